@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Corvaly need on Debian 12.
+# apt-get runs only when a package is missing.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config bzip2
+  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  libcurl4-openssl-dev libcpp-httplib-dev
+  libgtest-dev libbenchmark-dev
+  unicode-data
+  fonts-wqy-microhei
+  xvfb xauth x11-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "These packages are missing and this user is not root, and sudo is not installed:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update
+"${SUDO[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,102 @@
+#include "app/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace corvaly {
+
+namespace {
+
+std::string demoHost(int portBase, DemoSite site) {
+  return "127.0.0.1:" + std::to_string(portBase + static_cast<int>(site));
+}
+
+struct Key {
+  const char* name;
+  std::string Settings::*field;
+};
+
+const Key kKeys[] = {
+    {"remainingTicketHost", &Settings::remainingTicketHost},
+    {"timetableHost", &Settings::timetableHost},
+    {"resaleHost58", &Settings::resaleHost58},
+    {"resaleLinkHost58", &Settings::resaleLinkHost58},
+    {"resaleHostHuoche", &Settings::resaleHostHuoche},
+    {"resaleHostHuochepiao", &Settings::resaleHostHuochepiao},
+    {"fallbackAddress", &Settings::fallbackAddress},
+    {"updateHost", &Settings::updateHost},
+    {"homePage", &Settings::homePage},
+};
+
+bool isKnownKey(const QString& key) {
+  for (const Key& k : kKeys)
+    if (key == QLatin1String(k.name)) return true;
+  return false;
+}
+
+}  // namespace
+
+Settings Settings::demoDefaults(int portBase) {
+  Settings s;
+  s.remainingTicketHost = demoHost(portBase, DemoSite::RemainingTicket);
+  s.timetableHost = demoHost(portBase, DemoSite::Timetable);
+  s.resaleHost58 = demoHost(portBase, DemoSite::Resale58);
+  s.resaleLinkHost58 = demoHost(portBase, DemoSite::Resale58);
+  s.resaleHostHuoche = demoHost(portBase, DemoSite::Huoche);
+  s.resaleHostHuochepiao = demoHost(portBase, DemoSite::Huochepiao);
+  s.fallbackAddress = "http://" + demoHost(portBase, DemoSite::Huoche) + "/";
+  s.updateHost = demoHost(portBase, DemoSite::Update);
+  s.homePage = "http://" + demoHost(portBase, DemoSite::Home) + "/";
+  return s;
+}
+
+Settings readSettingsFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw SettingsError(QStringLiteral("%1: no such file").arg(path).toStdString());
+  if (!info.isReadable() || !info.isFile())
+    throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+
+  QSettings ini(path, QSettings::IniFormat);
+  if (ini.status() == QSettings::FormatError)
+    throw SettingsError(QStringLiteral("%1: not a valid INI file").arg(path).toStdString());
+  if (ini.status() == QSettings::AccessError)
+    throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+
+  Settings s = Settings::demoDefaults();
+  for (const QString& key : ini.allKeys()) {
+    // Keys at the top of the file land in [General]; other sections are not ours.
+    if (key.contains(QLatin1Char('/'))) continue;
+    if (!isKnownKey(key))
+      throw SettingsError(QStringLiteral("%1: unknown key \"%2\"").arg(path, key).toStdString());
+  }
+  for (const Key& k : kKeys) {
+    if (!ini.contains(QLatin1String(k.name))) continue;
+    const QVariant value = ini.value(QLatin1String(k.name));
+    if (value.typeId() == QMetaType::QStringList)
+      throw SettingsError(
+          QStringLiteral("%1: key \"%2\" holds a list, expected one address").arg(path, QLatin1String(k.name)).toStdString());
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+      throw SettingsError(QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(k.name)).toStdString());
+    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+      throw SettingsError(
+          QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"").arg(path, QLatin1String(k.name), text).toStdString());
+    const QByteArray bytes = text.toUtf8();
+    s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  return s;
+}
+
+Settings loadSettings(const std::optional<QString>& configFile) {
+  if (configFile) return readSettingsFile(*configFile);
+  const QByteArray env = qgetenv("CORVALY_CONFIG");
+  if (!env.isEmpty()) return readSettingsFile(QString::fromLocal8Bit(env));
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString userFile = dir + QStringLiteral("/corvaly/corvaly.ini");
+  if (!dir.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
+  return Settings::demoDefaults();
+}
+
+}  // namespace corvaly

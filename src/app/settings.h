@@ -1,0 +1,45 @@
+#pragma once
+// Addresses of the outside sites. Read once at start from an INI file and
+// passed to what needs them.
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace corvaly {
+
+struct Settings {
+  // Hosts may carry ":port"; they are GBK/ASCII bytes as the adapters use them.
+  std::string remainingTicketHost;
+  std::string timetableHost;
+  std::string resaleHost58;
+  std::string resaleLinkHost58;
+  std::string resaleHostHuoche;
+  std::string resaleHostHuochepiao;
+  std::string fallbackAddress;
+  std::string updateHost;
+  std::string homePage;
+
+  // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
+  static Settings demoDefaults(int portBase = kDemoPortBase);
+  static constexpr int kDemoPortBase = 47810;
+};
+
+// Port offsets of the demo sites, shared with corvaly-demo-sites.
+enum class DemoSite : int { Home = 0, RemainingTicket = 1, Timetable = 2, Resale58 = 3, Huoche = 4, Huochepiao = 5, Update = 6 };
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// --config FILE, else $CORVALY_CONFIG, else $XDG_CONFIG_HOME/corvaly/corvaly.ini
+// (when it exists), else the demo defaults. A file that is named but missing,
+// unreadable or malformed throws SettingsError naming the file (and key).
+Settings loadSettings(const std::optional<QString>& configFile);
+
+// Reads one INI file over the defaults; throws SettingsError.
+Settings readSettingsFile(const QString& path);
+
+}  // namespace corvaly

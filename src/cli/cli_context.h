@@ -1,0 +1,29 @@
+#pragma once
+// What every command of corvaly-cli gets: its arguments (UTF-8, as typed),
+// the settings, the clock and the output form.
+
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/settings.h"
+
+namespace corvaly::cli {
+
+// Exit codes: 0 success (also with no rows), 1 a fetch failed, 2 bad usage or
+// input the program refuses.
+enum Exit : int { kOk = 0, kFetchFailed = 1, kRefused = 2 };
+
+struct Context {
+  std::vector<std::string> args;  // after the command name
+  Settings settings;
+  Clock clock;
+  bool json = false;
+};
+
+// Thrown for bad usage; main prints the message and exits 2.
+struct UsageError {
+  std::string message;
+};
+
+}  // namespace corvaly::cli

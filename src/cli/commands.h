@@ -1,0 +1,16 @@
+#pragma once
+// One function per command, each in a file of its own (cmd_<name>.cpp).
+
+#include "cli/cli_context.h"
+
+namespace corvaly::cli {
+
+int cmdPinyin(Context& ctx);   // pinyin [--flags N] [--max N] TEXT...
+int cmdFetch(Context& ctx);    // fetch [--http] ADDRESS
+int cmdSuggest(Context& ctx);  // suggest TEXT
+int cmdParse(Context& ctx);    // parse yp|pages|zz|cc FILE
+int cmdYp(Context& ctx);       // yp FROM TO DATE [TRAIN] [--classes LETTERS]
+int cmdZz(Context& ctx);       // zz FROM TO
+int cmdCc(Context& ctx);       // cc TRAIN
+
+}  // namespace corvaly::cli

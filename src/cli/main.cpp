@@ -1,0 +1,100 @@
+// corvaly-cli: the engine of the desktop program, headless, for scripts.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+
+using namespace corvaly;
+using namespace corvaly::cli;
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(Context&);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"pinyin", cmdPinyin, "pinyin [--flags N] [--max N] TEXT...   pinyin of each TEXT"},
+    {"fetch", cmdFetch, "fetch [--http] ADDRESS                 the body as fetched, raw"},
+    {"suggest", cmdSuggest, "suggest TEXT                           station names offered for TEXT"},
+    {"parse", cmdParse, "parse yp|pages|zz|cc FILE             read a fetched page (GBK)"},
+    {"yp", cmdYp, "yp FROM TO DATE [TRAIN] [--classes LETTERS]   remaining tickets"},
+    {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
+    {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
+};
+
+void printHelp(std::ostream& out) {
+  out << "usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
+         "Output is UTF-8, one record per line, fields separated by a TAB.\n"
+         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input.\n\ncommands:\n";
+  for (const Command& c : kCommands) out << "  " << c.usage << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("corvaly"));
+
+  std::optional<QString> configFile;
+  std::optional<QDateTime> now;
+  bool json = false;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printHelp(std::cout);
+      return kOk;
+    } else if (arg == "--version") {
+      std::cout << "corvaly-cli v0.5 bate\n";
+      return kOk;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "--config" && i + 1 < argc) {
+      configFile = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--now" && i + 1 < argc) {
+      now = QDateTime::fromString(QString::fromUtf8(argv[++i]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      if (!now->isValid()) {
+        std::cerr << "corvaly-cli: --now wants \"YYYY-MM-DD HH:MM:SS\"\n";
+        return kRefused;
+      }
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) {
+    printHelp(std::cerr);
+    return kRefused;
+  }
+
+  const std::string name = argv[i++];
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (name == c.name) command = &c;
+  if (!command) {
+    std::cerr << "corvaly-cli: unknown command \"" << name << "\" (see --help)\n";
+    return kRefused;
+  }
+
+  Context ctx;
+  ctx.json = json;
+  if (now) ctx.clock = Clock(*now);
+  for (; i < argc; ++i) ctx.args.emplace_back(argv[i]);
+  try {
+    ctx.settings = loadSettings(configFile);
+    return command->run(ctx);
+  } catch (const SettingsError& e) {
+    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    return kRefused;
+  } catch (const UsageError& e) {
+    std::cerr << "corvaly-cli: " << e.message << "\nusage: corvaly-cli " << command->usage << '\n';
+    return kRefused;
+  }
+}

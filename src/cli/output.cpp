@@ -1,0 +1,54 @@
+#include "cli/output.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "fetch/gbk.h"
+
+namespace corvaly::cli {
+
+RecordPrinter::RecordPrinter(const Context& ctx, std::vector<std::string> fieldNames)
+    : json_(ctx.json), names_(std::move(fieldNames)) {
+  if (json_) std::cout << "[";
+}
+
+RecordPrinter::~RecordPrinter() {
+  if (json_) std::cout << (count_ ? "\n]\n" : "]\n");
+  std::cout.flush();
+}
+
+void RecordPrinter::print(const std::vector<std::string>& gbkFields) {
+  if (json_) {
+    QJsonObject object;
+    for (size_t i = 0; i < gbkFields.size() && i < names_.size(); ++i)
+      object.insert(QString::fromStdString(names_[i]), toQString(gbkFields[i]));
+    std::cout << (count_ ? ",\n" : "\n")
+              << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+  } else {
+    for (size_t i = 0; i < gbkFields.size(); ++i) {
+      if (i) std::cout << '\t';
+      std::cout << gbkToUtf8(gbkFields[i]);
+    }
+    std::cout << '\n';
+  }
+  ++count_;
+}
+
+void printError(const std::string& gbkMessage) { std::cerr << gbkToUtf8(gbkMessage) << std::endl; }
+
+std::string readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{"cannot read " + path};
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string argToGbk(const std::string& utf8) { return utf8ToGbk(utf8); }
+
+}  // namespace corvaly::cli

@@ -1,0 +1,37 @@
+#pragma once
+// Records on stdout: UTF-8, one record per line, fields separated by one TAB,
+// no header; with --json one array of objects keyed by field name.
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_context.h"
+
+namespace corvaly::cli {
+
+class RecordPrinter {
+ public:
+  RecordPrinter(const Context& ctx, std::vector<std::string> fieldNames);
+  ~RecordPrinter();  // closes the JSON array
+  RecordPrinter(const RecordPrinter&) = delete;
+  RecordPrinter& operator=(const RecordPrinter&) = delete;
+
+  // Fields are GBK; they are converted to UTF-8 here.
+  void print(const std::vector<std::string>& gbkFields);
+
+ private:
+  bool json_;
+  std::vector<std::string> names_;
+  int count_ = 0;
+};
+
+// Message on stderr, converted from GBK.
+void printError(const std::string& gbkMessage);
+
+// Reads a whole file as bytes; throws UsageError when it cannot.
+std::string readFileBytes(const std::string& path);
+
+// A command-line argument (UTF-8) as GBK.
+std::string argToGbk(const std::string& utf8);
+
+}  // namespace corvaly::cli
