@@ -1,5 +1,73 @@
 // corvaly-demo-sites: stand-ins for the outside sites, for development and
 // demonstration only. They serve invented data in the page layout that the
 // program reads; they are not the real sites and hold no real timetables.
+//
+// One port per site on 127.0.0.1, at the ports of the built-in settings:
+// port base + the site's offset (see app/settings.h).
 
-int main() { return 0; }
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/settings.h"
+#include "pages/demo_sites.h"
+
+using namespace corvaly;
+
+namespace {
+
+struct Site {
+  DemoSite site;
+  const char* name;
+  void (*registerOn)(httplib::Server&, const demo::DemoOptions&);
+};
+
+const Site kSites[] = {
+    {DemoSite::Home, "home page", demo::registerHomeSite},
+    {DemoSite::RemainingTicket, "remaining tickets", demo::registerRemainingSite},
+    {DemoSite::Timetable, "timetable", demo::registerTimetableSite},
+};
+
+int usage() {
+  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int portBase = Settings::kDemoPortBase;
+  int latencyMs = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port-base" && i + 1 < argc) portBase = std::atoi(argv[++i]);
+    else if (arg == "--latency" && i + 1 < argc) latencyMs = std::atoi(argv[++i]);
+    else return usage();
+  }
+  if (portBase <= 0 || portBase > 65000 || latencyMs < 0) return usage();
+
+  std::vector<std::unique_ptr<httplib::Server>> servers;
+  for (const Site& s : kSites) {
+    const int port = portBase + static_cast<int>(s.site);
+    auto server = std::make_unique<httplib::Server>();
+    demo::DemoOptions options;
+    options.latencyMs = latencyMs;
+    options.host = "127.0.0.1:" + std::to_string(port);
+    s.registerOn(*server, options);
+    if (!server->bind_to_port("127.0.0.1", port)) {
+      std::cerr << "corvaly-demo-sites: port " << port << " (" << s.name << ") is taken\n";
+      return 1;
+    }
+    std::cout << "http://" << options.host << "/  " << s.name << std::endl;
+    servers.push_back(std::move(server));
+  }
+
+  std::vector<std::thread> threads;
+  for (auto& server : servers) threads.emplace_back([&server] { server->listen_after_bind(); });
+  for (auto& t : threads) t.join();
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The stand-in sites. Each site registers its handlers on a server of its own;
+// the tests register the same handlers on their local servers.
+
+#include <httplib.h>
+
+#include <string>
+
+namespace corvaly::demo {
+
+struct DemoOptions {
+  int latencyMs = 0;  // each answer waits this long, so parallel fetching shows
+  std::string host;   // "127.0.0.1:PORT" as the program addresses this site
+};
+
+void registerTimetableSite(httplib::Server& server, const DemoOptions& options);  // timetable_site.cpp
+void registerRemainingSite(httplib::Server& server, const DemoOptions& options);  // remaining_site.cpp
+void registerHomeSite(httplib::Server& server, const DemoOptions& options);       // home_site.cpp
+
+}  // namespace corvaly::demo
