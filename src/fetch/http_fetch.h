@@ -29,9 +29,16 @@ inline constexpr FetchLimits kDownloadTextLimits{30000, 15000, kMaxBodyBytes};
 std::string httpGet(const std::string& address, const std::string& hostName,
                     const FetchLimits& limits = kHttpGetLimits);
 
-// Plain download: "" for an empty address; "http://" put in front of an
-// address without a scheme; the status is not examined; throws FetchError only
-// when the address cannot be opened; a broken transfer returns what arrived.
+// Plain download: "" for an empty address, with no connection; the address
+// normalised as below; the status is not examined, so an error page's body
+// comes back. Throws FetchError when the address cannot be opened, when no
+// byte of the body arrives within the read timeout, or when the body passes
+// the cap. Once the body flows, a broken or stalled transfer returns what
+// arrived.
 std::string downloadText(const std::string& address, const FetchLimits& limits = kDownloadTextLimits);
+
+// The address downloadText asks for: unchanged when it begins with "http://"
+// or "https://" in any case, else with "http://" put in front.
+std::string normalizeDownloadAddress(const std::string& address);
 
 }  // namespace corvaly

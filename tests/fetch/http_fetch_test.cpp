@@ -1,0 +1,381 @@
+#include "fetch/http_fetch.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/local_server.h"
+
+namespace corvaly {
+namespace {
+
+using namespace std::string_literals;
+
+// Small limits so that the stall cases end in a fraction of a second.
+constexpr FetchLimits kQuick{300, 2000, kMaxBodyBytes};
+
+const std::string kZeroBody("a\0b\0\0c", 6);
+
+// A hand-made HTTP peer for what a well-behaved server never does: it takes
+// one connection, reads the request, sends `reply` and then either holds the
+// connection open (until the client gives up) or closes it.
+class RawServer {
+ public:
+  enum class Then { Hold, Close };
+
+  RawServer(std::string reply, Then then) : reply_(std::move(reply)), then_(then) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(listener_, 4) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+      throw std::runtime_error("raw server: no socket");
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serveOne(); });
+  }
+  ~RawServer() {
+    thread_.join();
+    close(listener_);
+  }
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  // Every wait is bounded, so a test that never connects cannot hang here.
+  static bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 5000) > 0;
+  }
+
+  void serveOne() {
+    if (!readable(listener_)) return;
+    const int peer = accept(listener_, nullptr, nullptr);
+    if (peer < 0) return;
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos && readable(peer)) {
+      const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    send(peer, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    if (then_ == Then::Hold)
+      while (readable(peer) && recv(peer, buffer, sizeof buffer, 0) > 0) {
+      }
+    close(peer);
+  }
+
+  std::string reply_;
+  Then then_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A port of its own on 127.0.0.1. Not listening, it refuses connections;
+// listening, it never accepts, so a client's connection waits in the backlog,
+// where contacted() sees it.
+class LoopbackPort {
+ public:
+  explicit LoopbackPort(bool listening) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), length) != 0 || (listening && listen(fd_, 4) != 0) ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+      throw std::runtime_error("loopback port: no socket");
+    port_ = ntohs(addr.sin_port);
+  }
+  ~LoopbackPort() { close(fd_); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  bool contacted() const {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+std::string failureOf(const std::function<void()>& fetch) {
+  try {
+    fetch();
+  } catch (const FetchError& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+struct SeenRequest {
+  httplib::Headers headers;
+};
+
+class FetchServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = local_.server();
+    s.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/html"); });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such page", "text/html");
+    });
+    s.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("server trouble", "text/html");
+    });
+    s.Get("/zero", [](const httplib::Request&, httplib::Response& res) { res.set_content(kZeroBody, "text/html"); });
+    s.Get(R"(/size/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/html");
+    });
+    // The same sizes without a length in advance, so the cap is met while reading.
+    s.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      const size_t size = std::stoul(req.matches[1]);
+      res.set_chunked_content_provider("text/html", [size](size_t, httplib::DataSink& sink) {
+        const std::string piece(size, 'y');
+        sink.write(piece.data(), piece.size());
+        sink.done();
+        return true;
+      });
+    });
+    s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page"); });
+    s.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(fileUrl()); });
+    s.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("ftp://" + ftpPort_.host() + "/page");
+    });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get("/headers", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::lock_guard<std::mutex> lock(seenLock_);
+      seen_ = SeenRequest{req.headers};
+      res.set_content("seen", "text/plain");
+    });
+    std::ofstream(localFile_) << "local file";
+    local_.start();
+  }
+  void TearDown() override { std::filesystem::remove(localFile_); }
+
+  std::string fileUrl() const { return "file://" + localFile_.string(); }
+
+  // Fails the test when a fetch ended anywhere but in a failure, or reached
+  // out over a scheme other than http.
+  void expectRefused(const std::function<void()>& fetch) {
+    EXPECT_NE(failureOf(fetch), "(no failure)");
+    EXPECT_FALSE(ftpPort_.contacted());
+  }
+
+  SeenRequest seen() {
+    const std::lock_guard<std::mutex> lock(seenLock_);
+    return seen_.value();
+  }
+
+  test::LocalServer local_;
+  const LoopbackPort ftpPort_{true};
+  const std::filesystem::path localFile_ =
+      std::filesystem::temp_directory_path() / ("corvaly-fetch-" + std::to_string(getpid()) + ".txt");
+  std::mutex seenLock_;
+  std::optional<SeenRequest> seen_;
+};
+
+using HttpFetch = FetchServer;
+using DownloadText = FetchServer;
+
+// Sets environment variables for one test and puts the old values back.
+class EnvGuard {
+ public:
+  void set(const char* name, const std::string& value) {
+    remember(name);
+    setenv(name, value.c_str(), 1);
+  }
+  void unset(const char* name) {
+    remember(name);
+    unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (const auto& [name, value] : saved_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+  }
+
+ private:
+  void remember(const char* name) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(HttpFetchDefaults, LimitValues) {
+  EXPECT_EQ(kMaxBodyBytes, 32u * 1024u * 1024u);
+  EXPECT_EQ(kHttpGetLimits.readTimeoutMs, 9000);
+  EXPECT_EQ(kHttpGetLimits.connectTimeoutMs, 0);
+  EXPECT_EQ(kHttpGetLimits.maxBodyBytes, kMaxBodyBytes);
+  EXPECT_EQ(kDownloadTextLimits.readTimeoutMs, 30000);
+  EXPECT_EQ(kDownloadTextLimits.connectTimeoutMs, 15000);
+  EXPECT_EQ(kDownloadTextLimits.maxBodyBytes, kMaxBodyBytes);
+}
+
+TEST_F(HttpFetch, ReturnsBodiesByteForByte) {
+  EXPECT_EQ(httpGet(local_.url("/page"), "elsewhere"), "hello");
+  EXPECT_EQ(httpGet(local_.url("/zero"), "elsewhere"), kZeroBody);
+  for (size_t size : {0u, 1u, 1024u, 70000u})
+    EXPECT_EQ(httpGet(local_.url("/size/" + std::to_string(size)), "h").size(), size);
+}
+
+TEST_F(HttpFetch, ErrorStatusFails) {
+  EXPECT_NE(failureOf([&] { httpGet(local_.url("/missing"), "h"); }).find("404"), std::string::npos);
+  EXPECT_NE(failureOf([&] { httpGet(local_.url("/broken"), "h"); }).find("500"), std::string::npos);
+}
+
+TEST_F(HttpFetch, SendsTheFixedRequestWithTheAddressHost) {
+  httpGet(local_.url("/headers"), "www.other-host.example");
+  const SeenRequest r = seen();
+  const auto header = [&](const char* name) {
+    const auto it = r.headers.find(name);
+    return it == r.headers.end() ? std::string("(absent)") : it->second;
+  };
+  EXPECT_EQ(header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)");
+  EXPECT_EQ(header("Cache-Control"), "no-cache");
+  EXPECT_EQ(header("Host"), local_.host());
+  EXPECT_EQ(r.headers.count("Accept-Encoding"), 0u);
+  EXPECT_EQ(r.headers.count("Proxy-Connection"), 0u);
+}
+
+TEST_F(HttpFetch, FollowsRedirectsOnlyToHttp) {
+  EXPECT_EQ(httpGet(local_.url("/redirect"), "h"), "hello");
+  expectRefused([&] { httpGet(local_.url("/to-file"), "h", kQuick); });
+  expectRefused([&] { httpGet(local_.url("/to-ftp"), "h", kQuick); });
+  EXPECT_NE(failureOf([&] { httpGet(local_.url("/loop"), "h"); }), "(no failure)");
+}
+
+TEST_F(HttpFetch, OpensOnlyHttpAddresses) {
+  expectRefused([&] { httpGet(fileUrl(), "h", kQuick); });
+  expectRefused([&] { httpGet("ftp://" + ftpPort_.host() + "/page", "h", kQuick); });
+}
+
+TEST_F(HttpFetch, IgnoresProxyEnvironment) {
+  const LoopbackPort proxy(false);
+  EnvGuard env;
+  env.set("http_proxy", "http://" + proxy.host());
+  env.set("all_proxy", "http://" + proxy.host());
+  env.unset("no_proxy");
+  env.unset("NO_PROXY");
+  EXPECT_EQ(httpGet(local_.url("/page"), "h"), "hello");
+  EXPECT_EQ(downloadText(local_.url("/page")), "hello");
+}
+
+TEST_F(HttpFetch, StallsAndBreaksFail) {
+  const RawServer silent("", RawServer::Then::Hold);
+  EXPECT_NE(failureOf([&] { httpGet(silent.url(), "h", kQuick); }).find("nothing received for 300 ms"),
+            std::string::npos);
+  const RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Hold);
+  EXPECT_NE(failureOf([&] { httpGet(stalling.url(), "h", kQuick); }), "(no failure)");
+  const RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Close);
+  EXPECT_NE(failureOf([&] { httpGet(closing.url(), "h", kQuick); }), "(no failure)");
+  const LoopbackPort refusing(false);
+  EXPECT_NE(failureOf([&] { httpGet("http://" + refusing.host() + "/", "h"); }), "(no failure)");
+}
+
+TEST_F(HttpFetch, CapsTheBody) {
+  const FetchLimits small{2000, 0, 1000};
+  for (const char* kind : {"/size/", "/chunked/"}) {
+    EXPECT_EQ(httpGet(local_.url(kind + std::string("1000")), "h", small).size(), 1000u) << kind;
+    EXPECT_NE(failureOf([&] { httpGet(local_.url(kind + std::string("1001")), "h", small); })
+                  .find("larger than 1000 bytes"),
+              std::string::npos)
+        << kind;
+    EXPECT_NE(failureOf([&] { downloadText(local_.url(kind + std::string("1001")), small); })
+                  .find("larger than 1000 bytes"),
+              std::string::npos)
+        << kind;
+  }
+}
+
+TEST_F(HttpFetch, ManyThreadsAtOnce) {
+  std::vector<std::string> bodies(4);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < bodies.size(); ++i)
+    threads.emplace_back([&, i] {
+      bodies[i] = i % 2 ? httpGet(local_.url("/zero"), "h") : downloadText(local_.url("/zero"));
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& body : bodies) EXPECT_EQ(body, kZeroBody);
+}
+
+TEST_F(DownloadText, ReturnsBodiesWhateverTheStatus) {
+  EXPECT_EQ(downloadText(local_.url("/page")), "hello");
+  EXPECT_EQ(downloadText(local_.url("/missing")), "no such page");
+  EXPECT_EQ(downloadText(local_.url("/broken")), "server trouble");
+  EXPECT_EQ(downloadText(local_.url("/zero")), kZeroBody);
+  for (size_t size : {1u, 1023u, 1024u, 1025u, 70000u})
+    EXPECT_EQ(downloadText(local_.url("/size/" + std::to_string(size))), std::string(size, 'x')) << size;
+}
+
+TEST_F(DownloadText, EmptyAddressGivesEmptyBody) { EXPECT_EQ(downloadText(""), ""); }
+
+TEST(DownloadTextAddress, Normalisation) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"127.0.0.1/x", "http://127.0.0.1/x"},
+      {"http://a/x", "http://a/x"},
+      {"HTTP://a/x", "HTTP://a/x"},
+      {"hTtP://a/x", "hTtP://a/x"},
+      {"https://a/x", "https://a/x"},
+      {"HTTPS://a/x", "HTTPS://a/x"},
+      {"http:/a", "http://http:/a"},
+      {"ftp://a/x", "http://ftp://a/x"},
+  };
+  for (const auto& [address, expected] : cases) EXPECT_EQ(normalizeDownloadAddress(address), expected);
+}
+
+TEST_F(DownloadText, NormalisesTheScheme) {
+  EXPECT_EQ(downloadText(local_.host() + "/page"), "hello");
+  EXPECT_EQ(downloadText("HTTP://" + local_.host() + "/page"), "hello");
+  // Kept as a secure address: the plain server cannot speak TLS, and the
+  // failure names the address unchanged.
+  const std::string secure = "https://" + local_.host() + "/page";
+  EXPECT_EQ(failureOf([&] { downloadText(secure, kQuick); }).rfind(secure + ": ", 0), 0u);
+}
+
+TEST_F(DownloadText, FollowsRedirectsOnlyToHttp) {
+  EXPECT_EQ(downloadText(local_.url("/redirect")), "hello");
+  expectRefused([&] { downloadText(local_.url("/to-file"), kQuick); });
+  expectRefused([&] { downloadText(local_.url("/to-ftp"), kQuick); });
+}
+
+TEST_F(DownloadText, FailsOnlyWhenNothingCanBeOpened) {
+  const LoopbackPort refusing(false);
+  EXPECT_NE(failureOf([&] { downloadText("http://" + refusing.host() + "/", kQuick); }), "(no failure)");
+  EXPECT_NE(failureOf([] { downloadText("http://[::1/", kQuick); }), "(no failure)");
+  EXPECT_NE(failureOf([] { downloadText("http://127.0.0.1\0.evil/"s, kQuick); })
+                .find("zero byte"),
+            std::string::npos);
+  const RawServer silent("", RawServer::Then::Hold);
+  EXPECT_NE(failureOf([&] { downloadText(silent.url(), kQuick); }), "(no failure)");
+  const RawServer headOnly("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", RawServer::Then::Hold);
+  EXPECT_NE(failureOf([&] { downloadText(headOnly.url(), kQuick); }), "(no failure)");
+}
+
+TEST_F(DownloadText, BrokenOrStalledTransferReturnsWhatArrived) {
+  const RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Hold);
+  EXPECT_EQ(downloadText(stalling.url(), kQuick), "part");
+  const RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Close);
+  EXPECT_EQ(downloadText(closing.url(), kQuick), "part");
+}
+
+}  // namespace
+}  // namespace corvaly
