@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvaly {
 
@@ -20,5 +21,33 @@ struct TInfo_YP {
   std::string distanceDuration;
   std::string trainType;
 };
+
+// The fields in record (and grid column) order, with their names.
+struct YpFieldInfo {
+  const char* name;
+  std::string TInfo_YP::*member;
+};
+
+inline constexpr YpFieldInfo kYpFields[] = {
+    {"trainNo", &TInfo_YP::trainNo},         {"fromStation", &TInfo_YP::fromStation},
+    {"toStation", &TInfo_YP::toStation},     {"departTime", &TInfo_YP::departTime},
+    {"arriveTime", &TInfo_YP::arriveTime},   {"hardSeat", &TInfo_YP::hardSeat},
+    {"softSeat", &TInfo_YP::softSeat},       {"hardSleeper", &TInfo_YP::hardSleeper},
+    {"softSleeper", &TInfo_YP::softSleeper}, {"standing", &TInfo_YP::standing},
+    {"route", &TInfo_YP::route},             {"distanceDuration", &TInfo_YP::distanceDuration},
+    {"trainType", &TInfo_YP::trainType},
+};
+
+inline std::vector<std::string> ypFieldNames() {
+  std::vector<std::string> names;
+  for (const YpFieldInfo& f : kYpFields) names.emplace_back(f.name);
+  return names;
+}
+
+inline std::vector<std::string> ypFieldValues(const TInfo_YP& record) {
+  std::vector<std::string> values;
+  for (const YpFieldInfo& f : kYpFields) values.push_back(record.*f.member);
+  return values;
+}
 
 }  // namespace corvaly

@@ -1,0 +1,33 @@
+#include "remaining/remaining_filter.h"
+
+#include <QMutexLocker>
+
+namespace corvaly {
+
+bool isShownYp(const TInfo_YP& record, std::string_view classFilter) {
+  return !record.trainNo.empty() && classFilter.find(record.trainNo.front()) != std::string_view::npos;
+}
+
+std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked) {
+  std::string filter(classFilter);
+  if (checked) {
+    filter += letter;
+  } else {
+    std::erase(filter, letter);
+  }
+  return filter;
+}
+
+std::string ypFilterAfterAllBox(bool checked) { return checked ? std::string(kAllYpClasses) : std::string(); }
+
+int ypGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
+
+std::vector<TInfo_YP> collectShownYp(SharedState& state, std::string_view classFilter) {
+  std::vector<TInfo_YP> shown;
+  QMutexLocker lock(&state.listLock);
+  for (const TInfo_YP& record : state.ypList)
+    if (isShownYp(record, classFilter)) shown.push_back(record);
+  return shown;
+}
+
+}  // namespace corvaly

@@ -1,0 +1,49 @@
+#pragma once
+// Which remaining-ticket rows the grid shows: the train-class filter text and
+// its edits by the class check boxes, the grid's row count, and the
+// collection of the rows to show. The window and the command line share them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/shared_state.h"
+#include "remaining/remaining_record.h"
+
+namespace corvaly {
+
+// The commas never match a train number's first byte.
+inline constexpr std::string_view kInitialYpClassFilter = "C,D,Z,T,K,P,L";
+inline constexpr std::string_view kAllYpClasses = "CDZTKPL";
+
+struct YpClassBox {
+  const char* objectName;
+  const char* caption;  // UTF-8
+  char letter;
+};
+
+inline constexpr YpClassBox kYpClassBoxes[] = {
+    {"CheckBox_yp_cj", "城际", 'C'}, {"CheckBox_yp_dc", "动车", 'D'}, {"CheckBox_yp_zd", "直达", 'Z'},
+    {"CheckBox_yp_tk", "特快", 'T'}, {"CheckBox_yp_ks", "快速", 'K'}, {"CheckBox_yp_pk", "普快", 'P'},
+    {"CheckBox_yp_lk", "临客", 'L'},
+};
+
+// A row is shown when the first byte of its train number occurs in the
+// filter; a row without a train number never is.
+bool isShownYp(const TInfo_YP& record, std::string_view classFilter);
+
+// A class box checked appends its letter; unchecked removes every occurrence.
+std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked);
+
+// 全选 checked: every class letter; unchecked: nothing.
+std::string ypFilterAfterAllBox(bool checked);
+
+// The grid always keeps 18 rows below the results.
+int ypGridRowCount(size_t shownRows);
+
+// Copies, under listLock and in list order, the rows of ypList to show.
+// Copies, because workers may grow the list while the caller reads them.
+std::vector<TInfo_YP> collectShownYp(SharedState& state, std::string_view classFilter);
+
+}  // namespace corvaly

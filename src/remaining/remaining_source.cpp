@@ -1,0 +1,107 @@
+#include "remaining/remaining_source.h"
+
+#include <QString>
+
+#include "fetch/gbk.h"
+#include "fetch/text_cut.h"
+#include "stations/pinyin.h"
+
+namespace corvaly {
+
+namespace {
+
+// GBK markers: 上一页, 下一页, 出发, 到达.
+constexpr std::string_view kPrevPage = "\xC9\xCF\xD2\xBB\xD2\xB3";
+constexpr std::string_view kNextPage = "\xCF\xC2\xD2\xBB\xD2\xB3";
+constexpr std::string_view kDepart = "\xB3\xF6\xB7\xA2";
+constexpr std::string_view kDepartBreak = "\xB3\xF6\xB7\xA2<br />";
+constexpr std::string_view kArrive = "\xB5\xBD\xB4\xEF";
+
+std::string stationPinyin(std::string_view station) {
+  std::string pinyin = getPinyin(station, kPinyinFull, 255);
+  for (char& c : pinyin)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return pinyin;
+}
+
+// The k-th labelled seat count; the site leaves "0" or nothing for none.
+std::string seatCount(std::string_view row, int k) {
+  std::string count = getBetween(skipMarks(row, "<label>", k, 8), "\">", "</span>");
+  if (count.empty() || count == "0") return "--";
+  return count;
+}
+
+// The train link cell: its link text is the train, the text after it the type.
+std::string_view trainCell(std::string_view row) { return skipMarks(row, "<td>", 3, 4); }
+
+}  // namespace
+
+QDate readYpDate(std::string_view text) {
+  const QDate date = QDate::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                                       QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid()) throw YpDateError("not a date in the form yyyy-mm-dd: " + gbkToUtf8(text));
+  return date;
+}
+
+std::string buildYpUrl(std::string_view host, std::string_view start, std::string_view arrival,
+                       std::string_view date, std::string_view train) {
+  const QByteArray day = readYpDate(date).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+  std::string url = "http://";
+  url.append(host);
+  url += "/" + stationPinyin(start) + "-" + stationPinyin(arrival) + ".html?date=";
+  url.append(day.constData(), static_cast<size_t>(day.size()));
+  url += "&checi=" + percentEncode(train) + "&page=";
+  return url;
+}
+
+int readPageCount(std::string_view page) {
+  return countMarks(getBetween(page, kPrevPage, kNextPage), "&page=") - 1;
+}
+
+namespace yp {
+
+std::string trainNo(std::string_view row) { return getBetween(trainCell(row), "html\">", "</a><br />"); }
+
+std::string fromStation(std::string_view row) { return getBetween(skipMarks(row, "<td>", 1, 4), "<td>", "<br />"); }
+
+std::string toStation(std::string_view row) { return getBetween(skipMarks(row, "<br />", 1, 6), "<br />", "</td>"); }
+
+std::string departTime(std::string_view row) { return getBetween(row, "<td>", kDepart); }
+
+std::string arriveTime(std::string_view row) { return replaceAll(getBetween(row, kDepartBreak, kArrive), "</a>", ""); }
+
+std::string hardSeat(std::string_view row) { return seatCount(row, 1); }
+std::string softSeat(std::string_view row) { return seatCount(row, 2); }
+std::string hardSleeper(std::string_view row) { return seatCount(row, 3); }
+std::string softSleeper(std::string_view row) { return seatCount(row, 4); }
+std::string standing(std::string_view row) { return seatCount(row, 5); }
+
+std::string route(std::string_view row) {
+  return replaceAll(getBetween(skipMarks(row, "<td>", 4, 4), "html\">", "</a>"), "-", " - ");
+}
+
+std::string distanceDuration(std::string_view row) {
+  const std::string_view cell = skipMarks(row, "<td", 4, 3);
+  return getBetween(cell, "<td>", "<br />") + " - " + getBetween(cell, "<br />", "</td>");
+}
+
+std::string trainType(std::string_view row) { return getBetween(trainCell(row), "</a><br />", "</td>"); }
+
+}  // namespace yp
+
+TInfo_YP readYpRow(std::string_view row) {
+  return TInfo_YP{yp::trainNo(row),     yp::fromStation(row), yp::toStation(row),   yp::departTime(row),
+                  yp::arriveTime(row),  yp::hardSeat(row),    yp::softSeat(row),    yp::hardSleeper(row),
+                  yp::softSleeper(row), yp::standing(row),    yp::route(row),       yp::distanceDuration(row),
+                  yp::trainType(row)};
+}
+
+YpRowWalk::YpRowWalk(std::string_view page)
+    : rows_(cutToMark(page, kYpRowMarker)), row_(rows_), count_(countMarks(rows_, kYpRowMarker)) {}
+
+std::string_view YpRowWalk::next() {
+  row_ = skipMarks(row_, kYpRowMarker, 1, kYpRowSkip);
+  return row_;
+}
+
+}  // namespace corvaly

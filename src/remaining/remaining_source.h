@@ -1,0 +1,81 @@
+#pragma once
+// The remaining-ticket site: the address of a result page, the page count of
+// its pager, the row marker and one parser per field of a result row. Texts
+// are GBK bytes; all functions are stateless and safe on any thread.
+
+#include <QDate>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "remaining/remaining_record.h"
+
+namespace corvaly {
+
+// <tr class="th2">: every occurrence starts one result row.
+inline constexpr std::string_view kYpRowMarker = "<tr class=\"th2\">";
+// What a row step drops after the marker's first byte: the marker and one byte.
+inline constexpr int kYpRowSkip = 16;
+
+class YpDateError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The date text read in the process date format yyyy-MM-dd: a four-digit
+// year, two-digit month and day, nothing around them, a real calendar day.
+// Anything else ("2011-1-6" included) throws YpDateError.
+QDate readYpDate(std::string_view text);
+
+// "http://HOST/FROM-TO.html?date=yyyy-mm-dd&checi=TRAIN&page=" with the
+// stations as lower-case pinyin and the train text percent-encoded; the
+// caller appends the page number for pages after the first. Throws
+// YpDateError for an unreadable date.
+std::string buildYpUrl(std::string_view host, std::string_view start, std::string_view arrival,
+                       std::string_view date, std::string_view train);
+
+// Links in the pager between "上一页" and "下一页", minus one: -1 without a
+// pager, at most 99.
+int readPageCount(std::string_view page);
+
+// One parser per record field, each reading from the start of its row text
+// (the page after the row's marker and one byte, up to the end of the page).
+// Named after the fields, inside yp:: so they do not shadow them.
+namespace yp {
+std::string trainNo(std::string_view row);
+std::string fromStation(std::string_view row);
+std::string toStation(std::string_view row);
+std::string departTime(std::string_view row);
+std::string arriveTime(std::string_view row);
+std::string hardSeat(std::string_view row);
+std::string softSeat(std::string_view row);
+std::string hardSleeper(std::string_view row);
+std::string softSleeper(std::string_view row);
+std::string standing(std::string_view row);
+std::string route(std::string_view row);
+std::string distanceDuration(std::string_view row);
+std::string trainType(std::string_view row);
+}  // namespace yp
+
+// A record filled by the thirteen parsers.
+TInfo_YP readYpRow(std::string_view row);
+
+// The rows of a page as the query reads them: the page cut at its first row
+// marker, then row i = the text after the i-th marker and one byte, for i up
+// to countMarks (at most 100). Each step continues from the previous row, so
+// a page is walked in one pass.
+class YpRowWalk {
+ public:
+  explicit YpRowWalk(std::string_view page);
+  std::string_view rows() const { return rows_; }  // the page from its first row marker on
+  int count() const { return count_; }
+  // The next row; call at most count() times.
+  std::string_view next();
+
+ private:
+  std::string_view rows_;
+  std::string_view row_;
+  int count_;
+};
+
+}  // namespace corvaly

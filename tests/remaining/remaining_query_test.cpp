@@ -1,0 +1,226 @@
+#include "remaining/remaining_query.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "pages/remaining_site.h"
+#include "support/local_server.h"
+
+namespace corvaly {
+namespace {
+
+void ensureApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "core_tests";
+  static char* argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Stands in for the window: records every hand-over in order.
+class Collector : public QObject, public YpReceiver {
+ public:
+  struct Call {
+    bool failure;
+    YpPageReport report;
+  };
+  std::vector<Call> calls;
+
+  void fetchFailed_YP(const YpPageReport& report) override { calls.push_back({true, report}); }
+  void updateInfo_YP(const YpPageReport& report) override { calls.push_back({false, report}); }
+
+  YpQueryProgress progress(unsigned queryId) const {
+    YpQueryProgress progress(queryId);
+    for (const Call& c : calls)
+      if (!c.failure) progress.add(c.report);
+    return progress;
+  }
+  const YpPageReport* report(unsigned queryId, int page) const {
+    for (const Call& c : calls)
+      if (!c.failure && c.report.queryId == queryId && c.report.page == page) return &c.report;
+    return nullptr;
+  }
+};
+
+// Result pages per route: "K<route>-<page>-<row>" trains, some pages slow or failing.
+struct Route {
+  int pages = 1;
+  int rowsPerPage = 3;
+  int slowMs = 0;  // for pages after the first
+  int failPage = 0;
+};
+
+class RemainingQuery : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureApp(); }
+
+  void serve(std::map<std::string, Route> routes) {
+    routes_ = std::move(routes);
+    site_.server().Get(R"(/(\w+)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string name = req.matches[1];
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        targets_.push_back(req.target);
+      }
+      const Route& route = routes_.at(name);
+      const std::string pageText = req.get_param_value("page");
+      const int page = pageText.empty() ? 1 : std::stoi(pageText);
+      if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));
+      if (page == route.failPage) {
+        res.status = 500;
+        return;
+      }
+      std::vector<demo::RemainingRow> rows;
+      for (int i = 1; i <= route.rowsPerPage; ++i) {
+        demo::RemainingRow row;
+        row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
+        row.seats = {"1", "0", "", "有", "无"};
+        rows.push_back(row);
+      }
+      res.set_content(demo::remainingResultPage(name, rows, page, route.pages, "/" + name + ".html?checi=&page="),
+                      "text/html; charset=gb2312");
+    });
+    site_.start();
+  }
+
+  std::string address(const std::string& route) const { return site_.url("/" + route + ".html?date=2011-01-20&checi=&page="); }
+
+  unsigned start(const std::string& route) {
+    const unsigned id = beginYpQuery(*state_);
+    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_)}, address(route));
+    return id;
+  }
+
+  bool finish(unsigned queryId) { return waitUntil([&] { return collector_.progress(queryId).done(); }); }
+
+  std::vector<std::string> targets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> sorted = targets_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+  std::multiset<std::string> listedTrains() {
+    QMutexLocker lock(&state_->listLock);
+    std::multiset<std::string> trains;
+    for (const TInfo_YP& r : state_->ypList) trains.insert(r.trainNo);
+    return trains;
+  }
+
+  static std::multiset<std::string> trainsOf(const std::string& route, std::initializer_list<int> pages, int rows) {
+    std::multiset<std::string> trains;
+    for (int page : pages)
+      for (int i = 1; i <= rows; ++i) trains.insert("K" + route + "-" + std::to_string(page) + "-" + std::to_string(i));
+    return trains;
+  }
+
+  std::map<std::string, Route> routes_;
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
+  SharedStatePtr state_ = std::make_shared<SharedState>();
+  Collector collector_;
+  test::LocalServer site_;  // stopped first
+};
+
+TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
+  serve({{"busy", Route{4, 3}}});
+  const unsigned id = start("busy");
+  ASSERT_TRUE(finish(id));
+
+  const std::string base = "/busy.html?date=2011-01-20&checi=&page=";
+  EXPECT_EQ(targets(), (std::vector<std::string>{base, base + "2", base + "3", base + "4"}));
+  EXPECT_EQ(listedTrains(), trainsOf("busy", {1, 2, 3, 4}, 3));
+  EXPECT_EQ(state_->ypPageCount, 4);
+
+  const YpPageReport* first = collector_.report(id, 1);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->first);
+  EXPECT_EQ(first->pageCount, 4);
+  EXPECT_EQ(first->furtherPages, 3);
+  for (int page = 1; page <= 4; ++page) {
+    ASSERT_TRUE(collector_.report(id, page)) << page;
+    EXPECT_EQ(collector_.report(id, page)->rows, 3);
+    EXPECT_FALSE(collector_.report(id, page)->failed);
+  }
+  EXPECT_EQ(collector_.calls.size(), 4u);
+}
+
+TEST_F(RemainingQuery, PageWithoutRowsOrPagerStartsNoMoreWorkers) {
+  serve({{"quiet", Route{1, 0}}});
+  const unsigned id = start("quiet");
+  ASSERT_TRUE(finish(id));
+  ASSERT_EQ(collector_.calls.size(), 1u);
+  EXPECT_EQ(collector_.calls[0].report.pageCount, -1);
+  EXPECT_EQ(collector_.calls[0].report.rows, 0);
+  EXPECT_EQ(targets().size(), 1u);
+}
+
+TEST_F(RemainingQuery, NewQueryNeverShowsRowsOfTheOldOne) {
+  serve({{"old", Route{3, 3, 500}}, {"fresh", Route{2, 2}}});
+  const unsigned oldId = start("old");
+  // The old query's first page is in and its further pages are still on their way.
+  ASSERT_TRUE(waitUntil([&] { return collector_.report(oldId, 1) != nullptr; }));
+  EXPECT_EQ(listedTrains(), trainsOf("old", {1}, 3));
+  const unsigned freshId = start("fresh");
+  ASSERT_TRUE(finish(freshId));
+  ASSERT_TRUE(finish(oldId));
+
+  EXPECT_EQ(listedTrains(), trainsOf("fresh", {1, 2}, 2));
+  EXPECT_EQ(collector_.report(oldId, 2)->rows, 0);
+  EXPECT_EQ(collector_.report(oldId, 3)->rows, 0);
+}
+
+TEST_F(RemainingQuery, FailingPageReportsAndStillRefreshes) {
+  serve({{"broken", Route{3, 2, 0, 2}}});
+  const unsigned id = start("broken");
+  ASSERT_TRUE(finish(id));
+
+  EXPECT_EQ(listedTrains(), trainsOf("broken", {1, 3}, 2));
+  const YpQueryProgress progress = collector_.progress(id);
+  ASSERT_EQ(progress.failures().size(), 1u);
+  EXPECT_EQ(progress.failures()[0].page, 2);
+  EXPECT_FALSE(progress.failures()[0].error.empty());
+  // The failure comes first, then the page's refresh (other pages may report between them).
+  const auto isFailure = [](const Collector::Call& c) { return c.failure; };
+  const auto isPage2Refresh = [](const Collector::Call& c) { return !c.failure && c.report.page == 2; };
+  const auto failure = std::find_if(collector_.calls.begin(), collector_.calls.end(), isFailure);
+  const auto refresh = std::find_if(collector_.calls.begin(), collector_.calls.end(), isPage2Refresh);
+  ASSERT_NE(refresh, collector_.calls.end());
+  EXPECT_LT(failure, refresh);
+  EXPECT_EQ(failure->report.page, 2);
+  EXPECT_TRUE(refresh->report.failed);
+}
+
+TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
+  serve({{"down", Route{3, 2, 0, 1}}});
+  const unsigned id = start("down");
+  ASSERT_TRUE(finish(id));
+  ASSERT_EQ(collector_.calls.size(), 2u);
+  EXPECT_TRUE(collector_.calls[0].failure);
+  EXPECT_EQ(collector_.calls[1].report.furtherPages, 0);
+  EXPECT_TRUE(collector_.progress(id).failed());
+  EXPECT_EQ(targets().size(), 1u);
+  EXPECT_TRUE(listedTrains().empty());
+}
+
+}  // namespace
+}  // namespace corvaly

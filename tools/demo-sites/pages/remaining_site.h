@@ -1,0 +1,30 @@
+#pragma once
+// Result pages of the stand-in remaining-ticket site, also built by the tests
+// with rows of their own.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace corvaly::demo {
+
+// One train as the site lists it; UTF-8 texts.
+struct RemainingRow {
+  std::string departTime, arriveTime;  // "08:30"
+  std::string fromStation, toStation;
+  std::string trainNo, trainType;      // "K123", "空调快速"
+  std::string routeFrom, routeTo;      // where the train starts and ends
+  std::string routeLink;               // "bj-sh": names the route's page
+  std::string distance, duration;      // "1463公里", "10小时10分"
+  std::array<std::string, 5> seats;    // hard seat, soft seat, hard sleeper, soft sleeper, standing
+};
+
+inline constexpr int kRemainingRowsPerPage = 40;
+
+// One result page (GBK) listing `rows`, page `page` of `pageCount`. The pager
+// follows the rows when there is more than one page; its links are
+// `pageLink` followed by the page number.
+std::string remainingResultPage(const std::string& title, const std::vector<RemainingRow>& rows, int page,
+                                int pageCount, const std::string& pageLink);
+
+}  // namespace corvaly::demo
