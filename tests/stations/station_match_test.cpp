@@ -1,0 +1,81 @@
+#include "stations/station_match.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fetch/gbk.h"
+
+namespace corvaly {
+namespace {
+
+std::vector<std::string> shownFor(const char* utf8Text) {
+  const auto names = stationSuggestions(utf8ToGbk(utf8Text));
+  EXPECT_TRUE(names.has_value()) << utf8Text << " hides the list";
+  std::vector<std::string> utf8;
+  for (const std::string& name : names.value_or(std::vector<std::string>{})) utf8.push_back(gbkToUtf8(name));
+  return utf8;
+}
+
+bool offers(const char* utf8Text, const char* name) {
+  const std::vector<std::string> names = shownFor(utf8Text);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(StationMatch, FullPinyinInAnyCaseListsTheSlotBackwards) {
+  const std::vector<std::string> beijing = {"北京西", "北京南", "北京东", "北京北", "北京"};
+  for (const char* text : {"beijing", "BEIJING", "BeiJing", "bEIJINg"}) EXPECT_EQ(shownFor(text), beijing) << text;
+}
+
+TEST(StationMatch, InitialsMatchAnywhere) {
+  EXPECT_TRUE(offers("bj", "北京"));
+  EXPECT_TRUE(offers("bj", "半截河"));
+  EXPECT_TRUE(offers("bj", "北京西"));
+  EXPECT_FALSE(offers("bj", "本溪"));
+  // The full pinyin is searched too, also past its start: BINHAIBEI.
+  EXPECT_TRUE(offers("bei", "滨海北"));
+  EXPECT_TRUE(offers("shhq", "上海虹桥"));
+  // A single letter offers the whole slot, last name first.
+  EXPECT_EQ(shownFor("o"), std::vector<std::string>{"欧里"});
+  const std::vector<std::string> a = shownFor("a");
+  ASSERT_EQ(a.size(), 46u);
+  EXPECT_EQ(a.back(), "安康");
+}
+
+// A name filed under its usual reading is offered only for letters that its
+// conversion holds.
+TEST(StationMatch, NamesReadOtherwiseAreFoundInsideTheirConversion) {
+  const struct {
+    const char* text;
+    const char* name;
+    bool offered;
+  } cases[] = {
+      {"c", "长春", true},      // ZHANGCHUN
+      {"ch", "长春", true},
+      {"cc", "长春", false},
+      {"chun", "长春", true},
+      {"c", "重庆", false},     // ZQ, ZHONGQING
+      {"f", "佛山", false},     // ?S, SHAN
+      {"s", "宿州", false},     // XZ, XIUZHOU
+      {"x", "厦门", false},     // SM, SHAMEN
+      {"z", "朝阳", false},     // CY, CHAOYANG
+  };
+  for (const auto& c : cases) EXPECT_EQ(offers(c.text, c.name), c.offered) << c.text << ' ' << c.name;
+}
+
+TEST(StationMatch, EmptySlotsShowAnEmptyList) {
+  for (const char* text : {"i", "u", "v", "U", "iu"}) {
+    const auto names = stationSuggestions(utf8ToGbk(text));
+    ASSERT_TRUE(names.has_value()) << text;
+    EXPECT_TRUE(names->empty()) << text;
+  }
+  EXPECT_TRUE(shownFor("bqqq").empty());
+}
+
+TEST(StationMatch, NoLetterFirstHidesTheList) {
+  for (const char* text : {"", "1", "1bj", " bj", "北京", "北", "Ａ", "[", "`"})
+    EXPECT_FALSE(stationSuggestions(utf8ToGbk(text)).has_value()) << '"' << text << '"';
+}
+
+}  // namespace
+}  // namespace corvaly
