@@ -24,9 +24,10 @@ int cmdPinyin(Context& ctx) {
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < ctx.args.size(); ++i) {
     const std::string& arg = ctx.args[i];
-    if ((arg == "--flags" || arg == "--max") && i + 1 < ctx.args.size())
+    if (arg == "--flags" || arg == "--max") {
+      if (i + 1 == ctx.args.size()) throw UsageError{arg + " wants a number"};
       (arg == "--flags" ? flags : maxLength) = intOption(arg, ctx.args[++i]);
-    else
+    } else
       texts.push_back(arg);
   }
   if (texts.empty()) throw UsageError{"no TEXT given"};
