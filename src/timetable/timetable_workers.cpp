@@ -1,0 +1,70 @@
+#include "timetable/timetable_workers.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <exception>
+
+#include "app/hand_over.h"
+#include "fetch/http_fetch.h"
+
+namespace corvaly {
+
+TimetableWorker::TimetableWorker(TimetableJob job, std::string address, std::string rowMarker)
+    : job_(std::move(job)), address_(std::move(address)), rowMarker_(std::move(rowMarker)) {}
+
+void TimetableWorker::startRunning(TimetableWorker* worker) {
+  // deleteLater needs a running event loop: the interface thread's.
+  worker->moveToThread(QCoreApplication::instance()->thread());
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+void TimetableWorker::run() {
+  TimetableReport report;
+  try {
+    const std::string page = downloadText(address_);
+    forEachTimetableRow(page, rowMarker_, [&](std::string_view row) {
+      if (getRowInfo(row)) ++report.rows;
+    });
+  } catch (const std::exception& e) {
+    report.failed = true;
+    report.error = e.what();
+  } catch (...) {
+    report.failed = true;
+    report.error = "unknown error";
+  }
+  TimetableReceiver* receiver = job_.target.receiver;
+  handOver(job_.target.object, [&] { updateInfo(*receiver, report); });
+}
+
+TMyThread_SKB_ZZ::TMyThread_SKB_ZZ(const TimetableJob& job, std::string address, std::string rowMarker)
+    : TimetableWorker(job, std::move(address), std::move(rowMarker)), links_(job.timetableHost) {}
+
+void TMyThread_SKB_ZZ::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
+  startRunning(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)));
+}
+
+bool TMyThread_SKB_ZZ::getRowInfo_SKB_ZZ(std::string_view row) {
+  QMutexLocker lock(&job_.state->listLock);
+  TInfo_SKB_ZZ record = readRow_SKB_ZZ(row, links_);
+  if (record.trainNo.empty()) return false;
+  job_.lists->zzList.push_back(std::move(record));
+  return true;
+}
+
+TMyThread_SKB_CC::TMyThread_SKB_CC(const TimetableJob& job, std::string address, std::string rowMarker)
+    : TimetableWorker(job, std::move(address), std::move(rowMarker)) {}
+
+void TMyThread_SKB_CC::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
+  startRunning(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)));
+}
+
+bool TMyThread_SKB_CC::getRowInfo_SKB_CC(std::string_view row) {
+  QMutexLocker lock(&job_.state->listLock);
+  TInfo_SKB_CC record = readRow_SKB_CC(row);
+  if (record.trainNo.empty()) return false;
+  job_.lists->ccList.push_back(std::move(record));
+  return true;
+}
+
+}  // namespace corvaly
