@@ -1,9 +1,23 @@
+#include <iostream>
+
 #include "cli/output.h"
 #include "cli/parse_commands.h"
+#include "remaining/remaining_source.h"
 
 namespace corvaly::cli {
 
-int parseYp(Context&, const std::string&) { throw UsageError{"parse yp is not built yet"}; }
-int parsePages(Context&, const std::string&) { throw UsageError{"parse pages is not built yet"}; }
+// Every row the query would read from this page, unfiltered.
+int parseYp(Context& ctx, const std::string& page) {
+  RecordPrinter printer(ctx, ypFieldNames());
+  YpRowWalk walk(page);
+  for (int i = 0; i < walk.count(); ++i) printer.print(ypFieldValues(readYpRow(walk.next())));
+  return kOk;
+}
+
+// The page count as the first page's worker reads it: from the first row on.
+int parsePages(Context&, const std::string& page) {
+  std::cout << readPageCount(YpRowWalk(page).rows()) << '\n';
+  return kOk;
+}
 
 }  // namespace corvaly::cli

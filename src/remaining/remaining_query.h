@@ -15,6 +15,11 @@
 
 namespace corvaly {
 
+// The status overlay's texts (UTF-8): while the first page is on its way, and
+// after a page failed.
+inline constexpr const char* kYpBusyText = "正在获取远程数据......";
+inline constexpr const char* kYpFailedText = "远程数据源连接失败，稍候重试......";
+
 // What one worker tells its receiver when it ends.
 struct YpPageReport {
   unsigned queryId = 0;

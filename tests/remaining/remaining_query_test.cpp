@@ -2,39 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "fetch/gbk.h"
+#include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
+#include "remaining/remaining_source.h"
 #include "support/local_server.h"
+#include "support/qt_wait.h"
 
 namespace corvaly {
 namespace {
-
-void ensureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "core_tests";
-  static char* argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Stands in for the window: records every hand-over in order.
 class Collector : public QObject, public YpReceiver {
@@ -71,7 +53,7 @@ struct Route {
 
 class RemainingQuery : public ::testing::Test {
  protected:
-  void SetUp() override { ensureApp(); }
+  void SetUp() override { test::ensureApp(); }
 
   void serve(std::map<std::string, Route> routes) {
     routes_ = std::move(routes);
@@ -110,7 +92,7 @@ class RemainingQuery : public ::testing::Test {
     return id;
   }
 
-  bool finish(unsigned queryId) { return waitUntil([&] { return collector_.progress(queryId).done(); }); }
+  bool finish(unsigned queryId) { return test::waitUntil([&] { return collector_.progress(queryId).done(); }); }
 
   std::vector<std::string> targets() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -178,7 +160,7 @@ TEST_F(RemainingQuery, NewQueryNeverShowsRowsOfTheOldOne) {
   serve({{"old", Route{3, 3, 500}}, {"fresh", Route{2, 2}}});
   const unsigned oldId = start("old");
   // The old query's first page is in and its further pages are still on their way.
-  ASSERT_TRUE(waitUntil([&] { return collector_.report(oldId, 1) != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return collector_.report(oldId, 1) != nullptr; }));
   EXPECT_EQ(listedTrains(), trainsOf("old", {1}, 3));
   const unsigned freshId = start("fresh");
   ASSERT_TRUE(finish(freshId));
@@ -220,6 +202,36 @@ TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
   EXPECT_TRUE(collector_.progress(id).failed());
   EXPECT_EQ(targets().size(), 1u);
   EXPECT_TRUE(listedTrains().empty());
+}
+
+// The stand-in site end to end: a busy route spread over several pages, and
+// the train filter of the site.
+TEST_F(RemainingQuery, DemoSiteRoutes) {
+  demo::registerRemainingSite(site_.server(), demo::DemoOptions{0, ""});
+  site_.start();
+  const auto query = [&](const char* train) {
+    const unsigned id = beginYpQuery(*state_);
+    const std::string url = buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
+    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_)}, url);
+    return id;
+  };
+
+  const unsigned busy = query("");
+  ASSERT_TRUE(finish(busy));
+  const YpPageReport* first = collector_.report(busy, 1);
+  ASSERT_TRUE(first);
+  EXPECT_GE(first->pageCount, 6);
+  const std::multiset<std::string> trains = listedTrains();
+  EXPECT_GT(trains.size(), 100u);
+  EXPECT_EQ(std::set<std::string>(trains.begin(), trains.end()).size(), trains.size());
+  EXPECT_EQ(collector_.progress(busy).rows(), static_cast<int>(trains.size()));
+
+  const unsigned one = query("k10");
+  ASSERT_TRUE(finish(one));
+  EXPECT_EQ(collector_.report(one, 1)->pageCount, -1);
+  const std::multiset<std::string> k10 = listedTrains();
+  ASSERT_FALSE(k10.empty());
+  for (const std::string& t : k10) EXPECT_EQ(t.substr(0, 3), "K10");
 }
 
 }  // namespace

@@ -1,7 +1,17 @@
 #include "pages/remaining_site.h"
 
+#include <QDate>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <thread>
+
 #include "fetch/gbk.h"
 #include "pages/demo_sites.h"
+#include "pages/demo_trains.h"
+#include "stations/pinyin.h"
 
 namespace corvaly::demo {
 
@@ -62,6 +72,176 @@ std::string remainingResultPage(const std::string& title, const std::vector<Rema
   return utf8ToGbk(html);
 }
 
-void registerRemainingSite(httplib::Server&, const DemoOptions&) {}
+namespace {
+
+// Busy city pairs also list relief trains (临客), which run on these dates only
+// and so are in no timetable: one relief run beside every regular leg, from
+// the same stations, a motor-train set where the leg is one.
+constexpr size_t kBusyRoute = 40;
+constexpr int kReliefNumberBase = 5001;
+
+std::string lowerPinyin(std::string_view utf8, int flags) {
+  std::string pinyin = getPinyin(utf8ToGbk(utf8), flags, 255);
+  std::transform(pinyin.begin(), pinyin.end(), pinyin.begin(), [](unsigned char c) { return std::tolower(c); });
+  return pinyin;
+}
+
+// Address pinyin -> station name, for every station of the demo trains.
+const std::map<std::string, std::string>& stationsByPinyin() {
+  static const std::map<std::string, std::string> stations = [] {
+    std::map<std::string, std::string> map;
+    for (const DemoTrain& train : demoTrains())
+      for (const DemoStop& stop : train.stops) map.emplace(lowerPinyin(stop.station, kPinyinFull), stop.station);
+    return map;
+  }();
+  return stations;
+}
+
+std::string stationOf(const std::string& pinyin) {
+  const auto& stations = stationsByPinyin();
+  const auto it = stations.find(pinyin);
+  return it == stations.end() ? std::string() : it->second;
+}
+
+const char* typeName(DemoTrainClass trainClass) {
+  switch (trainClass) {
+    case DemoTrainClass::G: return "高速动车";
+    case DemoTrainClass::D: return "动车组";
+    case DemoTrainClass::C: return "城际动车";
+    case DemoTrainClass::Z: return "直达特快";
+    case DemoTrainClass::T: return "空调特快";
+    case DemoTrainClass::K: return "空调快速";
+    case DemoTrainClass::L: return "临时客车";
+    case DemoTrainClass::Plain: return "普通快车";
+  }
+  return "普通快车";
+}
+
+std::uint64_t hashOf(std::string_view text, std::uint64_t h = 1469598103934665603ull) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Tickets left for one place on one train and day: mostly numbers, sometimes
+// "有", "无" or "0"; empty where the train sells no such place.
+std::string ticketsLeft(bool sold, const std::string& trainNo, const std::string& date, int place) {
+  if (!sold) return "";
+  const std::uint64_t h = hashOf(date, hashOf(trainNo) + static_cast<std::uint64_t>(place) * 7919u) >> 7;
+  switch (h % 10) {
+    case 0: return "0";
+    case 1: return "无";
+    case 2: case 3: return "有";
+    default: return std::to_string(1 + (h / 10) % 480);
+  }
+}
+
+std::string durationText(int minutes) {
+  return std::to_string(minutes / 60) + "小时" + std::to_string(minutes % 60) + "分";
+}
+
+struct Listing {
+  const DemoLeg* leg;
+  std::string trainNo;
+  const char* type;
+  DemoTrainClass sells;  // sells the places of this class
+  int depart;            // minutes
+  int minutes;           // on the way
+};
+
+bool isMotorTrain(DemoTrainClass c) { return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C; }
+
+RemainingRow rowOf(const Listing& l, const std::string& date) {
+  const DemoTrain& train = *l.leg->train;
+  const DemoPrices prices = demoPrices(l.sells, l.leg->km());
+  RemainingRow row;
+  row.departTime = demoClock(l.depart);
+  row.arriveTime = demoClock(l.depart + l.minutes);
+  row.fromStation = l.leg->fromStop().station;
+  row.toStation = l.leg->toStop().station;
+  row.trainNo = l.trainNo;
+  row.trainType = l.type;
+  row.routeFrom = train.stops.front().station;
+  row.routeTo = train.stops.back().station;
+  row.routeLink = lowerPinyin(row.routeFrom, 0) + "-" + lowerPinyin(row.routeTo, 0);
+  row.distance = std::to_string(l.leg->km()) + "公里";
+  row.duration = durationText(l.minutes);
+  const bool sold[5] = {prices.hardSeat > 0, prices.softSeat > 0, prices.hardSleeperLower > 0,
+                        prices.softSleeperLower > 0, prices.hardSeat > 0};
+  for (int i = 0; i < 5; ++i) row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i);
+  return row;
+}
+
+// Regular legs, relief runs on busy pairs, by departure time of day.
+std::vector<Listing> listingsBetween(const std::vector<DemoLeg>& legs) {
+  std::vector<Listing> out;
+  for (const DemoLeg& leg : legs) {
+    const DemoTrainClass c = leg.train->trainClass;
+    out.push_back({&leg, leg.train->number, typeName(c), c, leg.fromStop().depart, leg.minutes()});
+  }
+  if (legs.size() >= kBusyRoute) {
+    const DemoTrain* first = demoTrains().data();
+    for (const DemoLeg& leg : legs) {
+      const std::string number = "L" + std::to_string(kReliefNumberBase + 2 * static_cast<int>(leg.train - first));
+      const int depart = leg.fromStop().depart + 23;
+      if (isMotorTrain(leg.train->trainClass))
+        out.push_back({&leg, number, "临时动车", DemoTrainClass::D, depart, leg.minutes() + 30});
+      else
+        out.push_back({&leg, number, typeName(DemoTrainClass::L), DemoTrainClass::L, depart, leg.km() * 60 / 78 + 30});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Listing& a, const Listing& b) { return a.depart % 1440 < b.depart % 1440; });
+  return out;
+}
+
+bool matchesTrain(const std::string& trainNo, const std::string& checi) {
+  if (checi.size() > trainNo.size()) return false;
+  for (size_t i = 0; i < checi.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(checi[i])) != std::toupper(static_cast<unsigned char>(trainNo[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
+                              const std::string& checi, const std::string& pageText) {
+  const std::string from = stationOf(fromPinyin);
+  const std::string to = stationOf(toPinyin);
+  const bool validDate =
+      QDate::fromString(QString::fromLatin1(date.data(), static_cast<qsizetype>(date.size())), QStringLiteral("yyyy-MM-dd"))
+          .isValid();
+  std::vector<DemoLeg> legs;
+  if (!from.empty() && !to.empty() && validDate) legs = demoTrainsBetween(from, to);
+
+  std::vector<RemainingRow> rows;
+  for (const Listing& listing : listingsBetween(legs))
+    if (matchesTrain(listing.trainNo, checi)) rows.push_back(rowOf(listing, date));
+
+  const int pageCount = std::max(1, static_cast<int>((rows.size() + kRemainingRowsPerPage - 1) / kRemainingRowsPerPage));
+  int page = std::atoi(pageText.c_str());
+  if (page < 1) page = 1;
+  const size_t begin = std::min(rows.size(), static_cast<size_t>(page - 1) * kRemainingRowsPerPage);
+  const size_t end = std::min(rows.size(), begin + kRemainingRowsPerPage);
+  const std::vector<RemainingRow> shown(rows.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        rows.begin() + static_cast<std::ptrdiff_t>(end));
+
+  const std::string title = from.empty() || to.empty() || !validDate
+                                ? std::string("余票查询")
+                                : from + " - " + to + " " + date + " 余票";
+  const std::string pageLink = "/" + fromPinyin + "-" + toPinyin + ".html?date=" + percentEncode(date) +
+                               "&checi=" + percentEncode(checi) + "&page=";
+  return remainingResultPage(title, shown, page, pageCount, pageLink);
+}
+
+void registerRemainingSite(httplib::Server& server, const DemoOptions& options) {
+  const int latencyMs = options.latencyMs;
+  server.Get(R"(/([a-z0-9]*)-([a-z0-9]*)\.html)", [latencyMs](const httplib::Request& req, httplib::Response& res) {
+    if (latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+    res.set_content(remainingSitePage(req.matches[1], req.matches[2], req.get_param_value("date"),
+                                      req.get_param_value("checi"), req.get_param_value("page")),
+                    "text/html; charset=gb2312");
+  });
+}
 
 }  // namespace corvaly::demo

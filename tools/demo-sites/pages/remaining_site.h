@@ -19,12 +19,18 @@ struct RemainingRow {
   std::array<std::string, 5> seats;    // hard seat, soft seat, hard sleeper, soft sleeper, standing
 };
 
-inline constexpr int kRemainingRowsPerPage = 40;
+inline constexpr int kRemainingRowsPerPage = 25;
 
 // One result page (GBK) listing `rows`, page `page` of `pageCount`. The pager
 // follows the rows when there is more than one page; its links are
 // `pageLink` followed by the page number.
 std::string remainingResultPage(const std::string& title, const std::vector<RemainingRow>& rows, int page,
                                 int pageCount, const std::string& pageLink);
+
+// The site's answer to /FROM-TO.html?date=…&checi=…&page=N: FROM and TO are
+// station pinyin, the other values as the request carries them (bytes).
+// Unknown stations or an unreadable date give the page without rows.
+std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
+                              const std::string& checi, const std::string& pageText);
 
 }  // namespace corvaly::demo

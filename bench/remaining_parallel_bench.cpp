@@ -1,0 +1,67 @@
+// A whole remaining-ticket query against the stand-in site at 300 ms per
+// answer: the first page, then its five further pages at once. Fetched one
+// after another the six pages would take 1.8 s; in parallel about two
+// answers' time.
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <memory>
+#include <thread>
+
+#include "fetch/gbk.h"
+#include "pages/demo_sites.h"
+#include "remaining/remaining_collector.h"
+#include "remaining/remaining_source.h"
+
+namespace {
+
+using namespace corvaly;
+
+constexpr int kLatencyMs = 300;
+
+struct Site {
+  httplib::Server server;
+  std::thread thread;
+  std::string host;
+
+  Site() {
+    demo::registerRemainingSite(server, demo::DemoOptions{kLatencyMs, ""});
+    host = "127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~Site() {
+    server.stop();
+    thread.join();
+  }
+};
+
+void BM_RemainingSixPageQuery(benchmark::State& state) {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "remaining_parallel_bench";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+  }
+  Site site;
+  const auto shared = std::make_shared<SharedState>();
+  const std::string address = buildYpUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");
+  int pages = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    const YpQueryProgress progress = runYpQuery(site.host, shared, address);
+    if (progress.failed()) state.SkipWithError("a page failed");
+    rows = progress.rows();
+    pages = shared->ypPageCount;
+  }
+  QCoreApplication::processEvents();  // lets the finished workers go
+  if (pages != 6) state.SkipWithError("the route does not span six pages");
+  state.counters["pages"] = pages;
+  state.counters["rows"] = rows;
+  state.counters["latency_ms"] = kLatencyMs;
+}
+BENCHMARK(BM_RemainingSixPageQuery)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
