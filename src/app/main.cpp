@@ -1,12 +1,68 @@
 // corvaly: the desktop program.
 
+#include <unistd.h>
+
 #include <QApplication>
-#include <QWidget>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <cstdio>
+#include <optional>
+
+#include "app/clock.h"
+#include "app/settings.h"
+#include "app/ui/fonts.h"
+#include "app/ui/form_main.h"
+#include "app/ui/resources.h"
+#include "app/ui/single_instance.h"
+
+namespace {
+
+std::optional<QString> configArgument(const QStringList& arguments) {
+  const qsizetype at = arguments.indexOf(QStringLiteral("--config"));
+  if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
+  return arguments.at(at + 1);
+}
+
+// Ends the process without running destructors. Workers are self-deleting
+// threads that may still sit in a network read or wait on a blocking
+// hand-over to the interface thread; destroying their QThread objects or the
+// objects they hand over to would abort ("destroyed while thread is still
+// running") or hang. Nothing is left to save, so the output is flushed and
+// the process ends at once.
+[[noreturn]] void leave(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QWidget window;
-  window.resize(800, 601);
-  window.show();
-  return app.exec();
+  corvaly::initUiResources();
+  const QString title = corvaly::applicationTitle();
+  QApplication::setApplicationName(QStringLiteral("corvaly"));
+  QApplication::setApplicationDisplayName(title);
+
+  corvaly::SingleInstance instance(title);
+  if (!instance.claim()) leave(0);
+
+  corvaly::Settings settings;
+  try {
+    settings = corvaly::loadSettings(configArgument(QApplication::arguments()));
+  } catch (const corvaly::SettingsError& error) {
+    QMessageBox::critical(nullptr, title, QStringLiteral("设置文件有误：\n%1").arg(QString::fromUtf8(error.what())));
+    leave(2);
+  }
+
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  corvaly::applyApplicationFont();
+  // Hidden in the tray, the window is not "closed": only closing it ends the run.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  corvaly::TFormMain form(std::move(settings), corvaly::Clock());
+  QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
+  QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  form.show();
+  leave(app.exec());
 }

@@ -1,0 +1,105 @@
+// The tray icon and its menu, hiding and showing the program, the About
+// window and the home page.
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "app/ui/form_main.h"
+#include "app/ui/named.h"
+#include "app/ui/picture_button.h"
+#include "app/ui/picture_list.h"
+#include "app/ui/visual_tag.h"
+
+namespace corvaly {
+
+namespace {
+
+bool isWebAddress(const QUrl& url) {
+  return url.isValid() && !url.host().isEmpty() &&
+         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
+void TFormMain::buildTray() {
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  N5 = addMenuItem(PopupMenu2, "N5", "终止搜票");
+  N5->setEnabled(false);
+  PopupMenu2->addSeparator();
+  N7 = addMenuItem(PopupMenu2, "N7", "隐藏程序");
+  setTag(N7, 0);
+  PopupMenu2->addSeparator();
+  N9 = addMenuItem(PopupMenu2, "N9", "关于");
+  N11 = addMenuItem(PopupMenu2, "N11", "官方网站");
+  N10 = addMenuItem(PopupMenu2, "N10", "退出");
+
+  CnTrayIcon1 = new QSystemTrayIcon(this);
+  CnTrayIcon1->setObjectName(QStringLiteral("CnTrayIcon1"));
+  CnTrayIcon1->setIcon(windowIcon());
+  CnTrayIcon1->setToolTip(windowTitle());
+  CnTrayIcon1->setContextMenu(PopupMenu2);
+
+  // Without a notification area nothing could bring a hidden window back.
+  trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
+  BitmapButton6->setEnabled(trayAvailable_);
+  N7->setEnabled(trayAvailable_);
+  if (trayAvailable_) CnTrayIcon1->show();
+
+  connect(CnTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) CnTrayIcon1Click();
+  });
+  connect(N7, &QAction::triggered, this, &TFormMain::N7Click);
+  connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
+  connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
+  connect(N10, &QAction::triggered, this, &TFormMain::N10Click);
+}
+
+void TFormMain::setShownState(bool shown) {
+  setTag(N7, shown ? 0 : 1);
+  N7->setText(shown ? QStringLiteral("隐藏程序") : QStringLiteral("显示程序"));
+}
+
+void TFormMain::hideProgram() {
+  // A hidden top-level window has no taskbar entry; only the tray icon stays.
+  hide();
+  setShownState(false);
+}
+
+void TFormMain::showProgram() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+  setShownState(true);
+}
+
+void TFormMain::BitmapButton6Click() { hideProgram(); }
+
+void TFormMain::N7Click() {
+  if (tagOf(N7) == 1)
+    showProgram();
+  else
+    hideProgram();
+}
+
+void TFormMain::CnTrayIcon1Click() { N7Click(); }
+
+void TFormMain::N9Click() { showAbout(); }
+
+void TFormMain::N10Click() { close(); }
+
+void TFormMain::N11Click() {
+  const QUrl home(QString::fromStdString(settings_.homePage));
+  if (isWebAddress(home)) QDesktopServices::openUrl(home);
+}
+
+void TFormMain::comeForward() {
+  if (tagOf(N7) == 1) return;
+  showProgram();
+}
+
+}  // namespace corvaly
