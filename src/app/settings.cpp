@@ -59,13 +59,15 @@ Settings readSettingsFile(const QString& path) {
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
 
   QSettings ini(path, QSettings::IniFormat);
+  // QSettings reads the file on first use; its status tells nothing before.
+  const QStringList keys = ini.allKeys();
   if (ini.status() == QSettings::FormatError)
     throw SettingsError(QStringLiteral("%1: not a valid INI file").arg(path).toStdString());
   if (ini.status() == QSettings::AccessError)
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
 
   Settings s = Settings::demoDefaults();
-  for (const QString& key : ini.allKeys()) {
+  for (const QString& key : keys) {
     // Keys at the top of the file land in [General]; other sections are not ours.
     if (key.contains(QLatin1Char('/'))) continue;
     if (!isKnownKey(key))

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/env_guard.h"
 #include "support/local_server.h"
 
 namespace corvaly {
@@ -132,7 +132,8 @@ class FetchServer : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& s = local_.server();
-    s.Get("/page", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/html"); });
+    s.Get("/page",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/html"); });
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such page", "text/html");
@@ -141,7 +142,8 @@ class FetchServer : public ::testing::Test {
       res.status = 500;
       res.set_content("server trouble", "text/html");
     });
-    s.Get("/zero", [](const httplib::Request&, httplib::Response& res) { res.set_content(kZeroBody, "text/html"); });
+    s.Get("/zero",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kZeroBody, "text/html"); });
     s.Get(R"(/size/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/html");
     });
@@ -156,7 +158,8 @@ class FetchServer : public ::testing::Test {
       });
     });
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/page"); });
-    s.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(fileUrl()); });
+    s.Get("/to-file",
+          [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(fileUrl()); });
     s.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("ftp://" + ftpPort_.host() + "/page");
     });
@@ -195,30 +198,6 @@ class FetchServer : public ::testing::Test {
 
 using HttpFetch = FetchServer;
 using DownloadText = FetchServer;
-
-// Sets environment variables for one test and puts the old values back.
-class EnvGuard {
- public:
-  void set(const char* name, const std::string& value) {
-    remember(name);
-    setenv(name, value.c_str(), 1);
-  }
-  void unset(const char* name) {
-    remember(name);
-    unsetenv(name);
-  }
-  ~EnvGuard() {
-    for (const auto& [name, value] : saved_)
-      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-  }
-
- private:
-  void remember(const char* name) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(HttpFetchDefaults, LimitValues) {
   EXPECT_EQ(kMaxBodyBytes, 32u * 1024u * 1024u);
@@ -270,7 +249,7 @@ TEST_F(HttpFetch, OpensOnlyHttpAddresses) {
 
 TEST_F(HttpFetch, IgnoresProxyEnvironment) {
   const LoopbackPort proxy(false);
-  EnvGuard env;
+  test::EnvGuard env;
   env.set("http_proxy", "http://" + proxy.host());
   env.set("all_proxy", "http://" + proxy.host());
   env.unset("no_proxy");
@@ -295,12 +274,14 @@ TEST_F(HttpFetch, CapsTheBody) {
   const FetchLimits small{2000, 0, 1000};
   for (const char* kind : {"/size/", "/chunked/"}) {
     EXPECT_EQ(httpGet(local_.url(kind + std::string("1000")), "h", small).size(), 1000u) << kind;
-    EXPECT_NE(failureOf([&] { httpGet(local_.url(kind + std::string("1001")), "h", small); })
-                  .find("larger than 1000 bytes"),
+    EXPECT_NE(failureOf([&] {
+                httpGet(local_.url(kind + std::string("1001")), "h", small);
+              }).find("larger than 1000 bytes"),
               std::string::npos)
         << kind;
-    EXPECT_NE(failureOf([&] { downloadText(local_.url(kind + std::string("1001")), small); })
-                  .find("larger than 1000 bytes"),
+    EXPECT_NE(failureOf([&] {
+                downloadText(local_.url(kind + std::string("1001")), small);
+              }).find("larger than 1000 bytes"),
               std::string::npos)
         << kind;
   }
@@ -330,14 +311,10 @@ TEST_F(DownloadText, EmptyAddressGivesEmptyBody) { EXPECT_EQ(downloadText(""), "
 
 TEST(DownloadTextAddress, Normalisation) {
   const std::pair<std::string, std::string> cases[] = {
-      {"127.0.0.1/x", "http://127.0.0.1/x"},
-      {"http://a/x", "http://a/x"},
-      {"HTTP://a/x", "HTTP://a/x"},
-      {"hTtP://a/x", "hTtP://a/x"},
-      {"https://a/x", "https://a/x"},
-      {"HTTPS://a/x", "HTTPS://a/x"},
-      {"http:/a", "http://http:/a"},
-      {"ftp://a/x", "http://ftp://a/x"},
+      {"127.0.0.1/x", "http://127.0.0.1/x"}, {"http://a/x", "http://a/x"},
+      {"HTTP://a/x", "HTTP://a/x"},          {"hTtP://a/x", "hTtP://a/x"},
+      {"https://a/x", "https://a/x"},        {"HTTPS://a/x", "HTTPS://a/x"},
+      {"http:/a", "http://http:/a"},         {"ftp://a/x", "http://ftp://a/x"},
   };
   for (const auto& [address, expected] : cases) EXPECT_EQ(normalizeDownloadAddress(address), expected);
 }
@@ -361,8 +338,7 @@ TEST_F(DownloadText, FailsOnlyWhenNothingCanBeOpened) {
   const LoopbackPort refusing(false);
   EXPECT_NE(failureOf([&] { downloadText("http://" + refusing.host() + "/", kQuick); }), "(no failure)");
   EXPECT_NE(failureOf([] { downloadText("http://[::1/", kQuick); }), "(no failure)");
-  EXPECT_NE(failureOf([] { downloadText("http://127.0.0.1\0.evil/"s, kQuick); })
-                .find("zero byte"),
+  EXPECT_NE(failureOf([] { downloadText("http://127.0.0.1\0.evil/"s, kQuick); }).find("zero byte"),
             std::string::npos);
   const RawServer silent("", RawServer::Then::Hold);
   EXPECT_NE(failureOf([&] { downloadText(silent.url(), kQuick); }), "(no failure)");

@@ -1,0 +1,159 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "support/env_guard.h"
+
+namespace corvaly {
+namespace {
+
+class SettingsLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Nothing from the machine running the tests may leak in.
+    env_.unset("CORVALY_CONFIG");
+    env_.set("XDG_CONFIG_HOME", path("xdg").toStdString());
+  }
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  QString write(const QString& name, const QByteArray& content) {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    return file;
+  }
+
+  // The message of the SettingsError that reading `file` throws.
+  static std::string failureOf(const QString& file) {
+    try {
+      readSettingsFile(file);
+    } catch (const SettingsError& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+
+  QTemporaryDir dir_;
+  test::EnvGuard env_;
+};
+
+TEST_F(SettingsLoader, KeysAtTheTopAndUnderGeneral) {
+  const Settings top = readSettingsFile(write("top.ini",
+                                              "remainingTicketHost=tickets.example:8080\n"
+                                              "fallbackAddress=http://fallback.example:81/list?a=1\n"));
+  EXPECT_EQ(top.remainingTicketHost, "tickets.example:8080");
+  EXPECT_EQ(top.fallbackAddress, "http://fallback.example:81/list?a=1");
+  // Keys the file leaves out keep their defaults.
+  EXPECT_EQ(top.timetableHost, Settings::demoDefaults().timetableHost);
+
+  const Settings general = readSettingsFile(
+      write("general.ini", "; the sites\n[General]\ntimetableHost = timetable.example:9000\n"));
+  EXPECT_EQ(general.timetableHost, "timetable.example:9000");
+  EXPECT_EQ(general.remainingTicketHost, Settings::demoDefaults().remainingTicketHost);
+}
+
+TEST_F(SettingsLoader, EveryKeyIsRead) {
+  const Settings s = readSettingsFile(write("all.ini",
+                                            "remainingTicketHost=h1\ntimetableHost=h2\nresaleHost58=h3\n"
+                                            "resaleLinkHost58=h4\nresaleHostHuoche=h5\n"
+                                            "resaleHostHuochepiao=h6\nfallbackAddress=h7\n"
+                                            "updateHost=h8\nhomePage=h9\n"));
+  const std::string values[] = {s.remainingTicketHost, s.timetableHost,    s.resaleHost58,
+                                s.resaleLinkHost58,    s.resaleHostHuoche, s.resaleHostHuochepiao,
+                                s.fallbackAddress,     s.updateHost,       s.homePage};
+  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i], "h" + std::to_string(i + 1));
+}
+
+TEST_F(SettingsLoader, DemoDefaultsFollowThePortBase) {
+  const Settings s = Settings::demoDefaults();
+  EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
+  EXPECT_EQ(s.remainingTicketHost, "127.0.0.1:47811");
+  EXPECT_EQ(s.timetableHost, "127.0.0.1:47812");
+  EXPECT_EQ(s.resaleHost58, "127.0.0.1:47813");
+  EXPECT_EQ(s.resaleHostHuoche, "127.0.0.1:47814");
+  EXPECT_EQ(s.resaleHostHuochepiao, "127.0.0.1:47815");
+  EXPECT_EQ(s.updateHost, "127.0.0.1:47816");
+  EXPECT_EQ(Settings::demoDefaults(50000).updateHost, "127.0.0.1:50006");
+}
+
+struct BadFile {
+  const char* name;
+  QByteArray content;
+  const char* mentions;  // besides the file's path
+};
+
+TEST_F(SettingsLoader, BadFilesNameTheFileAndKey) {
+  const BadFile cases[] = {
+      {"malformed.ini", "remainingTicketHost=a\nthis is not a setting\n", "not a valid INI file"},
+      {"section.ini", "[General\nremainingTicketHost=a\n", "not a valid INI file"},
+      {"unknown.ini", "remainingTicketHost=a\nremainingTicketHots=b\n", "\"remainingTicketHots\""},
+      {"case.ini", "TimetableHost=a\n", "\"TimetableHost\""},
+      {"empty.ini", "timetableHost=a\nupdateHost=\n", "\"updateHost\" is empty"},
+      {"blank.ini", "updateHost=   \n", "\"updateHost\" is empty"},
+      {"list.ini", "homePage=a,b\n", "\"homePage\""},
+      {"spaces.ini", "homePage=a b\n", "\"homePage\""},
+  };
+  for (const BadFile& c : cases) {
+    const QString file = write(c.name, c.content);
+    const std::string message = failureOf(file);
+    EXPECT_NE(message.find(file.toStdString()), std::string::npos) << c.name << ": " << message;
+    EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+  }
+}
+
+TEST_F(SettingsLoader, MissingFileOrFolderNamesIt) {
+  const QString missing = path("missing.ini");
+  EXPECT_NE(failureOf(missing).find(missing.toStdString() + ": no such file"), std::string::npos);
+
+  const QString folder = path("folder.ini");
+  QDir().mkpath(folder);
+  EXPECT_NE(failureOf(folder).find(folder.toStdString() + ": cannot be read"), std::string::npos);
+}
+
+TEST_F(SettingsLoader, FileWithoutReadRightNamesTheFile) {
+  const QString locked = write("locked.ini", "timetableHost=a\n");
+  chmod(locked.toLocal8Bit().constData(), 0);
+  if (access(locked.toLocal8Bit().constData(), R_OK) == 0)
+    GTEST_SKIP() << "running with rights that read any file";
+  EXPECT_NE(failureOf(locked).find(locked.toStdString() + ": cannot be read"), std::string::npos);
+}
+
+TEST_F(SettingsLoader, FileIsChosenInOrder) {
+  const auto hostFrom = [](const std::optional<QString>& option) {
+    return loadSettings(option).timetableHost;
+  };
+  EXPECT_EQ(hostFrom(std::nullopt), Settings::demoDefaults().timetableHost);
+
+  write("xdg/corvaly/corvaly.ini", "timetableHost=from-xdg\n");
+  EXPECT_EQ(hostFrom(std::nullopt), "from-xdg");
+
+  env_.set("CORVALY_CONFIG", write("env.ini", "timetableHost=from-env\n").toStdString());
+  EXPECT_EQ(hostFrom(std::nullopt), "from-env");
+
+  EXPECT_EQ(hostFrom(write("option.ini", "timetableHost=from-option\n")), "from-option");
+}
+
+TEST_F(SettingsLoader, NamedFileThatFailsDoesNotFallBack) {
+  write("xdg/corvaly/corvaly.ini", "timetableHost=from-xdg\n");
+  env_.set("CORVALY_CONFIG", path("gone.ini").toStdString());
+  EXPECT_THROW(loadSettings(std::nullopt), SettingsError);
+  EXPECT_THROW(loadSettings(path("also-gone.ini")), SettingsError);
+
+  env_.unset("CORVALY_CONFIG");
+  write("xdg/corvaly/corvaly.ini", "timetableHost\n");
+  EXPECT_THROW(loadSettings(std::nullopt), SettingsError);
+}
+
+}  // namespace
+}  // namespace corvaly
