@@ -12,10 +12,10 @@ namespace corvaly {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
-// A redirect loop must end somewhere; 15 is what the original HTTP client allowed.
+// A redirect loop must end somewhere; no site we read needs more hops.
 constexpr long kMaxRedirects = 15;
 
 void initCurlOnce() {
@@ -43,12 +43,13 @@ struct Transfer {
   bool overCap = false;
   // The stall clock runs from the moment the connection stands; before that the
   // connect timeout is in charge.
-  std::optional<Clock::time_point> lastByte;
+  std::optional<SteadyClock::time_point> lastByte;
 
-  void touch() { lastByte = Clock::now(); }
+  void touch() { lastByte = SteadyClock::now(); }
   long msSinceLastByte() const {
     if (!lastByte) return 0;
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *lastByte).count());
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - *lastByte).count());
   }
   bool stalled() const { return lastByte && msSinceLastByte() >= limits.readTimeoutMs; }
 };
@@ -219,7 +220,8 @@ std::string downloadText(const std::string& address, const FetchLimits& limits) 
   // Once bytes of the body flow, a stall or a broken connection ends the
   // download quietly with what arrived.
   if (outcome.stalled && !transfer.body.empty()) return std::move(transfer.body);
-  if (!outcome.stalled && outcome.status > 0 && isBrokenTransfer(outcome.code)) return std::move(transfer.body);
+  if (!outcome.stalled && outcome.status > 0 && isBrokenTransfer(outcome.code))
+    return std::move(transfer.body);
   throw failure(target, outcome.message);
 }
 
