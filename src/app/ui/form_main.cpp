@@ -113,6 +113,7 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
 
   connect(btn_yp, &QAbstractButton::clicked, this, &TFormMain::btn_ypClick);
   connect(btn_sp, &QAbstractButton::clicked, this, &TFormMain::btn_spClick);
+  connect(BitmapButton5, &QAbstractButton::clicked, this, &TFormMain::BitmapButton5Click);
   connect(BitmapButton4, &QAbstractButton::clicked, this, &TFormMain::BitmapButton4Click);
   connect(BitmapButton6, &QAbstractButton::clicked, this, &TFormMain::BitmapButton6Click);
   connectHints();

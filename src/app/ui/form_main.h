@@ -95,6 +95,7 @@ class TFormMain : public QWidget {
   void TimerClearMTimer();
   void btn_ypClick();
   void btn_spClick();
+  void BitmapButton5Click();  // 时刻表, timetable/ui/form_main_timetable.cpp
   void BitmapButton4Click();  // 关于
   void BitmapButton6Click();  // 隐藏
   void CnTrayIcon1Click();

@@ -8,11 +8,16 @@
 //
 //   openTimetableForTrain(*this, StringGrid_yp_info->cell(0, row));
 
+#include <QPointer>
 #include <string_view>
 
 namespace corvaly {
 
 class TFormMain;
+class TFormSKB;
+
+// The timetable window while one of these calls shows it; null otherwise.
+extern QPointer<TFormSKB> FormSKB;
 
 // The 时刻表 button: the window on its first tab, nothing preset.
 void openTimetable(TFormMain& owner);
