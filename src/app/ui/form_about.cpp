@@ -62,6 +62,7 @@ TFormAbout::TFormAbout(std::string_view gbkVersionText, QWidget* owner)
   // desktop without compositing.
   setMask(shape());
   new WindowDragger(this);
+  if (owner && owner->isVisible()) move(owner->geometry().center() - rect().center());
 
   Image1 = placed(new ImageBox(this), "Image1", kLogo);
   Image1->setPixmap(renderPicture(QStringLiteral(":/corvaly/logo.svg"), kLogo.size(), devicePixelRatioF()));
@@ -81,16 +82,20 @@ TFormAbout::TFormAbout(std::string_view gbkVersionText, QWidget* owner)
   Text_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   addShadow(Text_version);
 
+  // The two text areas share the free height of the panel evenly.
+  const int gap = (kPanel.height() - kHeaderHeight - kFooterHeight - 173 - 144) / 3;
   const int left = kPanel.left() + (kPanel.width() - 348) / 2;
-  const int textTop = kPanel.top() + kHeaderHeight + 8;
+  const int textTop = kPanel.top() + kHeaderHeight + gap;
   Text3 = placed(new TextLabel(this), "Text3", QRect(left, textTop, 348, 173));
   Text3->setFont(uiFont(12, true));
   Text3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Text3->setWordWrap(true);
 
-  VertScrollBox1 = placed(new QScrollArea(this), "VertScrollBox1", QRect(left + 2, textTop + 173 + 6, 343, 144));
+  VertScrollBox1 = placed(new QScrollArea(this), "VertScrollBox1", QRect(left + 2, textTop + 173 + gap, 343, 144));
   VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   VertScrollBox1->setFrameShape(QFrame::NoFrame);
+  // A slim bar leaves the disclaimer its full width beside it.
+  VertScrollBox1->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 10px; }"));
   VertScrollBox1->setAccessibleName(QStringLiteral("免责声明"));
   Text5 = placed(new TextLabel, "Text5", QRect(0, 0, 333, 500));
   Text5->setFont(uiFont(12, true));

@@ -37,6 +37,7 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(this) {
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setMinimumSectionSize(1);  // a hidden key column is 2 wide
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(this, &QAbstractItemView::doubleClicked, this, &StringGrid::doubleClick);
