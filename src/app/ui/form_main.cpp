@@ -117,6 +117,7 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   connect(BitmapButton4, &QAbstractButton::clicked, this, &TFormMain::BitmapButton4Click);
   connect(BitmapButton6, &QAbstractButton::clicked, this, &TFormMain::BitmapButton6Click);
   connectHints();
+  connectAutoComplete();
 
   FormCreate();
   showView(LayoutCenter_YP);

@@ -117,6 +117,27 @@ class TFormMain : public QWidget {
   // suggestion list hides itself on a press elsewhere); never consumes it.
   std::function<void(QObject* watched, QEvent* event)> appMessageHook;
 
+  // --- Station suggestions (stations/ui/form_main_autocomplete.cpp) ---------
+  // Wires the four station boxes and autoBox, gives autoBox its look, and
+  // sets appMessageHook.
+  void connectAutoComplete();
+  // Key released in a station box: rebuild autoBox; Enter moves on to the
+  // arrival box or starts the view's query.
+  void Text_yp_StartStationKeyUp(int key);
+  void Text_yp_ArriveStationKeyUp(int key);
+  void Text_sp_StartStationKeyUp(int key);
+  void Text_sp_ArriveStationKeyUp(int key);
+  void autoBoxChange();
+  void autoBoxClick();
+  void autoBoxKeyDown(int key);
+  void stationBoxKeyUp(TextBox* box, int key);
+  // The box of the last key release, which autoBox writes into.
+  TextBox* currentStationBox = nullptr;
+  // Enter in Text_sp_ArriveStation calls this; the resale view sets it to
+  // its startSP.
+  std::function<void()> startSPHandler;
+  // --- end of station suggestions --------------------------------------------
+
   // --- Components ---------------------------------------------------------
   PictureList vxImageList1;
 
