@@ -26,6 +26,8 @@
 #include "app/settings.h"
 #include "app/shared_state.h"
 #include "app/ui/picture_list.h"
+#include "remaining/remaining_filter.h"
+#include "remaining/remaining_query.h"
 
 class QAction;
 class QDialog;
@@ -137,6 +139,37 @@ class TFormMain : public QWidget {
   // its startSP.
   std::function<void()> startSPHandler;
   // --- end of station suggestions --------------------------------------------
+
+  // --- Remaining-ticket view (remaining/ui/form_main_yp.cpp) -----------------
+  // Wires the view's button, train box, class boxes and grid.
+  void connectYpView();
+  // A page worker's last word: redraws the grid unless the page belongs to an
+  // older query. fetchFailed_YP comes first when the page failed.
+  void updateInfo_YP(const YpPageReport& report);
+  void fetchFailed_YP(const YpPageReport& report);
+  // Redraws the grid from ypList through ypClassFilter.
+  void updateInfo_YP();
+  void btn_yp_startClick();
+  void Text_yp_TrainKeyDown(int key);
+  void CheckBox_yp_allClick();
+  void CheckBox_yp_cjClick();
+  void CheckBox_yp_dcClick();
+  void CheckBox_yp_zdClick();
+  void CheckBox_yp_tkClick();
+  void CheckBox_yp_ksClick();
+  void CheckBox_yp_pkClick();
+  void CheckBox_yp_lkClick();
+  void StringGrid_yp_infoDblClick();
+  // The train-class letters whose rows the grid shows.
+  std::string ypClassFilter{kInitialYpClassFilter};
+
+ private:
+  void ypClassBoxClick(CheckBox* box);
+  YpTarget ypTarget_;            // where this window's page workers hand over
+  bool ypFailureShown_ = false;  // the overlay holds the failure text
+
+ public:
+  // --- end of remaining-ticket view ------------------------------------------
 
   // --- Components ---------------------------------------------------------
   PictureList vxImageList1;

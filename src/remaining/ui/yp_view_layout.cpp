@@ -92,6 +92,8 @@ void TFormMain::buildYpView() {
   layout->setSpacing(0);
   layout->addLayout(top);
   layout->addLayout(grid, 1);
+
+  connectYpView();
 }
 
 }  // namespace corvaly
