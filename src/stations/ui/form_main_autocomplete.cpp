@@ -2,7 +2,6 @@
 // autoBox, which writes the name the user takes into the box of the last key
 // release.
 
-#include <QApplication>
 #include <QMouseEvent>
 
 #include "app/ui/form_main.h"
