@@ -106,6 +106,9 @@ StringGrid* resultGrid(const char* name, const char* utf8AccessibleName, const s
   grid->setRowCount(kStartRows);
   grid->setSelectionMode(QAbstractItemView::NoSelection);
   grid->setStyleSheet(QLatin1String(kSmallScrollBars));
+  // A size smaller than the window's text keeps running times and price
+  // lists within their narrow columns.
+  grid->setFont(uiFont(11));
   return grid;
 }
 
@@ -231,7 +234,7 @@ QWidget* TFormSKB::buildTrainPage() {
 }
 
 void TFormSKB::buildMessage() {
-  Rectangle_MSG = named(new RoundedPanel(QColor(0x60, 0x60, 0x60, 0xE0), QColor(0x28, 0x28, 0x28, 0xE0), 3, this),
+  Rectangle_MSG = named(new RoundedPanel(QColor(0x60, 0x60, 0x60, 0xF0), QColor(0x28, 0x28, 0x28, 0xF0), 3, this),
                         "Rectangle_MSG");
   Rectangle_MSG->setGeometry(QRect(QPoint((kWidth - kMessageSize.width()) / 2, (kHeight - kMessageSize.height()) / 2),
                                    kMessageSize));
@@ -249,8 +252,14 @@ void TFormSKB::buildMessage() {
   Layout_skb_Alert->setGeometry(whole);
   Image_Alert = named(new ImageBox(Layout_skb_Alert), "Image_Alert");
   Image_Alert->setGeometry(10, 10, 80, 80);
-  text_alert_msg = messageText(Layout_skb_Alert, "text_alert_msg", 15, QRect(90, 0, 204, 100));
+  text_alert_msg = messageText(Layout_skb_Alert, "text_alert_msg", 15, QRect(0, 0, 0, 100));
   text_alert_msg->setWordWrap(true);
+  // Both messages are thirteen characters: the box holds the leading blanks
+  // and seven of them, so a message reads as a paragraph of two even lines
+  // with an indented first line, right of the picture.
+  const int textWidth =
+      text_alert_msg->fontMetrics().horizontalAdvance(QString(8, QLatin1Char(' ')) + QString(7, QChar(0x4E00))) + 2;
+  text_alert_msg->setGeometry(90 + (kMessageSize.width() - 90 - textWidth) / 2, 0, textWidth, 100);
   text_alert_msg->setText(utf8ToGbk("操作提示"));
 
   Layout_skb_Alert->hide();

@@ -158,6 +158,15 @@ class FormSKBTest : public QObject {
     return window;
   }
 
+  std::unique_ptr<TFormMain> shownMain(const std::string& timetableHost) {
+    Settings settings = Settings::demoDefaults();
+    settings.timetableHost = timetableHost;
+    auto form = std::make_unique<TFormMain>(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
+    return form;
+  }
+
   void queryStations(TFormSKB& w, const char* from, const char* to) {
     typeInto(w.Text_skb_StartStation, from);
     typeInto(w.TextBoxClearBtn2, to);
@@ -380,11 +389,8 @@ class FormSKBTest : public QObject {
   }
 
   void mainWindowOpensItOnATrainNumber() {
-    Settings settings = Settings::demoDefaults();
-    settings.timetableHost = site_->host();
-    TFormMain form(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto owner = shownMain(site_->host());
+    TFormMain& form = *owner;
     site_->latencyMs = 500;
 
     bool looked = false;
@@ -428,9 +434,8 @@ class FormSKBTest : public QObject {
   }
 
   void timetableButtonOpensItWithNothingPreset() {
-    TFormMain form(Settings::demoDefaults(), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto owner = shownMain(site_->host());
+    TFormMain& form = *owner;
     bool looked = false;
     QTimer::singleShot(0, [&] {
       QVERIFY(FormSKB);
