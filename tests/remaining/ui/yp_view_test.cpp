@@ -22,7 +22,10 @@
 #include "app/ui/text_box.h"
 #include "app/ui/text_label.h"
 #include "fetch/gbk.h"
+#include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
+#include "remaining/remaining_collector.h"
+#include "remaining/remaining_source.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 #include "timetable/ui/form_skb.h"
@@ -393,6 +396,39 @@ class YpViewTest : public QObject {
     QVERIFY(form->btn_yp_start->isEnabled());
     QMutexLocker lock(&form->sharedState()->listLock);
     QCOMPARE(form->sharedState()->ypList.size(), size_t{3});
+  }
+
+  // The command line runs the same query through the same workers and filter:
+  // both must list the same rows, in whatever order the pages came.
+  void gridHoldsTheRowsTheCommandLineListsOnTheDemoSite() {
+    test::LocalServer site;
+    demo::registerRemainingSite(site.server(), {});
+    site.start();
+    const std::string day = fromQString(kDay.toString(Qt::ISODate));
+    const SharedStatePtr cliState = std::make_shared<SharedState>();
+    QVERIFY(!runYpQuery(site.host(), cliState,
+                        buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), day, ""))
+                 .failed());
+    std::multiset<std::vector<std::string>> expected;
+    for (const TInfo_YP& record : collectShownYp(*cliState, kInitialYpClassFilter))
+      expected.insert(ypFieldValues(record));
+    QVERIFY(expected.size() > 25);  // more than one page
+
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    const auto gridRows = [&] {
+      std::multiset<std::vector<std::string>> rows;
+      const StringGrid& grid = *form->StringGrid_yp_info;
+      for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < 13; ++column) cells.push_back(grid.cell(column, row));
+        rows.insert(cells);
+      }
+      return rows;
+    };
+    QVERIFY(test::waitUntil([&] { return gridRows() == expected; }));
+    QCOMPARE(form->StringGrid_yp_info->rowCount(), static_cast<int>(expected.size()) + 18);
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {
