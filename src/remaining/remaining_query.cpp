@@ -34,11 +34,7 @@ TMyThread_YP::TMyThread_YP(const YpQueryJob& job, std::string address, bool firs
 
 void TMyThread_YP::launch(const YpQueryJob& job, std::string address, bool first, int page) {
   auto* worker = new TMyThread_YP(job, std::move(address), first, page);
-  // Workers of further pages are created on the first worker's thread, which
-  // runs no event loop; the interface thread's loop deletes them all.
-  worker->moveToThread(QCoreApplication::instance()->thread());
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-  worker->start();
+  startSelfDeleting(worker);
 }
 
 void TMyThread_YP::run() {

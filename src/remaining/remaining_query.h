@@ -5,12 +5,12 @@
 // interface thread (the main window, or the command line's collector), which
 // decides from the report what to show.
 
-#include <QPointer>
 #include <QThread>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/hand_over.h"
 #include "app/shared_state.h"
 
 namespace corvaly {
@@ -47,15 +47,7 @@ class YpReceiver {
 };
 
 // The receiver and the object whose life decides whether it is still there.
-struct YpTarget {
-  QPointer<QObject> object;
-  YpReceiver* receiver = nullptr;
-
-  template <typename T>
-  static YpTarget of(T* receiver) {
-    return YpTarget{QPointer<QObject>(receiver), receiver};
-  }
-};
+using YpTarget = HandOverTarget<YpReceiver>;
 
 // What every worker of one query shares.
 struct YpQueryJob {

@@ -12,13 +12,6 @@ namespace corvaly {
 TimetableWorker::TimetableWorker(TimetableJob job, std::string address, std::string rowMarker)
     : job_(std::move(job)), address_(std::move(address)), rowMarker_(std::move(rowMarker)) {}
 
-void TimetableWorker::startRunning(TimetableWorker* worker) {
-  // deleteLater needs a running event loop: the interface thread's.
-  worker->moveToThread(QCoreApplication::instance()->thread());
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-  worker->start();
-}
-
 void TimetableWorker::run() {
   TimetableReport report;
   try {
@@ -41,7 +34,7 @@ TMyThread_SKB_ZZ::TMyThread_SKB_ZZ(const TimetableJob& job, std::string address,
     : TimetableWorker(job, std::move(address), std::move(rowMarker)), links_(job.timetableHost) {}
 
 void TMyThread_SKB_ZZ::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startRunning(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)));
+  startSelfDeleting(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)));
 }
 
 bool TMyThread_SKB_ZZ::getRowInfo_SKB_ZZ(std::string_view row) {
@@ -56,7 +49,7 @@ TMyThread_SKB_CC::TMyThread_SKB_CC(const TimetableJob& job, std::string address,
     : TimetableWorker(job, std::move(address), std::move(rowMarker)) {}
 
 void TMyThread_SKB_CC::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startRunning(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)));
+  startSelfDeleting(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)));
 }
 
 bool TMyThread_SKB_CC::getRowInfo_SKB_CC(std::string_view row) {

@@ -3,12 +3,12 @@
 // each row into a record under listLock and handing over to a receiver on the
 // interface thread (the window, or the command line's collector).
 
-#include <QPointer>
 #include <QThread>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/hand_over.h"
 #include "app/shared_state.h"
 #include "timetable/timetable_records.h"
 
@@ -34,15 +34,7 @@ class TimetableReceiver {
 };
 
 // The receiver and the object whose life decides whether it is still there.
-struct TimetableTarget {
-  QPointer<QObject> object;
-  TimetableReceiver* receiver = nullptr;
-
-  template <typename T>
-  static TimetableTarget of(T* receiver) {
-    return TimetableTarget{QPointer<QObject>(receiver), receiver};
-  }
-};
+using TimetableTarget = HandOverTarget<TimetableReceiver>;
 
 // What a worker needs besides its address and row marker.
 struct TimetableJob {
@@ -57,7 +49,6 @@ struct TimetableJob {
 class TimetableWorker : public QThread {
  protected:
   TimetableWorker(TimetableJob job, std::string address, std::string rowMarker);
-  static void startRunning(TimetableWorker* worker);
 
   void run() final;
   // Builds the record of one row and appends it unless its train number is
