@@ -18,7 +18,8 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  // The tooltip carries the whole text of cells cut short by their fixed width.
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
   return columns_[static_cast<size_t>(index.column())][static_cast<size_t>(index.row())];
 }
 
