@@ -160,6 +160,10 @@ TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const Pictur
   for (TextBox* box : {Text_skb_StartStation, TextBoxClearBtn2})
     connect(box, &QLineEdit::returnPressed, btn_skb_zz, &QPushButton::click);
   connect(Text_skb_train, &QLineEdit::returnPressed, btn_skb_CC, &QPushButton::click);
+  // Typing goes straight into the first box of the tab on show.
+  connect(TabControl1, &QTabWidget::currentChanged, this,
+          [this](int tab) { (tab == 1 ? Text_skb_train : Text_skb_StartStation)->setFocus(); });
+  Text_skb_StartStation->setFocus();
 
   if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
 }

@@ -74,9 +74,9 @@ std::string remainingResultPage(const std::string& title, const std::vector<Rema
 
 namespace {
 
-// Busy city pairs also list relief trains (临客), which run on these dates only
-// and so are in no timetable: one relief run beside every regular leg, from
-// the same stations, a motor-train set where the leg is one.
+// Busy city pairs also list extra runs, which run on these dates only and so
+// are in no timetable: one beside every regular leg, from the same stations,
+// a motor-train set where the leg is one.
 constexpr size_t kBusyRoute = 40;
 constexpr int kReliefNumberBase = 5001;
 
@@ -181,12 +181,13 @@ std::vector<Listing> listingsBetween(const std::vector<DemoLeg>& legs) {
   if (legs.size() >= kBusyRoute) {
     const DemoTrain* first = demoTrains().data();
     for (const DemoLeg& leg : legs) {
-      const std::string number = "L" + std::to_string(kReliefNumberBase + 2 * static_cast<int>(leg.train - first));
+      // Extra motor-train runs carry D numbers, other relief trains L numbers.
+      const std::string serial = std::to_string(kReliefNumberBase + 2 * static_cast<int>(leg.train - first));
       const int depart = leg.fromStop().depart + 23;
       if (isMotorTrain(leg.train->trainClass))
-        out.push_back({&leg, number, "临时动车", DemoTrainClass::D, depart, leg.minutes() + 30});
+        out.push_back({&leg, "D" + serial, "临时动车", DemoTrainClass::D, depart, leg.minutes() + 30});
       else
-        out.push_back({&leg, number, typeName(DemoTrainClass::L), DemoTrainClass::L, depart, leg.km() * 60 / 78 + 30});
+        out.push_back({&leg, "L" + serial, typeName(DemoTrainClass::L), DemoTrainClass::L, depart, leg.km() * 60 / 78 + 30});
     }
   }
   std::stable_sort(out.begin(), out.end(),
