@@ -1,12 +1,14 @@
 #pragma once
-// How a worker hands its result to an object on the interface thread, and how
-// workers are started.
+// How workers start, end their steps and hand their result to an object on
+// the interface thread.
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace corvaly {
@@ -47,6 +49,22 @@ inline void startSelfDeleting(QThread* worker) {
   worker->moveToThread(QCoreApplication::instance()->thread());
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
+}
+
+// Runs a worker's steps. Whatever they throw ends them; the reason is kept
+// (for the command line) and the worker goes on to its hand-over. False when
+// the steps stopped early.
+template <typename Steps>
+bool runWorkerSteps(std::string& error, Steps&& steps) {
+  try {
+    steps();
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown error";
+  }
+  return false;
 }
 
 }  // namespace corvaly

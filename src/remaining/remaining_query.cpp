@@ -42,7 +42,7 @@ void TMyThread_YP::run() {
   report.queryId = job_.queryId;
   report.page = page_;
   report.first = first_;
-  try {
+  report.failed = !runWorkerSteps(report.error, [&] {
     const std::string page = httpGet(address_, job_.hostName);
     YpRowWalk walk(page);
     if (first_) {
@@ -58,13 +58,7 @@ void TMyThread_YP::run() {
     }
     for (int i = 0; i < walk.count(); ++i)
       if (getRowInfo_YP(walk.next())) ++report.rows;
-  } catch (const std::exception& e) {
-    report.failed = true;
-    report.error = e.what();
-  } catch (...) {
-    report.failed = true;
-    report.error = "unknown error";
-  }
+  });
   YpReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target.object, [&] { receiver->fetchFailed_YP(report); });
   handOver(job_.target.object, [&] { receiver->updateInfo_YP(report); });

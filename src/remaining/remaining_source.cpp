@@ -96,12 +96,4 @@ TInfo_YP readYpRow(std::string_view row) {
                   yp::trainType(row)};
 }
 
-YpRowWalk::YpRowWalk(std::string_view page)
-    : rows_(cutToMark(page, kYpRowMarker)), row_(rows_), count_(countMarks(rows_, kYpRowMarker)) {}
-
-std::string_view YpRowWalk::next() {
-  row_ = skipMarks(row_, kYpRowMarker, 1, kYpRowSkip);
-  return row_;
-}
-
 }  // namespace corvaly

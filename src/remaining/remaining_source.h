@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fetch/row_walk.h"
 #include "remaining/remaining_record.h"
 
 namespace corvaly {
@@ -64,18 +65,9 @@ TInfo_YP readYpRow(std::string_view row);
 // marker, then row i = the text after the i-th marker and one byte, for i up
 // to countMarks (at most 100). Each step continues from the previous row, so
 // a page is walked in one pass.
-class YpRowWalk {
+class YpRowWalk : public RowWalk {
  public:
-  explicit YpRowWalk(std::string_view page);
-  std::string_view rows() const { return rows_; }  // the page from its first row marker on
-  int count() const { return count_; }
-  // The next row; call at most count() times.
-  std::string_view next();
-
- private:
-  std::string_view rows_;
-  std::string_view row_;
-  int count_;
+  explicit YpRowWalk(std::string_view page) : RowWalk(page, kYpRowMarker, kYpRowSkip) {}
 };
 
 }  // namespace corvaly

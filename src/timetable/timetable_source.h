@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fetch/row_walk.h"
+
 namespace corvaly {
 
 // Results of the address builders that begin with this are messages for the
@@ -44,13 +46,8 @@ std::string_view nextTimetableRow(std::string_view rowText, std::string_view row
 // page once.
 template <typename Fn>
 void forEachTimetableRow(std::string_view page, std::string_view rowMarker, Fn&& fn) {
-  const std::string_view cut = cutTimetablePage(page, rowMarker);
-  const int count = countTimetableRows(cut, rowMarker);
-  std::string_view row = cut;
-  for (int i = 0; i < count; ++i) {
-    row = nextTimetableRow(row, rowMarker);
-    fn(row);
-  }
+  RowWalk walk(page, rowMarker, static_cast<int>(rowMarker.size()));
+  for (int i = 0; i < walk.count(); ++i) fn(walk.next());
 }
 
 // The two markers that name the site itself: its host followed by "/", and

@@ -14,18 +14,12 @@ TimetableWorker::TimetableWorker(TimetableJob job, std::string address, std::str
 
 void TimetableWorker::run() {
   TimetableReport report;
-  try {
+  report.failed = !runWorkerSteps(report.error, [&] {
     const std::string page = downloadText(address_);
     forEachTimetableRow(page, rowMarker_, [&](std::string_view row) {
       if (getRowInfo(row)) ++report.rows;
     });
-  } catch (const std::exception& e) {
-    report.failed = true;
-    report.error = e.what();
-  } catch (...) {
-    report.failed = true;
-    report.error = "unknown error";
-  }
+  });
   TimetableReceiver* receiver = job_.target.receiver;
   handOver(job_.target.object, [&] { updateInfo(*receiver, report); });
 }

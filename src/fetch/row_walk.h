@@ -1,0 +1,28 @@
+#pragma once
+// Walking the result rows of a page in one pass: the page is cut to its first
+// row marker, the rows are counted (at most 100), and row i + 1 is taken from
+// row i by one more skip. Row i gives the same bytes as
+// skipMarks(cut page, marker, i, extra) from the start.
+
+#include <string_view>
+
+namespace corvaly {
+
+class RowWalk {
+ public:
+  RowWalk(std::string_view page, std::string_view marker, int extra);
+
+  std::string_view rows() const { return rows_; }  // the page from its first row marker on
+  int count() const { return count_; }
+  // The next row's text, running to the end of the page; call at most count() times.
+  std::string_view next();
+
+ private:
+  std::string_view marker_;
+  int extra_;
+  std::string_view rows_;
+  std::string_view row_;
+  int count_;
+};
+
+}  // namespace corvaly
