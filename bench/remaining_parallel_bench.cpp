@@ -46,7 +46,7 @@ void BM_RemainingSixPageQuery(benchmark::State& state) {
     new QCoreApplication(argc, argv);
   }
   Site site;
-  const auto shared = std::make_shared<SharedState>();
+  const auto shared = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
   const std::string address = buildYpUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");
   int pages = 0;
   int rows = 0;

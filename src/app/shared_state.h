@@ -1,7 +1,8 @@
 #pragma once
 // The state that the main window creates at start and its workers share.
-// Every record list is guarded by listLock; the two flags are single words
-// written by one side and read and cleared only by the housekeeping tick.
+// Every record list, also those that their queries own, is guarded by
+// listLock; the two flags are single words written by one side and read and
+// cleared only by the housekeeping tick.
 
 #include <QMutex>
 #include <atomic>
@@ -9,16 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "remaining/remaining_record.h"
-
 namespace corvaly {
 
 struct SharedState {
   QMutex listLock;
-
-  std::vector<TInfo_YP> ypList;          // rows of the current remaining-ticket query
-  std::atomic<int> ypPageCount{0};       // read by the first worker of the latest query
-  std::atomic<unsigned> ypQueryId{0};    // rows of an older query are dropped
 
   std::vector<std::string> spKnownList;  // post addresses already seen
 

@@ -52,7 +52,7 @@ int cmdYp(Context& ctx) {
     return kRefused;
   }
 
-  const SharedStatePtr state = std::make_shared<SharedState>();
+  const auto state = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
   const YpQueryProgress progress = runYpQuery(ctx.settings.remainingTicketHost, state, address);
 
   {

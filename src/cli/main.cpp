@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/version.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
       printHelp(std::cout);
       return kOk;
     } else if (arg == "--version") {
-      std::cout << "corvaly-cli v0.5 bate\n";
+      std::cout << "corvaly-cli " << kVersionText << '\n';
       return kOk;
     } else if (arg == "--json") {
       json = true;

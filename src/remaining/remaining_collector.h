@@ -27,7 +27,7 @@ class YpQueryCollector : public QObject, public YpReceiver {
 
 // Runs the query whose first page is `address` to its end on the calling
 // thread's event loop: ypList then holds its rows.
-inline YpQueryProgress runYpQuery(const std::string& hostName, const SharedStatePtr& state, const std::string& address) {
+inline YpQueryProgress runYpQuery(const std::string& hostName, const YpQueryStatePtr& state, const std::string& address) {
   const unsigned queryId = beginYpQuery(*state);
   QEventLoop loop;
   YpQueryCollector collector(queryId, loop);

@@ -22,7 +22,7 @@ std::string ypFilterAfterAllBox(bool checked) { return checked ? std::string(kAl
 
 int ypGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
 
-std::vector<TInfo_YP> collectShownYp(SharedState& state, std::string_view classFilter) {
+std::vector<TInfo_YP> collectShownYp(YpQueryState& state, std::string_view classFilter) {
   std::vector<TInfo_YP> shown;
   QMutexLocker lock(&state.listLock);
   for (const TInfo_YP& record : state.ypList)

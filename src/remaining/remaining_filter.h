@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shared_state.h"
 #include "remaining/remaining_record.h"
+#include "remaining/yp_query_state.h"
 
 namespace corvaly {
 
@@ -44,6 +44,6 @@ int ypGridRowCount(size_t shownRows);
 
 // Copies, under listLock and in list order, the rows of ypList to show.
 // Copies, because workers may grow the list while the caller reads them.
-std::vector<TInfo_YP> collectShownYp(SharedState& state, std::string_view classFilter);
+std::vector<TInfo_YP> collectShownYp(YpQueryState& state, std::string_view classFilter);
 
 }  // namespace corvaly

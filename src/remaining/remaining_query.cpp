@@ -10,7 +10,7 @@
 
 namespace corvaly {
 
-unsigned beginYpQuery(SharedState& state) {
+unsigned beginYpQuery(YpQueryState& state) {
   QMutexLocker lock(&state.listLock);
   state.ypList.clear();
   return ++state.ypQueryId;
@@ -65,7 +65,7 @@ void TMyThread_YP::run() {
 }
 
 bool TMyThread_YP::getRowInfo_YP(std::string_view row) {
-  SharedState& state = *job_.state;
+  YpQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
   if (state.ypQueryId != job_.queryId || job_.target.object.isNull()) return false;
   state.ypList.push_back(readYpRow(row));

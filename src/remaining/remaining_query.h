@@ -1,7 +1,7 @@
 #pragma once
 // A remaining-ticket query: one worker per result page, all fetching at once.
 // The first page's worker reads the pager and starts the others; every worker
-// cuts its rows into ypList and then hands over to a receiver on the
+// cuts its rows into its query's ypList and then hands over to a receiver on the
 // interface thread (the main window, or the command line's collector), which
 // decides from the report what to show.
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/hand_over.h"
-#include "app/shared_state.h"
+#include "remaining/yp_query_state.h"
 
 namespace corvaly {
 
@@ -52,14 +52,14 @@ using YpTarget = HandOverTarget<YpReceiver>;
 // What every worker of one query shares.
 struct YpQueryJob {
   std::string hostName;  // handed to httpGet
-  SharedStatePtr state;
+  YpQueryStatePtr state;
   unsigned queryId = 0;  // from beginYpQuery
   YpTarget target;
 };
 
 // Empties ypList under listLock and makes a new query current; rows that
 // workers of earlier queries cut from now on are dropped. Returns its number.
-unsigned beginYpQuery(SharedState& state);
+unsigned beginYpQuery(YpQueryState& state);
 
 // Starts the worker of the first result page (the address as buildYpUrl
 // gives it, ending in "page=").

@@ -118,7 +118,7 @@ class RemainingQuery : public ::testing::Test {
   std::map<std::string, Route> routes_;
   std::mutex mutex_;
   std::vector<std::string> targets_;
-  SharedStatePtr state_ = std::make_shared<SharedState>();
+  YpQueryStatePtr state_ = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
   Collector collector_;
   test::LocalServer site_;  // stopped first
 };

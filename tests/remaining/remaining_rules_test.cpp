@@ -47,7 +47,7 @@ TEST(RemainingFilter, BoxEdits) {
 }
 
 TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {
-  SharedState state;
+  YpQueryState state(std::make_shared<SharedState>());
   for (const char* n : {"K1", "G2", "D3", "", "T4", "K5"}) state.ypList.push_back(train(n));
   std::vector<std::string> shown;
   for (const TInfo_YP& r : collectShownYp(state, "KT")) shown.push_back(r.trainNo);

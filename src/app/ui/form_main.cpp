@@ -1,20 +1,17 @@
 #include "app/ui/form_main.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ui/busy_indicator.h"
-#include "app/ui/calendar_box.h"
 #include "app/ui/close_button.h"
 #include "app/ui/fonts.h"
 #include "app/ui/form_about.h"
@@ -24,7 +21,12 @@
 #include "app/ui/rounded_panel.h"
 #include "app/ui/text_label.h"
 #include "app/ui/window_dragger.h"
+#include "app/version.h"
 #include "fetch/gbk.h"
+#include "remaining/ui/yp_view.h"
+#include "resale/ui/sp_view.h"
+#include "stations/ui/station_suggestions.h"
+#include "timetable/ui/open_timetable.h"
 #include "update/ui/form_update.h"
 
 namespace corvaly {
@@ -69,23 +71,27 @@ QString applicationTitle() { return QStringLiteral("Corvaly - 抢票工具"); }
 
 TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      vxImageList1(picturesInOrder()),
+      versionText(kVersionText),
+      builtInVersionDate(kBuiltInVersionDate),
       settings_(std::move(settings)),
       clock_(std::move(clock)),
-      updateWindowFactory_(createUpdateWindow) {
+      shared_(std::make_shared<SharedState>()),
+      updateWindowFactory_(createUpdateWindow),
+      vxImageList1(picturesInOrder()) {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(applicationTitle());
   setWindowIcon(QIcon(renderPicture(QStringLiteral(":/corvaly/logo.svg"), QSize(64, 64))));
   resize(kWidth, kHeight);
   setMinimumSize(kWidth, 420);
 
-  LayoutCenter_YP = named(new QWidget, "LayoutCenter_YP");
-  LayoutCenter_SP = named(new QWidget, "LayoutCenter_SP");
   auto* center = new QWidget(this);
   center->setAutoFillBackground(true);
   QPalette viewPalette = center->palette();
   viewPalette.setColor(QPalette::Window, kViewColor);
   center->setPalette(viewPalette);
+  suggestions_ = new StationSuggestions(this);
+  LayoutCenter_YP = new YpView(*this, *suggestions_, center);
+  LayoutCenter_SP = new SpView(*this, *suggestions_, center);
   auto* centerLayout = new QGridLayout(center);
   centerLayout->setContentsMargins(0, 0, 0, 0);
   centerLayout->addWidget(LayoutCenter_YP, 0, 0);
@@ -99,8 +105,6 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   layout->addWidget(center, 1);
   layout->addWidget(buildFooter());
 
-  buildYpView();
-  buildSpView();
   buildStatusOverlay();
   buildHints();
   buildTray();
@@ -108,41 +112,21 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   TimerClearM = named(new QTimer(this), "TimerClearM");
   TimerClearM->setInterval(800);
   connect(TimerClearM, &QTimer::timeout, this, &TFormMain::TimerClearMTimer);
-  Timer_SP_Loop = named(new QTimer(this), "Timer_SP_Loop");
-  Timer_SP_Loop->setInterval(3);
 
   connect(btn_yp, &QAbstractButton::clicked, this, &TFormMain::btn_ypClick);
   connect(btn_sp, &QAbstractButton::clicked, this, &TFormMain::btn_spClick);
   connect(BitmapButton5, &QAbstractButton::clicked, this, &TFormMain::BitmapButton5Click);
   connect(BitmapButton4, &QAbstractButton::clicked, this, &TFormMain::BitmapButton4Click);
   connect(BitmapButton6, &QAbstractButton::clicked, this, &TFormMain::BitmapButton6Click);
-  connectHints();
-  connectAutoComplete();
 
-  FormCreate();
+  Text_Title->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
   showView(LayoutCenter_YP);
   TimerClearM->start();
 
   if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
 }
 
-TFormMain::~TFormMain() { qApp->removeEventFilter(this); }
-
-void TFormMain::FormCreate() {
-  versionText = "v0.5 bate";
-  builtInVersionDate = 201101061555;
-  Text_Title->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
-
-  qApp->installEventFilter(this);
-  shared_ = std::make_shared<SharedState>();
-
-  Text_yp_StartTime->setDate(clock_.today());
-  Text_sp_StartTime->setDate(clock_.today());
-  Text_sp_StartTime->setText("");
-
-  btn_sp_start->setPicture(vxImageList1, kPictureArrow);
-  shared_->ypPageCount = 0;
-}
+TFormMain::~TFormMain() = default;
 
 QWidget* TFormMain::buildTitleStrip() {
   auto* strip = new QWidget(this);
@@ -233,14 +217,11 @@ void TFormMain::showStatus(std::string_view gbkMessage) {
 
 void TFormMain::hideStatus() { RectangleMSG->hide(); }
 
+bool TFormMain::statusShown() const { return !RectangleMSG->isHidden(); }
+
 void TFormMain::reportStatusFailure(std::string_view gbkFailureText) {
   TextMSG->setText(gbkFailureText);
   AniIndicator_yp->setEnabled(false);
-}
-
-void TFormMain::placeAtControl(QWidget* floating, QWidget* control, QPoint offset) {
-  QWidget* layer = floating->parentWidget();
-  floating->move(control->mapTo(layer, QPoint(0, 0)) + offset);
 }
 
 void TFormMain::showView(QWidget* view) {
@@ -254,6 +235,10 @@ void TFormMain::btn_ypClick() { showView(LayoutCenter_YP); }
 
 void TFormMain::btn_spClick() { showView(LayoutCenter_SP); }
 
+void TFormMain::BitmapButton5Click() { openTimetable(*this); }
+
+void TFormMain::openTimetableForTrain(std::string_view gbkTrainNo) { corvaly::openTimetableForTrain(*this, gbkTrainNo); }
+
 void TFormMain::BitmapButton4Click() { showAbout(); }
 
 void TFormMain::showAbout() {
@@ -262,7 +247,7 @@ void TFormMain::showAbout() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-  Timer_SP_Loop->stop();
+  LayoutCenter_SP->windowClosing();
   event->accept();
   emit closed();
 }
@@ -283,11 +268,6 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
   body.addRoundedRect(QRectF(rect()), kBodyRadius, kBodyRadius);
   setMask(QRegion(body.toFillPolygon().toPolygon()));
   RectangleMSG->move((width() - RectangleMSG->width()) / 2, (height() - RectangleMSG->height()) / 2);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  if (appMessageHook) appMessageHook(watched, event);
-  return false;
 }
 
 }  // namespace corvaly

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <QSystemTrayIcon>
 
-#include "app/ui/check_box.h"
 #include "app/ui/form_main.h"
+#include "resale/ui/sp_view.h"
 
 namespace corvaly {
 
@@ -32,7 +32,7 @@ void TFormMain::TimerClearMTimer() {
   if (shared_->updateAvailable.exchange(0) != 0) openUpdateWindow();
 
   if (shared_->newResaleFound.load() != 0) {
-    if (isAlert->isChecked()) {
+    if (LayoutCenter_SP->alertWanted()) {
       const QString title = QStringLiteral("Corvaly提示");
       const QString text = QStringLiteral("搜集到新的火车票转让信息，请及时查看！！");
       CnTrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);

@@ -1,17 +1,21 @@
 // The components of the remaining-ticket view: the input band with the four
-// fields, the eight class boxes and the query button, and the result grid.
+// fields, the eight class boxes and the query button, the result grid, and
+// the pinyin hint under the departure box.
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/ui/calendar_box.h"
+#include "app/ui/callout.h"
 #include "app/ui/check_box.h"
 #include "app/ui/field_label.h"
-#include "app/ui/form_main.h"
+#include "app/ui/fonts.h"
 #include "app/ui/string_grid.h"
 #include "app/ui/text_box.h"
+#include "app/ui/text_label.h"
 #include "fetch/gbk.h"
+#include "remaining/ui/yp_view.h"
 
 namespace corvaly {
 
@@ -36,8 +40,8 @@ CheckBox* classBox(QWidget* band, const char* name, const char* utf8Caption, int
 
 }  // namespace
 
-void TFormMain::buildYpView() {
-  auto* band = new QWidget(LayoutCenter_YP);
+void YpView::buildYpView() {
+  auto* band = new QWidget(this);
   band->setFixedSize(600, kBandHeight);
   Text_yp_StartStation = field<TextBox>(band, "Text_yp_StartStation", "发站：", 10);
   Text_yp_ArriveStation = field<TextBox>(band, "Text_yp_ArriveStation", "到站：", 157);
@@ -53,12 +57,12 @@ void TFormMain::buildYpView() {
   CheckBox_yp_pk = classBox(band, "CheckBox_yp_pk", "普快", 6);
   CheckBox_yp_lk = classBox(band, "CheckBox_yp_lk", "临客", 7);
 
-  btn_yp_start = new QPushButton(QStringLiteral("查   询"), LayoutCenter_YP);
+  btn_yp_start = new QPushButton(QStringLiteral("查   询"), this);
   btn_yp_start->setObjectName(QStringLiteral("btn_yp_start"));
   btn_yp_start->setFixedSize(75, 25);
   btn_yp_start->setAccessibleName(QStringLiteral("查询"));
 
-  StringGrid_yp_info = new StringGrid(LayoutCenter_YP);
+  StringGrid_yp_info = new StringGrid(this);
   StringGrid_yp_info->setObjectName(QStringLiteral("StringGrid_yp_info"));
   StringGrid_yp_info->setAccessibleName(QStringLiteral("余票信息"));
   StringGrid_yp_info->setColumns({{utf8ToGbk(" 车次"), 50},
@@ -87,13 +91,27 @@ void TFormMain::buildYpView() {
   grid->setContentsMargins(5, 0, 5, 5);
   grid->addWidget(StringGrid_yp_info);
 
-  auto* layout = new QVBoxLayout(LayoutCenter_YP);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addLayout(top);
   layout->addLayout(grid, 1);
+}
 
-  connectYpView();
+void YpView::buildPinyinHint() {
+  tooltiptemp = new Callout({Callout::TailEdge::Top, 15, 15, 11}, this);
+  tooltiptemp->setObjectName(QStringLiteral("tooltiptemp"));
+  // Just under the departure box: (82, 100) in the window, whose views
+  // begin 73 below its top.
+  tooltiptemp->setGeometry(82, 100 - 73, 162, 66);
+  Text2 = new TextLabel(tooltiptemp);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setText(utf8ToGbk("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
+  Text2->setGeometry(tooltiptemp->bodyRect().adjusted(5, 2, -4, -2));
+  Text2->setFont(uiFont(11));
+  Text2->setWordWrap(true);
+  Text2->setCursor(Qt::PointingHandCursor);
+  tooltiptemp->hide();
 }
 
 }  // namespace corvaly

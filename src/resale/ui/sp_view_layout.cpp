@@ -12,7 +12,6 @@
 #include "app/ui/expander.h"
 #include "app/ui/field_label.h"
 #include "app/ui/fonts.h"
-#include "app/ui/form_main.h"
 #include "app/ui/named.h"
 #include "app/ui/picture_button.h"
 #include "app/ui/string_grid.h"
@@ -20,6 +19,7 @@
 #include "app/ui/text_label.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
+#include "resale/ui/sp_view.h"
 
 namespace corvaly {
 
@@ -37,8 +37,8 @@ W* field(QWidget* panel, const char* name, const char* utf8Label, int x, int y) 
 
 }  // namespace
 
-void TFormMain::buildSpView() {
-  Expander1 = new Expander(utf8ToGbk("搜索条件"), LayoutCenter_SP);
+void SpView::buildSpView() {
+  Expander1 = new Expander(utf8ToGbk("搜索条件"), this);
   Expander1->setObjectName(QStringLiteral("Expander1"));
   QWidget* panel = Expander1->content();
   panel->setFixedHeight(66);
@@ -61,7 +61,7 @@ void TFormMain::buildSpView() {
   btn_sp_start->setFont(uiFont(14, true));
   setTag(btn_sp_start, 0);
 
-  Text4 = new TextLabel(LayoutCenter_SP);
+  Text4 = new TextLabel(this);
   Text4->setObjectName(QStringLiteral("Text4"));
   Text4->setText(utf8ToGbk("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
                            "在此郑重提醒您，购买转让票时务必谨慎!"));
@@ -71,7 +71,7 @@ void TFormMain::buildSpView() {
   grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
   Text4->setPalette(grey);
 
-  StringGrid_SP_info = new StringGrid(LayoutCenter_SP);
+  StringGrid_SP_info = new StringGrid(this);
   StringGrid_SP_info->setObjectName(QStringLiteral("StringGrid_SP_info"));
   StringGrid_SP_info->setAccessibleName(QStringLiteral("转让信息"));
   StringGrid_SP_info->setColumns({{"", 2},
@@ -97,7 +97,7 @@ void TFormMain::buildSpView() {
     PopupMenu1->popup(StringGrid_SP_info->viewport()->mapToGlobal(at));
   });
 
-  auto* layout = new QVBoxLayout(LayoutCenter_SP);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 2, 5, 5);
   layout->setSpacing(4);
   layout->addWidget(Expander1);

@@ -7,17 +7,13 @@
 
 namespace corvaly {
 
-QPointer<TFormSKB> FormSKB;
-
 namespace {
 
 template <typename Prepare>
 void showModally(TFormMain& owner, Prepare&& prepare) {
-  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.vxImageList1, &owner);
+  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.pictures(), &owner);
   prepare(window);
-  FormSKB = &window;
   window.exec();
-  FormSKB = nullptr;
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "app/ui/text_label.h"
 #include "fetch/gbk.h"
 
+#include "support/find_child.h"
+
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -60,7 +63,7 @@ class FormAboutTest : public QObject {
     QVERIFY(second.window.isNull());
 
     QCOMPARE(first.version, QStringLiteral("v0.5 bate"));
-    QVERIFY(form.Text_Title->text().endsWith(QLatin1Char(' ') + first.version));
+    QVERIFY(child<TextLabel>(form, "Text_Title")->text().endsWith(QLatin1Char(' ') + first.version));
     QVERIFY(!QApplication::activeModalWidget());
   }
 

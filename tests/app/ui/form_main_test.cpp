@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSizeGrip>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,9 +27,13 @@
 #include "app/ui/text_label.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
+#include "remaining/ui/yp_view.h"
 #include "update/ui/form_update.h"
 
+#include "support/find_child.h"
+
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -52,11 +58,11 @@ class FormMainTest : public QObject {
     QCOMPARE(form.size(), QSize(800, 601));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form.windowTitle(), QStringLiteral("Corvaly - 抢票工具"));
-    QCOMPARE(form.Text_Title->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
+    QCOMPARE(child<TextLabel>(form, "Text_Title")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
     QCOMPARE(form.versionText, std::string("v0.5 bate"));
     QCOMPARE(form.builtInVersionDate, std::int64_t{201101061555});
     QVERIFY(form.updateUrl.empty());
-    QCOMPARE(form.vxImageList1.count(), 5);
+    QCOMPARE(form.pictures().count(), 5);
 
     for (const char* name :
          {"Text_Title", "CloseButton1", "btn_yp", "btn_sp", "BitmapButton5", "BitmapButton4", "BitmapButton6",
@@ -70,47 +76,47 @@ class FormMainTest : public QObject {
     for (const char* name : {"N1", "N2", "N3", "N4", "N5", "N7", "N9", "N10", "N11"})
       QVERIFY2(form.findChild<QAction*>(QLatin1String(name)), name);
     QVERIFY(form.findChild<QTimer*>(QStringLiteral("TimerClearM"))->isActive());
-    QCOMPARE(form.TimerClearM->interval(), 800);
-    QVERIFY(!form.Timer_SP_Loop->isActive());
-    QCOMPARE(form.Timer_SP_Loop->interval(), 3);
+    QCOMPARE(child<QTimer>(form, "TimerClearM")->interval(), 800);
+    QVERIFY(!child<QTimer>(form, "Timer_SP_Loop")->isActive());
+    QCOMPARE(child<QTimer>(form, "Timer_SP_Loop")->interval(), 3);
 
-    QCOMPARE(form.btn_yp->text(), QStringLiteral("余票"));
-    QCOMPARE(form.BitmapButton6->caption(), utf8ToGbk("隐藏"));
-    QCOMPARE(form.btn_yp->size(), QSize(80, 40));
-    QCOMPARE(form.RectangleMSG->size(), QSize(326, 112));
-    QVERIFY(!form.RectangleMSG->isVisibleTo(&form));
-    QVERIFY(form.RectangleMSG->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(form.tooltip->size(), QSize(220, 70));
-    QCOMPARE(form.Image_tooltip->size(), QSize(60, 60));
-    QCOMPARE(form.tooltiptemp->size(), QSize(162, 66));
-    QCOMPARE(form.autoBox->height(), 260);
-    for (QWidget* hidden : {static_cast<QWidget*>(form.tooltip), static_cast<QWidget*>(form.tooltiptemp),
-                            static_cast<QWidget*>(form.autoBox)})
+    QCOMPARE(child<PictureButton>(form, "btn_yp")->text(), QStringLiteral("余票"));
+    QCOMPARE(child<PictureButton>(form, "BitmapButton6")->caption(), utf8ToGbk("隐藏"));
+    QCOMPARE(child<PictureButton>(form, "btn_yp")->size(), QSize(80, 40));
+    QCOMPARE(child<QWidget>(form, "RectangleMSG")->size(), QSize(326, 112));
+    QVERIFY(!child<QWidget>(form, "RectangleMSG")->isVisibleTo(&form));
+    QVERIFY(child<QWidget>(form, "RectangleMSG")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(child<Callout>(form, "tooltip")->size(), QSize(220, 70));
+    QCOMPARE(child<ImageBox>(form, "Image_tooltip")->size(), QSize(60, 60));
+    QCOMPARE(child<Callout>(form, "tooltiptemp")->size(), QSize(162, 66));
+    QCOMPARE(child<StringListBox>(form, "autoBox")->height(), 260);
+    for (QWidget* hidden : {static_cast<QWidget*>(child<Callout>(form, "tooltip")), static_cast<QWidget*>(child<Callout>(form, "tooltiptemp")),
+                            static_cast<QWidget*>(child<StringListBox>(form, "autoBox"))})
       QVERIFY(!hidden->isVisibleTo(&form));
 
-    QCOMPARE(form.PopupMenu2->actions().size(), 7);  // with the two separators
-    QCOMPARE(form.PopupMenu2->actions().at(0), form.N5);
-    QCOMPARE(form.PopupMenu2->actions().at(2), form.N7);
-    QCOMPARE(form.PopupMenu2->actions().at(6), form.N10);
-    QVERIFY(!form.N5->isEnabled());
-    QCOMPARE(form.N7->text(), QStringLiteral("隐藏程序"));
-    QCOMPARE(tagOf(form.N7), 0);
-    QCOMPARE(form.PopupMenu1->actions().size(), 4);
-    QVERIFY(form.N3->isSeparator());
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().size(), 7);  // with the two separators
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(0), child<QAction>(form, "N5"));
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(2), child<QAction>(form, "N7"));
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(6), child<QAction>(form, "N10"));
+    QVERIFY(!child<QAction>(form, "N5")->isEnabled());
+    QCOMPARE(child<QAction>(form, "N7")->text(), QStringLiteral("隐藏程序"));
+    QCOMPARE(tagOf(child<QAction>(form, "N7")), 0);
+    QCOMPARE(child<QMenu>(form, "PopupMenu1")->actions().size(), 4);
+    QVERIFY(child<QAction>(form, "N3")->isSeparator());
   }
 
   void remainingViewAtStart() {
     TFormMain form(Settings::demoDefaults(), fixedClock());
-    for (CheckBox* box : {form.CheckBox_yp_all, form.CheckBox_yp_cj, form.CheckBox_yp_dc, form.CheckBox_yp_zd,
-                          form.CheckBox_yp_tk, form.CheckBox_yp_ks, form.CheckBox_yp_pk, form.CheckBox_yp_lk})
+    for (CheckBox* box : {child<CheckBox>(form, "CheckBox_yp_all"), child<CheckBox>(form, "CheckBox_yp_cj"), child<CheckBox>(form, "CheckBox_yp_dc"), child<CheckBox>(form, "CheckBox_yp_zd"),
+                          child<CheckBox>(form, "CheckBox_yp_tk"), child<CheckBox>(form, "CheckBox_yp_ks"), child<CheckBox>(form, "CheckBox_yp_pk"), child<CheckBox>(form, "CheckBox_yp_lk")})
       QVERIFY(box->isChecked());
-    QCOMPARE(form.CheckBox_yp_dc->x() - form.CheckBox_yp_cj->x(), 70);
-    QCOMPARE(form.btn_yp_start->text(), QStringLiteral("查   询"));
-    QCOMPARE(form.btn_yp_start->size(), QSize(75, 25));
-    QCOMPARE(form.Text_yp_StartStation->size(), QSize(100, 22));
-    QCOMPARE(tagOf(form.Text_yp_StartStation), 0);
+    QCOMPARE(child<CheckBox>(form, "CheckBox_yp_dc")->x() - child<CheckBox>(form, "CheckBox_yp_cj")->x(), 70);
+    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->text(), QStringLiteral("查   询"));
+    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->size(), QSize(75, 25));
+    QCOMPARE(child<TextBox>(form, "Text_yp_StartStation")->size(), QSize(100, 22));
+    QCOMPARE(tagOf(child<TextBox>(form, "Text_yp_StartStation")), 0);
 
-    StringGrid& grid = *form.StringGrid_yp_info;
+    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
     QCOMPARE(grid.rowCount(), 50);
     QCOMPARE(grid.columnCount(), 13);
     const int widths[] = {50, 70, 70, 50, 50, 39, 39, 39, 39, 39, 90, 120, 60};
@@ -127,18 +133,18 @@ class FormMainTest : public QObject {
 
   void resaleViewAtStart() {
     TFormMain form(Settings::demoDefaults(), fixedClock());
-    QVERIFY(form.isAutoSP->isChecked());
-    QVERIFY(form.isAlert->isChecked());
-    QCOMPARE(form.isAlert->text(), QStringLiteral("如有新票,自动弹出"));
-    QCOMPARE(form.sp_seatType->count(), 6);
-    QCOMPARE(form.sp_seatType->itemIndex(), 0);
-    QCOMPARE(form.sp_seatType->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
-    QCOMPARE(form.btn_sp_start->caption(), utf8ToGbk("开始搜集"));
-    QCOMPARE(tagOf(form.btn_sp_start), 0);
-    QVERIFY(!form.btn_sp_start->icon().isNull());
-    QCOMPARE(form.Text4->text(), QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
+    QVERIFY(child<CheckBox>(form, "isAutoSP")->isChecked());
+    QVERIFY(child<CheckBox>(form, "isAlert")->isChecked());
+    QCOMPARE(child<CheckBox>(form, "isAlert")->text(), QStringLiteral("如有新票,自动弹出"));
+    QCOMPARE(child<ComboBox>(form, "sp_seatType")->count(), 6);
+    QCOMPARE(child<ComboBox>(form, "sp_seatType")->itemIndex(), 0);
+    QCOMPARE(child<ComboBox>(form, "sp_seatType")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
+    QCOMPARE(child<PictureButton>(form, "btn_sp_start")->caption(), utf8ToGbk("开始搜集"));
+    QCOMPARE(tagOf(child<PictureButton>(form, "btn_sp_start")), 0);
+    QVERIFY(!child<PictureButton>(form, "btn_sp_start")->icon().isNull());
+    QCOMPARE(child<TextLabel>(form, "Text4")->text(), QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
                                                 "在此郑重提醒您，购买转让票时务必谨慎!"));
-    StringGrid& grid = *form.StringGrid_SP_info;
+    StringGrid& grid = *child<StringGrid>(form, "StringGrid_SP_info");
     QCOMPARE(grid.rowCount(), 50);
     const int widths[] = {2, 50, 80, 150, 50, 50, 80, 120};
     QCOMPARE(grid.columnCount(), 8);
@@ -151,58 +157,58 @@ class FormMainTest : public QObject {
 
   void dateBoxes() {
     TFormMain form(Settings::demoDefaults(), fixedClock());
-    QCOMPARE(form.Text_yp_StartTime->text(), std::string("2011-01-06"));
-    QCOMPARE(form.Text_sp_StartTime->text(), std::string());
-    QCOMPARE(form.Text_sp_StartTime->date(), QDate(2011, 1, 6));
-    QCOMPARE(form.sharedState()->ypPageCount.load(), 0);
+    QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
+    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->text(), std::string());
+    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->date(), QDate(2011, 1, 6));
+    QCOMPARE(child<YpView>(form, "LayoutCenter_YP")->ypQuery().ypPageCount.load(), 0);
   }
 
   void headerButtonsSwitchViews() {
     auto form = shownForm();
-    QVERIFY(form->LayoutCenter_YP->isVisible());
-    QVERIFY(!form->LayoutCenter_SP->isVisible());
-    QTest::mouseClick(form->btn_sp, Qt::LeftButton);
-    QVERIFY(!form->LayoutCenter_YP->isVisible());
-    QVERIFY(form->LayoutCenter_SP->isVisible());
-    QTest::mouseClick(form->btn_sp, Qt::LeftButton);
-    QVERIFY(form->LayoutCenter_SP->isVisible());
-    QTest::mouseClick(form->btn_yp, Qt::LeftButton);
-    QVERIFY(form->LayoutCenter_YP->isVisible());
-    QVERIFY(!form->LayoutCenter_SP->isVisible());
+    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
+    QVERIFY(!child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
+    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "btn_yp"), Qt::LeftButton);
+    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     // Both views fill the same place between header and footer.
     form->btn_spClick();
-    QCOMPARE(form->LayoutCenter_SP->geometry(), form->LayoutCenter_YP->geometry());
-    QCOMPARE(atWindow(*form, form->LayoutCenter_SP).y(), 23 + 50);
+    QCOMPARE(child<QWidget>(*form, "LayoutCenter_SP")->geometry(), child<QWidget>(*form, "LayoutCenter_YP")->geometry());
+    QCOMPARE(atWindow(*form, child<QWidget>(*form, "LayoutCenter_SP")).y(), 23 + 50);
   }
 
   void hideAndShowAlternateN7() {
     auto form = shownForm();
     // Without a notification area (as here) hiding would strand the window.
-    QCOMPARE(form->BitmapButton6->isEnabled(), form->trayAvailable());
-    QCOMPARE(form->N7->isEnabled(), form->trayAvailable());
+    QCOMPARE(child<PictureButton>(*form, "BitmapButton6")->isEnabled(), form->trayAvailable());
+    QCOMPARE(child<QAction>(*form, "N7")->isEnabled(), form->trayAvailable());
 
     form->BitmapButton6Click();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(form->N7), 1);
-    QCOMPARE(form->N7->text(), QStringLiteral("显示程序"));
+    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
+    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("显示程序"));
 
     form->CnTrayIcon1Click();
     QVERIFY(form->isVisible());
-    QCOMPARE(tagOf(form->N7), 0);
-    QCOMPARE(form->N7->text(), QStringLiteral("隐藏程序"));
+    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 0);
+    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("隐藏程序"));
 
     form->CnTrayIcon1Click();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(form->N7), 1);
+    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
 
     // A second start of the program leaves a hidden window hidden...
     form->comeForward();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(form->N7), 1);
+    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
 
     form->N7Click();
     QVERIFY(form->isVisible());
-    QCOMPARE(form->N7->text(), QStringLiteral("隐藏程序"));
+    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("隐藏程序"));
     // ...and brings a shown one back from the taskbar.
     form->showMinimized();
     form->comeForward();
@@ -213,13 +219,13 @@ class FormMainTest : public QObject {
   void tickClearsResaleFlagWithoutBalloonWhenAlertOff() {
     TFormMain form(Settings::demoDefaults(), fixedClock());
     QSignalSpy balloons(&form, &TFormMain::balloonShown);
-    form.isAlert->setChecked(false);
+    child<CheckBox>(form, "isAlert")->setChecked(false);
     form.sharedState()->newResaleFound = 1;
     form.TimerClearMTimer();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
     QCOMPARE(balloons.count(), 0);
 
-    form.isAlert->setChecked(true);
+    child<CheckBox>(form, "isAlert")->setChecked(true);
     form.sharedState()->newResaleFound = 1;
     form.TimerClearMTimer();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
@@ -261,88 +267,88 @@ class FormMainTest : public QObject {
   void statusOverlay() {
     auto form = shownForm();
     form->showStatus(utf8ToGbk("正在获取远程数据......"));
-    QVERIFY(form->RectangleMSG->isVisible());
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(form->AniIndicator_yp->isSpinning());
-    QCOMPARE(form->RectangleMSG->pos(), QPoint((800 - 326) / 2, (601 - 112) / 2));
+    QVERIFY(child<QWidget>(*form, "RectangleMSG")->isVisible());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QCOMPARE(child<QWidget>(*form, "RectangleMSG")->pos(), QPoint((800 - 326) / 2, (601 - 112) / 2));
 
     form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍候重试......"));
-    QVERIFY(form->RectangleMSG->isVisible());
-    QVERIFY(!form->AniIndicator_yp->isEnabled());
-    QVERIFY(!form->AniIndicator_yp->isSpinning());
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(child<QWidget>(*form, "RectangleMSG")->isVisible());
+    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isEnabled());
+    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
 
     form->hideStatus();
-    QVERIFY(!form->RectangleMSG->isVisible());
+    QVERIFY(!child<QWidget>(*form, "RectangleMSG")->isVisible());
   }
 
   void validationHintStandsAboveTheMiddleOfItsField() {
     auto form = shownForm();
-    form->Text_yp_ArriveStation->setFocus();
-    QTRY_VERIFY(form->Text_yp_ArriveStation->hasFocus());
+    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_ArriveStation")->hasFocus());
 
-    form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad, form->Text_yp_StartStation);
-    QWidget* box = form->Text_yp_StartStation;
-    QCOMPARE(form->tooltip->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
+    form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad, child<TextBox>(*form, "Text_yp_StartStation"));
+    QWidget* box = child<TextBox>(*form, "Text_yp_StartStation");
+    QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
-    QCOMPARE(form->tooltip_text->text(), QStringLiteral("请输入出发站,或者输入车次！！"));
-    QVERIFY(!form->Image_tooltip->pixmap().isNull());
+    QCOMPARE(child<TextLabel>(*form, "tooltip_text")->text(), QStringLiteral("请输入出发站,或者输入车次！！"));
+    QVERIFY(!child<ImageBox>(*form, "Image_tooltip")->pixmap().isNull());
     QTRY_VERIFY(box->hasFocus());
     // The field that lost the focus to the hint's field does not hide it.
-    QVERIFY(form->tooltip->isVisible());
+    QVERIFY(child<Callout>(*form, "tooltip")->isVisible());
 
     // A second hint moves the callout and replaces picture and text.
-    const QImage sad = form->Image_tooltip->pixmap().toImage();
-    form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled, form->Text_yp_StartTime);
-    QWidget* date = form->Text_yp_StartTime;
-    QCOMPARE(form->tooltip->pos(), atWindow(*form, date) + QPoint(date->width() / 2, -73));
-    QVERIFY(form->Image_tooltip->pixmap().toImage() != sad);
+    const QImage sad = child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage();
+    form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled, child<CalendarBox>(*form, "Text_yp_StartTime"));
+    QWidget* date = child<CalendarBox>(*form, "Text_yp_StartTime");
+    QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, date) + QPoint(date->width() / 2, -73));
+    QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage() != sad);
     QTRY_VERIFY(date->hasFocus());
-    QVERIFY(form->tooltip->isVisible());
+    QVERIFY(child<Callout>(*form, "tooltip")->isVisible());
 
-    form->tooltipTEXT("x", 7, form->Text_yp_Train);  // no such picture
-    QVERIFY(form->Image_tooltip->pixmap().isNull());
+    form->tooltipTEXT("x", 7, child<TextBox>(*form, "Text_yp_Train"));  // no such picture
+    QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().isNull());
 
     // The resale view's fields: same rule, also inside the search panel.
     form->btn_spClick();
-    form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad, form->Text_sp_ArriveStation);
-    QWidget* arrive = form->Text_sp_ArriveStation;
-    QCOMPARE(form->tooltip->pos(), atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
+    form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad, child<TextBox>(*form, "Text_sp_ArriveStation"));
+    QWidget* arrive = child<TextBox>(*form, "Text_sp_ArriveStation");
+    QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
     QTRY_VERIFY(arrive->hasFocus());
-    form->Text_sp_StartStation->setFocus();
-    QTRY_VERIFY(!form->tooltip->isVisible());
+    child<TextBox>(*form, "Text_sp_StartStation")->setFocus();
+    QTRY_VERIFY(!child<Callout>(*form, "tooltip")->isVisible());
   }
 
   void inputHintShownOnceThenDismissedForGood() {
     auto form = shownForm();
-    QCOMPARE(form->tooltiptemp->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
-    form->Text_yp_StartStation->setFocus();
-    QTRY_VERIFY(form->tooltiptemp->isVisible());
-    QCOMPARE(form->Text2->text(),
+    QCOMPARE(child<Callout>(*form, "tooltiptemp")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
+    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
+    QCOMPARE(child<TextLabel>(*form, "Text2")->text(),
              QStringLiteral("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
-    form->Text_yp_ArriveStation->setFocus();
-    QTRY_VERIFY(!form->tooltiptemp->isVisible());
-    QCOMPARE(tagOf(form->Text_yp_StartStation), 1);
-    form->Text_yp_StartStation->setFocus();
-    QTRY_VERIFY(form->Text_yp_StartStation->hasFocus());
-    QVERIFY(!form->tooltiptemp->isVisible());
+    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
+    QTRY_VERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
+    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_StartStation")->hasFocus());
+    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
   }
 
   void clickOnInputHintDismissesIt() {
     auto form = shownForm();
-    form->Text_yp_StartStation->setFocus();
-    QTRY_VERIFY(form->tooltiptemp->isVisible());
-    QTest::mouseClick(form->Text2, Qt::LeftButton);
-    QVERIFY(!form->tooltiptemp->isVisible());
-    QCOMPARE(tagOf(form->Text_yp_StartStation), 1);
+    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
+    QTest::mouseClick(child<TextLabel>(*form, "Text2"), Qt::LeftButton);
+    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
   }
 
   void closingStopsTheResaleTimer() {
     auto form = shownForm();
     QSignalSpy closed(form.get(), &TFormMain::closed);
-    form->Timer_SP_Loop->start();
-    QTest::mouseClick(form->CloseButton1, Qt::LeftButton);
-    QVERIFY(!form->Timer_SP_Loop->isActive());
+    child<QTimer>(*form, "Timer_SP_Loop")->start();
+    QTest::mouseClick(child<CloseButton>(*form, "CloseButton1"), Qt::LeftButton);
+    QVERIFY(!child<QTimer>(*form, "Timer_SP_Loop")->isActive());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!form->isVisible());
 
@@ -355,11 +361,11 @@ class FormMainTest : public QObject {
 
   void everyInputIsNamedForAssistiveTechnology() {
     auto form = shownForm();
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->Text_yp_StartStation)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "Text_yp_StartStation"))->text(QAccessible::Name),
              QStringLiteral("发站"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->text_train_sp)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "text_train_sp"))->text(QAccessible::Name),
              QStringLiteral("车次"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form->Text_sp_StartTime)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<CalendarBox>(*form, "Text_sp_StartTime"))->text(QAccessible::Name),
              QStringLiteral("发车日"));
     QList<QWidget*> inputs;
     for (QLineEdit* w : form->findChildren<QLineEdit*>()) inputs << w;

@@ -26,12 +26,15 @@
 #include "pages/remaining_site.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_source.h"
+#include "remaining/ui/yp_view.h"
+#include "support/find_child.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 #include "timetable/ui/form_skb.h"
 #include "timetable/ui/open_timetable.h"
 
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -117,6 +120,8 @@ const std::vector<std::vector<std::string>> kBusyPages = {
 };
 const Trains kBusyShown = {"K123", "D301", "T109", "D305", "Z5", "C2001", "K511", "L5001", "D307", "P8"};
 
+const YpView& ypView(const TFormMain& form) { return *child<YpView>(form, "LayoutCenter_YP"); }
+
 std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30))) {
   Settings settings = Settings::demoDefaults();
   settings.remainingTicketHost = host;
@@ -128,18 +133,18 @@ std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QD
 }
 
 void enterQuery(TFormMain& form, const char* from, const char* to, const QString& date = kDay.toString(Qt::ISODate)) {
-  form.Text_yp_StartStation->setText(utf8ToGbk(from));
-  form.Text_yp_ArriveStation->setText(utf8ToGbk(to));
-  form.Text_yp_StartTime->setText(fromQString(date));
+  child<TextBox>(form, "Text_yp_StartStation")->setText(utf8ToGbk(from));
+  child<TextBox>(form, "Text_yp_ArriveStation")->setText(utf8ToGbk(to));
+  child<CalendarBox>(form, "Text_yp_StartTime")->setText(fromQString(date));
 }
 
-void clickStart(TFormMain& form) { QTest::mouseClick(form.btn_yp_start, Qt::LeftButton); }
+void clickStart(TFormMain& form) { QTest::mouseClick(child<QPushButton>(form, "btn_yp_start"), Qt::LeftButton); }
 
 void clickBox(CheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
 // The train numbers in the grid, which must all stand above its blank rows.
 Trains gridTrains(const TFormMain& form) {
-  const StringGrid& grid = *form.StringGrid_yp_info;
+  const StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
   Trains trains;
   int row = 0;
   for (; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) trains.insert(grid.cell(0, row));
@@ -160,31 +165,31 @@ bool waitForTrains(const TFormMain& form, const Trains& expected) {
   return test::waitUntil([&] { return gridTrains(form) == expected; });
 }
 
-bool overlayShown(const TFormMain& form) { return !form.RectangleMSG->isHidden(); }
+bool overlayShown(const TFormMain& form) { return !child<QWidget>(form, "RectangleMSG")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const TFormMain& form) {
-  return {form.CheckBox_yp_cj, form.CheckBox_yp_dc, form.CheckBox_yp_zd, form.CheckBox_yp_tk,
-          form.CheckBox_yp_ks, form.CheckBox_yp_pk, form.CheckBox_yp_lk};
+  return {child<CheckBox>(form, "CheckBox_yp_cj"), child<CheckBox>(form, "CheckBox_yp_dc"), child<CheckBox>(form, "CheckBox_yp_zd"), child<CheckBox>(form, "CheckBox_yp_tk"),
+          child<CheckBox>(form, "CheckBox_yp_ks"), child<CheckBox>(form, "CheckBox_yp_pk"), child<CheckBox>(form, "CheckBox_yp_lk")};
 }
 
-QImage pictureShown(const TFormMain& form) { return form.Image_tooltip->pixmap().toImage(); }
+QImage pictureShown(const TFormMain& form) { return child<ImageBox>(form, "Image_tooltip")->pixmap().toImage(); }
 
 QImage picture(const TFormMain& form, int index) {
-  return form.vxImageList1.picture(index, form.Image_tooltip->size(), form.Image_tooltip->devicePixelRatioF())
+  return form.pictures().picture(index, child<ImageBox>(form, "Image_tooltip")->size(), child<ImageBox>(form, "Image_tooltip")->devicePixelRatioF())
       .toImage();
 }
 
 // The hint stands over `box`, with this text and picture, and no query began.
 void verifyRefused(const TFormMain& form, QWidget* box, const char* text, int pictureIndex) {
-  QVERIFY(form.tooltip->isVisible());
-  QCOMPARE(form.tooltip->pos(), box->mapTo(&form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
-  QCOMPARE(form.tooltip_text->text(), QString::fromUtf8(text));
+  QVERIFY(child<Callout>(form, "tooltip")->isVisible());
+  QCOMPARE(child<Callout>(form, "tooltip")->pos(), box->mapTo(&form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
+  QCOMPARE(child<TextLabel>(form, "tooltip_text")->text(), QString::fromUtf8(text));
   QCOMPARE(pictureShown(form), picture(form, pictureIndex));
   QCOMPARE(QApplication::focusWidget(), box);
-  QCOMPARE(form.sharedState()->ypQueryId.load(), 0u);
-  QVERIFY(form.btn_yp_start->isEnabled());
+  QCOMPARE(ypView(form).ypQuery().ypQueryId.load(), 0u);
+  QVERIFY(child<QPushButton>(form, "btn_yp_start")->isEnabled());
   QVERIFY(!overlayShown(form));
-  QCOMPARE(form.StringGrid_yp_info->rowCount(), 50);
+  QCOMPARE(child<StringGrid>(form, "StringGrid_yp_info")->rowCount(), 50);
 }
 
 // Double-clicks a grid row; a timetable window that opens is looked at and
@@ -200,16 +205,17 @@ TimetableSeen doubleClickRow(TFormMain& form, int row) {
   QTimer closer;
   closer.setInterval(20);
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (!FormSKB) return;
-    seen = {true, FormSKB->TabControl1->itemIndex(), FormSKB->Text_skb_train->text()};
-    FormSKB->reject();
+    TFormSKB* window = form.findChild<TFormSKB*>();
+    if (!window) return;
+    seen = {true, window->TabControl1->itemIndex(), window->Text_skb_train->text()};
+    window->reject();
   });
   closer.start();
-  StringGrid& grid = *form.StringGrid_yp_info;
+  StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
   const QRect cell = grid.visualRect(grid.model()->index(row, 0));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  // A window opens modally inside the double click and is closed there.
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-  QTest::qWait(100);  // a window would have opened and closed by now
   return seen;
 }
 
@@ -221,11 +227,11 @@ class YpViewTest : public QObject {
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
     clickStart(*form);
-    verifyRefused(*form, form->Text_yp_StartStation, "请输入出发站,或者输入车次！！", kPictureSad);
+    verifyRefused(*form, child<TextBox>(*form, "Text_yp_StartStation"), "请输入出发站,或者输入车次！！", kPictureSad);
 
-    form->Text_yp_StartStation->setText(utf8ToGbk("北京"));
+    child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
     clickStart(*form);
-    verifyRefused(*form, form->Text_yp_ArriveStation, "请输入到达站，或者车次！", kPictureSad);
+    verifyRefused(*form, child<TextBox>(*form, "Text_yp_ArriveStation"), "请输入到达站，或者车次！", kPictureSad);
   }
 
   void travelDayAroundMidnight_data() {
@@ -248,11 +254,11 @@ class YpViewTest : public QObject {
     enterQuery(*form, "北京", "上海", date);
     clickStart(*form);
     if (!accepted) {
-      verifyRefused(*form, form->Text_yp_StartTime, "发车日期已过，莫非您想回到过去？", kPicturePuzzled);
+      verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "发车日期已过，莫非您想回到过去？", kPicturePuzzled);
       return;
     }
-    QCOMPARE(form->sharedState()->ypQueryId.load(), 1u);
-    QVERIFY(!form->tooltip->isVisible());
+    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 1u);
+    QVERIFY(!child<Callout>(*form, "tooltip")->isVisible());
     QVERIFY(waitForTrains(*form, {"K123"}));
     QVERIFY(!overlayShown(*form));
   }
@@ -261,7 +267,7 @@ class YpViewTest : public QObject {
     auto form = shownForm("127.0.0.1:1");
     enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
     clickStart(*form);
-    verifyRefused(*form, form->Text_yp_StartTime, "日期无效，请按 yyyy-mm-dd 填写！", kPicturePuzzled);
+    verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "日期无效，请按 yyyy-mm-dd 填写！", kPicturePuzzled);
   }
 
   void queryShowsEveryPageAndClassBoxesFilterWithoutFetching() {
@@ -269,30 +275,30 @@ class YpViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(!form->btn_yp_start->isEnabled());
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
     QVERIFY(overlayShown(*form));
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(form->AniIndicator_yp->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
 
     QVERIFY(waitForTrains(*form, kBusyShown));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 10 + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 10 + 18);
     QVERIFY(!overlayShown(*form));
-    QVERIFY(form->btn_yp_start->isEnabled());
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
     QCOMPARE(site.served("beijing-shanghai"), 3);
     std::vector<std::string> row0;
-    for (int column = 0; column < 13; ++column) row0.push_back(gbkToUtf8(form->StringGrid_yp_info->cell(column, 0)));
+    for (int column = 0; column < 13; ++column) row0.push_back(gbkToUtf8(child<StringGrid>(*form, "StringGrid_yp_info")->cell(column, 0)));
     QVERIFY(kBusyShown.count(row0[0]));  // pages arrive in any order
     QCOMPARE(row0, (std::vector<std::string>{row0[0], "北京", "上海", "08:30", "12:40", "12", "--", "5", "--", "有",
                                              "北京 - 上海", "1463公里 - 10小时10分", "空调快速"}));
 
-    clickBox(form->CheckBox_yp_dc);
-    QCOMPARE(form->ypClassFilter, std::string("C,,Z,T,K,P,L"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
     QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL"));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 7 + 18);
-    QVERIFY(form->CheckBox_yp_all->isChecked());
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 7 + 18);
+    QVERIFY(child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
 
-    clickBox(form->CheckBox_yp_dc);
-    QCOMPARE(form->ypClassFilter, std::string("C,,Z,T,K,P,LD"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     QCOMPARE(site.served("beijing-shanghai"), 3);
   }
@@ -304,26 +310,26 @@ class YpViewTest : public QObject {
     clickStart(*form);
     QVERIFY(waitForTrains(*form, kBusyShown));
 
-    clickBox(form->CheckBox_yp_all);
-    QCOMPARE(form->ypClassFilter, std::string());
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
+    QCOMPARE(ypView(*form).classFilter(), std::string());
     QCOMPARE(gridTrains(*form), Trains());
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 10 + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 10 + 18);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
 
-    clickBox(form->CheckBox_yp_ks);
-    QCOMPARE(form->ypClassFilter, std::string("K"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_ks"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("K"));
     QCOMPARE(gridTrains(*form), (Trains{"K123", "K511"}));
-    QVERIFY(!form->CheckBox_yp_all->isChecked());
+    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
 
     for (CheckBox* box : classBoxes(*form))
       if (!box->isChecked()) clickBox(box);
-    QCOMPARE(form->ypClassFilter, std::string("KCDZTPL"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("KCDZTPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
-    QVERIFY(!form->CheckBox_yp_all->isChecked());
+    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
 
-    clickBox(form->CheckBox_yp_lk);
-    clickBox(form->CheckBox_yp_all);
-    QCOMPARE(form->ypClassFilter, std::string("CDZTKPL"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_lk"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("CDZTKPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
   }
@@ -337,15 +343,15 @@ class YpViewTest : public QObject {
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
     // The refresh after the failure sets the row count to 0 + 18.
-    QVERIFY(test::waitUntil([&] { return form->StringGrid_yp_info->rowCount() == 18; }));
+    QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
-    QVERIFY(!form->AniIndicator_yp->isSpinning());
-    QVERIFY(form->btn_yp_start->isEnabled());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
 
-    clickBox(form->CheckBox_yp_tk);  // a redraw keeps the failure in view
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_tk"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
   }
 
   void failedPageGivesWayToTheNextQuery() {
@@ -353,17 +359,17 @@ class YpViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(test::waitUntil([&] { return form->StringGrid_yp_info->rowCount() == 18; }));
+    QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(form->AniIndicator_yp->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
     QVERIFY(waitForTrains(*form, {"C2001", "D301"}));
     QVERIFY(!overlayShown(*form));
-    QVERIFY(form->btn_yp_start->isEnabled());
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
   }
 
   void enterInTrainBoxStartsANewQueryThatOlderPagesLeaveAlone() {
@@ -372,11 +378,11 @@ class YpViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(!form->btn_yp_start->isEnabled());
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
 
     enterQuery(*form, "北京", "天津");
-    QTest::keyClick(form->Text_yp_Train, Qt::Key_Return);
-    QCOMPARE(form->sharedState()->ypQueryId.load(), 2u);
+    QTest::keyClick(child<TextBox>(*form, "Text_yp_Train"), Qt::Key_Return);
+    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 2u);
 
     // The older query's pages, one of them failing, come in while the new
     // one waits for its first page: nothing of them may show.
@@ -385,17 +391,18 @@ class YpViewTest : public QObject {
     QTest::qWait(300);
     QCOMPARE(gridTrains(*form), Trains());
     QVERIFY(overlayShown(*form));
-    QCOMPARE(form->TextMSG->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(form->AniIndicator_yp->isSpinning());
-    QVERIFY(!form->btn_yp_start->isEnabled());
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
 
     site.release("beijing-tianjin");
     QVERIFY(waitForTrains(*form, {"C2001", "D301", "T5"}));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 3 + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 3 + 18);
     QVERIFY(!overlayShown(*form));
-    QVERIFY(form->btn_yp_start->isEnabled());
-    QMutexLocker lock(&form->sharedState()->listLock);
-    QCOMPARE(form->sharedState()->ypList.size(), size_t{3});
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    const YpQueryState& query = ypView(*form).ypQuery();
+    QMutexLocker lock(&query.listLock);
+    QCOMPARE(query.ypList.size(), size_t{3});
   }
 
   // The command line runs the same query through the same workers and filter:
@@ -405,7 +412,7 @@ class YpViewTest : public QObject {
     demo::registerRemainingSite(site.server(), {});
     site.start();
     const std::string day = fromQString(kDay.toString(Qt::ISODate));
-    const SharedStatePtr cliState = std::make_shared<SharedState>();
+    const auto cliState = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
     QVERIFY(!runYpQuery(site.host(), cliState,
                         buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), day, ""))
                  .failed());
@@ -419,7 +426,7 @@ class YpViewTest : public QObject {
     clickStart(*form);
     const auto gridRows = [&] {
       std::multiset<std::vector<std::string>> rows;
-      const StringGrid& grid = *form->StringGrid_yp_info;
+      const StringGrid& grid = *child<StringGrid>(*form, "StringGrid_yp_info");
       for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < 13; ++column) cells.push_back(grid.cell(column, row));
@@ -428,7 +435,7 @@ class YpViewTest : public QObject {
       return rows;
     };
     QVERIFY(test::waitUntil([&] { return gridRows() == expected; }));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), static_cast<int>(expected.size()) + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), static_cast<int>(expected.size()) + 18);
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {
@@ -443,8 +450,8 @@ class YpViewTest : public QObject {
     const TimetableSeen seen = doubleClickRow(*form, 1);
     QVERIFY(seen.opened);
     QCOMPARE(seen.tab, 1);
-    QCOMPARE(seen.train, form->StringGrid_yp_info->cell(0, 1));
-    QVERIFY(!FormSKB);
+    QCOMPARE(seen.train, child<StringGrid>(*form, "StringGrid_yp_info")->cell(0, 1));
+    QVERIFY(form->findChildren<TFormSKB*>().isEmpty());
   }
 };
 

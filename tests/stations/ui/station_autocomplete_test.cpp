@@ -13,6 +13,7 @@
 #include "app/ui/text_box.h"
 #include "fetch/gbk.h"
 #include "remaining/remaining_source.h"
+#include "resale/ui/sp_view.h"
 #include "stations/station_match.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
@@ -127,7 +128,8 @@ class StationAutoCompleteTest : public QObject {
     w.showResaleView();
     TextBox* spArrival = w.box("Text_sp_ArriveStation");
     QString textWhenStarted;
-    w.form.startSPHandler = [&] { textWhenStarted = textOf(spArrival); };
+    QObject::connect(w.form.findChild<SpView*>(QStringLiteral("LayoutCenter_SP")), &SpView::startSPRequested,
+                     [&] { textWhenStarted = textOf(spArrival); });
 
     const struct {
       const char* box;

@@ -30,12 +30,14 @@
 #include "fetch/gbk.h"
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
+#include "support/find_child.h"
 #include "support/local_server.h"
 #include "timetable/timetable_records.h"
 #include "timetable/ui/form_skb.h"
 #include "timetable/ui/open_timetable.h"
 
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -395,8 +397,9 @@ class FormSKBTest : public QObject {
 
     bool looked = false;
     QTimer::singleShot(0, [&] {
-      QVERIFY(FormSKB);
-      TFormSKB& w = *FormSKB;
+      TFormSKB* shown = form.findChild<TFormSKB*>();
+      QVERIFY(shown);
+      TFormSKB& w = *shown;
       closeSoon(w);
       looked = true;
       QCOMPARE(QApplication::activeModalWidget(), &w);
@@ -413,7 +416,6 @@ class FormSKBTest : public QObject {
     });
     openTimetableForTrain(form, firstDemoTrain());
     QVERIFY(looked);
-    QVERIFY(!FormSKB);
     QVERIFY(form.findChildren<TFormSKB*>().isEmpty());
     QTest::qWait(1000);
 
@@ -425,10 +427,15 @@ class FormSKBTest : public QObject {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     guard.start(3000);
+    // A window would run its modal loop inside the call, where this looks.
+    bool lookedAgain = false;
     bool opened = false;
-    QTimer::singleShot(0, [&] { opened = FormSKB != nullptr; });
+    QTimer::singleShot(0, [&] {
+      opened = form.findChild<TFormSKB*>() != nullptr;
+      lookedAgain = true;
+    });
     openTimetableForTrain(form, "");
-    QTest::qWait(50);
+    QTRY_VERIFY(lookedAgain);
     QVERIFY(!opened);
     QCOMPARE(site_->requests.load(), requests);
   }
@@ -438,8 +445,9 @@ class FormSKBTest : public QObject {
     TFormMain& form = *owner;
     bool looked = false;
     QTimer::singleShot(0, [&] {
-      QVERIFY(FormSKB);
-      TFormSKB& w = *FormSKB;
+      TFormSKB* shown = form.findChild<TFormSKB*>();
+      QVERIFY(shown);
+      TFormSKB& w = *shown;
       closeSoon(w);
       looked = true;
       QCOMPARE(QApplication::activeModalWidget(), &w);
@@ -448,9 +456,8 @@ class FormSKBTest : public QObject {
       QVERIFY(!w.Rectangle_MSG->isVisible());
       w.CloseButton1->click();
     });
-    QTest::mouseClick(form.BitmapButton5, Qt::LeftButton);
+    QTest::mouseClick(child<PictureButton>(form, "BitmapButton5"), Qt::LeftButton);
     QVERIFY(looked);
-    QVERIFY(!FormSKB);
     QVERIFY(form.findChildren<TFormSKB*>().isEmpty());
   }
 };

@@ -1,0 +1,50 @@
+#pragma once
+// What a view of the main window may ask of the window around it: the
+// program's settings and shared state, the validation hint beside one of its
+// fields, the status overlay, and the timetable window for a train. Texts
+// cross as GBK.
+
+#include <string_view>
+
+#include "app/clock.h"
+#include "app/settings.h"
+#include "app/shared_state.h"
+
+namespace corvaly {
+
+class CalendarBox;
+class PictureList;
+class TextBox;
+
+// Indexes into the window's pictures (vxImageList1).
+enum Picture : int { kPictureArrow = 0, kPicturePause = 1, kPicturePuzzled = 2, kPictureSad = 3, kPictureGrin = 4 };
+
+class ViewShell {
+ public:
+  virtual const Settings& settings() const = 0;
+  virtual const Clock& clock() const = 0;
+  virtual const SharedStatePtr& sharedState() const = 0;
+  virtual const PictureList& pictures() const = 0;
+
+  // The validation hint above a text box or a date box, with one of the
+  // pictures; the focus goes to the box. hideTooltip takes it away.
+  virtual void tooltipTEXT(std::string_view gbkMessage, int picture, TextBox* box) = 0;
+  virtual void tooltipDATE(std::string_view gbkMessage, int picture, CalendarBox* box) = 0;
+  virtual void hideTooltip() = 0;
+
+  // The status overlay: a message with the indicator spinning, hidden, or a
+  // failure (indicator stopped, the overlay stays).
+  virtual void showStatus(std::string_view gbkMessage) = 0;
+  virtual void hideStatus() = 0;
+  virtual void reportStatusFailure(std::string_view gbkFailureText) = 0;
+  virtual bool statusShown() const = 0;
+
+  // Shows the timetable window modally on its train tab, already looking up
+  // gbkTrainNo; returns once it is closed. Nothing for an empty number.
+  virtual void openTimetableForTrain(std::string_view gbkTrainNo) = 0;
+
+ protected:
+  ~ViewShell() = default;
+};
+
+}  // namespace corvaly

@@ -1,0 +1,202 @@
+// The remaining-ticket view's behaviour: starting a query, drawing the pages
+// that its workers hand over, the train-class boxes, opening a train's
+// timetable from the grid, and the hints beside its fields.
+
+#include "remaining/ui/yp_view.h"
+
+#include <QPushButton>
+#include <optional>
+
+#include "app/ui/calendar_box.h"
+#include "app/ui/callout.h"
+#include "app/ui/check_box.h"
+#include "app/ui/string_grid.h"
+#include "app/ui/text_box.h"
+#include "app/ui/text_label.h"
+#include "app/ui/view_shell.h"
+#include "app/ui/virtual_key.h"
+#include "app/ui/visual_tag.h"
+#include "fetch/gbk.h"
+#include "fetch/ui/clear_grid.h"
+#include "remaining/remaining_input.h"
+#include "remaining/remaining_source.h"
+#include "stations/ui/station_suggestions.h"
+
+namespace corvaly {
+
+namespace {
+
+char classLetter(const CheckBox& box) {
+  for (const YpClassBox& known : kYpClassBoxes)
+    if (box.objectName() == QLatin1String(known.objectName)) return known.letter;
+  return 0;
+}
+
+}  // namespace
+
+YpView::YpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* parent)
+    : QWidget(parent), shell_(shell), query_(std::make_shared<YpQueryState>(shell.sharedState())) {
+  setObjectName(QStringLiteral("LayoutCenter_YP"));
+  buildYpView();
+  buildPinyinHint();
+  Text_yp_StartTime->setDate(shell_.clock().today());
+  // Attached first: the list is rebuilt before this view's handlers see Enter.
+  suggestions.attach(Text_yp_StartStation);
+  suggestions.attach(Text_yp_ArriveStation);
+  connectYpView();
+}
+
+void YpView::connectYpView() {
+  // The view is the hand-over target: once it is gone, workers drop their rows.
+  ypTarget_ = YpTarget::of(this);
+  connect(btn_yp_start, &QPushButton::clicked, this, &YpView::btn_yp_startClick);
+  connect(Text_yp_Train, &TextBox::keyDown, this, &YpView::Text_yp_TrainKeyDown);
+  connect(Text_yp_StartStation, &TextBox::keyUp, this, &YpView::Text_yp_StartStationKeyUp);
+  connect(Text_yp_ArriveStation, &TextBox::keyUp, this, &YpView::Text_yp_ArriveStationKeyUp);
+  connect(StringGrid_yp_info, &StringGrid::doubleClick, this, &YpView::StringGrid_yp_infoDblClick);
+  connect(CheckBox_yp_all, &CheckBox::changed, this, &YpView::CheckBox_yp_allClick);
+  connect(CheckBox_yp_cj, &CheckBox::changed, this, &YpView::CheckBox_yp_cjClick);
+  connect(CheckBox_yp_dc, &CheckBox::changed, this, &YpView::CheckBox_yp_dcClick);
+  connect(CheckBox_yp_zd, &CheckBox::changed, this, &YpView::CheckBox_yp_zdClick);
+  connect(CheckBox_yp_tk, &CheckBox::changed, this, &YpView::CheckBox_yp_tkClick);
+  connect(CheckBox_yp_ks, &CheckBox::changed, this, &YpView::CheckBox_yp_ksClick);
+  connect(CheckBox_yp_pk, &CheckBox::changed, this, &YpView::CheckBox_yp_pkClick);
+  connect(CheckBox_yp_lk, &CheckBox::changed, this, &YpView::CheckBox_yp_lkClick);
+
+  connect(Text_yp_StartStation, &TextBox::focusGained, this, &YpView::Text_yp_StartStationEnterFocus);
+  connect(Text_yp_StartStation, &TextBox::focusLost, this, &YpView::Text_yp_StartStationKillFocus);
+  connect(Text2, &TextLabel::clicked, this, &YpView::Text2Click);
+  connect(Text_yp_ArriveStation, &TextBox::focusLost, this, &YpView::Text_yp_ArriveStationKillFocus);
+  connect(Text_yp_StartTime, &CalendarBox::focusLost, this, &YpView::Text_yp_StartTimeKillFocus);
+}
+
+void YpView::startYP() {
+  const std::string start = Text_yp_StartStation->text();
+  const std::string arrival = Text_yp_ArriveStation->text();
+  const std::string date = Text_yp_StartTime->text();
+  std::string address;
+  try {
+    if (const std::optional<YpInputHint> hint = checkYpInput(start, arrival, date, shell_.clock())) {
+      switch (hint->field) {
+        case YpInputField::StartStation: shell_.tooltipTEXT(hint->text, hint->picture, Text_yp_StartStation); break;
+        case YpInputField::ArriveStation: shell_.tooltipTEXT(hint->text, hint->picture, Text_yp_ArriveStation); break;
+        case YpInputField::StartTime: shell_.tooltipDATE(hint->text, hint->picture, Text_yp_StartTime); break;
+      }
+      return;
+    }
+    address = buildYpUrl(shell_.settings().remainingTicketHost, start, arrival, date, Text_yp_Train->text());
+  } catch (const YpDateError&) {
+    // A typed date the box could not read: said beside the box, nothing changed.
+    shell_.tooltipDATE(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, Text_yp_StartTime);
+    return;
+  }
+
+  clearGrid(*StringGrid_yp_info);
+  const unsigned queryId = beginYpQuery(*query_);
+  ypFailureShown_ = false;
+  btn_yp_start->setEnabled(false);
+  shell_.showStatus(utf8ToGbk(kYpBusyText));
+  startYpQuery(YpQueryJob{shell_.settings().remainingTicketHost, query_, queryId, ypTarget_}, address);
+}
+
+void YpView::fetchFailed_YP(const YpPageReport& report) {
+  if (report.queryId != query_->ypQueryId) return;
+  btn_yp_start->setEnabled(true);
+  shell_.reportStatusFailure(utf8ToGbk(kYpFailedText));
+  // Only a failure the overlay shows is kept; one after the overlay went away
+  // leaves the rows of the other pages as they are.
+  ypFailureShown_ = shell_.statusShown();
+}
+
+void YpView::updateInfo_YP(const YpPageReport& report) {
+  if (report.queryId != query_->ypQueryId) return;
+  if (!report.failed) ypFailureShown_ = false;
+  updateInfo_YP();
+}
+
+void YpView::updateInfo_YP() {
+  const std::vector<TInfo_YP> shown = collectShownYp(*query_, ypClassFilter);
+  StringGrid& grid = *StringGrid_yp_info;
+  grid.beginUpdate();
+  grid.setRowCount(ypGridRowCount(shown.size()));
+  for (size_t row = 0; row < shown.size(); ++row)
+    for (size_t column = 0; column < std::size(kYpFields); ++column)
+      grid.setCell(static_cast<int>(column), static_cast<int>(row), shown[row].*kYpFields[column].member);
+  grid.endUpdate();
+  grid.scrollBy(-1);
+  // A failure stays in view until the next query or a later page that came through.
+  if (shell_.statusShown() && !ypFailureShown_) {
+    shell_.hideStatus();
+    btn_yp_start->setEnabled(true);
+  }
+}
+
+void YpView::btn_yp_startClick() { startYP(); }
+
+void YpView::Text_yp_TrainKeyDown(int key) {
+  if (key == kKeyEnter) startYP();
+}
+
+void YpView::Text_yp_StartStationKeyUp(int key) {
+  if (key == kKeyEnter) Text_yp_ArriveStation->setFocus(Qt::OtherFocusReason);
+}
+
+// Enter starts the query only after the list has put its first name into
+// the box.
+void YpView::Text_yp_ArriveStationKeyUp(int key) {
+  if (key == kKeyEnter) startYP();
+}
+
+void YpView::CheckBox_yp_allClick() {
+  clearGrid(*StringGrid_yp_info);
+  const bool checked = CheckBox_yp_all->isChecked();
+  for (CheckBox* box : {CheckBox_yp_cj, CheckBox_yp_dc, CheckBox_yp_zd, CheckBox_yp_tk, CheckBox_yp_ks,
+                        CheckBox_yp_pk, CheckBox_yp_lk})
+    box->setCheckedQuietly(checked);
+  ypClassFilter = ypFilterAfterAllBox(checked);
+  // Unchecked, the grid stays empty until a class is picked again.
+  if (checked) updateInfo_YP();
+}
+
+void YpView::ypClassBoxClick(CheckBox* box) {
+  clearGrid(*StringGrid_yp_info);
+  ypClassFilter = ypFilterAfterClassBox(ypClassFilter, classLetter(*box), box->isChecked());
+  updateInfo_YP();
+}
+
+void YpView::CheckBox_yp_cjClick() { ypClassBoxClick(CheckBox_yp_cj); }
+void YpView::CheckBox_yp_dcClick() { ypClassBoxClick(CheckBox_yp_dc); }
+void YpView::CheckBox_yp_zdClick() { ypClassBoxClick(CheckBox_yp_zd); }
+void YpView::CheckBox_yp_tkClick() { ypClassBoxClick(CheckBox_yp_tk); }
+void YpView::CheckBox_yp_ksClick() { ypClassBoxClick(CheckBox_yp_ks); }
+void YpView::CheckBox_yp_pkClick() { ypClassBoxClick(CheckBox_yp_pk); }
+void YpView::CheckBox_yp_lkClick() { ypClassBoxClick(CheckBox_yp_lk); }
+
+void YpView::StringGrid_yp_infoDblClick() {
+  const int row = StringGrid_yp_info->selectedRow();
+  if (row < 0) return;
+  shell_.openTimetableForTrain(StringGrid_yp_info->cell(0, row));
+}
+
+void YpView::Text_yp_StartStationEnterFocus() {
+  if (tagOf(Text_yp_StartStation) != 0) return;
+  tooltiptemp->show();
+  tooltiptemp->raise();
+}
+
+void YpView::Text2Click() {
+  setTag(Text_yp_StartStation, 1);
+  tooltiptemp->hide();
+}
+
+void YpView::Text_yp_StartStationKillFocus() {
+  setTag(Text_yp_StartStation, 1);
+  tooltiptemp->hide();
+  shell_.hideTooltip();
+}
+
+void YpView::Text_yp_ArriveStationKillFocus() { shell_.hideTooltip(); }
+
+void YpView::Text_yp_StartTimeKillFocus() { shell_.hideTooltip(); }
+
+}  // namespace corvaly
