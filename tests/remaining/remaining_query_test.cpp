@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <set>
-#include <thread>
 
 #include "fetch/gbk.h"
 #include "pages/demo_sites.h"
@@ -14,6 +12,7 @@
 #include "remaining/remaining_source.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "support/remaining_test_site.h"
 
 namespace corvaly {
 namespace {
@@ -55,51 +54,34 @@ class RemainingQuery : public ::testing::Test {
  protected:
   void SetUp() override { test::ensureApp(); }
 
-  void serve(std::map<std::string, Route> routes) {
-    routes_ = std::move(routes);
-    site_.server().Get(R"(/(\w+)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
-      const std::string name = req.matches[1];
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        targets_.push_back(req.target);
+  void serve(const std::map<std::string, Route>& routes) {
+    std::map<std::string, test::RemainingTestSite::Route> served;
+    for (const auto& [name, route] : routes) {
+      test::RemainingTestSite::Route& pages = served[name];
+      pages.failPage = route.failPage;
+      pages.slowMs = route.slowMs;
+      for (int page = 1; page <= route.pages; ++page) {
+        pages.pages.emplace_back();
+        for (int i = 1; i <= route.rowsPerPage; ++i) {
+          demo::RemainingRow row;
+          row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
+          row.seats = {"1", "0", "", "有", "无"};
+          pages.pages.back().push_back(row);
+        }
       }
-      const Route& route = routes_.at(name);
-      const std::string pageText = req.get_param_value("page");
-      const int page = pageText.empty() ? 1 : std::stoi(pageText);
-      if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));
-      if (page == route.failPage) {
-        res.status = 500;
-        return;
-      }
-      std::vector<demo::RemainingRow> rows;
-      for (int i = 1; i <= route.rowsPerPage; ++i) {
-        demo::RemainingRow row;
-        row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
-        row.seats = {"1", "0", "", "有", "无"};
-        rows.push_back(row);
-      }
-      res.set_content(demo::remainingResultPage(name, rows, page, route.pages, "/" + name + ".html?checi=&page="),
-                      "text/html; charset=gb2312");
-    });
-    site_.start();
+    }
+    site_ = std::make_unique<test::RemainingTestSite>(std::move(served));
   }
-
-  std::string address(const std::string& route) const { return site_.url("/" + route + ".html?date=2011-01-20&checi=&page="); }
 
   unsigned start(const std::string& route) {
     const unsigned id = beginYpQuery(*state_);
-    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_)}, address(route));
+    startYpQuery(YpQueryJob{site_->host(), state_, id, YpTarget::of(&collector_)}, site_->address(route));
     return id;
   }
 
   bool finish(unsigned queryId) { return test::waitUntil([&] { return collector_.progress(queryId).done(); }); }
 
-  std::vector<std::string> targets() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> sorted = targets_;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-  }
+  std::vector<std::string> targets() { return site_->targets(); }
 
   std::multiset<std::string> listedTrains() {
     QMutexLocker lock(&state_->listLock);
@@ -115,12 +97,9 @@ class RemainingQuery : public ::testing::Test {
     return trains;
   }
 
-  std::map<std::string, Route> routes_;
-  std::mutex mutex_;
-  std::vector<std::string> targets_;
   YpQueryStatePtr state_ = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
   Collector collector_;
-  test::LocalServer site_;  // stopped first
+  std::unique_ptr<test::RemainingTestSite> site_;  // stopped first
 };
 
 TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
@@ -207,12 +186,13 @@ TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
 // The stand-in site end to end: a busy route spread over several pages, and
 // the train filter of the site.
 TEST_F(RemainingQuery, DemoSiteRoutes) {
-  demo::registerRemainingSite(site_.server(), demo::DemoOptions{0, ""});
-  site_.start();
+  test::LocalServer site;
+  demo::registerRemainingSite(site.server(), demo::DemoOptions{0, ""});
+  site.start();
   const auto query = [&](const char* train) {
     const unsigned id = beginYpQuery(*state_);
-    const std::string url = buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
-    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_)}, url);
+    const std::string url = buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
+    startYpQuery(YpQueryJob{site.host(), state_, id, YpTarget::of(&collector_)}, url);
     return id;
   };
 

@@ -109,9 +109,11 @@ void YpView::fetchFailed_YP(const YpPageReport& report) {
 }
 
 void YpView::updateInfo_YP(const YpPageReport& report) {
-  if (report.queryId != query_->ypQueryId) return;
-  if (!report.failed) ypFailureShown_ = false;
-  updateInfo_YP();
+  if (report.queryId == query_->ypQueryId) {
+    if (!report.failed) ypFailureShown_ = false;
+    updateInfo_YP();
+  }
+  emit pageReported(report.queryId, report.page);
 }
 
 void YpView::updateInfo_YP() {

@@ -36,6 +36,12 @@ class YpView : public QWidget, public YpReceiver {
   void fetchFailed_YP(const YpPageReport& report) override;
 
   const YpQueryState& ypQuery() const { return *query_; }
+
+ signals:
+  // A page worker's last word has been taken, whichever query it belongs to.
+  void pageReported(unsigned queryId, int page);
+
+ public:
   // The train-class letters whose rows the grid shows.
   const std::string& classFilter() const { return ypClassFilter; }
 

@@ -4,12 +4,11 @@
 // workers still run, and the double click that opens a train's timetable.
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <set>
 
 #include "app/ui/busy_indicator.h"
@@ -30,6 +29,7 @@
 #include "support/find_child.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "support/remaining_test_site.h"
 #include "timetable/ui/form_skb.h"
 #include "timetable/ui/open_timetable.h"
 
@@ -47,70 +47,19 @@ demo::RemainingRow rowOf(const std::string& trainNo) {
           {"12", "0", "5", "", "有"}};
 }
 
-// Result pages by route ("beijing-shanghai"): train numbers per page. Page 1
-// of a held route waits until release(route); a failing page answers 500.
-class FixedSite {
- public:
-  struct Route {
-    std::vector<std::vector<std::string>> pages;
-    int failPage = 0;
-    bool holdFirstPage = false;
-  };
+// Result pages by route ("beijing-shanghai"): train numbers per page; the
+// page numbered failPage answers 500, a held first page waits for release.
+using FixedSite = test::RemainingTestSite;
 
-  explicit FixedSite(std::map<std::string, Route> routes) : routes_(std::move(routes)) {
-    site_.server().Get(R"(/([a-z0-9]*-[a-z0-9]*)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
-      const std::string name = req.matches[1];
-      const auto found = routes_.find(name);
-      if (found == routes_.end()) {
-        res.status = 404;
-        return;
-      }
-      const Route& route = found->second;
-      const int page = std::max(1, std::atoi(req.get_param_value("page").c_str()));
-      if (page == 1 && route.holdFirstPage) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        releasedChanged_.wait(lock, [&] { return released_.count(name) || releasedAll_; });
-      }
-      if (page == route.failPage) {
-        res.status = 500;
-      } else {
-        std::vector<demo::RemainingRow> rows;
-        for (const std::string& trainNo : route.pages.at(static_cast<size_t>(page - 1))) rows.push_back(rowOf(trainNo));
-        res.set_content(demo::remainingResultPage("t", rows, page, static_cast<int>(route.pages.size()),
-                                                  "/" + name + ".html?date=2011-01-20&checi=&page="),
-                        "text/html; charset=gb2312");
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++served_[name];
-    });
-    site_.start();
+FixedSite::Route routeOf(const std::vector<std::vector<std::string>>& trainPages, int failPage = 0,
+                       bool holdFirstPage = false) {
+  FixedSite::Route route{{}, failPage, holdFirstPage};
+  for (const std::vector<std::string>& trains : trainPages) {
+    route.pages.emplace_back();
+    for (const std::string& trainNo : trains) route.pages.back().push_back(rowOf(trainNo));
   }
-  ~FixedSite() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    releasedAll_ = true;
-    releasedChanged_.notify_all();
-  }
-
-  std::string host() const { return site_.host(); }
-  int served(const std::string& route) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return served_[route];
-  }
-  void release(const std::string& route) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_.insert(route);
-    releasedChanged_.notify_all();
-  }
-
- private:
-  std::map<std::string, Route> routes_;
-  std::mutex mutex_;
-  std::condition_variable releasedChanged_;
-  std::set<std::string> released_;
-  bool releasedAll_ = false;
-  std::map<std::string, int> served_;
-  test::LocalServer site_;  // last: stopped before the rest goes
-};
+  return route;
+}
 
 // Three pages of every class, and numbers no class box ever shows.
 const std::vector<std::vector<std::string>> kBusyPages = {
@@ -249,7 +198,7 @@ class YpViewTest : public QObject {
     QFETCH(QDateTime, now);
     QFETCH(QString, date);
     QFETCH(bool, accepted);
-    FixedSite site({{"beijing-shanghai", {{{"K123"}}}}});
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123"}})}});
     auto form = shownForm(site.host(), now);
     enterQuery(*form, "北京", "上海", date);
     clickStart(*form);
@@ -271,7 +220,7 @@ class YpViewTest : public QObject {
   }
 
   void queryShowsEveryPageAndClassBoxesFilterWithoutFetching() {
-    FixedSite site({{"beijing-shanghai", {kBusyPages}}});
+    FixedSite site({{"beijing-shanghai", routeOf(kBusyPages)}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
@@ -304,7 +253,7 @@ class YpViewTest : public QObject {
   }
 
   void allBoxUncheckedEmptiesTheGridAndClassesComeBackOneByOne() {
-    FixedSite site({{"beijing-shanghai", {kBusyPages}}});
+    FixedSite site({{"beijing-shanghai", routeOf(kBusyPages)}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
@@ -355,7 +304,7 @@ class YpViewTest : public QObject {
   }
 
   void failedPageGivesWayToTheNextQuery() {
-    FixedSite site({{"beijing-shanghai", {{{"K123"}}, 1}}, {"beijing-tianjin", {{{"C2001", "D301"}}}}});
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123"}}, 1)}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
@@ -373,8 +322,8 @@ class YpViewTest : public QObject {
   }
 
   void enterInTrainBoxStartsANewQueryThatOlderPagesLeaveAlone() {
-    FixedSite site({{"beijing-shanghai", {{{"K1", "K2"}, {"K3"}}, 2, true}},
-                    {"beijing-tianjin", {{{"C2001"}, {"D301", "T5"}}, 0, true}}});
+    FixedSite site({{"beijing-shanghai", routeOf({{"K1", "K2"}, {"K3"}}, 2, true)},
+                    {"beijing-tianjin", routeOf({{"C2001"}, {"D301", "T5"}}, 0, true)}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
@@ -386,9 +335,9 @@ class YpViewTest : public QObject {
 
     // The older query's pages, one of them failing, come in while the new
     // one waits for its first page: nothing of them may show.
+    QSignalSpy olderPages(&ypView(*form), &YpView::pageReported);
     site.release("beijing-shanghai");
-    QVERIFY(test::waitUntil([&] { return site.served("beijing-shanghai") == 2; }));
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(olderPages.count(), 2, 20000);
     QCOMPARE(gridTrains(*form), Trains());
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
@@ -439,7 +388,7 @@ class YpViewTest : public QObject {
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {
-    FixedSite site({{"beijing-shanghai", {{{"D301", "K123"}}}}});
+    FixedSite site({{"beijing-shanghai", routeOf({{"D301", "K123"}})}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);

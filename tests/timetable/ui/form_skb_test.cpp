@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "app/ui/busy_indicator.h"
 #include "app/ui/close_button.h"
@@ -31,6 +29,7 @@
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
 #include "support/find_child.h"
+#include "support/gate.h"
 #include "support/local_server.h"
 #include "timetable/timetable_records.h"
 #include "timetable/ui/form_skb.h"
@@ -51,20 +50,24 @@ PictureList& pictures() {
   return list;
 }
 
-// The timetable site with at most five trains per station pair, a settable
-// delay before each answer, and a count of the requests it got.
+// The timetable site with at most five trains per station pair, a count of
+// the requests it got, and a gate that can hold the answers of one page
+// ("result.asp", "resultc.asp").
 class Site {
  public:
   Site() {
     server_.server().Get("/chaxun/result.asp", [this](const httplib::Request& req, httplib::Response& res) {
+      arrived("result.asp");
       answer(res, stationsPage(gbkToUtf8(demo::rawQueryValue(req.target, "txtChuFa")),
                                gbkToUtf8(demo::rawQueryValue(req.target, "txtDaoDa"))));
     });
     server_.server().Get("/chaxun/resultc.asp", [this](const httplib::Request& req, httplib::Response& res) {
+      arrived("resultc.asp");
       answer(res, demo::timetableTrainPage(host(), gbkToUtf8(demo::rawQueryValue(req.target, "txtCheCi"))));
     });
     server_.start();
   }
+  ~Site() { gate.openAll(); }
 
   std::string host() const { return server_.host(); }
 
@@ -74,15 +77,15 @@ class Site {
     return demo::timetableStationsPage(host(), from, to, legs);
   }
 
-  std::atomic<int> latencyMs{0};
   std::atomic<int> requests{0};
+  test::Gate gate;
 
  private:
-  void answer(httplib::Response& res, const std::string& page) {
+  void arrived(const std::string& page) {
     ++requests;
-    std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs.load()));
-    res.set_content(page, "text/html");
+    gate.pass(page);
   }
+  static void answer(httplib::Response& res, const std::string& page) { res.set_content(page, "text/html"); }
 
   test::LocalServer server_;
 };
@@ -322,8 +325,7 @@ class FormSKBTest : public QObject {
     QCOMPARE(site_->requests.load(), requests);
 
     // A valid query puts the busy view in the alert's place, and the
-    // overlay goes when its worker ends.
-    site_->latencyMs = 300;
+    // overlay goes when its worker ends (its hand-over needs the event loop).
     typeInto(w->TextBoxClearBtn2, "上海");
     w->btn_skb_zz->click();
     QVERIFY(busyShown(*w));
@@ -338,7 +340,6 @@ class FormSKBTest : public QObject {
     QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
     QVERIFY(!w->StringGrid_skb_zz->cell(0, 0).empty());
 
-    site_->latencyMs = 500;
     w->btn_skb_zz->click();
     QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
     QVERIFY(cellsOf(*w->StringGrid_skb_zz) == std::vector<std::vector<std::string>>(23, std::vector<std::string>(11)));
@@ -358,21 +359,25 @@ class FormSKBTest : public QObject {
 
   void bothKindsRunAtOnceAndTheFirstEndHidesTheOverlay() {
     auto w = shownWindow(site_->host());
-    site_->latencyMs = 1000;
+    site_->gate.close("result.asp");
+    site_->gate.close("resultc.asp");
     queryStations(*w, "北京", "上海");
-    QTest::qWait(600);
     typeInto(w->Text_skb_train, firstDemoTrain().c_str());
     w->btn_skb_CC->click();
+    QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 2, kWait);
+    site_->gate.open("result.asp");
     QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
     QVERIFY(!w->btn_skb_CC->isEnabled());
     QVERIFY(!w->Rectangle_MSG->isVisible());
+    site_->gate.open("resultc.asp");
     QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_CC->isEnabled(), kWait);
     QVERIFY(!w->StringGrid_skb_CC->cell(0, 0).empty());
     QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
   }
 
   void closingWhileAWorkerRunsIsSafe() {
-    site_->latencyMs = 400;
+    site_->gate.close("result.asp");
+    site_->gate.close("resultc.asp");
     auto state = std::make_shared<SharedState>();
     {
       TFormSKB w(site_->host(), state, pictures(), nullptr);
@@ -385,6 +390,8 @@ class FormSKBTest : public QObject {
       QTest::mouseClick(w.CloseButton1, Qt::LeftButton);
       QVERIFY(!w.isVisible());
     }
+    site_->gate.open("result.asp");
+    site_->gate.open("resultc.asp");
     // The workers finish their fetches, find the window gone and end; the
     // last reference to the shared state goes with them.
     QTRY_COMPARE_WITH_TIMEOUT(state.use_count(), 1L, kWait);
@@ -393,7 +400,7 @@ class FormSKBTest : public QObject {
   void mainWindowOpensItOnATrainNumber() {
     auto owner = shownMain(site_->host());
     TFormMain& form = *owner;
-    site_->latencyMs = 500;
+    site_->gate.close("resultc.asp");
 
     bool looked = false;
     QTimer::singleShot(0, [&] {
@@ -417,7 +424,9 @@ class FormSKBTest : public QObject {
     openTimetableForTrain(form, firstDemoTrain());
     QVERIFY(looked);
     QVERIFY(form.findChildren<TFormSKB*>().isEmpty());
-    QTest::qWait(1000);
+    // The closed window's worker has asked for its page.
+    QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 1, kWait);
+    site_->gate.open("resultc.asp");
 
     // No train number: no window.
     const int requests = site_->requests;
