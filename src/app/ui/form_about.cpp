@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "app/ui/fonts.h"
+#include "app/ui/frameless_window.h"
 #include "app/ui/named.h"
 #include "app/ui/picture_list.h"
 #include "app/ui/resources.h"
@@ -42,25 +43,21 @@ W* placed(W* widget, const char* name, QRect geometry) {
   return widget;
 }
 
-QRegion shape() {
+// The panel with the logo standing out above it.
+QPainterPath outline() {
   QPainterPath panel;
   panel.addRoundedRect(QRectF(kPanel), kRadius, kRadius);
   QPainterPath logo;
   logo.addEllipse(QRectF(kLogo));
-  return QRegion(panel.united(logo).toFillPolygon().toPolygon());
+  return panel.united(logo);
 }
 
 }  // namespace
 
 TFormAbout::TFormAbout(std::string_view gbkVersionText, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
-  initUiResources();
-  setObjectName(QStringLiteral("FormAbout"));
-  setWindowTitle(QStringLiteral("关于 Corvaly"));
-  setFixedSize(kWidth, kHeight);
-  // Shaped rather than translucent, so the corners are clean also on a
-  // desktop without compositing.
-  setMask(shape());
+  setUpFramelessWindow(*this, "FormAbout", QStringLiteral("关于 Corvaly"), QSize(kWidth, kHeight), WindowSizing::Fixed,
+                       outline());
   new WindowDragger(this);
   if (owner && owner->isVisible()) move(owner->geometry().center() - rect().center());
 

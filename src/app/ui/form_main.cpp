@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "app/ui/close_button.h"
 #include "app/ui/fonts.h"
 #include "app/ui/form_about.h"
+#include "app/ui/frameless_window.h"
 #include "app/ui/named.h"
 #include "app/ui/picture_button.h"
 #include "app/ui/resources.h"
@@ -57,6 +57,12 @@ QStringList picturesInOrder() {
           QStringLiteral(":/corvaly/4_grin.svg")};
 }
 
+QPainterPath bodyOutline(QSize size) {
+  QPainterPath body;
+  body.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), kBodyRadius, kBodyRadius);
+  return body;
+}
+
 PictureButton* headerButton(QWidget* parent, const char* name, const char* utf8Caption) {
   auto* button = named(new PictureButton(parent), name);
   button->setCaption(utf8ToGbk(utf8Caption));
@@ -78,10 +84,9 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
       shared_(std::make_shared<SharedState>()),
       updateWindowFactory_(createUpdateWindow),
       vxImageList1(picturesInOrder()) {
-  setObjectName(QStringLiteral("FormMain"));
-  setWindowTitle(applicationTitle());
+  setUpFramelessWindow(*this, "FormMain", applicationTitle(), QSize(kWidth, kHeight), WindowSizing::Resizable,
+                       bodyOutline(QSize(kWidth, kHeight)));
   setWindowIcon(QIcon(renderPicture(QStringLiteral(":/corvaly/logo.svg"), QSize(64, 64))));
-  resize(kWidth, kHeight);
   setMinimumSize(kWidth, 420);
 
   auto* center = new QWidget(this);
@@ -123,7 +128,7 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   showView(LayoutCenter_YP);
   TimerClearM->start();
 
-  if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+  centreOnScreen(*this);
 }
 
 TFormMain::~TFormMain() = default;
@@ -257,16 +262,12 @@ void TFormMain::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(kBodyColor);
-  painter.drawRoundedRect(QRectF(rect()), kBodyRadius, kBodyRadius);
+  painter.drawPath(bodyOutline(size()));
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // Without a compositing desktop a translucent window shows black corners;
-  // a mask gives the rounded body everywhere.
-  QPainterPath body;
-  body.addRoundedRect(QRectF(rect()), kBodyRadius, kBodyRadius);
-  setMask(QRegion(body.toFillPolygon().toPolygon()));
+  cutToOutline(*this, bodyOutline(size()));
   RectangleMSG->move((width() - RectangleMSG->width()) / 2, (height() - RectangleMSG->height()) / 2);
 }
 

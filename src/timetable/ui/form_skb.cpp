@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -14,6 +13,7 @@
 #include "app/ui/field_label.h"
 #include "app/ui/fonts.h"
 #include "app/ui/form_main.h"
+#include "app/ui/frameless_window.h"
 #include "app/ui/named.h"
 #include "app/ui/resources.h"
 #include "app/ui/rounded_panel.h"
@@ -143,14 +143,10 @@ TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const Pictur
       state_(std::move(state)),
       pictures_(pictures),
       lists_(std::make_shared<TimetableLists>()) {
-  initUiResources();
-  setObjectName(QStringLiteral("FormSKB"));
-  setWindowTitle(QStringLiteral("列车时刻表查询"));
-  setFixedSize(kWidth, kHeight);
+  // The margin around the panel is transparent where a desktop composites.
+  setUpFramelessWindow(*this, "FormSKB", QStringLiteral("列车时刻表查询"), QSize(kWidth, kHeight), WindowSizing::Fixed,
+                       panelShape(kPanel));
   setAttribute(Qt::WA_TranslucentBackground);
-  // Without a compositing desktop the transparent margin would show black;
-  // the mask leaves only the panel.
-  setMask(QRegion(panelShape(kPanel).toFillPolygon().toPolygon()));
 
   buildPanel();
   buildMessage();
@@ -165,7 +161,7 @@ TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const Pictur
           [this](int tab) { (tab == 1 ? Text_skb_train : Text_skb_StartStation)->setFocus(); });
   Text_skb_StartStation->setFocus();
 
-  if (const QScreen* where = screen()) move(where->availableGeometry().center() - rect().center());
+  centreOnScreen(*this);
 }
 
 void TFormSKB::buildPanel() {

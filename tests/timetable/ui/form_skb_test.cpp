@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 
 #include "app/ui/busy_indicator.h"
 #include "app/ui/close_button.h"
@@ -145,6 +146,25 @@ void typeInto(TextBox* box, const char* utf8) {
 
 // Closes the window after the looking code, also when a check failed.
 void closeSoon(QWidget& window) { QTimer::singleShot(0, &window, &QWidget::close); }
+
+// Runs `open`; a timetable window it shows modally is looked at from inside
+// its modal loop and closed. True when a window was shown modally and is gone
+// again afterwards.
+bool seenWhileOpen(TFormMain& form, const std::function<void()>& open, const std::function<void(TFormSKB&)>& look) {
+  bool ran = false;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    TFormSKB* window = form.findChild<TFormSKB*>();
+    if (!window) return;
+    closeSoon(*window);
+    seen = QApplication::activeModalWidget() == window;
+    look(*window);
+    window->CloseButton1->click();
+  });
+  open();
+  return QTest::qWaitFor([&] { return ran; }) && seen && form.findChildren<TFormSKB*>().isEmpty();
+}
 
 std::string firstDemoTrain() { return demo::demoTrains().front().number; }
 
@@ -401,15 +421,7 @@ class FormSKBTest : public QObject {
     auto owner = shownMain(site_->host());
     TFormMain& form = *owner;
     site_->gate.close("resultc.asp");
-
-    bool looked = false;
-    QTimer::singleShot(0, [&] {
-      TFormSKB* shown = form.findChild<TFormSKB*>();
-      QVERIFY(shown);
-      TFormSKB& w = *shown;
-      closeSoon(w);
-      looked = true;
-      QCOMPARE(QApplication::activeModalWidget(), &w);
+    QVERIFY(seenWhileOpen(form, [&] { openTimetableForTrain(form, firstDemoTrain()); }, [&](TFormSKB& w) {
       QCOMPARE(w.parentWidget(), &form);
       QCOMPARE(w.TabControl1->itemIndex(), 1);
       QCOMPARE(w.Text_skb_train->text(), firstDemoTrain());
@@ -419,55 +431,25 @@ class FormSKBTest : public QObject {
       QVERIFY(w.Text_skb_StartStation->text().empty());
       QVERIFY(w.TextBoxClearBtn2->text().empty());
       QVERIFY(cellsOf(*w.StringGrid_skb_zz) == std::vector<std::vector<std::string>>(30, std::vector<std::string>(11)));
-      w.CloseButton1->click();
-    });
-    openTimetableForTrain(form, firstDemoTrain());
-    QVERIFY(looked);
-    QVERIFY(form.findChildren<TFormSKB*>().isEmpty());
+    }));
     // The closed window's worker has asked for its page.
     QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 1, kWait);
     site_->gate.open("resultc.asp");
 
     // No train number: no window.
-    const int requests = site_->requests;
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guard.start(3000);
-    // A window would run its modal loop inside the call, where this looks.
-    bool lookedAgain = false;
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-      opened = form.findChild<TFormSKB*>() != nullptr;
-      lookedAgain = true;
-    });
-    openTimetableForTrain(form, "");
-    QTRY_VERIFY(lookedAgain);
-    QVERIFY(!opened);
-    QCOMPARE(site_->requests.load(), requests);
+    QVERIFY(!seenWhileOpen(form, [&] { openTimetableForTrain(form, ""); }, [](TFormSKB&) {}));
+    QCOMPARE(site_->requests.load(), 1);
   }
 
   void timetableButtonOpensItWithNothingPreset() {
     auto owner = shownMain(site_->host());
     TFormMain& form = *owner;
-    bool looked = false;
-    QTimer::singleShot(0, [&] {
-      TFormSKB* shown = form.findChild<TFormSKB*>();
-      QVERIFY(shown);
-      TFormSKB& w = *shown;
-      closeSoon(w);
-      looked = true;
-      QCOMPARE(QApplication::activeModalWidget(), &w);
-      QCOMPARE(w.TabControl1->itemIndex(), 0);
-      QVERIFY(w.Text_skb_train->text().empty());
-      QVERIFY(!w.Rectangle_MSG->isVisible());
-      w.CloseButton1->click();
-    });
-    QTest::mouseClick(child<PictureButton>(form, "BitmapButton5"), Qt::LeftButton);
-    QVERIFY(looked);
-    QVERIFY(form.findChildren<TFormSKB*>().isEmpty());
+    QVERIFY(seenWhileOpen(form, [&] { QTest::mouseClick(child<PictureButton>(form, "BitmapButton5"), Qt::LeftButton); },
+                          [](TFormSKB& w) {
+                            QCOMPARE(w.TabControl1->itemIndex(), 0);
+                            QVERIFY(w.Text_skb_train->text().empty());
+                            QVERIFY(!w.Rectangle_MSG->isVisible());
+                          }));
   }
 };
 
