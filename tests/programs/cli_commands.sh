@@ -48,6 +48,9 @@ run() {  # run EXPECTED_RC ARGS... ; output in $out
   [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
 }
 
+run 0 --version
+[ "$out" = "corvaly-cli v0.5 bate" ] || fail "--version: $out"
+
 run 0 pinyin 北京
 [ "$out" = "BEIJING" ] || fail "pinyin: $out"
 run 0 pinyin --flags 2 佛山

@@ -78,10 +78,14 @@ void StationSuggestions::autoBoxKeyDown(int key) {
 }
 
 bool StationSuggestions::eventFilter(QObject*, QEvent* event) {
-  if (!isPress(*event) || !autoBox->isVisible()) return false;
-  const QPointF at = static_cast<const QMouseEvent*>(event)->globalPosition();
-  if (!isUnder(autoBox, at) && !isUnder(pressKeepsListIn, at)) autoBox->hide();
+  appMessageHook(*event);
   return false;
+}
+
+void StationSuggestions::appMessageHook(const QEvent& event) {
+  if (!isPress(event) || !autoBox->isVisible()) return;
+  const QPointF at = static_cast<const QMouseEvent&>(event).globalPosition();
+  if (!isUnder(autoBox, at) && !isUnder(pressKeepsListIn, at)) autoBox->hide();
 }
 
 }  // namespace corvaly

@@ -29,11 +29,14 @@ class StationSuggestions : public QObject {
   void autoBoxKeyDown(int key);
 
  protected:
-  // Sees every press of the application before it is delivered and lets it
-  // through.
+  // Sees every event of the application before it is delivered and lets it
+  // through: appMessageHook.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A press anywhere but on the list (or the box that keeps it) hides it.
+  void appMessageHook(const QEvent& event);
+
   StringListBox* autoBox = nullptr;
   TextBox* currentStationBox = nullptr;  // the box autoBox writes into
   TextBox* pressKeepsListIn = nullptr;
