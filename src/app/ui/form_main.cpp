@@ -94,13 +94,6 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   QPalette viewPalette = center->palette();
   viewPalette.setColor(QPalette::Window, kViewColor);
   center->setPalette(viewPalette);
-  suggestions_ = new StationSuggestions(this);
-  LayoutCenter_YP = new YpView(*this, *suggestions_, center);
-  LayoutCenter_SP = new SpView(*this, *suggestions_, center);
-  auto* centerLayout = new QGridLayout(center);
-  centerLayout->setContentsMargins(0, 0, 0, 0);
-  centerLayout->addWidget(LayoutCenter_YP, 0, 0);
-  centerLayout->addWidget(LayoutCenter_SP, 0, 0);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -110,8 +103,20 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   layout->addWidget(center, 1);
   layout->addWidget(buildFooter());
 
+  // Made in this order, the focus moves from the header to the views' fields
+  // and from there to the suggestion list.
+  LayoutCenter_YP = new YpView(*this, center);
+  LayoutCenter_SP = new SpView(*this, center);
+  auto* centerLayout = new QGridLayout(center);
+  centerLayout->setContentsMargins(0, 0, 0, 0);
+  centerLayout->addWidget(LayoutCenter_YP, 0, 0);
+  centerLayout->addWidget(LayoutCenter_SP, 0, 0);
+
   buildStatusOverlay();
   buildHints();
+  suggestions_ = new StationSuggestions(this);
+  LayoutCenter_YP->attachSuggestions(*suggestions_);
+  LayoutCenter_SP->attachSuggestions(*suggestions_);
   buildTray();
 
   TimerClearM = named(new QTimer(this), "TimerClearM");

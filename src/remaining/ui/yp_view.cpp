@@ -34,16 +34,21 @@ char classLetter(const CheckBox& box) {
 
 }  // namespace
 
-YpView::YpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* parent)
+YpView::YpView(ViewShell& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), query_(std::make_shared<YpQueryState>(shell.sharedState())) {
   setObjectName(QStringLiteral("LayoutCenter_YP"));
   buildYpView();
   buildPinyinHint();
   Text_yp_StartTime->setDate(shell_.clock().today());
+  connectYpView();
+}
+
+void YpView::attachSuggestions(StationSuggestions& suggestions) {
   // Attached first: the list is rebuilt before this view's handlers see Enter.
   suggestions.attach(Text_yp_StartStation);
   suggestions.attach(Text_yp_ArriveStation);
-  connectYpView();
+  connect(Text_yp_StartStation, &TextBox::keyUp, this, &YpView::Text_yp_StartStationKeyUp);
+  connect(Text_yp_ArriveStation, &TextBox::keyUp, this, &YpView::Text_yp_ArriveStationKeyUp);
 }
 
 void YpView::connectYpView() {
@@ -51,8 +56,6 @@ void YpView::connectYpView() {
   ypTarget_ = YpTarget::of(this);
   connect(btn_yp_start, &QPushButton::clicked, this, &YpView::btn_yp_startClick);
   connect(Text_yp_Train, &TextBox::keyDown, this, &YpView::Text_yp_TrainKeyDown);
-  connect(Text_yp_StartStation, &TextBox::keyUp, this, &YpView::Text_yp_StartStationKeyUp);
-  connect(Text_yp_ArriveStation, &TextBox::keyUp, this, &YpView::Text_yp_ArriveStationKeyUp);
   connect(StringGrid_yp_info, &StringGrid::doubleClick, this, &YpView::StringGrid_yp_infoDblClick);
   connect(CheckBox_yp_all, &CheckBox::changed, this, &YpView::CheckBox_yp_allClick);
   connect(CheckBox_yp_cj, &CheckBox::changed, this, &YpView::CheckBox_yp_cjClick);

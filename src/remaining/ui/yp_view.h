@@ -27,7 +27,9 @@ class ViewShell;
 class YpView : public QWidget, public YpReceiver {
   Q_OBJECT
  public:
-  YpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* parent);
+  YpView(ViewShell& shell, QWidget* parent);
+  // The station boxes take their names from suggestions.
+  void attachSuggestions(StationSuggestions& suggestions);
 
   void startYP();
   // A page worker's last word: redraws the grid unless the page belongs to an

@@ -15,7 +15,7 @@
 
 namespace corvaly {
 
-SpView::SpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* parent) : QWidget(parent), shell_(shell) {
+SpView::SpView(ViewShell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
   setObjectName(QStringLiteral("LayoutCenter_SP"));
   buildSpView();
 
@@ -27,14 +27,17 @@ SpView::SpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* paren
   Text_sp_StartTime->setText("");
   btn_sp_start->setPicture(shell_.pictures(), kPictureArrow);
 
+  connect(Text_sp_ArriveStation, &TextBox::focusLost, this, &SpView::Text_sp_ArriveStationKillFocus);
+  connect(Text_sp_StartTime, &CalendarBox::focusLost, this, &SpView::Text_sp_StartTimeKillFocus);
+}
+
+void SpView::attachSuggestions(StationSuggestions& suggestions) {
   // Attached first: the list is rebuilt before this view's handlers see Enter.
   // A press in the departure box leaves the list shown.
   suggestions.attach(Text_sp_StartStation, true);
   suggestions.attach(Text_sp_ArriveStation);
   connect(Text_sp_StartStation, &TextBox::keyUp, this, &SpView::Text_sp_StartStationKeyUp);
   connect(Text_sp_ArriveStation, &TextBox::keyUp, this, &SpView::Text_sp_ArriveStationKeyUp);
-  connect(Text_sp_ArriveStation, &TextBox::focusLost, this, &SpView::Text_sp_ArriveStationKillFocus);
-  connect(Text_sp_StartTime, &CalendarBox::focusLost, this, &SpView::Text_sp_StartTimeKillFocus);
 }
 
 bool SpView::alertWanted() const { return isAlert->isChecked(); }

@@ -26,7 +26,9 @@ class ViewShell;
 class SpView : public QWidget {
   Q_OBJECT
  public:
-  SpView(ViewShell& shell, StationSuggestions& suggestions, QWidget* parent);
+  SpView(ViewShell& shell, QWidget* parent);
+  // The station boxes take their names from suggestions.
+  void attachSuggestions(StationSuggestions& suggestions);
 
   // 如有新票,自动弹出 is ticked: the housekeeping tick shows the balloon.
   bool alertWanted() const;
