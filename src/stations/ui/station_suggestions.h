@@ -20,7 +20,8 @@ class StationSuggestions : public QObject {
   // Every key released in box rebuilds the list from the box's text. The
   // box's own key-release handlers are to be connected after this call:
   // they run after the rebuild, so that Enter finds the name already taken.
-  // A press in a box attached with pressKeepsList leaves the list shown.
+  // A press in the box attached with pressKeepsList (one box at most) leaves
+  // the list shown.
   void attach(TextBox* box, bool pressKeepsList = false);
 
   void stationBoxKeyUp(TextBox* box, int key);

@@ -181,6 +181,20 @@ class FormMainTest : public QObject {
     QCOMPARE(atWindow(*form, child<QWidget>(*form, "LayoutCenter_SP")).y(), 23 + 50);
   }
 
+  // The window starts on the first header button, and Tab goes on from the
+  // header into the view's fields in their reading order.
+  void focusRunsFromTheHeaderIntoTheView() {
+    auto form = shownForm();
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*form, "btn_yp"));
+    QStringList order;
+    for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+      if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
+    QCOMPARE(order.mid(0, 9), (QStringList{"btn_yp", "btn_sp", "BitmapButton5", "BitmapButton4", "BitmapButton6",
+                                           "Text_yp_StartStation", "Text_yp_ArriveStation", "Text_yp_StartTime",
+                                           "Text_yp_Train"}));
+    QCOMPARE(order.last(), QStringLiteral("autoBox"));
+  }
+
   void hideAndShowAlternateN7() {
     auto form = shownForm();
     // Without a notification area (as here) hiding would strand the window.
