@@ -51,10 +51,13 @@ QDate readDatePart(std::string_view& text) {
   throw SpDateError("not a date: \"" + gbkToUtf8(text) + "\"");
 }
 
-// Whole months between midnight of the day and now, a month being 30.4375 days.
+// Whole months between midnight of the day and now, a month being 30.4375
+// days. Counted on the calendar, not through the time zone, which costs more
+// than a whole row of field rules.
 int monthsBetween(const QDate& day, const QDateTime& now) {
-  const double days = std::abs(static_cast<double>(QDateTime(day, QTime(0, 0)).msecsTo(now))) / 86400000.0;
-  return static_cast<int>(days / 30.4375);
+  const double days = static_cast<double>(now.date().toJulianDay() - day.toJulianDay()) +
+                      now.time().msecsSinceStartOfDay() / 86400000.0;
+  return static_cast<int>(std::abs(days) / 30.4375);
 }
 
 }  // namespace
