@@ -26,4 +26,7 @@ else
   echo
   echo "$ corvaly-cli yp 北京 上海 $(date +%F)"
   "$BUILD_DIR"/src/corvaly-cli yp 北京 上海 "$(date +%F)"
+  echo
+  echo "$ corvaly-cli resale --from 北京 --to 上海 --passes 3 --interval 1000"
+  "$BUILD_DIR"/src/corvaly-cli resale --from 北京 --to 上海 --passes 3 --interval 1000
 fi

@@ -12,7 +12,8 @@ int cmdParse(Context& ctx) {
   if (kind == "pages") return parsePages(ctx, page);
   if (kind == "zz") return parseZz(ctx, page);
   if (kind == "cc") return parseCc(ctx, page);
-  throw UsageError{"unknown page kind \"" + kind + "\" (yp, pages, zz or cc)"};
+  if (const ResaleSource* source = resaleSourceNamed(kind)) return parseResale(ctx, *source, page);
+  throw UsageError{"unknown page kind \"" + kind + "\" (yp, pages, zz, cc, sp58, sphuoche or sphuochepiao)"};
 }
 
 }  // namespace corvaly::cli

@@ -8,9 +8,10 @@ namespace corvaly::cli {
 int cmdPinyin(Context& ctx);   // pinyin [--flags N] [--max N] TEXT...
 int cmdFetch(Context& ctx);    // fetch [--http] ADDRESS
 int cmdSuggest(Context& ctx);  // suggest TEXT
-int cmdParse(Context& ctx);    // parse yp|pages|zz|cc FILE
+int cmdParse(Context& ctx);    // parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE
 int cmdYp(Context& ctx);       // yp FROM TO DATE [TRAIN] [--classes LETTERS]
 int cmdZz(Context& ctx);       // zz FROM TO
 int cmdCc(Context& ctx);       // cc TRAIN
+int cmdResale(Context& ctx);   // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
 
 }  // namespace corvaly::cli

@@ -25,10 +25,13 @@ const Command kCommands[] = {
     {"pinyin", cmdPinyin, "pinyin [--flags N] [--max N] TEXT...   pinyin of each TEXT"},
     {"fetch", cmdFetch, "fetch [--http] ADDRESS                 the body as fetched, raw"},
     {"suggest", cmdSuggest, "suggest TEXT                           station names offered for TEXT"},
-    {"parse", cmdParse, "parse yp|pages|zz|cc FILE             read a fetched page (GBK)"},
+    {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
     {"yp", cmdYp, "yp FROM TO DATE [TRAIN] [--classes LETTERS]   remaining tickets"},
     {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
     {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
+    {"resale", cmdResale,
+     "resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] [--passes N] [--interval MS]\n"
+     "                                         transfer posts of the three boards, after N passes"},
 };
 
 void printHelp(std::ostream& out) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
+#include "resale/resale_sources.h"
 
 namespace corvaly::cli {
 
@@ -11,5 +12,7 @@ int parseYp(Context& ctx, const std::string& page);     // cmd_parse_remaining.c
 int parsePages(Context& ctx, const std::string& page);  // cmd_parse_remaining.cpp
 int parseZz(Context& ctx, const std::string& page);     // cmd_parse_timetable.cpp
 int parseCc(Context& ctx, const std::string& page);     // cmd_parse_timetable.cpp
+// sp58, sphuoche, sphuochepiao: cmd_parse_resale.cpp
+int parseResale(Context& ctx, const ResaleSource& source, const std::string& page);
 
 }  // namespace corvaly::cli

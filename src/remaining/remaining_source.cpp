@@ -17,13 +17,6 @@ constexpr std::string_view kDepart = "\xB3\xF6\xB7\xA2";
 constexpr std::string_view kDepartBreak = "\xB3\xF6\xB7\xA2<br />";
 constexpr std::string_view kArrive = "\xB5\xBD\xB4\xEF";
 
-std::string stationPinyin(std::string_view station) {
-  std::string pinyin = getPinyin(station, kPinyinFull, 255);
-  for (char& c : pinyin)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return pinyin;
-}
-
 // The k-th labelled seat count; the site leaves "0" or nothing for none.
 std::string seatCount(std::string_view row, int k) {
   std::string count = getBetween(skipMarks(row, "<label>", k, 8), "\">", "</span>");

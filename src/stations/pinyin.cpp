@@ -70,4 +70,11 @@ std::string getPinyin(std::string_view gbk, int flags, int maxLength) {
   return out;
 }
 
+std::string stationPinyin(std::string_view gbk) {
+  std::string pinyin = getPinyin(gbk, kPinyinFull, 255);
+  for (char& c : pinyin)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return pinyin;
+}
+
 }  // namespace corvaly

@@ -14,4 +14,8 @@ enum PinyinFlags : int {
 
 std::string getPinyin(std::string_view gbk, int flags, int maxLength);
 
+// A station name as the sites write it in their addresses: full syllables,
+// at most 255 bytes, in lower case.
+std::string stationPinyin(std::string_view gbk);
+
 }  // namespace corvaly

@@ -35,6 +35,11 @@ demo=$!
 cat >"$work/corvaly.ini" <<INI
 remainingTicketHost=127.0.0.1:$((base + 1))
 timetableHost=127.0.0.1:$((base + 2))
+resaleHost58=127.0.0.1:$((base + 3))
+resaleLinkHost58=127.0.0.1:$((base + 3))
+resaleHostHuoche=127.0.0.1:$((base + 4))
+resaleHostHuochepiao=127.0.0.1:$((base + 5))
+fallbackAddress=http://127.0.0.1:$((base + 4))/
 INI
 for _ in $(seq 100); do
   "$cli" fetch "http://127.0.0.1:$((base + 2))/" >/dev/null 2>&1 && break
@@ -84,10 +89,44 @@ grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "
 run 2 yp "" 上海 2026-12-14
 grep -q "请输入出发站,或者输入车次！！" "$work/err" || fail "empty start hint"
 
+run 0 resale --from 北京 --to 上海 --passes 2 --interval 200
+[ "$(wc -l <<<"$out")" -ge 12 ] || fail "resale gave too few rows: $out"
+awk -F'\t' 'NF != 10 { exit 1 }' <<<"$out" || fail "resale rows want 10 fields"
+cut -f2 <<<"$out" | grep -qv '^新$' && fail "resale rows not marked 新"
+for board in 58同城 火车网 火车票网; do
+  cut -f10 <<<"$out" | grep -qx "$board" || fail "resale shows nothing from $board"
+done
+[ -z "$(cut -f9 <<<"$out" | tr 'A-Z' 'a-z' | sort | uniq -d)" ] || fail "resale shows a post twice"
+day=$(head -n1 <<<"$out" | cut -f7)
+run 0 resale --from 北京 --to 上海 --date "$day"
+[ -n "$out" ] || fail "resale --date $day shows nothing"
+cut -f7 <<<"$out" | grep -qvx "$day" && fail "resale --date shows other days"
+run 0 resale --from 北京 --to 上海 --seat 站票
+cut -f5 <<<"$out" | grep -qvE '无座|站票' && fail "resale --seat 站票 shows other seats"
+run 0 resale --train G1
+cut -f3 <<<"$out" | grep -qvx G1 && fail "resale --train G1 shows other trains"
+cut -f10 <<<"$out" | grep -qvx 58同城 && fail "only board 1 searches by train"
+run 2 resale --from 北京
+grep -q "请输入到达站，或者车次！" "$work/err" || fail "resale without arrival"
+run 2 resale --from 北京 --to 上海 --date 2026-12-13
+grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "resale past date hint"
+run 2 resale --to 上海
+run 2 resale --from 北京 --to 上海 --seat 商务座
+
+"$cli" fetch --http "http://127.0.0.1:$((base + 3))/huochepiao/beijing-shanghai/" >"$work/sp58.html"
+run 0 parse sp58 "$work/sp58.html"
+[ -n "$out" ] || fail "parse sp58 admitted nothing"
+awk -F'\t' 'NF != 12 || $11 != "58同城" || $12 != "新" { exit 1 }' <<<"$out" || fail "parse sp58 fields: $out"
+"$cli" fetch "http://127.0.0.1:$((base + 5))/search.asp?chufa=%B1%B1%BE%A9&daoda=%C9%CF%BA%A3" >"$work/sp3.html"
+run 0 parse sphuochepiao "$work/sp3.html"
+cut -f10 <<<"$out" | grep -qv "^http://127.0.0.1:$((base + 5))/zr/" && fail "parse sphuochepiao post addresses"
+run 2 parse spnone "$work/sp3.html"
+
 # A site that is not there.
 kill "$demo"; wait "$demo" 2>/dev/null || true; demo=""
 run 1 zz 北京 上海
 run 1 yp 北京 上海 2026-12-14
+run 1 resale --from 北京 --to 上海
 run 1 fetch "http://127.0.0.1:$((base + 2))/"
 
 echo "corvaly-cli: all commands behaved"

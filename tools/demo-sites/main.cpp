@@ -30,6 +30,9 @@ const Site kSites[] = {
     {DemoSite::Home, "home page", demo::registerHomeSite},
     {DemoSite::RemainingTicket, "remaining tickets", demo::registerRemainingSite},
     {DemoSite::Timetable, "timetable", demo::registerTimetableSite},
+    {DemoSite::Resale58, "transfer board 1", demo::registerResale58Site},
+    {DemoSite::Huoche, "transfer board 2", demo::registerHuocheSite},
+    {DemoSite::Huochepiao, "transfer board 3", demo::registerHuochepiaoSite},
 };
 
 int usage() {

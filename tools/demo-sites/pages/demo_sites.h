@@ -16,5 +16,9 @@ struct DemoOptions {
 void registerTimetableSite(httplib::Server& server, const DemoOptions& options);  // timetable_site.cpp
 void registerRemainingSite(httplib::Server& server, const DemoOptions& options);  // remaining_site.cpp
 void registerHomeSite(httplib::Server& server, const DemoOptions& options);       // home_site.cpp
+// The three transfer boards: resale_sites.cpp.
+void registerResale58Site(httplib::Server& server, const DemoOptions& options);
+void registerHuocheSite(httplib::Server& server, const DemoOptions& options);
+void registerHuochepiaoSite(httplib::Server& server, const DemoOptions& options);
 
 }  // namespace corvaly::demo

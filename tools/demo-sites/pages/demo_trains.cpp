@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <utility>
+
+#include "fetch/gbk.h"
+#include "stations/pinyin.h"
 
 namespace corvaly::demo {
 
@@ -324,6 +328,17 @@ std::string demoClassName(DemoTrainClass trainClass) {
     case C::Plain: return "普快";
   }
   return "普快";
+}
+
+std::string demoStationByPinyin(std::string_view pinyin) {
+  static const std::map<std::string, std::string, std::less<>> stations = [] {
+    std::map<std::string, std::string, std::less<>> map;
+    for (const DemoTrain& train : demoTrains())
+      for (const DemoStop& stop : train.stops) map.emplace(stationPinyin(utf8ToGbk(stop.station)), stop.station);
+    return map;
+  }();
+  const auto it = stations.find(pinyin);
+  return it == stations.end() ? std::string() : it->second;
 }
 
 }  // namespace corvaly::demo

@@ -64,6 +64,10 @@ bool demoStationMatches(std::string_view station, std::string_view query);
 // matching `to`, ordered by departure time of day (then train number).
 std::vector<DemoLeg> demoTrainsBetween(std::string_view from, std::string_view to);
 
+// The station whose full pinyin in lower case is `pinyin` ("beijingnan"), as
+// the sites' addresses name it; empty when no demo train stops there.
+std::string demoStationByPinyin(std::string_view pinyin);
+
 // Exact train number, or nullptr.
 const DemoTrain* demoTrainByNumber(std::string_view number);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <thread>
 
 #include "fetch/gbk.h"
@@ -84,23 +83,6 @@ std::string lowerPinyin(std::string_view utf8, int flags) {
   std::string pinyin = getPinyin(utf8ToGbk(utf8), flags, 255);
   std::transform(pinyin.begin(), pinyin.end(), pinyin.begin(), [](unsigned char c) { return std::tolower(c); });
   return pinyin;
-}
-
-// Address pinyin -> station name, for every station of the demo trains.
-const std::map<std::string, std::string>& stationsByPinyin() {
-  static const std::map<std::string, std::string> stations = [] {
-    std::map<std::string, std::string> map;
-    for (const DemoTrain& train : demoTrains())
-      for (const DemoStop& stop : train.stops) map.emplace(lowerPinyin(stop.station, kPinyinFull), stop.station);
-    return map;
-  }();
-  return stations;
-}
-
-std::string stationOf(const std::string& pinyin) {
-  const auto& stations = stationsByPinyin();
-  const auto it = stations.find(pinyin);
-  return it == stations.end() ? std::string() : it->second;
 }
 
 const char* typeName(DemoTrainClass trainClass) {
@@ -207,8 +189,8 @@ bool matchesTrain(const std::string& trainNo, const std::string& checi) {
 
 std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
                               const std::string& checi, const std::string& pageText) {
-  const std::string from = stationOf(fromPinyin);
-  const std::string to = stationOf(toPinyin);
+  const std::string from = demoStationByPinyin(fromPinyin);
+  const std::string to = demoStationByPinyin(toPinyin);
   const bool validDate =
       QDate::fromString(QString::fromLatin1(date.data(), static_cast<qsizetype>(date.size())), QStringLiteral("yyyy-MM-dd"))
           .isValid();

@@ -1,0 +1,30 @@
+#include <iostream>
+
+#include "cli/output.h"
+#include "cli/parse_commands.h"
+#include "resale/resale_dates.h"
+#include "resale/resale_sources.h"
+
+namespace corvaly::cli {
+
+// The records one worker would admit from this page into empty lists, with
+// their twelve text fields; an unreadable date ends the page there.
+int parseResale(Context& ctx, const ResaleSource& source, const std::string& page) {
+  const std::string gbk = decodeResalePage(source, page);
+  ResaleCollection collection(std::make_shared<QMutex>());
+  int admitted = 0;
+  std::string stoppedBy;
+  try {
+    readResalePage(collection, source, gbk, SpFieldContext{ctx.clock, ctx.settings.resaleHostHuochepiao}, admitted);
+  } catch (const SpDateError& e) {
+    stoppedBy = e.what();
+  }
+  {
+    RecordPrinter printer(ctx, spFieldNames());
+    for (const SpListEntry& entry : collection.spList()) printer.print(spFieldValues(entry.info));
+  }
+  if (!stoppedBy.empty()) std::cerr << "corvaly-cli: page ends at an unreadable date: " << stoppedBy << '\n';
+  return kOk;
+}
+
+}  // namespace corvaly::cli

@@ -1,0 +1,130 @@
+#include "resale/resale_collection.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+
+#include "resale/resale_dates.h"
+#include "resale/resale_filters.h"
+
+namespace corvaly {
+
+namespace {
+
+constexpr std::string_view kNewMark = "\xD0\xC2";  // GBK 新
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The entry with the key, or end(): keys ascend along the list.
+template <typename List>
+auto findEntry(List& list, std::uint64_t key) {
+  const auto it = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const SpListEntry& e, std::uint64_t k) { return e.key < k; });
+  return it != list.end() && it->key == key ? it : list.end();
+}
+
+}  // namespace
+
+std::string foldPostAddress(std::string_view address) {
+  std::string folded(address);
+  for (size_t i = 0; i < folded.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(folded[i]);
+    if (c >= 0x81 && c <= 0xFE) {
+      ++i;  // a GBK lead byte: its partner is no letter
+    } else if (c >= 'A' && c <= 'Z') {
+      folded[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return folded;
+}
+
+bool isOpenablePostAddress(std::string_view address) {
+  return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
+}
+
+ResaleCollection::ResaleCollection(std::shared_ptr<QMutex> listLock) : listLock_(std::move(listLock)) {}
+
+std::atomic<bool>& ResaleCollection::busyFlag(SpSource source) {
+  switch (source) {
+    case SpSource::S58: return busy_SP_58;
+    case SpSource::Huoche: return busy_SP_huoche;
+    case SpSource::Huochepiao: break;
+  }
+  return busy_SP_huochepiao;
+}
+
+bool ResaleCollection::isOldInfo(std::string_view address) const {
+  return knownFolded_.contains(foldPostAddress(address));
+}
+
+std::string ResaleCollection::nextSerialNo() const { return std::to_string(spList_.size()); }
+
+bool ResaleCollection::admit(TInfo_SP candidate, const Clock& clock) {
+  if (candidate.trainNo.empty()) return false;
+  if (isOldInfo(candidate.postURL)) return false;
+  if (readSpDate(candidate.departDate) < clock.today()) return false;
+  knownFolded_.insert(foldPostAddress(candidate.postURL));
+  spKnownList_.push_back(candidate.postURL);
+  candidate.newMark = std::string(kNewMark);
+  candidate.shown = 0;
+  spList_.push_back(SpListEntry{nextKey_++, std::move(candidate)});
+  return true;
+}
+
+SpRedraw ResaleCollection::updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter) {
+  SpRedraw redraw;
+  QMutexLocker lock(listLock_.get());
+  for (SpListEntry& entry : spList_) {
+    TInfo_SP& r = entry.info;
+    if (!dateMatches(dateFilter, r.departDate) || !seatTypeMatches(seatChoice, r.seatType)) continue;
+    if (r.shown == 0) redraw.firstShown = true;
+    r.shown = -1;
+    redraw.rows.push_back(SpGridRow{entry.key, spGridCells(r)});
+  }
+  return redraw;
+}
+
+SpOpened ResaleCollection::openURL_SP(std::uint64_t key) {
+  SpOpened opened;
+  QMutexLocker lock(listLock_.get());
+  const auto it = findEntry(spList_, key);
+  if (it == spList_.end()) return opened;
+  it->info.newMark.clear();
+  opened.found = true;
+  opened.address = it->info.postURL;
+  opened.openable = isOpenablePostAddress(opened.address);
+  return opened;
+}
+
+std::optional<TInfo_SP> ResaleCollection::record(std::uint64_t key) const {
+  QMutexLocker lock(listLock_.get());
+  const auto it = findEntry(spList_, key);
+  if (it == spList_.end()) return std::nullopt;
+  return it->info;
+}
+
+int ResaleCollection::removeOpened() {
+  QMutexLocker lock(listLock_.get());
+  return static_cast<int>(std::erase_if(spList_, [](const SpListEntry& e) { return e.info.newMark.empty(); }));
+}
+
+void ResaleCollection::clearLists() {
+  QMutexLocker lock(listLock_.get());
+  spList_.clear();
+  spKnownList_.clear();
+  knownFolded_.clear();
+}
+
+std::size_t ResaleCollection::size() const {
+  QMutexLocker lock(listLock_.get());
+  return spList_.size();
+}
+
+}  // namespace corvaly

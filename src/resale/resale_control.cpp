@@ -1,0 +1,122 @@
+#include "resale/resale_control.h"
+
+#include "fetch/gbk.h"
+#include "resale/resale_dates.h"
+
+namespace corvaly {
+
+namespace {
+
+constexpr int kPictureArrow = 0;
+constexpr int kPicturePause = 1;
+constexpr int kPicturePuzzled = 2;
+constexpr int kSadFace = 3;
+
+// The date box writes yyyy-mm-dd and nothing else.
+QDate readDateField(const std::string& text) {
+  const QDate date = readSpDate(text);
+  if (formatSpDate(date) != text) throw SpDateError("not a date in the form yyyy-mm-dd: \"" + gbkToUtf8(text) + "\"");
+  return date;
+}
+
+}  // namespace
+
+std::optional<SpInputHint> checkSpInput(const SpQuery& q, const Clock& clock) {
+  const bool route = (!q.startStation.empty() && !q.arriveStation.empty()) || !q.trainNo.empty();
+  if (!route) {
+    if (q.startStation.empty()) return SpInputHint{SpInputField::StartStation, true, false, {}, 0};
+    return SpInputHint{SpInputField::ArriveStation, false, false, utf8ToGbk("请输入到达站，或者车次！"), kSadFace};
+  }
+  if (!q.date.empty() && readDateField(q.date) < clock.today())
+    return SpInputHint{SpInputField::StartTime, false, true, utf8ToGbk("发车日期已过，莫非您想回到过去？"),
+                       kPicturePuzzled};
+  return std::nullopt;
+}
+
+SpControlState spStarted(SpControlState s, bool autoCollect) {
+  s.tag = 1;
+  s.caption = kSpCaptionCollecting;
+  if (autoCollect) s.picture = kPicturePause;
+  s.timerOn = true;
+  s.trayStopEnabled = true;
+  s.inputsEnabled = false;
+  return s;
+}
+
+SpControlState spStopped(SpControlState s) {
+  s.tag = 0;
+  s.caption = kSpCaptionStopped;
+  s.picture = kPictureArrow;
+  s.timerOn = false;
+  s.trayStopEnabled = false;
+  s.inputsEnabled = true;
+  return s;
+}
+
+// As a stop, but 终止搜票 stays as it was.
+SpControlState spSinglePassEnded(SpControlState s) {
+  SpControlState ended = spStopped(s);
+  ended.trayStopEnabled = s.trayStopEnabled;
+  return ended;
+}
+
+SpControlState spTrayStopped(SpControlState s) {
+  s.tag = 0;
+  s.picture = kPicturePuzzled;
+  s.timerOn = false;
+  s.trayStopEnabled = false;
+  return s;
+}
+
+SpCollectionControl::SpCollectionControl(SpJob job, SpControlHost& host, int passIntervalMs, QObject* parent)
+    : QObject(parent), job_(std::move(job)), host_(host), passIntervalMs_(passIntervalMs) {
+  timer_.setInterval(kSpFirstTickMs);
+  connect(&timer_, &QTimer::timeout, this, [this] { Timer_SP_LoopTimer(); });
+}
+
+std::optional<SpInputHint> SpCollectionControl::startSP() {
+  const SpQuery query = host_.spQuery();
+  if (std::optional<SpInputHint> hint = checkSpInput(query, job_.clock)) return hint;
+  timer_.setInterval(kSpFirstTickMs);
+  if (state_.tag == 1) {
+    timer_.stop();
+    setState(spStopped(state_));
+  } else {
+    timer_.start();
+    setState(spStarted(state_, host_.isAutoSP()));
+  }
+  return std::nullopt;
+}
+
+std::optional<SpInputHint> SpCollectionControl::btn_sp_startClick() {
+  job_.collection->clearLists();
+  return startSP();
+}
+
+void SpCollectionControl::N5Click() {
+  timer_.stop();
+  setState(spTrayStopped(state_));
+}
+
+void SpCollectionControl::Timer_SP_LoopTimer() {
+  timer_.setInterval(passIntervalMs_);
+  ++passes_;
+  const SpQuery query = host_.spQuery();
+  for (SpSource id : kSpSources) {
+    std::atomic<bool>& busy = job_.collection->busyFlag(id);
+    if (busy.exchange(true)) continue;  // its previous worker still runs
+    launchResaleWorker(id, job_, resaleSource(id).address(query, job_.settings));
+    ++workersStarted_;
+  }
+  if (!host_.isAutoSP()) {
+    timer_.stop();
+    setState(spSinglePassEnded(state_));
+  }
+}
+
+void SpCollectionControl::setState(const SpControlState& state) {
+  state_ = state;
+  host_.spStateChanged(state_);
+}
+
+}  // namespace corvaly

@@ -1,0 +1,109 @@
+#pragma once
+// Starting, stopping and pacing a resale collection, without widgets: the
+// checks before a start, the states of the start button, the input fields and
+// the tray item 终止搜票, and the collection timer, which starts at most one
+// worker per source on each tick. The resale view and the command line drive
+// the same object; the view only shows the states it is told.
+
+#include <QObject>
+#include <QTimer>
+#include <optional>
+#include <string>
+
+#include "app/clock.h"
+#include "resale/resale_sources.h"
+#include "resale/resale_workers.h"
+
+namespace corvaly {
+
+enum class SpInputField { StartStation, ArriveStation, StartTime };
+
+// Why a start was refused. With focusOnly the field only takes the focus.
+struct SpInputHint {
+  SpInputField field;
+  bool focusOnly;
+  bool dateCallout;  // the date callout rather than the text one
+  std::string text;  // GBK
+  int picture;       // in the main window's picture list
+};
+
+// Nothing when the query may start: both stations or a train number, and a
+// date that is empty or not before today. Texts are taken as they stand. A
+// date other than yyyy-mm-dd throws SpDateError.
+std::optional<SpInputHint> checkSpInput(const SpQuery& query, const Clock& clock);
+
+// Captions of the start button, UTF-8.
+inline constexpr const char* kSpCaptionIdle = "开始搜集";
+inline constexpr const char* kSpCaptionStopped = "开始搜索";
+inline constexpr const char* kSpCaptionCollecting = "正在搜索";
+
+// What the view shows of the collection: the button's Tag, caption and
+// picture, whether the timer runs, the tray item 终止搜票 and the departure,
+// arrival and train fields.
+struct SpControlState {
+  int tag = 0;  // 1 while collecting
+  const char* caption = kSpCaptionIdle;
+  int picture = 0;  // 0 the green arrow, 1 the pause bars, 2 the puzzled face
+  bool timerOn = false;
+  bool trayStopEnabled = false;
+  bool inputsEnabled = true;
+
+  bool operator==(const SpControlState&) const = default;
+};
+
+// The transitions; what a transition does not name stays as it was.
+SpControlState spStarted(SpControlState state, bool autoCollect);
+SpControlState spStopped(SpControlState state);
+SpControlState spSinglePassEnded(SpControlState state);
+SpControlState spTrayStopped(SpControlState state);
+
+// The side that owns the fields: the resale view, or the command line.
+class SpControlHost {
+ public:
+  virtual SpQuery spQuery() const = 0;  // the fields' texts now (GBK)
+  virtual bool isAutoSP() const = 0;    // read at the end of every pass
+  virtual void spStateChanged(const SpControlState& state) = 0;
+
+ protected:
+  ~SpControlHost() = default;
+};
+
+inline constexpr int kSpFirstTickMs = 3;
+inline constexpr int kSpPassIntervalMs = 5000;
+
+class SpCollectionControl : public QObject {
+ public:
+  // The job's target receives every worker's hand-over.
+  SpCollectionControl(SpJob job, SpControlHost& host, int passIntervalMs = kSpPassIntervalMs,
+                      QObject* parent = nullptr);
+
+  // Checks the fields, then stops a running collection or starts one (the
+  // first pass follows at once). The hint, when the checks refuse.
+  std::optional<SpInputHint> startSP();
+  // The start button: both lists emptied first, whatever startSP decides.
+  std::optional<SpInputHint> btn_sp_startClick();
+  // 终止搜票: no further passes; the button and the fields are left as they are.
+  void N5Click();
+  // One pass: a worker for each source whose previous one has ended. The
+  // timer calls it; tests may call it themselves.
+  void Timer_SP_LoopTimer();
+
+  const SpControlState& state() const { return state_; }
+  const QTimer& timer() const { return timer_; }
+  ResaleCollection& collection() const { return *job_.collection; }
+  int passes() const { return passes_; }  // ticks since construction
+  int workersStarted() const { return workersStarted_; }
+
+ private:
+  void setState(const SpControlState& state);
+
+  SpJob job_;
+  SpControlHost& host_;
+  int passIntervalMs_;
+  QTimer timer_;
+  SpControlState state_;
+  int passes_ = 0;
+  int workersStarted_ = 0;
+};
+
+}  // namespace corvaly

@@ -1,0 +1,18 @@
+#pragma once
+// The two grid filters of the resale view: the departure date picked and the
+// seat-class choice. Texts are GBK.
+
+#include <string_view>
+
+namespace corvaly {
+
+// The choices of sp_seatType, UTF-8, in list order; the first is chosen at start.
+inline constexpr const char* kSpSeatChoices[] = {"全部", "软卧", "硬卧", "软座/一等座", "硬座/二等座", "站票"};
+
+// An empty filter passes every date; otherwise the texts must be equal.
+bool dateMatches(std::string_view dateFilter, std::string_view departDate);
+
+// Whether a seat text passes the choice; an unknown choice passes nothing.
+bool seatTypeMatches(std::string_view choice, std::string_view seatType);
+
+}  // namespace corvaly

@@ -1,0 +1,22 @@
+#include "resale/resale_record.h"
+
+namespace corvaly {
+
+std::vector<std::string> spFieldNames() {
+  std::vector<std::string> names;
+  for (const SpFieldInfo& f : kSpFields) names.emplace_back(f.name);
+  return names;
+}
+
+std::vector<std::string> spFieldValues(const TInfo_SP& record) {
+  std::vector<std::string> values;
+  for (const SpFieldInfo& f : kSpFields) values.push_back(record.*f.member);
+  return values;
+}
+
+SpGridCells spGridCells(const TInfo_SP& r) {
+  return {r.serialNo, r.newMark, r.trainNo, r.startStation + "-" + r.endStation,
+          r.seatType, r.ticketCount, r.departDate, r.postTime};
+}
+
+}  // namespace corvaly

@@ -1,0 +1,206 @@
+#include "resale/resale_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutexLocker>
+
+#include "fetch/gbk.h"
+#include "resale/resale_dates.h"
+#include "pages/resale_sites.h"
+
+namespace corvaly {
+namespace {
+
+const Clock kClock(QDateTime(QDate(2011, 1, 6), QTime(10, 5)));
+
+Settings hosts() {
+  Settings s;
+  s.resaleHost58 = "s58.test";
+  s.resaleLinkHost58 = "link58.test";
+  s.resaleHostHuoche = "huoche.test:81";
+  s.resaleHostHuochepiao = "hcp.test";
+  s.fallbackAddress = "http://search.test/";
+  return s;
+}
+
+demo::ResalePost post(const char* id, const char* train, const char* seat, QDate departs,
+                      QDateTime posted = QDateTime(QDate(2011, 1, 6), QTime(9, 10))) {
+  return demo::ResalePost{id, train, "北京南", "上海虹桥", seat, 2, departs, posted};
+}
+
+// The page of a source built from posts, as fetched (before decoding).
+std::string pageOf(SpSource source, const std::vector<demo::ResalePost>& posts) {
+  switch (source) {
+    case SpSource::S58: return demo::resale58Page("link58.test", posts);
+    case SpSource::Huoche: return demo::resaleHuochePage("huoche.test:81", posts);
+    case SpSource::Huochepiao: break;
+  }
+  return demo::resaleHuochepiaoPage(posts);
+}
+
+struct PageResult {
+  std::vector<TInfo_SP> records;
+  int admitted = 0;
+  bool stoppedByDate = false;
+};
+
+PageResult read(ResaleCollection& collection, SpSource source, const std::string& fetched,
+                const Clock& clock = kClock) {
+  const ResaleSource& s = resaleSource(source);
+  PageResult result;
+  try {
+    readResalePage(collection, s, decodeResalePage(s, fetched), SpFieldContext{clock, "hcp.test"}, result.admitted);
+  } catch (const SpDateError&) {
+    result.stoppedByDate = true;
+  }
+  QMutexLocker lock(&collection.listLock());
+  for (const SpListEntry& e : collection.spList()) result.records.push_back(e.info);
+  return result;
+}
+
+PageResult read(SpSource source, const std::string& fetched) {
+  ResaleCollection collection(std::make_shared<QMutex>());
+  return read(collection, source, fetched);
+}
+
+TEST(ResaleSourceAddresses, Source1ByRouteOrTrain) {
+  const Settings s = hosts();
+  const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
+  EXPECT_EQ(getURL_SP_58(bj, sh, "", "2011-01-20", s), "http://s58.test/huochepiao/beijing-shanghai/?StartTime=2011012000");
+  EXPECT_EQ(getURL_SP_58(bj, sh, "", "", s), "http://s58.test/huochepiao/beijing-shanghai");
+  EXPECT_EQ(getURL_SP_58(bj, sh, "T109", "", s), "http://s58.test/huochepiao/T109");  // the train wins
+  EXPECT_EQ(getURL_SP_58("", "", "K1/../x?a", "2011-01-20", s),
+            "http://s58.test/huochepiao/K1%2F..%2Fx%3Fa/?StartTime=2011012000");
+  EXPECT_EQ(getURL_SP_58(bj, "", "", "2011-01-20", s), "http://search.test/");
+  EXPECT_EQ(getURL_SP_58("", "", "", "", s), "http://search.test/");
+}
+
+TEST(ResaleSourceAddresses, Sources2And3ByStationsOnly) {
+  const Settings s = hosts();
+  const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
+  EXPECT_EQ(getURL_SP_huoche(bj, sh, "2011-01-20", s),
+            "http://huoche.test:81/piao/ticketsearch.php?r=sell&f=%B1%B1%BE%A9&t=%C9%CF%BA%A3");
+  EXPECT_EQ(getURL_SP_huochepiao(bj, sh, "", s), "http://hcp.test/search.asp?chufa=%B1%B1%BE%A9&daoda=%C9%CF%BA%A3");
+  EXPECT_EQ(getURL_SP_huochepiao("a&daoda=b", "c", "", s), "http://hcp.test/search.asp?chufa=a%26daoda%3Db&daoda=c");
+  for (auto* build : {getURL_SP_huoche, getURL_SP_huochepiao}) {
+    EXPECT_EQ(build(bj, "", "", s), "http://search.test/");
+    EXPECT_EQ(build("", "", "", s), "http://search.test/");  // a train alone does not search here
+  }
+}
+
+TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
+  const std::vector<demo::ResalePost> posts = {post("abc", "G101", "二等座", QDate(2011, 1, 20)),
+                                               post("def", "K47", "无座", QDate(2011, 2, 3))};
+  const struct {
+    SpSource source;
+    const char* label;
+    const char* url0;
+    const char* url1;
+    const char* postTime;
+  } boards[] = {
+      // Board 1 writes the post's day only, which reads as midnight.
+      {SpSource::S58, "58同城", "http://link58.test/huochepiao/abc.shtml", "http://link58.test/huochepiao/def.shtml",
+       "10小时"},
+      {SpSource::Huoche, "火车网", "http://huoche.test:81/piao/sell/abc.html", "http://huoche.test:81/piao/sell/def.html",
+       "55分钟"},
+      {SpSource::Huochepiao, "火车票网", "http://hcp.test/zr/abc.html", "http://hcp.test/zr/def.html", "55分钟"},
+  };
+  for (const auto& b : boards) {
+    SCOPED_TRACE(b.label);
+    const PageResult result = read(b.source, pageOf(b.source, posts));
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_FALSE(result.stoppedByDate);
+    const TInfo_SP& r = result.records[0];
+    EXPECT_EQ(r.serialNo, "0");
+    EXPECT_EQ(result.records[1].serialNo, "1");
+    EXPECT_EQ(r.trainNo, "G101");
+    EXPECT_EQ(gbkToUtf8(r.startStation), "北京南");
+    EXPECT_EQ(gbkToUtf8(r.endStation), "上海虹桥");
+    EXPECT_EQ(gbkToUtf8(r.seatType), "二等座");
+    EXPECT_EQ(gbkToUtf8(result.records[1].seatType), "无座");
+    EXPECT_EQ(r.ticketCount, "2");
+    EXPECT_EQ(r.departDate, "2011-01-20");
+    EXPECT_EQ(result.records[1].departDate, "2011-02-03");
+    EXPECT_EQ(gbkToUtf8(r.postTime), b.postTime);
+    EXPECT_EQ(r.extraInfo, "--");
+    // Board 3: each row's own link, the last row's included.
+    EXPECT_EQ(r.postURL, b.url0);
+    EXPECT_EQ(result.records[1].postURL, b.url1);
+    EXPECT_EQ(gbkToUtf8(r.sourceName), b.label);
+    EXPECT_EQ(gbkToUtf8(r.newMark), "新");
+    EXPECT_EQ(r.shown, 0);
+  }
+}
+
+TEST(ResaleSourcePages, AdmissionOnceForPastDaysDuplicatesAndMissingTrains) {
+  const std::vector<demo::ResalePost> posts = {
+      post("one", "G1", "硬卧", QDate(2011, 1, 6)),   // today: admitted
+      post("old", "G3", "硬卧", QDate(2011, 1, 5)),   // yesterday: never
+      post("ONE", "G5", "硬卧", QDate(2011, 1, 9)),   // the first one's address in capitals
+      post("two", "", "硬卧", QDate(2011, 1, 9)),     // no train number
+      post("three", "G7", "硬卧", QDate(2011, 1, 9)),
+  };
+  for (SpSource source : kSpSources) {
+    SCOPED_TRACE(static_cast<int>(source));
+    ResaleCollection collection(std::make_shared<QMutex>());
+    const std::string page = pageOf(source, posts);
+    PageResult first = read(collection, source, page);
+    EXPECT_EQ(first.admitted, 2);
+    ASSERT_EQ(first.records.size(), 2u);
+    EXPECT_EQ(first.records[0].trainNo, "G1");
+    EXPECT_EQ(first.records[1].trainNo, "G7");
+    EXPECT_EQ(first.records[1].serialNo, "1");
+    // A later pass over the same page brings nothing new.
+    EXPECT_EQ(read(collection, source, page).admitted, 0);
+    QMutexLocker lock(&collection.listLock());
+    EXPECT_EQ(collection.spKnownList().size(), 2u);
+  }
+}
+
+TEST(ResaleSourcePages, AnUnreadableDateEndsThePageKeepingEarlierRows) {
+  // Row 2 of each board gets a date that cannot be read: its departure date,
+  // on board 2 its post time. A missing marker would not do: a row's text runs
+  // on to the end of the page, so the next row's date would be found.
+  const std::vector<demo::ResalePost> posts = {post("a", "G1", "硬卧", QDate(2011, 1, 8)),
+                                               post("b", "G3", "硬卧", QDate(2011, 1, 8)),
+                                               post("c", "G5", "硬卧", QDate(2011, 1, 8))};
+  const struct {
+    SpSource source;
+    const char* from;
+    const char* to;
+  } breaks[] = {
+      {SpSource::S58, "发车日期:1月8日", "发车日期:明天"},
+      {SpSource::Huoche, "2011-01-06 09:10:00", "刚刚"},
+      {SpSource::Huochepiao, "发车日期:2011-1-8", "发车日期:2011-1-x"},
+  };
+  for (const auto& b : breaks) {
+    SCOPED_TRACE(static_cast<int>(b.source));
+    std::string page = pageOf(b.source, posts);
+    const bool gbk = b.source == SpSource::Huochepiao;
+    const std::string from = gbk ? utf8ToGbk(b.from) : b.from;
+    const size_t first = page.find(from);
+    const size_t second = page.find(from, first + 1);
+    ASSERT_NE(second, std::string::npos);
+    page.replace(second, from.size(), gbk ? utf8ToGbk(b.to) : b.to);
+    const PageResult result = read(b.source, page);
+    EXPECT_TRUE(result.stoppedByDate);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].trainNo, "G1");
+  }
+}
+
+TEST(ResaleSourcePages, OnlyTheFirstHundredRowsAndNothingFromIllFormedText) {
+  std::vector<demo::ResalePost> posts;
+  for (int i = 0; i < 120; ++i)
+    posts.push_back(post(("p" + std::string(1, static_cast<char>('a' + i % 26)) + std::string(1 + i / 26, 'z')).c_str(),
+                         "G1", "硬卧", QDate(2011, 1, 8)));
+  EXPECT_EQ(read(SpSource::Huoche, pageOf(SpSource::Huoche, posts)).admitted, 100);
+
+  std::string broken = pageOf(SpSource::S58, {post("a", "G1", "硬卧", QDate(2011, 1, 8))});
+  broken += "\xE4\xB8";  // ends inside a character
+  EXPECT_TRUE(read(SpSource::S58, broken).records.empty());
+  EXPECT_TRUE(read(SpSource::Huochepiao, "<html>no rows</html>").records.empty());
+}
+
+}  // namespace
+}  // namespace corvaly
