@@ -109,13 +109,15 @@ class FixedSite {
   test::LocalServer site_;  // last: stopped before the rest goes
 };
 
-// Three pages of every class, and numbers no class box ever shows.
+// Three pages of every class, G and digit numbers among them (shown as 动车
+// and 普快), and a row without a number, which never shows.
 const std::vector<std::vector<std::string>> kBusyPages = {
     {"K123", "D301", "G7", "T109", ""},
     {"D305", "Z5", "1461", "C2001", "K511"},
     {"L5001", "D307", "P8"},
 };
-const Trains kBusyShown = {"K123", "D301", "T109", "D305", "Z5", "C2001", "K511", "L5001", "D307", "P8"};
+const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
+                           "1461", "C2001", "K511", "L5001", "D307", "P8"};
 
 std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30))) {
   Settings settings = Settings::demoDefaults();
@@ -275,7 +277,7 @@ class YpViewTest : public QObject {
     QVERIFY(form->AniIndicator_yp->isSpinning());
 
     QVERIFY(waitForTrains(*form, kBusyShown));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 10 + 18);
+    QCOMPARE(form->StringGrid_yp_info->rowCount(), 12 + 18);
     QVERIFY(!overlayShown(*form));
     QVERIFY(form->btn_yp_start->isEnabled());
     QCOMPARE(site.served("beijing-shanghai"), 3);
@@ -287,8 +289,8 @@ class YpViewTest : public QObject {
 
     clickBox(form->CheckBox_yp_dc);
     QCOMPARE(form->ypClassFilter, std::string("C,,Z,T,K,P,L"));
-    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL"));
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 7 + 18);
+    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
+    QCOMPARE(form->StringGrid_yp_info->rowCount(), 8 + 18);
     QVERIFY(form->CheckBox_yp_all->isChecked());
 
     clickBox(form->CheckBox_yp_dc);
@@ -307,7 +309,7 @@ class YpViewTest : public QObject {
     clickBox(form->CheckBox_yp_all);
     QCOMPARE(form->ypClassFilter, std::string());
     QCOMPARE(gridTrains(*form), Trains());
-    QCOMPARE(form->StringGrid_yp_info->rowCount(), 10 + 18);
+    QCOMPARE(form->StringGrid_yp_info->rowCount(), 12 + 18);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
 
     clickBox(form->CheckBox_yp_ks);
