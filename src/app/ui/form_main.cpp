@@ -226,6 +226,7 @@ void TFormMain::buildStatusOverlay() {
 
 void TFormMain::showStatus(std::string_view gbkMessage) {
   TextMSG->setText(gbkMessage);
+  RectangleMSG->setAccessibleName(TextMSG->text());
   RectangleMSG->show();
   RectangleMSG->raise();
   AniIndicator_yp->setEnabled(true);
@@ -235,6 +236,7 @@ void TFormMain::hideStatus() { RectangleMSG->hide(); }
 
 void TFormMain::reportStatusFailure(std::string_view gbkFailureText) {
   TextMSG->setText(gbkFailureText);
+  RectangleMSG->setAccessibleName(TextMSG->text());
   AniIndicator_yp->setEnabled(false);
 }
 

@@ -27,8 +27,8 @@ bool isUnder(const QWidget* widget, QPointF globalPos) {
 }
 
 // The window's orange for the taken name and a pale one under the mouse, so
-// that a click lands where the user expects; the names stay dark enough to
-// read through the list's translucency.
+// that a click lands where the user expects. The list is opaque: the hints
+// and the overlay behind it would otherwise show through its names.
 const char* const kListStyle =
     "QListWidget { background: #FFFFFF; color: #202020; border: 1px solid #9A9A9A; outline: none; }"
     "QListWidget::item:hover { background: #FCE9CF; }"

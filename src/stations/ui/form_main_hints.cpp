@@ -9,8 +9,6 @@
 #include "app/ui/text_box.h"
 #include "app/ui/text_label.h"
 #include "app/ui/visual_tag.h"
-#include <QGraphicsOpacityEffect>
-
 #include "fetch/gbk.h"
 
 namespace corvaly {
@@ -60,6 +58,7 @@ void TFormMain::buildHints() {
   Text2->setFont(uiFont(11));
   Text2->setWordWrap(true);
   Text2->setCursor(Qt::PointingHandCursor);
+  tooltiptemp->setTakesClicks(true);
   tooltiptemp->hide();
 
   autoBox = new StringListBox(this);
@@ -67,9 +66,6 @@ void TFormMain::buildHints() {
   autoBox->setAccessibleName(QStringLiteral("车站提示"));
   autoBox->setItemHeight(19);
   autoBox->resize(100, 260);
-  auto* translucent = new QGraphicsOpacityEffect(autoBox);
-  translucent->setOpacity(0.8);
-  autoBox->setGraphicsEffect(translucent);
   autoBox->hide();
 }
 
