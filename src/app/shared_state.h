@@ -15,7 +15,6 @@ namespace corvaly {
 struct SharedState {
   QMutex listLock;
 
-  std::vector<std::string> spKnownList;  // post addresses already seen
 
   std::atomic<int> updateAvailable{0};
   std::atomic<int> newResaleFound{0};

@@ -4,8 +4,19 @@
 
 namespace corvaly {
 
+namespace {
+
+char classLetterOf(char firstByte) {
+  if (firstByte == 'G') return 'D';
+  if (firstByte >= '0' && firstByte <= '9') return 'P';
+  return firstByte;
+}
+
+}  // namespace
+
 bool isShownYp(const TInfo_YP& record, std::string_view classFilter) {
-  return !record.trainNo.empty() && classFilter.find(record.trainNo.front()) != std::string_view::npos;
+  return !record.trainNo.empty() &&
+         classFilter.find(classLetterOf(record.trainNo.front())) != std::string_view::npos;
 }
 
 std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked) {

@@ -29,8 +29,11 @@ inline constexpr YpClassBox kYpClassBoxes[] = {
     {"CheckBox_yp_lk", "临客", 'L'},
 };
 
-// A row is shown when the first byte of its train number occurs in the
-// filter; a row without a train number never is.
+// A row is shown when the class letter of its train number occurs in the
+// filter; a row without a train number never is. The letter is the number's
+// first byte, except that a G train counts as a motor train (D) and a number
+// that starts with a digit as an ordinary fast train (P): no class box
+// carries G or a digit, so 全选 would otherwise hide them.
 bool isShownYp(const TInfo_YP& record, std::string_view classFilter);
 
 // A class box checked appends its letter; unchecked removes every occurrence.

@@ -14,20 +14,35 @@ TInfo_YP train(const std::string& number) {
   return record;
 }
 
-TEST(RemainingFilter, FirstByteOfTheTrainNumber) {
+TEST(RemainingFilter, ClassLetterOfTheTrainNumber) {
   struct Case {
     std::string trainNo, filter;
     bool shown;
   };
+  const std::string all(kAllYpClasses);
   const Case cases[] = {
       {"K123", std::string(kInitialYpClassFilter), true},
       {"D5", "CZTKPL", false},
-      {"1461", std::string(kInitialYpClassFilter), false},
-      {utf8ToGbk("临1"), std::string(kInitialYpClassFilter), false},
+      // G trains go with 动车, numbers of digits with 普快, under every filter
+      // that has those letters, the initial one included.
+      {"G7", std::string(kInitialYpClassFilter), true},
+      {"G7", all, true},
+      {"G7", "D", true},
+      {"G7", "CZTKPL", false},
+      {"G7", "G", false},
+      {"1461", std::string(kInitialYpClassFilter), true},
+      {"1461", all, true},
+      {"1461", "P", true},
+      {"0", "P", true},
+      {"1461", "CDZTKL", false},
+      {"1461", "1", false},
+      {"P8", "P", true},
+      {utf8ToGbk("临1"), all, false},
       {",1", "C,D", true},  // only the initial filter's commas would let it through
       {"", std::string(kInitialYpClassFilter), false},
       {"", "", false},
       {"k123", "K", false},
+      {"g7", all, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isShownYp(train(c.trainNo), c.filter), c.shown) << c.trainNo << " / " << c.filter;
 }
@@ -52,6 +67,9 @@ TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {
   std::vector<std::string> shown;
   for (const TInfo_YP& r : collectShownYp(state, "KT")) shown.push_back(r.trainNo);
   EXPECT_EQ(shown, (std::vector<std::string>{"K1", "T4", "K5"}));
+  shown.clear();
+  for (const TInfo_YP& r : collectShownYp(state, kAllYpClasses)) shown.push_back(r.trainNo);
+  EXPECT_EQ(shown, (std::vector<std::string>{"K1", "G2", "D3", "T4", "K5"}));
   EXPECT_EQ(ypGridRowCount(5), 23);
   EXPECT_EQ(ypGridRowCount(0), 18);
 }

@@ -30,4 +30,8 @@ class LocalServer {
   int port_ = 0;
 };
 
+// "127.0.0.1:PORT" of a port that was free a moment ago and has nothing
+// listening on it: every fetch from there fails at once.
+std::string closedHost();
+
 }  // namespace corvaly::test

@@ -1,7 +1,10 @@
 #include "app/ui/busy_indicator.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
+
+#include "app/ui/accessibility.h"
 
 namespace corvaly {
 
@@ -10,6 +13,8 @@ constexpr int kLines = 12;
 }
 
 BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
+  useToolkitAccessibility();
+  setAccessibleName(QStringLiteral("活动指示器"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   timer_.setInterval(80);
   connect(&timer_, &QTimer::timeout, this, [this] {
@@ -19,10 +24,17 @@ BusyIndicator::BusyIndicator(QWidget* parent) : QWidget(parent) {
 }
 
 void BusyIndicator::updateSpinning() {
-  if (isEnabled() && isVisible())
+  const bool spin = isEnabled() && isVisible();
+  if (spin == timer_.isActive()) return;
+  if (spin)
     timer_.start();
   else
     timer_.stop();
+  QAccessible::State changed;
+  changed.animated = true;
+  changed.busy = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 void BusyIndicator::changeEvent(QEvent* event) {

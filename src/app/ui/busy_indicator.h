@@ -1,6 +1,6 @@
 #pragma once
 // A spinning line indicator: it turns while it is enabled and visible, and
-// stands still (greyed) while disabled.
+// stands still (greyed) while disabled. Screen readers hear whether it runs.
 
 #include <QTimer>
 #include <QWidget>

@@ -5,7 +5,9 @@
 
 namespace corvaly {
 
-Callout::Callout(Tail tail, QWidget* parent) : QWidget(parent), tail_(tail) {}
+Callout::Callout(Tail tail, QWidget* parent) : QWidget(parent), tail_(tail) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 QRect Callout::bodyRect() const {
   return tail_.edge == TailEdge::Bottom ? rect().adjusted(0, 0, 0, -tail_.length)
@@ -16,6 +18,29 @@ void Callout::setFill(QColor fill, QColor border) {
   fill_ = fill;
   border_ = border;
   update();
+}
+
+void Callout::setTakesClicks(bool takes) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
+  if (takes)
+    setMask(shape());
+  else
+    clearMask();
+}
+
+// The rectangle and the tail's bounding box: everything drawn, nothing of
+// the drawing cut off by the mask.
+QRegion Callout::shape() const {
+  const QRect body = bodyRect();
+  const QRect tail = tail_.edge == TailEdge::Bottom
+                         ? QRect(tail_.offset, body.bottom() + 1, tail_.width + 1, tail_.length)
+                         : QRect(tail_.offset, 0, tail_.width + 1, tail_.length);
+  return QRegion(body).united(tail);
+}
+
+void Callout::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!testAttribute(Qt::WA_TransparentForMouseEvents)) setMask(shape());
 }
 
 void Callout::paintEvent(QPaintEvent*) {

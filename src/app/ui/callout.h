@@ -2,6 +2,9 @@
 // A rounded rectangle with a tail that points at a control. The tail lies
 // inside the widget's bounds: on the lower edge it takes the last rows of the
 // height, on the upper edge the first.
+//
+// A hint stands over other controls, so mouse presses go through it to what
+// lies under it, unless its content reacts to them (setTakesClicks).
 
 #include <QColor>
 #include <QWidget>
@@ -23,11 +26,18 @@ class Callout : public QWidget {
   // The area inside the rectangle, for the callout's content.
   QRect bodyRect() const;
   void setFill(QColor fill, QColor border);
+  // Presses on the rectangle and the tail go to the callout's content (a
+  // text clicked to dismiss the hint); those beside the tail still go
+  // through.
+  void setTakesClicks(bool takes);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QRegion shape() const;
+
   Tail tail_;
   QColor fill_{0xFF, 0xFB, 0xE6};
   QColor border_{0xE0, 0xA0, 0x40};

@@ -220,6 +220,7 @@ void TFormMain::buildStatusOverlay() {
 
 void TFormMain::showStatus(std::string_view gbkMessage) {
   TextMSG->setText(gbkMessage);
+  RectangleMSG->setAccessibleName(TextMSG->text());
   RectangleMSG->show();
   RectangleMSG->raise();
   AniIndicator_yp->setEnabled(true);
@@ -231,6 +232,7 @@ bool TFormMain::statusShown() const { return !RectangleMSG->isHidden(); }
 
 void TFormMain::reportStatusFailure(std::string_view gbkFailureText) {
   TextMSG->setText(gbkFailureText);
+  RectangleMSG->setAccessibleName(TextMSG->text());
   AniIndicator_yp->setEnabled(false);
 }
 

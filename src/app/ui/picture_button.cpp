@@ -1,11 +1,13 @@
 #include "app/ui/picture_button.h"
 
+#include "app/ui/accessibility.h"
 #include "app/ui/picture_list.h"
 #include "fetch/gbk.h"
 
 namespace corvaly {
 
 PictureButton::PictureButton(QWidget* parent) : QToolButton(parent) {
+  useToolkitAccessibility();
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   setFocusPolicy(Qt::TabFocus);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A button with a caption and a picture from a picture list (bitmap and speed
-// buttons alike).
+// buttons alike). Its accessible press clicks it, checkable or not.
 
 #include <QToolButton>
 #include <string>

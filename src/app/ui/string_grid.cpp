@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "fetch/gbk.h"
 
@@ -78,6 +79,34 @@ void StringGrid::selectRow(int row) {
     return;
   }
   QTableView::selectRow(row);
+}
+
+void StringGrid::endUpdate() {
+  model_.endBatch();
+  if (fillsSpareWidth_) fitIntoSpareWidth();
+}
+
+void StringGrid::setFillsSpareWidth(bool fills) {
+  fillsSpareWidth_ = fills;
+  if (fills) fitIntoSpareWidth();
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (fillsSpareWidth_) fitIntoSpareWidth();
+}
+
+// Measures the rows in view, as a double click on a header edge does.
+void StringGrid::fitIntoSpareWidth() {
+  QHeaderView* header = horizontalHeader();
+  int spare = viewport()->width() - header->length();
+  for (int column = 0; column < columnCount() && spare > 0; ++column) {
+    const int wanted = std::max(sizeHintForColumn(column), header->sectionSizeHint(column));
+    const int grow = std::min(wanted - columnWidth(column), spare);
+    if (grow <= 0) continue;
+    setColumnWidth(column, columnWidth(column) + grow);
+    spare -= grow;
+  }
 }
 
 void StringGrid::scrollBy(int distance) {

@@ -1,6 +1,9 @@
 #pragma once
 // A read-only grid of text columns over a light model of its own. Cells are
-// read and written as GBK; a row is selected as a whole.
+// read and written as GBK; a row is selected as a whole. Columns start at
+// their given widths; the user widens one by dragging its header edge, and a
+// double click on the edge fits it to its text. A cell's whole text is also
+// its tooltip.
 
 #include <QTableView>
 #include <string>
@@ -35,7 +38,12 @@ class StringGrid : public QTableView {
   void selectRow(int row);
 
   void beginUpdate() { model_.beginBatch(); }
-  void endUpdate() { model_.endBatch(); }
+  void endUpdate();
+
+  // The spare width right of the last column goes to the columns whose text
+  // is cut, each up to its text's width, left to right, whenever the rows
+  // are refilled or the grid resized. No column is made narrower.
+  void setFillsSpareWidth(bool fills);
 
   // Moves the vertical scroll position by a distance in pixels (negative: up).
   void scrollBy(int distance);
@@ -43,8 +51,14 @@ class StringGrid : public QTableView {
  signals:
   void doubleClick();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void fitIntoSpareWidth();
+
   GridModel model_;
+  bool fillsSpareWidth_ = false;
 };
 
 }  // namespace corvaly

@@ -1,5 +1,6 @@
 #pragma once
-// Pages behind tabs; ItemIndex names the page shown.
+// Pages behind tabs; ItemIndex names the page shown. A screen reader learns
+// which tab is selected, and hears of it when the selection moves.
 
 #include <QTabWidget>
 
@@ -8,7 +9,7 @@ namespace corvaly {
 class TabControl : public QTabWidget {
   Q_OBJECT
  public:
-  using QTabWidget::QTabWidget;
+  explicit TabControl(QWidget* parent = nullptr);
   int itemIndex() const { return currentIndex(); }
   void setItemIndex(int index) { setCurrentIndex(index); }
 };

@@ -2,13 +2,21 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QToolButton>
 
 #include "app/ui/virtual_key.h"
 #include "fetch/gbk.h"
 
 namespace corvaly {
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent) { setClearButtonEnabled(true); }
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
+  setClearButtonEnabled(true);
+  // The clear button is the box's only button; Qt leaves it nameless.
+  if (auto* clear = findChild<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("清除"));
+    clear->setToolTip(QStringLiteral("清除"));
+  }
+}
 
 std::string TextBox::text() const { return fromQString(QLineEdit::text()); }
 

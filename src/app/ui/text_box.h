@@ -1,6 +1,6 @@
 #pragma once
-// A one-line text box with a clear button. Its text crosses as GBK; key events
-// carry virtual-key codes.
+// A one-line text box with a named clear button. Its text crosses as GBK; key
+// events carry virtual-key codes.
 
 #include <QLineEdit>
 #include <string>

@@ -20,6 +20,7 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCen
 
 void ImageBox::setPicture(const PictureList& pictures, int index) {
   setPixmap(pictures.picture(index, size(), devicePixelRatioF()));
+  setAccessibleDescription(pictures.description(index));
 }
 
 }  // namespace corvaly

@@ -25,7 +25,8 @@ class ImageBox : public QLabel {
   Q_OBJECT
  public:
   explicit ImageBox(QWidget* parent = nullptr);
-  // Shows the picture at the box's size; out of range: no picture.
+  // Shows the picture at the box's size, described for screen readers; out
+  // of range: no picture.
   void setPicture(const PictureList& pictures, int index);
 };
 

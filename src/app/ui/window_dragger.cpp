@@ -4,9 +4,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/ui/accessibility.h"
+
 namespace corvaly {
 
 WindowDragger::WindowDragger(QWidget* handle) : QObject(handle), handle_(handle) {
+  // A frameless window has one; its window is to be presented as a window.
+  useToolkitAccessibility();
   handle->installEventFilter(this);
 }
 

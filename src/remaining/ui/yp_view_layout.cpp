@@ -111,6 +111,7 @@ void YpView::buildPinyinHint() {
   Text2->setFont(uiFont(11));
   Text2->setWordWrap(true);
   Text2->setCursor(Qt::PointingHandCursor);
+  tooltiptemp->setTakesClicks(true);
   tooltiptemp->hide();
 }
 

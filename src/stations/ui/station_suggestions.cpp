@@ -1,7 +1,6 @@
 #include "stations/ui/station_suggestions.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 #include "app/ui/string_list_box.h"
@@ -25,8 +24,8 @@ bool isUnder(const QWidget* widget, QPointF globalPos) {
 }
 
 // The window's orange for the taken name and a pale one under the mouse, so
-// that a click lands where the user expects; the names stay dark enough to
-// read through the list's translucency.
+// that a click lands where the user expects. The list is opaque: the hints
+// and the overlay behind it would otherwise show through its names.
 const char* const kListStyle =
     "QListWidget { background: #FFFFFF; color: #202020; border: 1px solid #9A9A9A; outline: none; }"
     "QListWidget::item:hover { background: #FCE9CF; }"
@@ -40,9 +39,6 @@ StationSuggestions::StationSuggestions(QWidget* window) : QObject(window) {
   autoBox->setAccessibleName(QStringLiteral("车站提示"));
   autoBox->setItemHeight(19);
   autoBox->resize(100, 260);
-  auto* translucent = new QGraphicsOpacityEffect(autoBox);
-  translucent->setOpacity(0.8);
-  autoBox->setGraphicsEffect(translucent);
   autoBox->setStyleSheet(QLatin1String(kListStyle));
   autoBox->hide();
 

@@ -43,6 +43,10 @@ constexpr int kStartRows = 30;
 constexpr int kBlankRows = 18;
 const QSize kMessageSize(300, 100);
 const QColor kOrange(0xDD, 0x81, 0x1D);
+// The alert's messages stand eight blanks in, as the first line of a paragraph.
+constexpr std::string_view kAlertIndent = "        ";
+// Thirteen characters, as the input errors: two even lines in the alert.
+constexpr std::string_view kFetchFailedText = "时刻表获取失败，稍后再试！";  // UTF-8
 
 const char* const kTabStyle =
     "QTabWidget::pane { border: 1px solid #2C2C2C; background: #EEEEEE; top: -1px; }"
@@ -83,10 +87,13 @@ class TimetablePanel : public QWidget {
   }
 };
 
-QPushButton* queryButton(QWidget* parent, const char* name, QRect geometry) {
+// Both tabs have a 查  询 button; the description tells a screen reader's
+// user which query it starts.
+QPushButton* queryButton(QWidget* parent, const char* name, const char* utf8Query, QRect geometry) {
   auto* button = named(new QPushButton(QStringLiteral("查  询"), parent), name);
   button->setGeometry(geometry);
   button->setAccessibleName(QStringLiteral("查询"));
+  button->setAccessibleDescription(QString::fromUtf8(utf8Query));
   // Enter in a box starts its own tab's query; no button of the window is
   // pressed by Enter on its own.
   button->setAutoDefault(false);
@@ -109,6 +116,7 @@ StringGrid* resultGrid(const char* name, const char* utf8AccessibleName, const s
   // A size smaller than the window's text keeps running times and price
   // lists within their narrow columns.
   grid->setFont(uiFont(11));
+  grid->setFillsSpareWidth(true);
   return grid;
 }
 
@@ -198,7 +206,7 @@ QWidget* TFormSKB::buildStationsPage() {
   auto* strip = new QWidget;
   Text_skb_StartStation = stationBox(strip, "Text_skb_StartStation", "出发站：", 5);
   TextBoxClearBtn2 = stationBox(strip, "TextBoxClearBtn2", "到达站：", 165);
-  btn_skb_zz = queryButton(strip, "btn_skb_zz", QRect(330, 5, 75, 22));
+  btn_skb_zz = queryButton(strip, "btn_skb_zz", "站站查询", QRect(330, 5, 75, 22));
   StringGrid_skb_zz = resultGrid("StringGrid_skb_zz", "站站查询结果",
                                  {{utf8ToGbk("车次"), 75},
                                   {utf8ToGbk("出发站"), 80},
@@ -217,7 +225,7 @@ QWidget* TFormSKB::buildStationsPage() {
 QWidget* TFormSKB::buildTrainPage() {
   auto* strip = new QWidget;
   Text_skb_train = stationBox(strip, "Text_skb_train", "车次：", 5);
-  btn_skb_CC = queryButton(strip, "btn_skb_CC", QRect(170, 5, 75, 22));
+  btn_skb_CC = queryButton(strip, "btn_skb_CC", "车次查询", QRect(170, 5, 75, 22));
   StringGrid_skb_CC = resultGrid("StringGrid_skb_CC", "车次查询结果",
                                  {{utf8ToGbk("车次"), 70},
                                   {utf8ToGbk("站次"), 50},
@@ -284,7 +292,7 @@ template <typename List>
 bool TFormSKB::beginQuery(std::string_view address, StringGrid& grid, QPushButton* button,
                           List TimetableLists::*list) {
   if (isAddressError(address)) {
-    showAlert(address);
+    showAlert(replaceAll(address, kAddressError, ""), kPicturePause);
     return false;
   }
   clearGrid(grid);
@@ -306,14 +314,14 @@ TimetableJob TFormSKB::job() {
   return job;
 }
 
-void TFormSKB::updateInfo_SKB_ZZ(const TimetableReport&) {
+void TFormSKB::updateInfo_SKB_ZZ(const TimetableReport& report) {
   showList(*StringGrid_skb_zz, lists_->zzList);
-  workerEnded(btn_skb_zz);
+  workerEnded(btn_skb_zz, report);
 }
 
-void TFormSKB::updateInfo_SKB_CC(const TimetableReport&) {
+void TFormSKB::updateInfo_SKB_CC(const TimetableReport& report) {
   showList(*StringGrid_skb_CC, lists_->ccList);
-  workerEnded(btn_skb_CC);
+  workerEnded(btn_skb_CC, report);
 }
 
 template <typename List>
@@ -330,23 +338,27 @@ void TFormSKB::showList(StringGrid& grid, const List& list) {
   grid.scrollBy(-1);
 }
 
-void TFormSKB::workerEnded(QPushButton* button) {
-  Rectangle_MSG->hide();
+// A failed fetch would otherwise look like a route without trains.
+void TFormSKB::workerEnded(QPushButton* button, const TimetableReport& report) {
   button->setEnabled(true);
+  if (report.failed)
+    showAlert(utf8ToGbk(kFetchFailedText), kPictureSad);
+  else
+    Rectangle_MSG->hide();
 }
 
-void TFormSKB::showAlert(std::string_view builderResult) {
-  text_alert_msg->setText(std::string(8, ' ') + replaceAll(builderResult, kAddressError, ""));
-  Image_Alert->setPicture(pictures_, kPicturePause);
-  Layout_skb_msg->hide();
-  Layout_skb_Alert->show();
-  Rectangle_MSG->show();
-  Rectangle_MSG->raise();
+void TFormSKB::showAlert(std::string_view gbkMessage, int picture) {
+  text_alert_msg->setText(std::string(kAlertIndent) + std::string(gbkMessage));
+  Image_Alert->setPicture(pictures_, picture);
+  showMessage(Layout_skb_Alert, text_alert_msg);
 }
 
-void TFormSKB::showBusy() {
-  Layout_skb_Alert->hide();
-  Layout_skb_msg->show();
+void TFormSKB::showBusy() { showMessage(Layout_skb_msg, Text_MSG); }
+
+void TFormSKB::showMessage(QWidget* view, const TextLabel* message) {
+  Layout_skb_msg->setVisible(view == Layout_skb_msg);
+  Layout_skb_Alert->setVisible(view == Layout_skb_Alert);
+  Rectangle_MSG->setAccessibleName(message->text().trimmed());
   Rectangle_MSG->show();
   Rectangle_MSG->raise();
 }

@@ -42,8 +42,9 @@ class TFormSKB : public QDialog, public TimetableReceiver {
   void btn_skb_zzClick();
   void btn_skb_CCClick();
 
-  // A worker has ended: its list goes into its grid, the overlay goes away
-  // and the worker's query button works again.
+  // A worker has ended: its list goes into its grid and the worker's query
+  // button works again; the overlay goes away, or shows the failure in the
+  // alert view when the worker's fetch or cutting failed.
   void updateInfo_SKB_ZZ(const TimetableReport& report) override;
   void updateInfo_SKB_CC(const TimetableReport& report) override;
 
@@ -85,9 +86,13 @@ class TFormSKB : public QDialog, public TimetableReceiver {
   bool beginQuery(std::string_view address, StringGrid& grid, QPushButton* button, List TimetableLists::*list);
   template <typename List>
   void showList(StringGrid& grid, const List& list);
-  void workerEnded(QPushButton* button);
-  void showAlert(std::string_view builderResult);
+  void workerEnded(QPushButton* button, const TimetableReport& report);
+  // The alert view with a message (GBK, without its indent) and a picture
+  // of the main window's picture list.
+  void showAlert(std::string_view gbkMessage, int picture);
   void showBusy();
+  // Shows the overlay with one of its two views, named by its message.
+  void showMessage(QWidget* view, const TextLabel* message);
   TimetableJob job();
 
   std::string timetableHost_;

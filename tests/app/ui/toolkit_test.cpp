@@ -1,6 +1,8 @@
 // The toolkit layer: GBK at every call, the grid's row rules, clearGrid, the
 // check box's quiet setter, the date box's empty text, pictures by index.
 
+#include <QAccessible>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -173,6 +175,65 @@ class ToolkitTest : public QObject {
     QCOMPARE(pictures.picture(1, QSize(80, 80)).size(), QSize(80, 80));
     QVERIFY(pictures.picture(2, QSize(80, 80)).isNull());
     QVERIFY(pictures.picture(-1, QSize(80, 80)).isNull());
+    QCOMPARE(pictures.description(0), QStringLiteral("向下的箭头"));
+    QCOMPARE(pictures.description(1), QStringLiteral("难过的脸"));
+    QVERIFY(pictures.description(2).isEmpty());
+  }
+
+  // A column cut at its given width: dragging its header edge widens it, a
+  // double click on the edge fits it to its text, the tooltip has it all.
+  void gridColumnsWidenByDragAndFitByDoubleClick() {
+    StringGrid grid;
+    grid.setColumns({{utf8ToGbk("  行程 - 历时"), 120}, {"b", 40}});
+    grid.setRowCount(3);
+    const QString text = QStringLiteral("1891公里 - 10小时26分");
+    grid.setCell(0, 1, fromQString(text));
+    grid.resize(500, 150);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.columnWidth(0), 120);
+    QVERIFY(grid.fontMetrics().horizontalAdvance(text) > 120);
+    QCOMPARE(grid.model()->index(1, 0).data(Qt::ToolTipRole).toString(), text);
+
+    QWidget* header = grid.horizontalHeader()->viewport();
+    const auto edge = [&] { return QPoint(grid.columnWidth(0) - 1, header->height() / 2); };
+    const QPoint from = edge();
+    QTest::mousePress(header, Qt::LeftButton, {}, from);
+    QTest::mouseMove(header, from + QPoint(60, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, from + QPoint(60, 0));
+    QCOMPARE(grid.columnWidth(0), 180);
+
+    QTest::mouseDClick(header, Qt::LeftButton, {}, edge());
+    QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(text));
+    QVERIFY(grid.columnWidth(0) < 180);
+    QCOMPARE(grid.columnWidth(1), 40);
+  }
+
+  void gridFillsItsSpareWidthOnlyForCutTexts() {
+    StringGrid grid;
+    grid.setColumns({{"a", 40}, {"b", 40}, {"c", 40}});
+    grid.setRowCount(2);
+    grid.resize(300, 100);
+    grid.setFillsSpareWidth(true);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.columnWidth(0), 40);
+    QCOMPARE(grid.columnWidth(1), 40);
+    QCOMPARE(grid.columnWidth(2), 40);
+
+    const QString wide = QStringLiteral("上/中/下 158.5/164.5");
+    grid.beginUpdate();
+    grid.setCell(1, 0, fromQString(wide));
+    grid.endUpdate();
+    QCOMPARE(grid.columnWidth(0), 40);
+    QVERIFY(grid.columnWidth(1) >= grid.fontMetrics().horizontalAdvance(wide));
+    QCOMPARE(grid.columnWidth(2), 40);
+
+    // More text than room: the spare width is used up, and no more.
+    grid.beginUpdate();
+    grid.setCell(2, 1, fromQString(wide.repeated(8)));
+    grid.endUpdate();
+    QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
   }
 
   void busyIndicatorSpinsOnlyWhileEnabledAndShown() {
@@ -186,6 +247,20 @@ class ToolkitTest : public QObject {
     QVERIFY(indicator->isSpinning());
     host.hide();
     QVERIFY(!indicator->isSpinning());
+  }
+
+  // What a screen reader is told, and that it is told when it changes.
+  void busyIndicatorTellsWhetherItRuns() {
+    QWidget host;
+    auto* indicator = new BusyIndicator(&host);
+    host.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(indicator);
+    QCOMPARE(face->role(), QAccessible::Animation);
+    QVERIFY(face->state().animated && face->state().busy);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("运行中"));
+    indicator->setEnabled(false);
+    QVERIFY(!face->state().animated && !face->state().busy);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("已停止"));
   }
 };
 

@@ -61,13 +61,15 @@ FixedSite::Route routeOf(const std::vector<std::vector<std::string>>& trainPages
   return route;
 }
 
-// Three pages of every class, and numbers no class box ever shows.
+// Three pages of every class, G and digit numbers among them (shown as 动车
+// and 普快), and a row without a number, which never shows.
 const std::vector<std::vector<std::string>> kBusyPages = {
     {"K123", "D301", "G7", "T109", ""},
     {"D305", "Z5", "1461", "C2001", "K511"},
     {"L5001", "D307", "P8"},
 };
-const Trains kBusyShown = {"K123", "D301", "T109", "D305", "Z5", "C2001", "K511", "L5001", "D307", "P8"};
+const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
+                           "1461", "C2001", "K511", "L5001", "D307", "P8"};
 
 const YpView& ypView(const TFormMain& form) { return *child<YpView>(form, "LayoutCenter_YP"); }
 
@@ -230,7 +232,7 @@ class YpViewTest : public QObject {
     QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
 
     QVERIFY(waitForTrains(*form, kBusyShown));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 10 + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
     QVERIFY(!overlayShown(*form));
     QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
     QCOMPARE(site.served("beijing-shanghai"), 3);
@@ -242,8 +244,8 @@ class YpViewTest : public QObject {
 
     clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
     QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
-    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL"));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 7 + 18);
+    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 8 + 18);
     QVERIFY(child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
 
     clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
@@ -262,7 +264,7 @@ class YpViewTest : public QObject {
     clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
     QCOMPARE(ypView(*form).classFilter(), std::string());
     QCOMPARE(gridTrains(*form), Trains());
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 10 + 18);
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
 
     clickBox(child<CheckBox>(*form, "CheckBox_yp_ks"));

@@ -367,13 +367,13 @@ class FormSKBTest : public QObject {
     QVERIFY(!w->StringGrid_skb_zz->cell(0, 0).empty());
   }
 
-  void failedFetchLeavesAnEmptyGridAndNoMessage() {
+  void failedFetchLeavesAnEmptyGridAndShowsTheFailure() {
     auto w = shownWindow(closedHost());
     w->StringGrid_skb_CC->setCell(0, 0, "old");
     typeInto(w->Text_skb_train, "G1");
     w->btn_skb_CC->click();
     QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_CC->isEnabled(), kWait);
-    QVERIFY(!w->Rectangle_MSG->isVisible());
+    QVERIFY(alertShown(*w));
     QVERIFY(cellsOf(*w->StringGrid_skb_CC) == expectedCells(std::vector<TInfo_SKB_CC>{}));
   }
 

@@ -1,0 +1,228 @@
+// The main window as a new user meets it: the hints let presses through to
+// the header under them, the suggestion list stays readable over a hint, and
+// what a screen reader (or a testing tool from outside) is told and can do.
+// Presses go through the window, so that the window's own hit testing picks
+// the widget that gets them.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "app/ui/busy_indicator.h"
+#include "app/ui/calendar_box.h"
+#include "app/ui/callout.h"
+#include "app/ui/form_main.h"
+#include "app/ui/picture_button.h"
+#include "app/ui/string_list_box.h"
+#include "app/ui/text_box.h"
+#include "app/ui/text_label.h"
+#include "app/ui/visual_tag.h"
+#include "fetch/gbk.h"
+#include "support/find_child.h"
+#include "support/local_server.h"
+
+using namespace corvaly;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+std::unique_ptr<TFormMain> shownForm() {
+  Settings settings = Settings::demoDefaults();
+  settings.remainingTicketHost = test::closedHost();
+  auto form = std::make_unique<TFormMain>(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
+  form->show();
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
+  return form;
+}
+
+QRect inWindow(const TFormMain& form, const QWidget* w) {
+  return QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
+}
+
+void clickWindowAt(TFormMain& form, QPoint at) {
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
+}
+
+QAccessibleInterface* face(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+// Runs act and tells the objectName of the modal window it opened, which is
+// closed at once; empty when none opened.
+QString modalOpenedBy(const std::function<void()>& act) {
+  QString opened;
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = modal->objectName();
+      modal->close();
+    }
+  });
+  closer.start(0);
+  act();
+  QTest::qWait(0);
+  return opened;
+}
+
+void pressAccessibly(QWidget* w) {
+  QAccessibleActionInterface* actions = face(w)->actionInterface();
+  QVERIFY2(actions, qPrintable(w->objectName()));
+  QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
+           qPrintable(w->objectName()));
+  actions->doAction(QAccessibleActionInterface::pressAction());
+}
+
+}  // namespace
+
+class MainWindowUseTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // The hint over 发站 covers 搜票, 时刻表 and 关于; each still works.
+  void validationHintLetsPressesThroughToTheHeader() {
+    auto form = shownForm();
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
+    // An opened window takes the focus from the box, which hides the hint:
+    // it is shown afresh before each press.
+    const auto hintArea = [&] {
+      QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+      return test::child<Callout>(*form, "tooltip")->isVisible() ? inWindow(*form, test::child<Callout>(*form, "tooltip")) : QRect();
+    };
+
+    const std::pair<PictureButton*, QString> opening[] = {{test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("FormSKB")},
+                                                          {test::child<PictureButton>(*form, "BitmapButton4"), QStringLiteral("FormAbout")}};
+    for (const auto& [button, window] : opening) {
+      const QRect covered = hintArea().intersected(inWindow(*form, button));
+      QVERIFY2(!covered.isEmpty(), qPrintable(button->objectName()));
+      QCOMPARE(form->childAt(covered.center()), button);
+      QCOMPARE(modalOpenedBy([&] { clickWindowAt(*form, covered.center()); }), window);
+    }
+
+    const QRect covered = hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "btn_sp")));
+    QVERIFY(!covered.isEmpty());
+    clickWindowAt(*form, covered.center());
+    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked());
+  }
+
+  void inputHintTakesPressesOnlyOnItself() {
+    auto form = shownForm();
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
+    QTRY_VERIFY(test::child<Callout>(*form, "tooltiptemp")->isVisible());
+    const QPoint hintAt = test::child<Callout>(*form, "tooltiptemp")->mapTo(form.get(), QPoint(0, 0));
+
+    // Beside the tail, in the hint's rectangle but outside its drawing.
+    const QPoint besideTail = hintAt + QPoint(test::child<Callout>(*form, "tooltiptemp")->width() - 10, 3);
+    QWidget* under = form->childAt(besideTail);
+    QVERIFY(under != test::child<Callout>(*form, "tooltiptemp") && !test::child<Callout>(*form, "tooltiptemp")->isAncestorOf(under));
+
+    const QPoint onText = inWindow(*form, test::child<TextLabel>(*form, "Text2")).center();
+    QCOMPARE(form->childAt(onText), test::child<TextLabel>(*form, "Text2"));
+    clickWindowAt(*form, onText);
+    QVERIFY(!test::child<Callout>(*form, "tooltiptemp")->isVisible());
+    QCOMPARE(tagOf(test::child<TextBox>(*form, "Text_yp_StartStation")), 1);
+  }
+
+  // The list opens over the pinyin hint; none of the hint may show through.
+  void suggestionListIsOpaqueOverTheInputHint() {
+    auto form = shownForm();
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
+    QTRY_VERIFY(test::child<Callout>(*form, "tooltiptemp")->isVisible());
+    QTest::keyClicks(test::child<TextBox>(*form, "Text_yp_StartStation"), QStringLiteral("bj"));
+    QVERIFY(test::child<StringListBox>(*form, "autoBox")->isVisible());
+    QVERIFY(test::child<StringListBox>(*form, "autoBox")->count() > 0);
+
+    const QRect overlap =
+        inWindow(*form, test::child<StringListBox>(*form, "autoBox")->viewport()).intersected(inWindow(*form, test::child<Callout>(*form, "tooltiptemp")));
+    QVERIFY(!overlap.isEmpty());
+    // Right of the names, where the list shows only its background.
+    const QPoint at(overlap.right() - 6, overlap.center().y());
+    QVERIFY(test::child<StringListBox>(*form, "autoBox")->isAncestorOf(form->childAt(at)));
+    const QImage shot = form->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(at)), QColor(Qt::white));
+  }
+
+  void mainWindowIsAWindowAndItsHeaderButtonsPressLikeClicks() {
+    auto form = shownForm();
+    QCOMPARE(face(form.get())->role(), QAccessible::Window);
+    QCOMPARE(face(form.get())->text(QAccessible::Name), QStringLiteral("Corvaly - 抢票工具"));
+
+    pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));
+    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(!test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked() && !test::child<PictureButton>(*form, "btn_yp")->isChecked());
+    QVERIFY(face(test::child<PictureButton>(*form, "btn_sp"))->state().checkable && face(test::child<PictureButton>(*form, "btn_sp"))->state().checked);
+    pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));  // as a click on the view shown: it stays
+    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible() && test::child<PictureButton>(*form, "btn_sp")->isChecked());
+    pressAccessibly(test::child<PictureButton>(*form, "btn_yp"));
+    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "btn_yp")->isChecked() && !test::child<PictureButton>(*form, "btn_sp")->isChecked());
+    QCOMPARE(face(test::child<PictureButton>(*form, "btn_yp"))->text(QAccessible::Name), QStringLiteral("余票"));
+
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton5")); }), QStringLiteral("FormSKB"));
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton4")); }), QStringLiteral("FormAbout"));
+    // 隐藏 works only where a notification area can bring the window back.
+    QAccessibleActionInterface* hide = face(test::child<PictureButton>(*form, "BitmapButton6"))->actionInterface();
+    QCOMPARE(hide->actionNames().contains(QAccessibleActionInterface::pressAction()),
+             test::child<PictureButton>(*form, "BitmapButton6")->isEnabled());
+    test::child<PictureButton>(*form, "BitmapButton6")->setEnabled(true);
+    pressAccessibly(test::child<PictureButton>(*form, "BitmapButton6"));
+    QVERIFY(!form->isVisible());
+  }
+
+  void overlayAndBusyIndicatorTellTheirState() {
+    auto form = shownForm();
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
+    test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
+    QAccessibleInterface* overlay = face(test::child<QWidget>(*form, "RectangleMSG"));
+    QAccessibleInterface* indicator = face(test::child<BusyIndicator>(*form, "AniIndicator_yp"));
+    QCOMPARE(indicator->role(), QAccessible::Animation);
+    QVERIFY(!indicator->text(QAccessible::Name).isEmpty());
+
+    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    if (test::child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning()) {  // the failure may already be in
+      QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("正在获取远程数据......"));
+      QVERIFY(indicator->state().animated && indicator->state().busy);
+      QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("运行中"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!test::child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning(), kWait);
+    QVERIFY(test::child<QWidget>(*form, "RectangleMSG")->isVisible());
+    QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(!indicator->state().animated && !indicator->state().busy);
+    QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("已停止"));
+  }
+
+  void hintPictureIsDescribed() {
+    auto form = shownForm();
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
+    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description), QStringLiteral("难过的脸"));
+
+    test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
+    test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
+    test::child<CalendarBox>(*form, "Text_yp_StartTime")->setText("2011-01-05");
+    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    QVERIFY(test::child<Callout>(*form, "tooltip")->isVisible());
+    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description), QStringLiteral("带问号的疑惑脸"));
+  }
+
+  void everyClearButtonIsNamed() {
+    auto form = shownForm();
+    const QList<TextBox*> boxes = form->findChildren<TextBox*>();
+    QVERIFY(boxes.size() >= 5);
+    for (TextBox* box : boxes) {
+      box->setText("x");  // the button shows only over a text
+      QAccessibleInterface* boxFace = face(box);
+      QStringList buttons;
+      for (int i = 0; i < boxFace->childCount(); ++i)
+        if (boxFace->child(i)->role() == QAccessible::Button)
+          buttons << boxFace->child(i)->text(QAccessible::Name);
+      QCOMPARE(buttons, QStringList{QStringLiteral("清除")});
+    }
+  }
+};
+
+QTEST_MAIN(MainWindowUseTest)
+#include "main_window_use_test.moc"
