@@ -16,7 +16,8 @@ int cmdCc(Context& ctx) {
     printError(replaceAll(address, kAddressError, ""));
     return kRefused;
   }
-  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {}};
+  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {},
+                   ctx.settings.fetchLimits};
   const TimetableReport report = runTimetableQuery(TimetableKind::ByTrain, job, address);
   {
     RecordPrinter printer(ctx, {kFieldNames_SKB_CC.begin(), kFieldNames_SKB_CC.end()});

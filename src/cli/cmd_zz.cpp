@@ -17,7 +17,8 @@ int cmdZz(Context& ctx) {
     printError(replaceAll(address, kAddressError, ""));
     return kRefused;
   }
-  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {}};
+  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {},
+                   ctx.settings.fetchLimits};
   const TimetableReport report = runTimetableQuery(TimetableKind::StationToStation, job, address);
   {
     RecordPrinter printer(ctx, {"trainNo", "start", "startTime", "endStation", "endTime", "distance", "runTime",

@@ -82,7 +82,7 @@ void TFormMain::startYP() {
   ypFailureShown_ = false;
   btn_yp_start->setEnabled(false);
   showStatus(utf8ToGbk(kYpBusyText));
-  startYpQuery(YpQueryJob{settings_.remainingTicketHost, shared_, queryId, ypTarget_}, address);
+  startYpQuery(YpQueryJob{settings_.remainingTicketHost, shared_, queryId, ypTarget_, settings_.fetchLimits}, address);
 }
 
 void TFormMain::fetchFailed_YP(const YpPageReport& report) {

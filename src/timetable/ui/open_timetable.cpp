@@ -13,7 +13,8 @@ namespace {
 
 template <typename Prepare>
 void showModally(TFormMain& owner, Prepare&& prepare) {
-  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.vxImageList1, &owner);
+  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.vxImageList1, &owner,
+                  owner.settings().fetchLimits);
   prepare(window);
   FormSKB = &window;
   window.exec();

@@ -25,6 +25,7 @@
 #include "app/ui/text_label.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
+#include "support/curl_setup.h"
 #include "update/ui/form_update.h"
 
 using namespace corvaly;
@@ -46,6 +47,9 @@ QPoint atWindow(TFormMain& form, QWidget* w) { return w->mapTo(&form, QPoint(0, 
 
 class FormMainTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void layoutFacts() {
     TFormMain form(Settings::demoDefaults(), fixedClock());

@@ -26,6 +26,7 @@
 #include "pages/remaining_site.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_source.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 #include "timetable/ui/form_skb.h"
@@ -217,6 +218,9 @@ TimetableSeen doubleClickRow(TFormMain& form, int row) {
 
 class YpViewTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
@@ -378,11 +382,13 @@ class YpViewTest : public QObject {
     QTest::keyClick(form->Text_yp_Train, Qt::Key_Return);
     QCOMPARE(form->sharedState()->ypQueryId.load(), 2u);
 
-    // The older query's pages, one of them failing, come in while the new
-    // one waits for its first page: nothing of them may show.
+    // The new query aborted the older one's transfer, perhaps before its
+    // request went out: its held first page reaches nobody and its further
+    // pages are never asked for. Nothing of it may show while the new one
+    // waits for its first page.
     site.release("beijing-shanghai");
-    QVERIFY(test::waitUntil([&] { return site.served("beijing-shanghai") == 2; }));
     QTest::qWait(300);
+    QVERIFY(site.served("beijing-shanghai") <= 1);
     QCOMPARE(gridTrains(*form), Trains());
     QVERIFY(overlayShown(*form));
     QCOMPARE(form->TextMSG->text(), QStringLiteral("正在获取远程数据......"));

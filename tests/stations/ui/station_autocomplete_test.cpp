@@ -14,6 +14,7 @@
 #include "fetch/gbk.h"
 #include "remaining/remaining_source.h"
 #include "stations/station_match.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 
@@ -102,6 +103,9 @@ std::string ypPath(const std::string& host, const std::string& gbkStart, const s
 
 class StationAutoCompleteTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void beijingInAnyCaseListsTheFiveUnderTheBox() {
     Window w;

@@ -30,6 +30,7 @@
 #include "fetch/gbk.h"
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "timetable/timetable_records.h"
 #include "timetable/ui/form_skb.h"
@@ -147,6 +148,9 @@ std::string firstDemoTrain() { return demo::demoTrains().front().number; }
 
 class FormSKBTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
 
  private:
   std::unique_ptr<Site> site_;
