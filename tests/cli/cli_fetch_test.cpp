@@ -59,7 +59,7 @@ const QStringList kYp = {QStringLiteral("yp"), QStringLiteral("北京"), QString
                          QStringLiteral("2011-01-20")};
 
 std::string answer(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // A page whose second half never comes: the connection closes, or falls silent.
@@ -87,12 +87,17 @@ TEST_F(CliFetch, TimetablePageCutOffFails) {
     }
 }
 
-TEST_F(CliFetch, RemainingTicketsFailOnAHostThatNeverAnswersOrTrickles) {
+TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
   {
+    // The connect timeout of the settings (1 s) ends it, for yp as for fetch.
     const test::FullListenQueue full;
-    const CliRun run = cli(full.host(), kYp);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Timeout was reached"), std::string::npos) << run.err;
+    const QString address = QString::fromStdString("http://" + full.host() + "/");
+    for (const QStringList& command : {kYp, QStringList{QStringLiteral("fetch"), QStringLiteral("--http"), address}}) {
+      const CliRun run = cli(full.host(), command);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_NE(run.err.find("after 100"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("Timeout was reached"), std::string::npos) << run.err;
+    }
   }
   RawServer trickle(RawServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", "x", 300));
   const CliRun run = cli(trickle.host(), kYp);

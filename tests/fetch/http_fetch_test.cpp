@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,6 +291,8 @@ struct Misbehaviour {
   const char* reason;
 };
 
+void PrintTo(const Misbehaviour& m, std::ostream* out) { *out << m.name; }
+
 const std::string kHead100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
 const std::string kRows = "<tr class=\"th2\"><td>K1</td></tr><tr class=\"th2\"><td>K2</td></tr>";
 
@@ -314,37 +318,47 @@ std::vector<Misbehaviour> misbehaviours() {
        RawServer::trickle("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(65536, 'x'), 0),
        "larger than"},
       {"a redirect loop",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
        "redirects followed"},
       {"a redirect to file://",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"),
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"),
        "not supported"},
       {"a redirect to ftp://",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"),
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"),
        "not supported"},
   };
 }
 
-TEST(Misbehaviours, EveryFetchEndsInAFailureAndLetsGo) {
+class Misbehaviours : public ::testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(Misbehaviours, FetchEndsInAFailureAndLetsGo) {
+  const Misbehaviour& m = GetParam();
   const std::pair<const char*, std::function<std::string(const std::string&)>> fetches[] = {
       {"httpGet", [](const std::string& address) { return httpGet(address, "h", kQuick); }},
       {"downloadText", [](const std::string& address) { return downloadText(address, kQuick); }},
   };
-  for (const Misbehaviour& m : misbehaviours())
-    for (const auto& [fetchName, fetch] : fetches) {
-      SCOPED_TRACE(std::string(m.name) + ", " + fetchName);
-      if (!m.answer) {
-        const FullListenQueue full;
-        const std::string reason = failureOf([&] { fetch("http://" + full.host() + "/"); });
-        EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
-        continue;
-      }
-      RawServer server(m.answer);
-      const std::string reason = failureOf([&] { fetch(server.url()); });
+  for (const auto& [fetchName, fetch] : fetches) {
+    SCOPED_TRACE(fetchName);
+    if (!m.answer) {
+      const FullListenQueue full;
+      const std::string reason = failureOf([&] { fetch("http://" + full.host() + "/"); });
       EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
-      EXPECT_TRUE(server.allClosed());
+      continue;
     }
+    RawServer server(m.answer);
+    const std::string reason = failureOf([&] { fetch(server.url()); });
+    EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
+    EXPECT_TRUE(server.allClosed());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, Misbehaviours, ::testing::ValuesIn(misbehaviours()),
+                         [](const ::testing::TestParamInfo<Misbehaviour>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST(FetchCancel, AbortsTheTransferAtOnce) {
   std::atomic<bool> cancelled{false};
