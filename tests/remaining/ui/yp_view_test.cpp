@@ -28,6 +28,7 @@
 #include "remaining/remaining_source.h"
 #include "support/curl_setup.h"
 #include "support/local_server.h"
+#include "support/raw_server.h"
 #include "support/qt_wait.h"
 #include "timetable/ui/form_skb.h"
 #include "timetable/ui/open_timetable.h"
@@ -118,10 +119,12 @@ const std::vector<std::vector<std::string>> kBusyPages = {
 };
 const Trains kBusyShown = {"K123", "D301", "T109", "D305", "Z5", "C2001", "K511", "L5001", "D307", "P8"};
 
-std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30))) {
+std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30)),
+                                     const FetchLimits& limits = {}) {
   Settings settings = Settings::demoDefaults();
   settings.remainingTicketHost = host;
   settings.timetableHost = host;
+  settings.fetchLimits = limits;
   auto form = std::make_unique<TFormMain>(settings, Clock(now));
   form->show();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
@@ -350,6 +353,19 @@ class YpViewTest : public QObject {
     clickBox(form->CheckBox_yp_tk);  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
     QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+  }
+
+  // A site that sends its headers and then falls silent: the limits of the
+  // settings end the fetch, the failure shows and the connection is let go.
+  void stalledSiteShowsTheFailure() {
+    test::RawServer site(test::RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+    auto form = shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3});
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(test::waitUntil([&] { return form->btn_yp_start->isEnabled(); }));
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(form->TextMSG->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(site.allClosed());
   }
 
   void failedPageGivesWayToTheNextQuery() {
