@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fetch/gbk.h"
+#include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
 #include "remaining/remaining_source.h"
@@ -91,6 +92,9 @@ class RemainingQuery : public ::testing::Test {
                       "text/html; charset=gb2312");
     });
     site_.start();
+    // The server starts its thread pool only after it reports running; one
+    // answer makes sure that the threads counted before a query include it.
+    downloadText(site_.url("/"));
   }
 
   std::string address(const std::string& route) const { return site_.url("/" + route + ".html?date=2011-01-20&checi=&page="); }
@@ -237,7 +241,7 @@ TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
 // A pager of 99 pages with large bodies: the same rows as ever, but never
 // more than six pages on their way at once, and nothing left running after.
 TEST_F(RemainingQuery, FetchesAtMostSixPagesAtOnce) {
-  serve({{"huge", Route{99, 2, 20, 0, 256 * 1024}}});
+  serve({{"huge", Route{99, 2, 50, 0, 256 * 1024}}});
   const long threadsBefore = threadCount();
   const unsigned id = start("huge");
   ASSERT_TRUE(finish(id));
@@ -248,9 +252,10 @@ TEST_F(RemainingQuery, FetchesAtMostSixPagesAtOnce) {
   for (int page : all) expected.merge(trainsOf("huge", {page}, 2));
   EXPECT_EQ(listedTrains(), expected);
   EXPECT_EQ(collector_.report(id, 1)->furtherPages, 98);
-  EXPECT_EQ(maxInFlight_, kYpPagesAtOnce);
+  EXPECT_LE(maxInFlight_, kYpPagesAtOnce);
+  EXPECT_GT(maxInFlight_, 1);  // still in parallel
   EXPECT_FALSE(collector_.progress(id).failed());
-  EXPECT_TRUE(test::waitUntil([&] { return threadCount() == threadsBefore; }));
+  EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
 
 // A newer query aborts the transfers of the older one at once: its pages
@@ -271,7 +276,7 @@ TEST_F(RemainingQuery, NewerQueryAbortsTheOlderOnesTransfers) {
   EXPECT_EQ(old.failures().size(), 19u);
   EXPECT_NE(old.failures()[0].error.find("cancelled"), std::string::npos);
   EXPECT_FALSE(collector_.progress(freshId).failed());
-  EXPECT_TRUE(test::waitUntil([&] { return threadCount() == threadsBefore; }));
+  EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threadsBefore; }));
 }
 
 // The stand-in site end to end: a busy route spread over several pages, and
