@@ -1,7 +1,8 @@
 // A whole remaining-ticket query against the stand-in site at 300 ms per
-// answer: the first page, then its five further pages at once. Fetched one
-// after another the six pages would take 1.8 s; in parallel about two
-// answers' time.
+// answer: the first page, then its five further pages at once (a query
+// fetches up to six at a time). Fetched one after another the six pages would
+// take 1.8 s; in parallel about two answers' time, and it must stay under
+// 2.3 answers' time (690 ms).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "fetch/gbk.h"
+#include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_source.h"
@@ -39,6 +41,7 @@ struct Site {
 };
 
 void BM_RemainingSixPageQuery(benchmark::State& state) {
+  const CurlGlobal curl;  // before the site's and the query's threads
   if (!QCoreApplication::instance()) {
     static int argc = 1;
     static char name[] = "remaining_parallel_bench";

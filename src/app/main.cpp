@@ -14,6 +14,7 @@
 #include "app/ui/form_main.h"
 #include "app/ui/resources.h"
 #include "app/ui/single_instance.h"
+#include "fetch/http_fetch.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::optional<QString> configArgument(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const corvaly::CurlGlobal curl;  // before any thread
   QApplication app(argc, argv);
   corvaly::initUiResources();
   const QString title = corvaly::applicationTitle();

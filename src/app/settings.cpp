@@ -30,10 +30,40 @@ const Key kKeys[] = {
     {"homePage", &Settings::homePage},
 };
 
+struct LimitKey {
+  const char* name;
+  long FetchLimits::*field;
+};
+
+const LimitKey kLimitKeys[] = {
+    {"connectTimeoutSeconds", &FetchLimits::connectTimeoutSeconds},
+    {"lowSpeedBytesPerSecond", &FetchLimits::lowSpeedBytesPerSecond},
+    {"lowSpeedSeconds", &FetchLimits::lowSpeedSeconds},
+    {"pageTimeoutSeconds", &FetchLimits::pageTimeoutSeconds},
+};
+
 bool isKnownKey(const QString& key) {
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
+  for (const LimitKey& k : kLimitKeys)
+    if (key == QLatin1String(k.name)) return true;
   return false;
+}
+
+// The key's text: one value, not empty, no blanks inside.
+QString readValue(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+  const QVariant value = ini.value(QLatin1String(name));
+  if (value.typeId() == QMetaType::QStringList)
+    throw SettingsError(QStringLiteral("%1: key \"%2\" holds a list, expected %3")
+                            .arg(path, QLatin1String(name), QLatin1String(expected))
+                            .toStdString());
+  const QString text = value.toString().trimmed();
+  if (text.isEmpty())
+    throw SettingsError(QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(name)).toStdString());
+  if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+    throw SettingsError(
+        QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"").arg(path, QLatin1String(name), text).toStdString());
+  return text;
 }
 
 }  // namespace
@@ -75,18 +105,20 @@ Settings readSettingsFile(const QString& path) {
   }
   for (const Key& k : kKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QVariant value = ini.value(QLatin1String(k.name));
-    if (value.typeId() == QMetaType::QStringList)
-      throw SettingsError(
-          QStringLiteral("%1: key \"%2\" holds a list, expected one address").arg(path, QLatin1String(k.name)).toStdString());
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-      throw SettingsError(QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(k.name)).toStdString());
-    if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
-      throw SettingsError(
-          QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"").arg(path, QLatin1String(k.name), text).toStdString());
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = readValue(ini, path, k.name, "one address").toUtf8();
     s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  for (const LimitKey& k : kLimitKeys) {
+    if (!ini.contains(QLatin1String(k.name))) continue;
+    const QString text = readValue(ini, path, k.name, "one number");
+    // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1)
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
+                              .arg(path, QLatin1String(k.name), text)
+                              .toStdString());
+    s.fetchLimits.*(k.field) = value;
   }
   return s;
 }

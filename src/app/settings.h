@@ -1,11 +1,13 @@
 #pragma once
-// Addresses of the outside sites. Read once at start from an INI file and
-// passed to what needs them.
+// Addresses of the outside sites and the limits of every fetch. Read once at
+// start from an INI file and passed to what needs them.
 
 #include <QString>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "fetch/http_fetch.h"
 
 namespace corvaly {
 
@@ -20,6 +22,8 @@ struct Settings {
   std::string fallbackAddress;
   std::string updateHost;
   std::string homePage;
+
+  FetchLimits fetchLimits;  // whole numbers from 1 up
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);

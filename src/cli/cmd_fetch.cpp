@@ -36,7 +36,8 @@ int cmdFetch(Context& ctx) {
 
   std::string body;
   try {
-    body = http ? httpGet(address, hostOf(address)) : downloadText(address);
+    const FetchLimits& limits = ctx.settings.fetchLimits;
+    body = http ? httpGet(address, hostOf(address), limits) : downloadText(address, limits);
   } catch (const FetchError& e) {
     std::cerr << "corvaly-cli: " << e.what() << '\n';
     return kFetchFailed;

@@ -53,7 +53,7 @@ int cmdYp(Context& ctx) {
   }
 
   const auto state = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
-  const YpQueryProgress progress = runYpQuery(ctx.settings.remainingTicketHost, state, address);
+  const YpQueryProgress progress = runYpQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
 
   {
     RecordPrinter printer(ctx, ypFieldNames());

@@ -9,6 +9,7 @@
 #include "app/version.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "fetch/http_fetch.h"
 
 using namespace corvaly;
 using namespace corvaly::cli;
@@ -44,6 +45,7 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const CurlGlobal curl;  // before any thread
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("corvaly"));
 

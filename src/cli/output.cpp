@@ -32,11 +32,27 @@ void RecordPrinter::print(const std::vector<std::string>& gbkFields) {
   } else {
     for (size_t i = 0; i < gbkFields.size(); ++i) {
       if (i) std::cout << '\t';
-      std::cout << gbkToUtf8(gbkFields[i]);
+      std::cout << escapeTsvField(gbkToUtf8(gbkFields[i]));
     }
     std::cout << '\n';
   }
   ++count_;
+}
+
+std::string escapeTsvField(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 void printError(const std::string& gbkMessage) { std::cerr << gbkToUtf8(gbkMessage) << std::endl; }

@@ -3,6 +3,7 @@
 // no header; with --json one array of objects keyed by field name.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_context.h"
@@ -24,6 +25,11 @@ class RecordPrinter {
   std::vector<std::string> names_;
   int count_ = 0;
 };
+
+// A field as one TSV cell: backslash, TAB, line feed, carriage return and
+// zero byte written as \\ \t \n \r \0, so that a page cannot split a record
+// or add fields.
+std::string escapeTsvField(std::string_view utf8);
 
 // Message on stderr, converted from GBK.
 void printError(const std::string& gbkMessage);

@@ -21,7 +21,8 @@ int printTimetableQuery(Context& ctx, TimetableKind kind, const std::string& add
     printError(replaceAll(address, kAddressError, ""));
     return kRefused;
   }
-  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {}};
+  TimetableJob job{std::make_shared<SharedState>(), std::make_shared<TimetableLists>(), ctx.settings.timetableHost, {},
+                   ctx.settings.fetchLimits};
   const TimetableReport report = runTimetableQuery(kind, job, address);
   {
     RecordPrinter printer(ctx, std::move(columnNames));

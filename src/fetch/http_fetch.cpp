@@ -3,27 +3,19 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 namespace corvaly {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
 // A redirect loop must end somewhere; no site we read needs more hops.
 constexpr long kMaxRedirects = 15;
-
-void initCurlOnce() {
-  // curl_global_init is not thread-safe; a function-local static runs it once,
-  // before the first of any number of concurrent callers gets a handle.
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (initialised != CURLE_OK) throw FetchError(std::string("libcurl: ") + curl_easy_strerror(initialised));
-}
+// How long a transfer may sit without libcurl looking at it: a cancelled
+// fetch ends within this.
+constexpr int kPollMs = 100;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -36,54 +28,40 @@ using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 // One request's state, seen by libcurl's callbacks.
 struct Transfer {
-  explicit Transfer(const FetchLimits& l) : limits(l) {}
+  Transfer(CURL* e, const FetchLimits& l, const FetchCancel& c) : easy(e), limits(l), cancelled(c) {}
 
+  CURL* easy;
   const FetchLimits& limits;
+  const FetchCancel& cancelled;
   std::string body;
   bool overCap = false;
-  // The stall clock runs from the moment the connection stands; before that the
-  // connect timeout is in charge.
-  std::optional<SteadyClock::time_point> lastByte;
-
-  void touch() { lastByte = SteadyClock::now(); }
-  long msSinceLastByte() const {
-    if (!lastByte) return 0;
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - *lastByte).count());
-  }
-  bool stalled() const { return lastByte && msSinceLastByte() >= limits.readTimeoutMs; }
+  bool aborted = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t length = size * count;
-  t->touch();
   if (length > t->limits.maxBodyBytes - t->body.size()) {
     t->overCap = true;
     return 0;  // anything short of length makes libcurl abort the transfer
+  }
+  if (t->body.empty()) {
+    // Room for the announced length at once: growing a large body step by
+    // step holds it twice over while it is copied.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > 0 && static_cast<size_t>(announced) <= t->limits.maxBodyBytes)
+      t->body.reserve(static_cast<size_t>(announced));
   }
   t->body.append(data, length);
   return length;
 }
 
-size_t onHeader(char*, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->touch();
-  return size * count;
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->cancelled && t->cancelled()) t->aborted = true;
+  return t->aborted ? 1 : 0;  // non-zero aborts the transfer
 }
-
-int onConnected(void* user, char*, char*, int, int) {
-  static_cast<Transfer*>(user)->touch();
-  return CURL_PREREQFUNC_OK;
-}
-
-// How a finished request came out, before each fetch function decides what
-// that means for its caller.
-struct Outcome {
-  CURLcode code = CURLE_OK;
-  bool stalled = false;
-  long status = 0;  // the last response's status line, 0 if none arrived
-  std::string message;
-};
 
 template <typename T>
 void setOption(CURL* easy, CURLoption option, T value) {
@@ -93,8 +71,9 @@ void setOption(CURL* easy, CURLoption option, T value) {
 
 // Options both fetch functions share: http and https only, also after a
 // redirect; no proxy, whatever the environment says; HTTP/1.1; no compression
-// (libcurl sends no Accept-Encoding unless asked); the size cap.
+// (libcurl sends no Accept-Encoding unless asked); the limits.
 void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer, char* errorText) {
+  const FetchLimits& limits = transfer.limits;
   setOption(easy, CURLOPT_URL, address.c_str());
   setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -103,26 +82,28 @@ void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer
   setOption(easy, CURLOPT_PROXY, "");
   setOption(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   setOption(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
-  setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limits.maxBodyBytes));
-  if (transfer.limits.connectTimeoutMs > 0)
-    setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits.connectTimeoutMs);
+  setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  setOption(easy, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+  setOption(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  setOption(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  setOption(easy, CURLOPT_TIMEOUT, limits.pageTimeoutSeconds);
   setOption(easy, CURLOPT_ERRORBUFFER, errorText);
   setOption(easy, CURLOPT_WRITEFUNCTION, onBody);
   setOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  setOption(easy, CURLOPT_HEADERFUNCTION, onHeader);
-  setOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-  setOption(easy, CURLOPT_PREREQFUNCTION, onConnected);
-  setOption(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+  setOption(easy, CURLOPT_NOPROGRESS, 0L);
+  setOption(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+  setOption(easy, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
 }
 
-// Runs the request on a private multi handle so that the stall limit can be
-// kept to the millisecond (libcurl's own low-speed check counts whole seconds).
-Outcome perform(CURL* easy, Transfer& transfer, const char* errorText) {
+// Runs the request on a private multi handle, waking at least every kPollMs
+// so that a cancelled transfer is noticed at once, not at libcurl's next
+// once-a-second look. Returns why it failed, "" when it completed.
+std::string perform(CURL* easy, Transfer& transfer, const char* errorText) {
   const MultiHandle multi(curl_multi_init());
   if (!multi) throw FetchError("libcurl: out of memory");
   curl_multi_add_handle(multi.get(), easy);
 
-  Outcome outcome;
+  CURLcode code = CURLE_OK;
   int running = 1;
   while (running) {
     const CURLMcode mc = curl_multi_perform(multi.get(), &running);
@@ -130,30 +111,18 @@ Outcome perform(CURL* easy, Transfer& transfer, const char* errorText) {
       curl_multi_remove_handle(multi.get(), easy);
       throw FetchError(std::string("libcurl: ") + curl_multi_strerror(mc));
     }
-    if (!running) break;
-    if (transfer.stalled()) {
-      outcome.stalled = true;
-      break;
-    }
-    const long untilStall = transfer.limits.readTimeoutMs - transfer.msSinceLastByte();
-    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp(untilStall, 1L, 1000L)), nullptr);
+    if (running) curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
   }
-
-  if (!outcome.stalled) {
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
-      if (msg->msg == CURLMSG_DONE) outcome.code = msg->data.result;
-  }
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.status);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+    if (msg->msg == CURLMSG_DONE) code = msg->data.result;
   curl_multi_remove_handle(multi.get(), easy);
 
-  if (transfer.overCap || outcome.code == CURLE_FILESIZE_EXCEEDED)
-    outcome.message = "body larger than " + std::to_string(transfer.limits.maxBodyBytes) + " bytes";
-  else if (outcome.stalled)
-    outcome.message = "nothing received for " + std::to_string(transfer.limits.readTimeoutMs) + " ms";
-  else if (outcome.code != CURLE_OK)
-    outcome.message = errorText[0] ? errorText : curl_easy_strerror(outcome.code);
-  return outcome;
+  if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED)
+    return "body larger than " + std::to_string(transfer.limits.maxBodyBytes) + " bytes";
+  if (transfer.aborted) return "cancelled";
+  if (code != CURLE_OK) return errorText[0] ? errorText : curl_easy_strerror(code);
+  return {};
 }
 
 FetchError failure(const std::string& address, const std::string& reason) {
@@ -165,7 +134,6 @@ EasyHandle newEasy(const std::string& address) {
   // fetched as a different address.
   // The message leaves the address out: it would end at that byte.
   if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
-  initCurlOnce();
   EasyHandle easy(curl_easy_init());
   if (!easy) throw failure(address, "libcurl: out of memory");
   return easy;
@@ -177,11 +145,29 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
                     [](char p, char c) { return p == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
 }
 
-// Ways a transfer breaks once the response is under way: the connection drops
-// or closes before the announced end.
-bool isBrokenTransfer(CURLcode code) { return code == CURLE_PARTIAL_FILE || code == CURLE_RECV_ERROR; }
+// The transfer of one fetch, from set-up to its body; throws FetchError for
+// anything short of a complete transfer.
+template <typename Configure>
+std::string fetch(const std::string& address, const FetchLimits& limits, const FetchCancel& cancelled,
+                  Configure&& configure) {
+  const EasyHandle easy = newEasy(address);
+  Transfer transfer(easy.get(), limits, cancelled);
+  char errorText[CURL_ERROR_SIZE] = {};
+  setCommonOptions(easy.get(), address, transfer, errorText);
+  configure(easy.get());
+  const std::string reason = perform(easy.get(), transfer, errorText);
+  if (!reason.empty()) throw failure(address, reason);
+  return std::move(transfer.body);
+}
 
 }  // namespace
+
+CurlGlobal::CurlGlobal() {
+  const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (code != CURLE_OK) throw FetchError(std::string("libcurl: ") + curl_easy_strerror(code));
+}
+
+CurlGlobal::~CurlGlobal() { curl_global_cleanup(); }
 
 std::string normalizeDownloadAddress(const std::string& address) {
   if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://")) return address;
@@ -189,40 +175,20 @@ std::string normalizeDownloadAddress(const std::string& address) {
 }
 
 std::string httpGet(const std::string& address, const std::string& /*hostName: never sent*/,
-                    const FetchLimits& limits) {
-  const EasyHandle easy = newEasy(address);
-  Transfer transfer(limits);
-  char errorText[CURL_ERROR_SIZE] = {};
-  setCommonOptions(easy.get(), address, transfer, errorText);
-  setOption(easy.get(), CURLOPT_USERAGENT, kUserAgent);
-  setOption(easy.get(), CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
+                    const FetchLimits& limits, const FetchCancel& cancelled) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
       curl_slist_append(nullptr, "Cache-Control: no-cache"), curl_slist_free_all);
   if (!headers) throw failure(address, "libcurl: out of memory");
-  setOption(easy.get(), CURLOPT_HTTPHEADER, headers.get());
-
-  const Outcome outcome = perform(easy.get(), transfer, errorText);
-  if (!outcome.message.empty()) throw failure(address, outcome.message);
-  return std::move(transfer.body);
+  return fetch(address, limits, cancelled, [&](CURL* easy) {
+    setOption(easy, CURLOPT_USERAGENT, kUserAgent);
+    setOption(easy, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
+    setOption(easy, CURLOPT_HTTPHEADER, headers.get());
+  });
 }
 
 std::string downloadText(const std::string& address, const FetchLimits& limits) {
   if (address.empty()) return {};
-  const std::string target = normalizeDownloadAddress(address);
-  const EasyHandle easy = newEasy(target);
-  Transfer transfer(limits);
-  char errorText[CURL_ERROR_SIZE] = {};
-  setCommonOptions(easy.get(), target, transfer, errorText);
-
-  const Outcome outcome = perform(easy.get(), transfer, errorText);
-  if (outcome.message.empty()) return std::move(transfer.body);
-  if (transfer.overCap || outcome.code == CURLE_FILESIZE_EXCEEDED) throw failure(target, outcome.message);
-  // Once bytes of the body flow, a stall or a broken connection ends the
-  // download quietly with what arrived.
-  if (outcome.stalled && !transfer.body.empty()) return std::move(transfer.body);
-  if (!outcome.stalled && outcome.status > 0 && isBrokenTransfer(outcome.code))
-    return std::move(transfer.body);
-  throw failure(target, outcome.message);
+  return fetch(normalizeDownloadAddress(address), limits, {}, [](CURL*) {});
 }
 
 }  // namespace corvaly

@@ -3,6 +3,7 @@
 // independent: nothing is cached or shared between calls.
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -13,29 +14,42 @@ class FetchError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+inline constexpr size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+
+// Every fetch ends within these; the four times and the speed are settings.
 struct FetchLimits {
-  long readTimeoutMs;     // no byte for this long fails
-  long connectTimeoutMs;  // 0: libcurl's default
-  size_t maxBodyBytes;
+  long connectTimeoutSeconds = 15;
+  long lowSpeedBytesPerSecond = 100;  // a transfer averaging less than this
+  long lowSpeedSeconds = 30;          // over this long fails
+  long pageTimeoutSeconds = 60;       // from the start of the request to the last byte
+  size_t maxBodyBytes = kMaxBodyBytes;
 };
 
-inline constexpr size_t kMaxBodyBytes = 32u * 1024u * 1024u;
-inline constexpr FetchLimits kHttpGetLimits{9000, 0, kMaxBodyBytes};
-inline constexpr FetchLimits kDownloadTextLimits{30000, 15000, kMaxBodyBytes};
+// Asked while a transfer runs; true aborts it (its fetch throws FetchError).
+using FetchCancel = std::function<bool()>;
+
+// libcurl's process-wide set-up, which must run before any thread starts:
+// one in main of every program that fetches.
+class CurlGlobal {
+ public:
+  CurlGlobal();
+  ~CurlGlobal();
+  CurlGlobal(const CurlGlobal&) = delete;
+  CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
 
 // Fixed browser-like GET; throws FetchError on any failure, an HTTP error
-// status included. hostName is kept for the callers' sake and never sent:
-// the Host header always names the address's own host.
-std::string httpGet(const std::string& address, const std::string& hostName,
-                    const FetchLimits& limits = kHttpGetLimits);
+// status and a transfer that did not complete included. hostName is kept for
+// the callers' sake and never sent: the Host header always names the
+// address's own host.
+std::string httpGet(const std::string& address, const std::string& hostName, const FetchLimits& limits = {},
+                    const FetchCancel& cancelled = {});
 
 // Plain download: "" for an empty address, with no connection; the address
 // normalised as below; the status is not examined, so an error page's body
-// comes back. Throws FetchError when the address cannot be opened, when no
-// byte of the body arrives within the read timeout, or when the body passes
-// the cap. Once the body flows, a broken or stalled transfer returns what
-// arrived.
-std::string downloadText(const std::string& address, const FetchLimits& limits = kDownloadTextLimits);
+// comes back. Throws FetchError when the address cannot be opened, when the
+// transfer does not complete within the limits or when the body passes the cap.
+std::string downloadText(const std::string& address, const FetchLimits& limits = {});
 
 // The address downloadText asks for: unchanged when it begins with "http://"
 // or "https://" in any case, else with "http://" put in front.

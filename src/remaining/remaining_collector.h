@@ -27,11 +27,12 @@ class YpQueryCollector : public QObject, public YpReceiver {
 
 // Runs the query whose first page is `address` to its end on the calling
 // thread's event loop: ypList then holds its rows.
-inline YpQueryProgress runYpQuery(const std::string& hostName, const YpQueryStatePtr& state, const std::string& address) {
+inline YpQueryProgress runYpQuery(const std::string& hostName, const YpQueryStatePtr& state, const std::string& address,
+                                  const FetchLimits& limits = {}) {
   const unsigned queryId = beginYpQuery(*state);
   QEventLoop loop;
   YpQueryCollector collector(queryId, loop);
-  startYpQuery(YpQueryJob{hostName, state, queryId, YpTarget::of(&collector)}, address);
+  startYpQuery(YpQueryJob{hostName, state, queryId, YpTarget::of(&collector), limits}, address);
   loop.exec();
   return collector.progress();
 }

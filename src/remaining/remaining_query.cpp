@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <algorithm>
 #include <exception>
 
 #include "app/hand_over.h"
@@ -16,7 +17,7 @@ unsigned beginYpQuery(YpQueryState& state) {
   return ++state.ypQueryId;
 }
 
-void startYpQuery(const YpQueryJob& job, const std::string& address) { TMyThread_YP::launch(job, address, true, 1); }
+void startYpQuery(const YpQueryJob& job, const std::string& address) { TMyThread_YP::launch(job, address); }
 
 bool YpQueryProgress::add(const YpPageReport& report) {
   if (report.queryId != queryId_) return false;
@@ -29,33 +30,32 @@ bool YpQueryProgress::add(const YpPageReport& report) {
 
 bool YpQueryProgress::done() const { return expected_ >= 0 && reported_ >= expected_; }
 
-TMyThread_YP::TMyThread_YP(const YpQueryJob& job, std::string address, bool first, int page)
-    : job_(job), address_(std::move(address)), first_(first), page_(page) {}
+TMyThread_YP::TMyThread_YP(const YpQueryJob& job, std::string address, std::shared_ptr<YpPageTurns> turns)
+    : job_(job), address_(std::move(address)), turns_(std::move(turns)) {}
 
-void TMyThread_YP::launch(const YpQueryJob& job, std::string address, bool first, int page) {
-  auto* worker = new TMyThread_YP(job, std::move(address), first, page);
-  startSelfDeleting(worker);
+void TMyThread_YP::launch(const YpQueryJob& job, std::string address) {
+  startSelfDeleting(new TMyThread_YP(job, std::move(address), nullptr));
 }
 
 void TMyThread_YP::run() {
+  if (!turns_) {
+    runPage(1);
+    return;
+  }
+  while (const int page = turns_->take()) runPage(page);
+}
+
+void TMyThread_YP::runPage(int page) {
+  const bool first = page == 1;
   YpPageReport report;
   report.queryId = job_.queryId;
-  report.page = page_;
-  report.first = first_;
+  report.page = page;
+  report.first = first;
   report.failed = !runWorkerSteps(report.error, [&] {
-    const std::string page = httpGet(address_, job_.hostName);
-    YpRowWalk walk(page);
-    if (first_) {
-      // Kept in a local: a first worker of a newer query may overwrite the
-      // shared count while this one is still starting its pages.
-      const int pageCount = readPageCount(walk.rows());
-      job_.state->ypPageCount = pageCount;
-      report.pageCount = pageCount;
-      for (int i = 2; i <= pageCount; ++i) {
-        launch(job_, address_ + std::to_string(i), false, i);
-        ++report.furtherPages;
-      }
-    }
+    const std::string text = httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName,
+                                     job_.limits, [this] { return !current(); });
+    YpRowWalk walk(text);
+    if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)
       if (getRowInfo_YP(walk.next())) ++report.rows;
   });
@@ -64,10 +64,23 @@ void TMyThread_YP::run() {
   handOver(job_.target.object, [&] { receiver->updateInfo_YP(report); });
 }
 
+void TMyThread_YP::startFurtherPages(int pageCount, YpPageReport& report) {
+  // Kept in the report: a first worker of a newer query may overwrite the
+  // shared count while this one is still starting its pages.
+  job_.state->ypPageCount = pageCount;
+  report.pageCount = pageCount;
+  report.furtherPages = std::max(pageCount - 1, 0);
+  const auto turns = std::make_shared<YpPageTurns>(pageCount);
+  for (int i = 0; i < std::min(report.furtherPages, kYpPagesAtOnce); ++i)
+    startSelfDeleting(new TMyThread_YP(job_, address_, turns));
+}
+
+bool TMyThread_YP::current() const { return job_.state->ypQueryId == job_.queryId; }
+
 bool TMyThread_YP::getRowInfo_YP(std::string_view row) {
   YpQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
-  if (state.ypQueryId != job_.queryId || job_.target.object.isNull()) return false;
+  if (!current() || job_.target.object.isNull()) return false;
   state.ypList.push_back(readYpRow(row));
   return true;
 }

@@ -1,16 +1,21 @@
 #pragma once
-// A remaining-ticket query: one worker per result page, all fetching at once.
-// The first page's worker reads the pager and starts the others; every worker
-// cuts its rows into its query's ypList and then hands over to a receiver on the
-// interface thread (the main window, or the command line's collector), which
-// decides from the report what to show.
+// A remaining-ticket query: the first page's worker reads the pager and
+// starts workers for the further pages, at most kYpPagesAtOnce fetching at a
+// time; each takes the next page not yet taken until none is left. Every page
+// is cut into its query's ypList and then handed over to a receiver on the interface
+// thread (the main window, or the command line's collector), which decides
+// from the report what to show. A newer query aborts the transfers of older
+// ones.
 
 #include <QThread>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/hand_over.h"
+#include "fetch/http_fetch.h"
 #include "remaining/yp_query_state.h"
 
 namespace corvaly {
@@ -49,12 +54,17 @@ class YpReceiver {
 // The receiver and the object whose life decides whether it is still there.
 using YpTarget = HandOverTarget<YpReceiver>;
 
+// Pages of one query fetched at a time: each holds a thread, a connection and
+// up to a whole page of memory.
+inline constexpr int kYpPagesAtOnce = 6;
+
 // What every worker of one query shares.
 struct YpQueryJob {
   std::string hostName;  // handed to httpGet
   YpQueryStatePtr state;
   unsigned queryId = 0;  // from beginYpQuery
   YpTarget target;
+  FetchLimits limits;
 };
 
 // Empties ypList under listLock and makes a new query current; rows that
@@ -84,24 +94,45 @@ class YpQueryProgress {
   std::vector<YpPageReport> failures_;
 };
 
-// The worker of one result page. Created running; deletes itself when done.
+// Hands out the further pages of one query, each to one worker.
+class YpPageTurns {
+ public:
+  explicit YpPageTurns(int lastPage) : last_(lastPage) {}
+  // The next page not yet taken, 0 when none is left.
+  int take() {
+    const int page = next_.fetch_add(1);
+    return page <= last_ ? page : 0;
+  }
+
+ private:
+  std::atomic<int> next_{2};
+  const int last_;
+};
+
+// A worker of one query: the first page's, or one taking further pages in
+// turn. Created running; deletes itself when done.
 class TMyThread_YP : public QThread {
  public:
-  static void launch(const YpQueryJob& job, std::string address, bool first, int page);
+  static void launch(const YpQueryJob& job, std::string address);
 
  protected:
   void run() override;
 
  private:
-  TMyThread_YP(const YpQueryJob& job, std::string address, bool first, int page);
+  TMyThread_YP(const YpQueryJob& job, std::string address, std::shared_ptr<YpPageTurns> turns);
+  // Fetches and cuts one page and hands its report over.
+  void runPage(int page);
+  // Reads the pager and starts the workers of the further pages.
+  void startFurtherPages(int pageCount, YpPageReport& report);
+  // False once a newer query has begun.
+  bool current() const;
   // Cuts one row into a record and appends it, unless the query is no longer
   // current or the receiver is gone.
   bool getRowInfo_YP(std::string_view row);
 
   YpQueryJob job_;
-  std::string address_;
-  bool first_;
-  int page_;
+  std::string address_;  // the first page's; further pages append their number
+  std::shared_ptr<YpPageTurns> turns_;  // empty for the first page's worker
 };
 
 }  // namespace corvaly

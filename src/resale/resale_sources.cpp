@@ -198,8 +198,10 @@ std::string decodeResalePage(const ResaleSource& source, std::string body) {
 }
 
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings) {
-  return decodeResalePage(source, source.fetch == SpFetch::HttpGet ? httpGet(url, settings.*source.fetchHost + "/")
-                                                                   : downloadText(url));
+  const FetchLimits& limits = settings.fetchLimits;
+  return decodeResalePage(source, source.fetch == SpFetch::HttpGet
+                                      ? httpGet(url, settings.*source.fetchHost + "/", limits)
+                                      : downloadText(url, limits));
 }
 
 TInfo_SP readRow_SP(const ResaleSource& source, std::string_view row, const SpFieldContext& context) {

@@ -15,7 +15,7 @@ TimetableWorker::TimetableWorker(TimetableJob job, std::string address, std::str
 void TimetableWorker::run() {
   TimetableReport report;
   report.failed = !runWorkerSteps(report.error, [&] {
-    const std::string page = downloadText(address_);
+    const std::string page = downloadText(address_, job_.limits);
     forEachTimetableRow(page, rowMarker_, [&](std::string_view row) {
       if (getRowInfo(row)) ++report.rows;
     });

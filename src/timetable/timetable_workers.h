@@ -10,6 +10,7 @@
 
 #include "app/hand_over.h"
 #include "app/shared_state.h"
+#include "fetch/http_fetch.h"
 #include "timetable/timetable_records.h"
 
 namespace corvaly {
@@ -42,6 +43,7 @@ struct TimetableJob {
   std::shared_ptr<TimetableLists> lists;  // the window's zzList and ccList
   std::string timetableHost;
   TimetableTarget target;
+  FetchLimits limits;
 };
 
 // Fetch, cut and hand over, common to both kinds. Created running by the

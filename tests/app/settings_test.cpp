@@ -75,6 +75,23 @@ TEST_F(SettingsLoader, EveryKeyIsRead) {
   for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i], "h" + std::to_string(i + 1));
 }
 
+TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
+  const FetchLimits defaults = Settings::demoDefaults().fetchLimits;
+  EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+  EXPECT_EQ(defaults.lowSpeedBytesPerSecond, 100);
+  EXPECT_EQ(defaults.lowSpeedSeconds, 30);
+  EXPECT_EQ(defaults.pageTimeoutSeconds, 60);
+  const FetchLimits read = readSettingsFile(write("limits.ini",
+                                                  "connectTimeoutSeconds=1\nlowSpeedBytesPerSecond=2\n"
+                                                  "lowSpeedSeconds=3\n[General]\npageTimeoutSeconds = 4\n"))
+                               .fetchLimits;
+  EXPECT_EQ(read.connectTimeoutSeconds, 1);
+  EXPECT_EQ(read.lowSpeedBytesPerSecond, 2);
+  EXPECT_EQ(read.lowSpeedSeconds, 3);
+  EXPECT_EQ(read.pageTimeoutSeconds, 4);
+  EXPECT_EQ(read.maxBodyBytes, kMaxBodyBytes);
+}
+
 TEST_F(SettingsLoader, DemoDefaultsFollowThePortBase) {
   const Settings s = Settings::demoDefaults();
   EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
@@ -103,6 +120,14 @@ TEST_F(SettingsLoader, BadFilesNameTheFileAndKey) {
       {"blank.ini", "updateHost=   \n", "\"updateHost\" is empty"},
       {"list.ini", "homePage=a,b\n", "\"homePage\""},
       {"spaces.ini", "homePage=a b\n", "\"homePage\""},
+      // 0 or less would lift the limit altogether.
+      {"zero.ini", "pageTimeoutSeconds=0\n", "\"pageTimeoutSeconds\" wants a whole number from 1 up"},
+      {"negative.ini", "lowSpeedSeconds=-5\n", "\"lowSpeedSeconds\" wants a whole number"},
+      {"fraction.ini", "connectTimeoutSeconds=1.5\n", "\"connectTimeoutSeconds\" wants a whole number"},
+      {"word.ini", "lowSpeedBytesPerSecond=fast\n", "\"lowSpeedBytesPerSecond\" wants a whole number"},
+      {"huge.ini", "pageTimeoutSeconds=99999999999\n", "\"pageTimeoutSeconds\" wants a whole number"},
+      {"number-list.ini", "pageTimeoutSeconds=5,6\n", "\"pageTimeoutSeconds\" holds a list"},
+      {"number-empty.ini", "lowSpeedSeconds=\n", "\"lowSpeedSeconds\" is empty"},
   };
   for (const BadFile& c : cases) {
     const QString file = write(c.name, c.content);

@@ -7,85 +7,33 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/env_guard.h"
 #include "support/local_server.h"
+#include "support/raw_server.h"
 
 namespace corvaly {
 namespace {
 
+using test::FullListenQueue;
+using test::RawServer;
+
 using namespace std::string_literals;
 
-// Small limits so that the stall cases end in a fraction of a second.
-constexpr FetchLimits kQuick{300, 2000, kMaxBodyBytes};
+// Short limits so that every misbehaving server is given up on within seconds.
+constexpr FetchLimits kQuick{1, 100, 1, 3, kMaxBodyBytes};
 
 const std::string kZeroBody("a\0b\0\0c", 6);
-
-// A hand-made HTTP peer for what a well-behaved server never does: it takes
-// one connection, reads the request, sends `reply` and then either holds the
-// connection open (until the client gives up) or closes it.
-class RawServer {
- public:
-  enum class Then { Hold, Close };
-
-  RawServer(std::string reply, Then then) : reply_(std::move(reply)), then_(then) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(listener_, 4) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
-      throw std::runtime_error("raw server: no socket");
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { serveOne(); });
-  }
-  ~RawServer() {
-    thread_.join();
-    close(listener_);
-  }
-
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
- private:
-  // Every wait is bounded, so a test that never connects cannot hang here.
-  static bool readable(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 5000) > 0;
-  }
-
-  void serveOne() {
-    if (!readable(listener_)) return;
-    const int peer = accept(listener_, nullptr, nullptr);
-    if (peer < 0) return;
-    std::string request;
-    char buffer[1024];
-    while (request.find("\r\n\r\n") == std::string::npos && readable(peer)) {
-      const ssize_t n = recv(peer, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      request.append(buffer, static_cast<size_t>(n));
-    }
-    send(peer, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    if (then_ == Then::Hold)
-      while (readable(peer) && recv(peer, buffer, sizeof buffer, 0) > 0) {
-      }
-    close(peer);
-  }
-
-  std::string reply_;
-  Then then_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
 
 // A port of its own on 127.0.0.1. Not listening, it refuses connections;
 // listening, it never accepts, so a client's connection waits in the backlog,
@@ -200,13 +148,12 @@ using HttpFetch = FetchServer;
 using DownloadText = FetchServer;
 
 TEST(HttpFetchDefaults, LimitValues) {
-  EXPECT_EQ(kMaxBodyBytes, 32u * 1024u * 1024u);
-  EXPECT_EQ(kHttpGetLimits.readTimeoutMs, 9000);
-  EXPECT_EQ(kHttpGetLimits.connectTimeoutMs, 0);
-  EXPECT_EQ(kHttpGetLimits.maxBodyBytes, kMaxBodyBytes);
-  EXPECT_EQ(kDownloadTextLimits.readTimeoutMs, 30000);
-  EXPECT_EQ(kDownloadTextLimits.connectTimeoutMs, 15000);
-  EXPECT_EQ(kDownloadTextLimits.maxBodyBytes, kMaxBodyBytes);
+  const FetchLimits limits;
+  EXPECT_EQ(limits.connectTimeoutSeconds, 15);
+  EXPECT_EQ(limits.lowSpeedBytesPerSecond, 100);
+  EXPECT_EQ(limits.lowSpeedSeconds, 30);
+  EXPECT_EQ(limits.pageTimeoutSeconds, 60);
+  EXPECT_EQ(limits.maxBodyBytes, 32u * 1024u * 1024u);
 }
 
 TEST_F(HttpFetch, ReturnsBodiesByteForByte) {
@@ -258,20 +205,13 @@ TEST_F(HttpFetch, IgnoresProxyEnvironment) {
   EXPECT_EQ(downloadText(local_.url("/page")), "hello");
 }
 
-TEST_F(HttpFetch, StallsAndBreaksFail) {
-  const RawServer silent("", RawServer::Then::Hold);
-  EXPECT_NE(failureOf([&] { httpGet(silent.url(), "h", kQuick); }).find("nothing received for 300 ms"),
-            std::string::npos);
-  const RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Hold);
-  EXPECT_NE(failureOf([&] { httpGet(stalling.url(), "h", kQuick); }), "(no failure)");
-  const RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Close);
-  EXPECT_NE(failureOf([&] { httpGet(closing.url(), "h", kQuick); }), "(no failure)");
+TEST_F(HttpFetch, RefusedConnectionFails) {
   const LoopbackPort refusing(false);
   EXPECT_NE(failureOf([&] { httpGet("http://" + refusing.host() + "/", "h"); }), "(no failure)");
 }
 
 TEST_F(HttpFetch, CapsTheBody) {
-  const FetchLimits small{2000, 0, 1000};
+  const FetchLimits small{1, 100, 1, 2, 1000};
   for (const char* kind : {"/size/", "/chunked/"}) {
     EXPECT_EQ(httpGet(local_.url(kind + std::string("1000")), "h", small).size(), 1000u) << kind;
     EXPECT_NE(failureOf([&] {
@@ -334,23 +274,104 @@ TEST_F(DownloadText, FollowsRedirectsOnlyToHttp) {
   expectRefused([&] { downloadText(local_.url("/to-ftp"), kQuick); });
 }
 
-TEST_F(DownloadText, FailsOnlyWhenNothingCanBeOpened) {
+TEST_F(DownloadText, FailsWhenTheAddressCannotBeOpened) {
   const LoopbackPort refusing(false);
   EXPECT_NE(failureOf([&] { downloadText("http://" + refusing.host() + "/", kQuick); }), "(no failure)");
   EXPECT_NE(failureOf([] { downloadText("http://[::1/", kQuick); }), "(no failure)");
   EXPECT_NE(failureOf([] { downloadText("http://127.0.0.1\0.evil/"s, kQuick); }).find("zero byte"),
             std::string::npos);
-  const RawServer silent("", RawServer::Then::Hold);
-  EXPECT_NE(failureOf([&] { downloadText(silent.url(), kQuick); }), "(no failure)");
-  const RawServer headOnly("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", RawServer::Then::Hold);
-  EXPECT_NE(failureOf([&] { downloadText(headOnly.url(), kQuick); }), "(no failure)");
 }
 
-TEST_F(DownloadText, BrokenOrStalledTransferReturnsWhatArrived) {
-  const RawServer stalling("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Hold);
-  EXPECT_EQ(downloadText(stalling.url(), kQuick), "part");
-  const RawServer closing("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", RawServer::Then::Close);
-  EXPECT_EQ(downloadText(closing.url(), kQuick), "part");
+// Every way a server can misbehave, against both fetch functions: each ends
+// in a failure naming the reason, within the short limits, and leaves no
+// connection open behind it.
+struct Misbehaviour {
+  const char* name;
+  RawServer::Answer answer;  // none: a host whose listen queue is full
+  const char* reason;
+};
+
+void PrintTo(const Misbehaviour& m, std::ostream* out) { *out << m.name; }
+
+const std::string kHead100 = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n";
+const std::string kRows = "<tr class=\"th2\"><td>K1</td></tr><tr class=\"th2\"><td>K2</td></tr>";
+
+std::vector<Misbehaviour> misbehaviours() {
+  const std::string hundredMiB = std::to_string(100u * 1024u * 1024u);
+  return {
+      {"silent after accept", RawServer::replyThenHold(""), "too slow"},
+      {"headers then silence", RawServer::replyThenHold(kHead100), "too slow"},
+      {"a trickle of one byte in 200 ms", RawServer::trickle(kHead100, "x", 200), "too slow"},
+      {"a steady flow that never ends",
+       RawServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n", std::string(60, 'x'), 100),
+       "timed out after 3"},
+      {"a connection never accepted", nullptr, "Timeout was reached"},
+      {"a body cut short of its length", RawServer::replyThenClose(kHead100 + "part"), "96 bytes remaining"},
+      {"chunks cut short",
+       RawServer::replyThenClose("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npart\r\n"),
+       "outstanding read data"},
+      {"rows then silence",
+       RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + kRows), "too slow"},
+      {"100 MiB announced", RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: " + hundredMiB + "\r\n\r\n"),
+       "larger than"},
+      {"100 MiB without a length",
+       RawServer::trickle("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(65536, 'x'), 0),
+       "larger than"},
+      {"a redirect loop",
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
+       "redirects followed"},
+      {"a redirect to file://",
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"),
+       "not supported"},
+      {"a redirect to ftp://",
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"),
+       "not supported"},
+  };
+}
+
+class Misbehaviours : public ::testing::TestWithParam<Misbehaviour> {};
+
+TEST_P(Misbehaviours, FetchEndsInAFailureAndLetsGo) {
+  const Misbehaviour& m = GetParam();
+  const std::pair<const char*, std::function<std::string(const std::string&)>> fetches[] = {
+      {"httpGet", [](const std::string& address) { return httpGet(address, "h", kQuick); }},
+      {"downloadText", [](const std::string& address) { return downloadText(address, kQuick); }},
+  };
+  for (const auto& [fetchName, fetch] : fetches) {
+    SCOPED_TRACE(fetchName);
+    if (!m.answer) {
+      const FullListenQueue full;
+      const std::string reason = failureOf([&] { fetch("http://" + full.host() + "/"); });
+      EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
+      continue;
+    }
+    RawServer server(m.answer);
+    const std::string reason = failureOf([&] { fetch(server.url()); });
+    EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
+    EXPECT_TRUE(server.allClosed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Misbehaviours, ::testing::ValuesIn(misbehaviours()),
+                         [](const ::testing::TestParamInfo<Misbehaviour>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST(FetchCancel, AbortsTheTransferAtOnce) {
+  std::atomic<bool> cancelled{false};
+  // Holds the connection long past the test's patience: only the cancel can end it.
+  RawServer server([&](test::RawPeer& peer) {
+    if (!peer.send(kHead100)) return;
+    cancelled = true;
+    peer.waitForClose(60000);
+  });
+  const FetchLimits patient;
+  EXPECT_NE(failureOf([&] { httpGet(server.url(), "h", patient, [&] { return cancelled.load(); }); }).find("cancelled"),
+            std::string::npos);
+  EXPECT_TRUE(server.allClosed());
 }
 
 }  // namespace

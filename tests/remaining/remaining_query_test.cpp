@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <map>
+#include <numeric>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "fetch/gbk.h"
+#include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
 #include "remaining/remaining_source.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
-#include "support/remaining_test_site.h"
 
 namespace corvaly {
 namespace {
@@ -48,40 +53,66 @@ struct Route {
   int rowsPerPage = 3;
   int slowMs = 0;  // for pages after the first
   int failPage = 0;
+  size_t padding = 0;        // bytes of filler after the rows
+  bool holdFurther = false;  // pages after the first never answer
 };
 
 class RemainingQuery : public ::testing::Test {
  protected:
   void SetUp() override { test::ensureApp(); }
 
-  void serve(const std::map<std::string, Route>& routes) {
-    std::map<std::string, test::RemainingTestSite::Route> served;
-    for (const auto& [name, route] : routes) {
-      test::RemainingTestSite::Route& pages = served[name];
-      pages.failPage = route.failPage;
-      pages.slowMs = route.slowMs;
-      for (int page = 1; page <= route.pages; ++page) {
-        pages.pages.emplace_back();
-        for (int i = 1; i <= route.rowsPerPage; ++i) {
-          demo::RemainingRow row;
-          row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
-          row.seats = {"1", "0", "", "有", "无"};
-          pages.pages.back().push_back(row);
-        }
+  void serve(std::map<std::string, Route> routes) {
+    routes_ = std::move(routes);
+    site_.server().Get(R"(/(\w+)\.html)", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string name = req.matches[1];
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        targets_.push_back(req.target);
       }
-    }
-    site_ = std::make_unique<test::RemainingTestSite>(std::move(served));
+      const Route& route = routes_.at(name);
+      const std::string pageText = req.get_param_value("page");
+      const int page = pageText.empty() ? 1 : std::stoi(pageText);
+      const InFlight counted(*this);
+      while (page > 1 && route.holdFurther && !released_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));
+      if (page == route.failPage) {
+        res.status = 500;
+        return;
+      }
+      std::vector<demo::RemainingRow> rows;
+      for (int i = 1; i <= route.rowsPerPage; ++i) {
+        demo::RemainingRow row;
+        row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
+        row.seats = {"1", "0", "", "有", "无"};
+        rows.push_back(row);
+      }
+      res.set_content(demo::remainingResultPage(name, rows, page, route.pages, "/" + name + ".html?checi=&page=") +
+                          std::string(route.padding, ' '),
+                      "text/html; charset=gb2312");
+    });
+    site_.start();
+    // The server starts its thread pool only after it reports running; one
+    // answer makes sure that the threads counted before a query include it.
+    downloadText(site_.url("/"));
   }
+
+  std::string address(const std::string& route) const { return site_.url("/" + route + ".html?date=2011-01-20&checi=&page="); }
 
   unsigned start(const std::string& route) {
     const unsigned id = beginYpQuery(*state_);
-    startYpQuery(YpQueryJob{site_->host(), state_, id, YpTarget::of(&collector_)}, site_->address(route));
+    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_), FetchLimits{}}, address(route));
     return id;
   }
 
   bool finish(unsigned queryId) { return test::waitUntil([&] { return collector_.progress(queryId).done(); }); }
 
-  std::vector<std::string> targets() { return site_->targets(); }
+  std::vector<std::string> targets() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> sorted = targets_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
 
   std::multiset<std::string> listedTrains() {
     QMutexLocker lock(&state_->listLock);
@@ -97,9 +128,33 @@ class RemainingQuery : public ::testing::Test {
     return trains;
   }
 
+  // Counts the requests the site is answering at once.
+  struct InFlight {
+    explicit InFlight(RemainingQuery& q) : q_(q) {
+      const int now = ++q_.inFlight_;
+      int seen = q_.maxInFlight_;
+      while (now > seen && !q_.maxInFlight_.compare_exchange_weak(seen, now)) {
+      }
+    }
+    ~InFlight() { --q_.inFlight_; }
+    RemainingQuery& q_;
+  };
+
+  void TearDown() override { released_ = true; }
+
+  static long threadCount() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+  }
+
+  std::map<std::string, Route> routes_;
+  std::atomic<int> inFlight_{0};
+  std::atomic<int> maxInFlight_{0};
+  std::atomic<bool> released_{false};
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
   YpQueryStatePtr state_ = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
   Collector collector_;
-  std::unique_ptr<test::RemainingTestSite> site_;  // stopped first
+  test::LocalServer site_;  // stopped first
 };
 
 TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
@@ -183,16 +238,56 @@ TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
   EXPECT_TRUE(listedTrains().empty());
 }
 
+// A pager of 99 pages with large bodies: the same rows as ever, but never
+// more than six pages on their way at once, and nothing left running after.
+TEST_F(RemainingQuery, FetchesAtMostSixPagesAtOnce) {
+  serve({{"huge", Route{99, 2, 50, 0, 256 * 1024}}});
+  const long threadsBefore = threadCount();
+  const unsigned id = start("huge");
+  ASSERT_TRUE(finish(id));
+
+  std::vector<int> all(99);
+  std::iota(all.begin(), all.end(), 1);
+  std::multiset<std::string> expected;
+  for (int page : all) expected.merge(trainsOf("huge", {page}, 2));
+  EXPECT_EQ(listedTrains(), expected);
+  EXPECT_EQ(collector_.report(id, 1)->furtherPages, 98);
+  EXPECT_LE(maxInFlight_, kYpPagesAtOnce);
+  EXPECT_GT(maxInFlight_, 1);  // still in parallel
+  EXPECT_FALSE(collector_.progress(id).failed());
+  EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threadsBefore; }));
+}
+
+// A newer query aborts the transfers of the older one at once: its pages
+// report in although the site never answers them and the limits are long.
+TEST_F(RemainingQuery, NewerQueryAbortsTheOlderOnesTransfers) {
+  Route stuck{20, 2};
+  stuck.holdFurther = true;
+  serve({{"stuck", stuck}, {"fresh", Route{2, 2}}});
+  const long threadsBefore = threadCount();
+  const unsigned oldId = start("stuck");
+  ASSERT_TRUE(test::waitUntil([&] { return inFlight_ == kYpPagesAtOnce; }));
+  const unsigned freshId = start("fresh");
+  ASSERT_TRUE(finish(freshId));
+  ASSERT_TRUE(finish(oldId));
+
+  EXPECT_EQ(listedTrains(), trainsOf("fresh", {1, 2}, 2));
+  const YpQueryProgress old = collector_.progress(oldId);
+  EXPECT_EQ(old.failures().size(), 19u);
+  EXPECT_NE(old.failures()[0].error.find("cancelled"), std::string::npos);
+  EXPECT_FALSE(collector_.progress(freshId).failed());
+  EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threadsBefore; }));
+}
+
 // The stand-in site end to end: a busy route spread over several pages, and
 // the train filter of the site.
 TEST_F(RemainingQuery, DemoSiteRoutes) {
-  test::LocalServer site;
-  demo::registerRemainingSite(site.server(), demo::DemoOptions{0, ""});
-  site.start();
+  demo::registerRemainingSite(site_.server(), demo::DemoOptions{0, ""});
+  site_.start();
   const auto query = [&](const char* train) {
     const unsigned id = beginYpQuery(*state_);
-    const std::string url = buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
-    startYpQuery(YpQueryJob{site.host(), state_, id, YpTarget::of(&collector_)}, url);
+    const std::string url = buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
+    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_), FetchLimits{}}, url);
     return id;
   };
 

@@ -99,7 +99,8 @@ void YpView::startYP() {
   ypFailureShown_ = false;
   btn_yp_start->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kYpBusyText));
-  startYpQuery(YpQueryJob{shell_.settings().remainingTicketHost, query_, queryId, ypTarget_}, address);
+  startYpQuery(YpQueryJob{shell_.settings().remainingTicketHost, query_, queryId, ypTarget_, shell_.settings().fetchLimits},
+               address);
 }
 
 void YpView::fetchFailed_YP(const YpPageReport& report) {

@@ -145,9 +145,11 @@ TextLabel* messageText(QWidget* parent, const char* name, int pixelSize, QRect g
 
 }  // namespace
 
-TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const PictureList& pictures, QWidget* owner)
+TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const PictureList& pictures, QWidget* owner,
+                   FetchLimits limits)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint),
       timetableHost_(std::move(timetableHost)),
+      limits_(limits),
       state_(std::move(state)),
       pictures_(pictures),
       lists_(std::make_shared<TimetableLists>()) {
@@ -311,6 +313,7 @@ TimetableJob TFormSKB::job() {
   job.lists = lists_;
   job.timetableHost = timetableHost_;
   job.target = TimetableTarget::of(this);
+  job.limits = limits_;
   return job;
 }
 

@@ -33,7 +33,8 @@ class TFormSKB : public QDialog, public TimetableReceiver {
  public:
   // timetableHost and listLock's owner come from the main window, as does the
   // picture list of the alert, which must outlive the window.
-  TFormSKB(std::string timetableHost, SharedStatePtr state, const PictureList& pictures, QWidget* owner);
+  TFormSKB(std::string timetableHost, SharedStatePtr state, const PictureList& pictures, QWidget* owner,
+           FetchLimits limits = {});
 
   // Starts the by-train query for the text of Text_skb_train and returns at
   // once; the window need not be shown yet. An empty box shows the alert.
@@ -96,6 +97,7 @@ class TFormSKB : public QDialog, public TimetableReceiver {
   TimetableJob job();
 
   std::string timetableHost_;
+  FetchLimits limits_;
   SharedStatePtr state_;
   const PictureList& pictures_;
   // Shared with the running workers, so rows they cut after the window has

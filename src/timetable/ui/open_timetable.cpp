@@ -11,7 +11,8 @@ namespace {
 
 template <typename Prepare>
 void showModally(TFormMain& owner, Prepare&& prepare) {
-  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.pictures(), &owner);
+  TFormSKB window(owner.settings().timetableHost, owner.sharedState(), owner.pictures(), &owner,
+                  owner.settings().fetchLimits);
   prepare(window);
   window.exec();
 }

@@ -28,6 +28,7 @@
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
 #include "remaining/ui/yp_view.h"
+#include "support/curl_setup.h"
 #include "update/ui/form_update.h"
 
 #include "support/find_child.h"
@@ -52,6 +53,9 @@ QPoint atWindow(TFormMain& form, QWidget* w) { return w->mapTo(&form, QPoint(0, 
 
 class FormMainTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void layoutFacts() {
     TFormMain form(Settings::demoDefaults(), fixedClock());

@@ -27,7 +27,9 @@
 #include "remaining/remaining_source.h"
 #include "remaining/ui/yp_view.h"
 #include "support/find_child.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
+#include "support/raw_server.h"
 #include "support/qt_wait.h"
 #include "support/remaining_test_site.h"
 #include "timetable/ui/form_skb.h"
@@ -73,10 +75,12 @@ const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
 
 const YpView& ypView(const TFormMain& form) { return *child<YpView>(form, "LayoutCenter_YP"); }
 
-std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30))) {
+std::unique_ptr<TFormMain> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30)),
+                                     const FetchLimits& limits = {}) {
   Settings settings = Settings::demoDefaults();
   settings.remainingTicketHost = host;
   settings.timetableHost = host;
+  settings.fetchLimits = limits;
   auto form = std::make_unique<TFormMain>(settings, Clock(now));
   form->show();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
@@ -174,6 +178,9 @@ TimetableSeen doubleClickRow(TFormMain& form, int row) {
 
 class YpViewTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
@@ -305,6 +312,19 @@ class YpViewTest : public QObject {
     QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
   }
 
+  // A site that sends its headers and then falls silent: the limits of the
+  // settings end the fetch, the failure shows and the connection is let go.
+  void stalledSiteShowsTheFailure() {
+    test::RawServer site(test::RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+    auto form = shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3});
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "btn_yp_start")->isEnabled(); }));
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(site.allClosed());
+  }
+
   void failedPageGivesWayToTheNextQuery() {
     FixedSite site({{"beijing-shanghai", routeOf({{"K123"}}, 1)}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
     auto form = shownForm(site.host());
@@ -335,11 +355,14 @@ class YpViewTest : public QObject {
     QTest::keyClick(child<TextBox>(*form, "Text_yp_Train"), Qt::Key_Return);
     QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 2u);
 
-    // The older query's pages, one of them failing, come in while the new
-    // one waits for its first page: nothing of them may show.
+    // The new query aborted the older one's transfer, perhaps before its
+    // request went out: its first page reports a failure that reaches no
+    // row, and its further pages are never asked for. Nothing of it may show
+    // while the new one waits for its first page.
     QSignalSpy olderPages(&ypView(*form), &YpView::pageReported);
     site.release("beijing-shanghai");
-    QTRY_COMPARE_WITH_TIMEOUT(olderPages.count(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(olderPages.count(), 1, 20000);
+    QVERIFY(site.served("beijing-shanghai") <= 1);
     QCOMPARE(gridTrains(*form), Trains());
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));

@@ -15,6 +15,7 @@
 #include "remaining/remaining_source.h"
 #include "resale/ui/sp_view.h"
 #include "stations/station_match.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 
@@ -103,6 +104,9 @@ std::string ypPath(const std::string& host, const std::string& gbkStart, const s
 
 class StationAutoCompleteTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
  private slots:
   void beijingInAnyCaseListsTheFiveUnderTheBox() {
     Window w;

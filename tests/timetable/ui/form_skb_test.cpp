@@ -31,6 +31,7 @@
 #include "pages/timetable_site.h"
 #include "support/find_child.h"
 #include "support/gate.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "timetable/timetable_records.h"
 #include "timetable/ui/form_skb.h"
@@ -172,6 +173,9 @@ std::string firstDemoTrain() { return demo::demoTrains().front().number; }
 
 class FormSKBTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
 
  private:
   std::unique_ptr<Site> site_;
