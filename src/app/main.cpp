@@ -14,6 +14,7 @@
 #include "app/ui/form_main.h"
 #include "app/ui/resources.h"
 #include "app/ui/single_instance.h"
+#include "update/update_check.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   corvaly::TFormMain form(std::move(settings), corvaly::Clock());
+  // The update check starts with the window. It is started here rather than
+  // by the window itself, so that windows made by the tests ask no server.
+  corvaly::TUpdateThread::launch({form.settings().updateHost, form.builtInVersionDate, form.sharedState()});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
   QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   form.show();

@@ -22,6 +22,9 @@ struct SharedState {
 
   std::vector<std::string> spKnownList;  // post addresses already seen
 
+  // The update check writes updateUrl completely before it raises
+  // updateAvailable; the tick reads it only after it has seen the flag.
+  std::string updateUrl;
   std::atomic<int> updateAvailable{0};
   std::atomic<int> newResaleFound{0};
 };

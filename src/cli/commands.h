@@ -12,5 +12,7 @@ int cmdParse(Context& ctx);    // parse yp|pages|zz|cc FILE
 int cmdYp(Context& ctx);       // yp FROM TO DATE [TRAIN] [--classes LETTERS]
 int cmdZz(Context& ctx);       // zz FROM TO
 int cmdCc(Context& ctx);       // cc TRAIN
+int cmdUpdateParse(Context& ctx);  // update-parse FILE
+int cmdUpdateCheck(Context& ctx);  // update-check
 
 }  // namespace corvaly::cli

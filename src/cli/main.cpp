@@ -28,6 +28,8 @@ const Command kCommands[] = {
     {"yp", cmdYp, "yp FROM TO DATE [TRAIN] [--classes LETTERS]   remaining tickets"},
     {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
     {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
+    {"update-parse", cmdUpdateParse, "update-parse FILE                      the release's address if FILE announces a newer one"},
+    {"update-check", cmdUpdateCheck, "update-check                           the same against the update server"},
 };
 
 void printHelp(std::ostream& out) {

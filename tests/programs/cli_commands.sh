@@ -35,11 +35,15 @@ demo=$!
 cat >"$work/corvaly.ini" <<INI
 remainingTicketHost=127.0.0.1:$((base + 1))
 timetableHost=127.0.0.1:$((base + 2))
+updateHost=127.0.0.1:$((base + 6))
 INI
-for _ in $(seq 100); do
-  "$cli" fetch "http://127.0.0.1:$((base + 2))/" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for_sites() {
+  for _ in $(seq 100); do
+    "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+}
+wait_for_sites
 
 run() {  # run EXPECTED_RC ARGS... ; output in $out
   local expected=$1 rc=0
@@ -81,8 +85,27 @@ grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "
 run 2 yp "" 上海 2026-12-14
 grep -q "请输入出发站,或者输入车次！！" "$work/err" || fail "empty start hint"
 
+printf '%s' '{"updateInfo":{"versionDate":201101061556,"url":"http://127.0.0.1/r.exe"}}' >"$work/newer.json"
+printf '%s' '{"updateInfo":{"versionDate":"201101061555","url":"http://127.0.0.1/r.exe"}}' >"$work/same.json"
+run 0 update-parse "$work/newer.json"
+[ "$out" = "http://127.0.0.1/r.exe" ] || fail "update-parse newer: $out"
+run 0 update-parse "$work/same.json"
+[ -z "$out" ] || fail "update-parse same release: $out"
+run 2 update-parse "$work/missing.json"
+# The demo update server offers the running release unless told otherwise.
+run 0 update-check
+[ -z "$out" ] || fail "update-check against the running release: $out"
+kill "$demo"; wait "$demo" 2>/dev/null || true
+"$sites" --port-base "$base" --announce-update >"$work/sites.log" 2>&1 &
+demo=$!
+wait_for_sites
+run 0 update-check
+[[ "$out" == "http://127.0.0.1:$((base + 6))/"* ]] || fail "update-check with --announce-update: $out"
+[ "$("$cli" fetch "$out" | wc -c)" = 1048576 ] || fail "the announced release is not served whole"
+
 # A site that is not there.
 kill "$demo"; wait "$demo" 2>/dev/null || true; demo=""
+run 1 update-check
 run 1 zz 北京 上海
 run 1 yp 北京 上海 2026-12-14
 run 1 fetch "http://127.0.0.1:$((base + 2))/"

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/release.h"
 #include "app/ui/busy_indicator.h"
 #include "app/ui/calendar_box.h"
 #include "app/ui/close_button.h"
@@ -129,8 +130,8 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
 TFormMain::~TFormMain() { qApp->removeEventFilter(this); }
 
 void TFormMain::FormCreate() {
-  versionText = "v0.5 bate";
-  builtInVersionDate = 201101061555;
+  versionText = kVersionText;
+  builtInVersionDate = kBuiltInVersionDate;
   Text_Title->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
 
   qApp->installEventFilter(this);

@@ -73,10 +73,10 @@ class TFormMain : public QWidget {
   const Clock& clock() const { return clock_; }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
-  // Fields read by the About window and the update check.
+  // Fields read by the About window and the update check. The address of a
+  // newer release is sharedState()->updateUrl, which the check's thread writes.
   std::string versionText;  // GBK
   std::int64_t builtInVersionDate = 0;
-  std::string updateUrl;
 
   // The status overlay.
   void showStatus(std::string_view gbkMessage);  // message shown, indicator spinning

@@ -11,10 +11,12 @@ namespace corvaly::demo {
 struct DemoOptions {
   int latencyMs = 0;  // each answer waits this long, so parallel fetching shows
   std::string host;   // "127.0.0.1:PORT" as the program addresses this site
+  bool announceUpdate = false;  // the update server offers a newer release, not the running one
 };
 
 void registerTimetableSite(httplib::Server& server, const DemoOptions& options);  // timetable_site.cpp
 void registerRemainingSite(httplib::Server& server, const DemoOptions& options);  // remaining_site.cpp
 void registerHomeSite(httplib::Server& server, const DemoOptions& options);       // home_site.cpp
+void registerUpdateSite(httplib::Server& server, const DemoOptions& options);     // update_site.cpp
 
 }  // namespace corvaly::demo
