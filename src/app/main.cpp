@@ -15,6 +15,7 @@
 #include "app/ui/resources.h"
 #include "app/ui/single_instance.h"
 #include "fetch/http_fetch.h"
+#include "update/update_check.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   corvaly::TFormMain form(std::move(settings), corvaly::Clock());
+  // The update check starts with the window. It is started here rather than
+  // by the window itself, so that windows made by the tests ask no server.
+  corvaly::TUpdateThread::launch(
+      {form.settings().updateHost, form.builtInVersionDate, form.sharedState(), form.settings().fetchLimits});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
   QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   form.show();

@@ -16,6 +16,9 @@ struct SharedState {
   QMutex listLock;
 
 
+  // The update check writes updateUrl completely before it raises
+  // updateAvailable; the tick reads it only after it has seen the flag.
+  std::string updateUrl;
   std::atomic<int> updateAvailable{0};
   std::atomic<int> newResaleFound{0};
 };

@@ -13,5 +13,7 @@ int cmdYp(Context& ctx);       // yp FROM TO DATE [TRAIN] [--classes LETTERS]
 int cmdZz(Context& ctx);       // zz FROM TO
 int cmdCc(Context& ctx);       // cc TRAIN
 int cmdResale(Context& ctx);   // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
+int cmdUpdateParse(Context& ctx);  // update-parse FILE
+int cmdUpdateCheck(Context& ctx);  // update-check
 
 }  // namespace corvaly::cli

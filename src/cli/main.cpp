@@ -33,6 +33,8 @@ const Command kCommands[] = {
     {"resale", cmdResale,
      "resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] [--passes N] [--interval MS]\n"
      "                                         transfer posts of the three boards, after N passes"},
+    {"update-parse", cmdUpdateParse, "update-parse FILE                      the release's address if FILE announces a newer one"},
+    {"update-check", cmdUpdateCheck, "update-check                           the same against the update server"},
 };
 
 void printHelp(std::ostream& out) {

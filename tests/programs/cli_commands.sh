@@ -40,11 +40,15 @@ resaleLinkHost58=127.0.0.1:$((base + 3))
 resaleHostHuoche=127.0.0.1:$((base + 4))
 resaleHostHuochepiao=127.0.0.1:$((base + 5))
 fallbackAddress=http://127.0.0.1:$((base + 4))/
+updateHost=127.0.0.1:$((base + 6))
 INI
-for _ in $(seq 100); do
-  "$cli" fetch "http://127.0.0.1:$((base + 2))/" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_for_sites() {
+  for _ in $(seq 100); do
+    "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+}
+wait_for_sites
 
 run() {  # run EXPECTED_RC ARGS... ; output in $out
   local expected=$1 rc=0
@@ -124,9 +128,27 @@ awk -F'\t' 'NF != 12 || $11 != "58同城" || $12 != "新" { exit 1 }' <<<"$out" 
 run 0 parse sphuochepiao "$work/sp3.html"
 cut -f10 <<<"$out" | grep -qv "^http://127.0.0.1:$((base + 5))/zr/" && fail "parse sphuochepiao post addresses"
 run 2 parse spnone "$work/sp3.html"
+printf '%s' '{"updateInfo":{"versionDate":201101061556,"url":"http://127.0.0.1/r.exe"}}' >"$work/newer.json"
+printf '%s' '{"updateInfo":{"versionDate":"201101061555","url":"http://127.0.0.1/r.exe"}}' >"$work/same.json"
+run 0 update-parse "$work/newer.json"
+[ "$out" = "http://127.0.0.1/r.exe" ] || fail "update-parse newer: $out"
+run 0 update-parse "$work/same.json"
+[ -z "$out" ] || fail "update-parse same release: $out"
+run 2 update-parse "$work/missing.json"
+# The demo update server offers the running release unless told otherwise.
+run 0 update-check
+[ -z "$out" ] || fail "update-check against the running release: $out"
+kill "$demo"; wait "$demo" 2>/dev/null || true
+"$sites" --port-base "$base" --announce-update >"$work/sites.log" 2>&1 &
+demo=$!
+wait_for_sites
+run 0 update-check
+[[ "$out" == "http://127.0.0.1:$((base + 6))/"* ]] || fail "update-check with --announce-update: $out"
+[ "$("$cli" fetch "$out" | wc -c)" = 1048576 ] || fail "the announced release is not served whole"
 
 # A site that is not there.
 kill "$demo"; wait "$demo" 2>/dev/null || true; demo=""
+run 1 update-check
 run 1 zz 北京 上海
 run 1 yp 北京 上海 2026-12-14
 run 1 resale --from 北京 --to 上海

@@ -33,10 +33,11 @@ const Site kSites[] = {
     {DemoSite::Resale58, "transfer board 1", demo::registerResale58Site},
     {DemoSite::Huoche, "transfer board 2", demo::registerHuocheSite},
     {DemoSite::Huochepiao, "transfer board 3", demo::registerHuochepiaoSite},
+    {DemoSite::Update, "update server", demo::registerUpdateSite},
 };
 
 int usage() {
-  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS]\n";
+  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update]\n";
   return 2;
 }
 
@@ -45,10 +46,12 @@ int usage() {
 int main(int argc, char** argv) {
   int portBase = Settings::kDemoPortBase;
   int latencyMs = 0;
+  bool announceUpdate = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port-base" && i + 1 < argc) portBase = std::atoi(argv[++i]);
     else if (arg == "--latency" && i + 1 < argc) latencyMs = std::atoi(argv[++i]);
+    else if (arg == "--announce-update") announceUpdate = true;
     else return usage();
   }
   if (portBase <= 0 || portBase > 65000 || latencyMs < 0) return usage();
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     demo::DemoOptions options;
     options.latencyMs = latencyMs;
     options.host = "127.0.0.1:" + std::to_string(port);
+    options.announceUpdate = announceUpdate;
     s.registerOn(*server, options);
     if (!server->bind_to_port("127.0.0.1", port)) {
       std::cerr << "corvaly-demo-sites: port " << port << " (" << s.name << ") is taken\n";

@@ -57,10 +57,10 @@ class TFormMain : public QWidget, public ViewShell {
   const PictureList& pictures() const override { return vxImageList1; }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
-  // Read by the About window and the update check.
+  // Read by the About window and the update check. The address of a newer
+  // release is sharedState()->updateUrl, which the check's thread writes.
   const std::string versionText;  // GBK
   const std::int64_t builtInVersionDate;
-  std::string updateUrl;
 
   void tooltipTEXT(std::string_view gbkMessage, int picture, TextBox* box) override;
   void tooltipDATE(std::string_view gbkMessage, int picture, CalendarBox* box) override;

@@ -65,7 +65,7 @@ class FormMainTest : public QObject {
     QCOMPARE(child<TextLabel>(form, "Text_Title")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
     QCOMPARE(form.versionText, std::string("v0.5 bate"));
     QCOMPARE(form.builtInVersionDate, std::int64_t{201101061555});
-    QVERIFY(form.updateUrl.empty());
+    QVERIFY(form.sharedState()->updateUrl.empty());
     QCOMPARE(form.pictures().count(), 5);
 
     for (const char* name :

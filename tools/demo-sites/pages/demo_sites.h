@@ -11,6 +11,7 @@ namespace corvaly::demo {
 struct DemoOptions {
   int latencyMs = 0;  // each answer waits this long, so parallel fetching shows
   std::string host;   // "127.0.0.1:PORT" as the program addresses this site
+  bool announceUpdate = false;  // the update server offers a newer release, not the running one
 };
 
 void registerTimetableSite(httplib::Server& server, const DemoOptions& options);  // timetable_site.cpp
@@ -20,5 +21,6 @@ void registerHomeSite(httplib::Server& server, const DemoOptions& options);     
 void registerResale58Site(httplib::Server& server, const DemoOptions& options);
 void registerHuocheSite(httplib::Server& server, const DemoOptions& options);
 void registerHuochepiaoSite(httplib::Server& server, const DemoOptions& options);
+void registerUpdateSite(httplib::Server& server, const DemoOptions& options);     // update_site.cpp
 
 }  // namespace corvaly::demo

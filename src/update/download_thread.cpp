@@ -1,0 +1,39 @@
+#include "update/download_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "app/hand_over.h"
+
+namespace corvaly {
+
+TTestThread::TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits)
+    : address_(std::move(address)),
+      window_(std::move(window)),
+      updateFileName_(std::move(updateFileName)),
+      limits_(limits) {}
+
+void TTestThread::launch() { startSelfDeleting(this); }
+
+void TTestThread::run() {
+  std::string ignored;
+  const bool saved = runWorkerSteps(ignored, [&] {
+    saveRelease(address_, updateFileName_, limits_, [&](int percent) { post(WM_UPDATE_PROGRESS, percent); });
+  });
+  if (!saved) post(WM_UPDATE_FAILED, 1);
+}
+
+void TTestThread::post(QEvent::Type type, long lParam) const {
+  // Queued on the application object, like every message, and delivered
+  // there only if the window still exists, on the thread that destroys it.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [window = window_, type, lParam] {
+        if (!window) return;
+        UpdateMessage message(type, lParam);
+        QCoreApplication::sendEvent(window, &message);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace corvaly

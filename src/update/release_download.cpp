@@ -1,0 +1,128 @@
+#include "update/release_download.h"
+
+#include <curl/curl.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "fetch/http_fetch.h"
+
+namespace corvaly {
+
+namespace {
+
+struct Transfer {
+  CURL* easy = nullptr;
+  const BodySink& body;
+  const ProgressSink& progress;
+  std::int64_t received = 0;
+  long refusedStatus = 0;  // a status other than 2xx stopped the body
+  bool sinkRefused = false;
+};
+
+bool isSuccess(long status) { return status >= 200 && status < 300; }
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t length = size * count;
+  long status = 0;
+  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (!isSuccess(status)) {
+    t->refusedStatus = status;
+    return 0;  // anything short of length makes libcurl abort the transfer
+  }
+  if (!t->body(std::string_view(data, length))) {
+    t->sinkRefused = true;
+    return 0;
+  }
+  t->received += static_cast<std::int64_t>(length);
+  curl_off_t announced = -1;
+  curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  t->progress(announced > 0 ? announced : 0, t->received);
+  return length;
+}
+
+template <typename T>
+void setOption(CURL* easy, CURLoption option, T value) {
+  const CURLcode code = curl_easy_setopt(easy, option, value);
+  if (code != CURLE_OK) throw FetchError(std::string("libcurl option: ") + curl_easy_strerror(code));
+}
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+}  // namespace
+
+void streamGet(const std::string& address, const StreamLimits& limits, const BodySink& body,
+               const ProgressSink& progress) {
+  // libcurl would read the address only up to a zero byte.
+  if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
+  // Not thread-safe itself; a function-local static runs it once.
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (initialised != CURLE_OK) throw FetchError(std::string("libcurl: ") + curl_easy_strerror(initialised));
+  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) throw FetchError(address + ": libcurl: out of memory");
+
+  Transfer transfer{easy.get(), body, progress};
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* e = easy.get();
+  setOption(e, CURLOPT_URL, address.c_str());
+  setOption(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  setOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setOption(e, CURLOPT_FOLLOWLOCATION, 0L);
+  setOption(e, CURLOPT_PROXY, "");
+  setOption(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  setOption(e, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
+  setOption(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  setOption(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  setOption(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  setOption(e, CURLOPT_ERRORBUFFER, errorText);
+  setOption(e, CURLOPT_WRITEFUNCTION, onBody);
+  setOption(e, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+
+  const CURLcode code = curl_easy_perform(e);
+  long status = 0;
+  curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+  if (transfer.refusedStatus != 0) throw FetchError(address + ": status " + std::to_string(transfer.refusedStatus));
+  if (transfer.sinkRefused) throw FetchError(address + ": the file could not be written");
+  // An answer without a body (a redirect, say) never met the sink's check.
+  if (code == CURLE_OK && !isSuccess(status)) throw FetchError(address + ": status " + std::to_string(status));
+  if (code != CURLE_OK) throw FetchError(address + ": " + (errorText[0] ? errorText : curl_easy_strerror(code)));
+}
+
+std::optional<int> progressPercent(std::int64_t total, std::int64_t received) {
+  if (total <= 0) return std::nullopt;
+  const double percent = std::ceil(static_cast<double>(received) / static_cast<double>(total) * 100.0);
+  return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
+                 const std::function<void(int percent)>& onPercent) {
+  const QString where = QDir::toNativeSeparators(fileName);
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  // QSaveFile writes to a temporary file in the same folder and renames it
+  // over fileName on commit; until then nothing stands under that name.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw FetchError(where.toStdString() + ": " + file.errorString().toStdString());
+  // Set, not inherited from a file it replaces: a downloaded file is never
+  // made executable.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther);
+  streamGet(
+      address, limits,
+      [&](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+      },
+      [&](std::int64_t total, std::int64_t received) {
+        if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
+      });
+  if (!file.commit()) throw FetchError(where.toStdString() + ": " + file.errorString().toStdString());
+}
+
+}  // namespace corvaly

@@ -1,0 +1,55 @@
+#pragma once
+// Downloading the release file. A release can be far larger than a fetched
+// page, so its body goes to the file piece by piece as it arrives and is
+// never held in memory; the file gets the release's name only once the whole
+// body has arrived with a success status.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fetch/http_fetch.h"
+
+namespace corvaly {
+
+// The limits of page fetching that suit a file of any size: no whole-transfer
+// limit and no size cap.
+struct StreamLimits {
+  long connectTimeoutMs = 15000;
+  long lowSpeedBytesPerSecond = 100;  // slower than this ...
+  long lowSpeedSeconds = 30;          // ... for this long fails
+
+  static StreamLimits of(const FetchLimits& page) {
+    return {page.connectTimeoutSeconds * 1000, page.lowSpeedBytesPerSecond, page.lowSpeedSeconds};
+  }
+};
+
+// Takes one piece of the body; false stops the transfer as a failure.
+using BodySink = std::function<bool(std::string_view piece)>;
+// After each piece: the announced length (0 when none was announced) and the
+// bytes received so far.
+using ProgressSink = std::function<void(std::int64_t total, std::int64_t received)>;
+
+// A plain GET of an http or https address; redirects are not followed.
+// Throws FetchError on any failure: no connection, a status other than 2xx
+// (nothing of such a body reaches the sink), a transfer that stalls or ends
+// before its announced end, or a sink that refuses a piece.
+void streamGet(const std::string& address, const StreamLimits& limits, const BodySink& body,
+               const ProgressSink& progress);
+
+// received of total as a whole percentage, rounded up; nothing when no
+// length was announced.
+std::optional<int> progressPercent(std::int64_t total, std::int64_t received);
+
+// Downloads address into fileName through a temporary file beside it, which
+// replaces fileName only after a complete, successful transfer. The file is
+// readable by all and writable by its owner; it is never executable.
+// onPercent gets progressPercent after each piece when a length was
+// announced. Throws FetchError when the transfer or the writing fails.
+void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
+                 const std::function<void(int percent)>& onPercent);
+
+}  // namespace corvaly

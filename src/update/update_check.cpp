@@ -1,0 +1,79 @@
+#include "update/update_check.h"
+
+#include <charconv>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "app/hand_over.h"
+#include "fetch/http_fetch.h"
+
+namespace corvaly {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A decimal integer that fits a signed 64-bit word, whole text or nothing.
+std::optional<std::int64_t> decimalInt64(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// The JSON reader keeps integers exact: a number with a fraction or an
+// exponent, or one past the signed range, is not an integer date.
+std::optional<std::int64_t> versionDateOf(const nlohmann::json& value) {
+  if (value.is_number_integer() && value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+    return static_cast<std::int64_t>(number);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  if (value.is_string()) return decimalInt64(value.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> newerReleaseUrl(std::string_view description, std::int64_t builtInVersionDate) {
+  if (description.find("{\"updateInfo\"") == std::string_view::npos) return std::nullopt;
+  if (description.starts_with(kByteOrderMark)) description.remove_prefix(kByteOrderMark.size());
+
+  const nlohmann::json document = nlohmann::json::parse(description, nullptr, /*allow_exceptions=*/false);
+  if (!document.is_object()) return std::nullopt;
+  const auto info = document.find("updateInfo");
+  if (info == document.end() || !info->is_object()) return std::nullopt;
+  const auto date = info->find("versionDate");
+  if (date == info->end()) return std::nullopt;
+  const std::optional<std::int64_t> versionDate = versionDateOf(*date);
+  if (!versionDate || *versionDate <= builtInVersionDate) return std::nullopt;
+  const auto url = info->find("url");
+  if (url == info->end() || !url->is_string()) return std::nullopt;
+  return url->get<std::string>();
+}
+
+std::string updateInfoAddress(const std::string& updateHost) { return "http://" + updateHost + "/updateInfo.html"; }
+
+std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
+                                          const FetchLimits& limits) {
+  return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits), builtInVersionDate);
+}
+
+void TUpdateThread::launch(UpdateCheckJob job) { startSelfDeleting(new TUpdateThread(std::move(job))); }
+
+void TUpdateThread::run() {
+  SharedState& state = *job_.state;
+  state.updateUrl.clear();
+  std::string ignored;
+  runWorkerSteps(ignored, [&] {
+    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate, job_.limits)) {
+      state.updateUrl = *url;
+      // The tick reads updateUrl only after it has seen the flag.
+      state.updateAvailable.store(-1, std::memory_order_release);
+    }
+  });
+}
+
+}  // namespace corvaly
