@@ -69,20 +69,21 @@ SpControlState spTrayStopped(SpControlState s) {
 }
 
 SpCollectionControl::SpCollectionControl(SpJob job, SpControlHost& host, int passIntervalMs, QObject* parent)
-    : QObject(parent), job_(std::move(job)), host_(host), passIntervalMs_(passIntervalMs) {
-  timer_.setInterval(kSpFirstTickMs);
-  connect(&timer_, &QTimer::timeout, this, [this] { Timer_SP_LoopTimer(); });
+    : QObject(parent), job_(std::move(job)), host_(host), passIntervalMs_(passIntervalMs), timer_(new QTimer(this)) {
+  timer_->setObjectName(QStringLiteral("Timer_SP_Loop"));
+  timer_->setInterval(kSpFirstTickMs);
+  connect(timer_, &QTimer::timeout, this, [this] { Timer_SP_LoopTimer(); });
 }
 
 std::optional<SpInputHint> SpCollectionControl::startSP() {
   const SpQuery query = host_.spQuery();
   if (std::optional<SpInputHint> hint = checkSpInput(query, job_.clock)) return hint;
-  timer_.setInterval(kSpFirstTickMs);
+  timer_->setInterval(kSpFirstTickMs);
   if (state_.tag == 1) {
-    timer_.stop();
+    timer_->stop();
     setState(spStopped(state_));
   } else {
-    timer_.start();
+    timer_->start();
     setState(spStarted(state_, host_.isAutoSP()));
   }
   return std::nullopt;
@@ -94,12 +95,14 @@ std::optional<SpInputHint> SpCollectionControl::btn_sp_startClick() {
 }
 
 void SpCollectionControl::N5Click() {
-  timer_.stop();
+  timer_->stop();
   setState(spTrayStopped(state_));
 }
 
+void SpCollectionControl::halt() { timer_->stop(); }
+
 void SpCollectionControl::Timer_SP_LoopTimer() {
-  timer_.setInterval(passIntervalMs_);
+  timer_->setInterval(passIntervalMs_);
   ++passes_;
   const SpQuery query = host_.spQuery();
   for (SpSource id : kSpSources) {
@@ -109,7 +112,7 @@ void SpCollectionControl::Timer_SP_LoopTimer() {
     ++workersStarted_;
   }
   if (!host_.isAutoSP()) {
-    timer_.stop();
+    timer_->stop();
     setState(spSinglePassEnded(state_));
   }
 }

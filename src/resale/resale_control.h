@@ -87,9 +87,12 @@ class SpCollectionControl : public QObject {
   // One pass: a worker for each source whose previous one has ended. The
   // timer calls it; tests may call it themselves.
   void Timer_SP_LoopTimer();
+  // The window is closing: no further passes, and nothing shown changes.
+  void halt();
 
   const SpControlState& state() const { return state_; }
-  const QTimer& timer() const { return timer_; }
+  // Named Timer_SP_Loop, a child of this object.
+  const QTimer& timer() const { return *timer_; }
   ResaleCollection& collection() const { return *job_.collection; }
   int passes() const { return passes_; }  // ticks since construction
   int workersStarted() const { return workersStarted_; }
@@ -100,7 +103,7 @@ class SpCollectionControl : public QObject {
   SpJob job_;
   SpControlHost& host_;
   int passIntervalMs_;
-  QTimer timer_;
+  QTimer* timer_;
   SpControlState state_;
   int passes_ = 0;
   int workersStarted_ = 0;

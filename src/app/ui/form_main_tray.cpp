@@ -1,5 +1,5 @@
 // The tray icon and its menu, hiding and showing the program, the About
-// window and the home page.
+// window, the home page and stopping the resale collection.
 
 #include <QAction>
 #include <QDesktopServices>
@@ -12,6 +12,7 @@
 #include "app/ui/picture_button.h"
 #include "app/ui/picture_list.h"
 #include "app/ui/visual_tag.h"
+#include "resale/ui/sp_view.h"
 
 namespace corvaly {
 
@@ -29,6 +30,9 @@ void TFormMain::buildTray() {
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   N5 = addMenuItem(PopupMenu2, "N5", "终止搜票");
   N5->setEnabled(false);
+  // The resale view decides when collecting may be stopped from here.
+  connect(LayoutCenter_SP, &SpView::trayStopEnabledChanged, N5, &QAction::setEnabled);
+  connect(N5, &QAction::triggered, LayoutCenter_SP, &SpView::N5Click);
   PopupMenu2->addSeparator();
   N7 = addMenuItem(PopupMenu2, "N7", "隐藏程序");
   setTag(N7, 0);

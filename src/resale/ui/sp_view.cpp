@@ -1,32 +1,77 @@
-// The resale view's behaviour: Enter in its station boxes and the hints
-// beside its fields.
+// The resale view's behaviour: starting and stopping the collection, drawing
+// what its workers hand over, the grid's menu, and the hints beside its
+// fields.
 
 #include "resale/ui/sp_view.h"
 
-#include <QTimer>
+#include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include "app/ui/calendar_box.h"
 #include "app/ui/check_box.h"
+#include "app/ui/combo_box.h"
 #include "app/ui/picture_button.h"
+#include "app/ui/string_grid.h"
 #include "app/ui/text_box.h"
 #include "app/ui/view_shell.h"
 #include "app/ui/virtual_key.h"
+#include "app/ui/visual_tag.h"
+#include "fetch/gbk.h"
+#include "fetch/ui/clear_grid.h"
+#include "resale/resale_control.h"
+#include "resale/resale_dates.h"
 #include "stations/ui/station_suggestions.h"
 
 namespace corvaly {
 
-SpView::SpView(ViewShell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+// What the collection asks of the view; a class of its own, since the
+// check box isAutoSP bears the name of one of its questions.
+class SpView::Host final : public SpControlHost {
+ public:
+  explicit Host(SpView& view) : view_(view) {}
+
+  SpQuery spQuery() const override {
+    return {view_.Text_sp_StartStation->text(), view_.Text_sp_ArriveStation->text(), view_.text_train_sp->text(),
+            view_.Text_sp_StartTime->text()};
+  }
+  bool isAutoSP() const override { return view_.isAutoSP->isChecked(); }
+  void spStateChanged(const SpControlState& state) override { view_.spStateChanged(state); }
+
+ private:
+  SpView& view_;
+};
+
+SpView::SpView(ViewShell& shell, QWidget* parent)
+    : QWidget(parent),
+      shell_(shell),
+      collection_(std::make_shared<ResaleCollection>(
+          std::shared_ptr<QMutex>(shell.sharedState(), &shell.sharedState()->listLock))),
+      host_(std::make_unique<Host>(*this)),
+      openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
   setObjectName(QStringLiteral("LayoutCenter_SP"));
   buildSpView();
-
-  Timer_SP_Loop = new QTimer(this);
-  Timer_SP_Loop->setObjectName(QStringLiteral("Timer_SP_Loop"));
-  Timer_SP_Loop->setInterval(3);
+  // The view is the hand-over target: once it is gone, workers drop their pages.
+  control_ = new SpCollectionControl(SpJob{collection_, shell_.settings(), shell_.clock(), SpTarget::of(this)},
+                                     *host_, kSpPassIntervalMs, this);
 
   Text_sp_StartTime->setDate(shell_.clock().today());
   Text_sp_StartTime->setText("");
   btn_sp_start->setPicture(shell_.pictures(), kPictureArrow);
+  connectSpView();
+}
 
+// The control asks the host, a member that would go before the children.
+SpView::~SpView() { delete control_; }
+
+void SpView::connectSpView() {
+  connect(btn_sp_start, &QAbstractButton::clicked, this, &SpView::btn_sp_startClick);
+  connect(text_train_sp, &TextBox::keyUp, this, &SpView::text_train_spKeyUp);
+  connect(sp_seatType, &ComboBox::changed, this, &SpView::sp_seatTypeChange);
+  connect(StringGrid_SP_info, &StringGrid::doubleClick, this, &SpView::StringGrid_SP_infoDblClick);
+  connect(N1, &QAction::triggered, this, &SpView::N1Click);
+  connect(N2, &QAction::triggered, this, &SpView::N2Click);
+  connect(N4, &QAction::triggered, this, &SpView::N4Click);
   connect(Text_sp_ArriveStation, &TextBox::focusLost, this, &SpView::Text_sp_ArriveStationKillFocus);
   connect(Text_sp_StartTime, &CalendarBox::focusLost, this, &SpView::Text_sp_StartTimeKillFocus);
 }
@@ -42,14 +87,115 @@ void SpView::attachSuggestions(StationSuggestions& suggestions) {
 
 bool SpView::alertWanted() const { return isAlert->isChecked(); }
 
-void SpView::windowClosing() { Timer_SP_Loop->stop(); }
+void SpView::windowClosing() { control_->halt(); }
+
+void SpView::startSP() {
+  std::optional<SpInputHint> hint;
+  try {
+    hint = control_->startSP();
+  } catch (const SpDateError&) {
+    // A typed date the box could not read: said beside the box, nothing changed.
+    shell_.tooltipDATE(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, Text_sp_StartTime);
+    return;
+  }
+  if (!hint) {
+    shell_.hideStatus();
+    return;
+  }
+  switch (hint->field) {
+    case SpInputField::StartStation: Text_sp_StartStation->setFocus(Qt::OtherFocusReason); break;
+    case SpInputField::ArriveStation: shell_.tooltipTEXT(hint->text, hint->picture, Text_sp_ArriveStation); break;
+    case SpInputField::StartTime: shell_.tooltipDATE(hint->text, hint->picture, Text_sp_StartTime); break;
+  }
+}
+
+// Both lists are emptied whatever startSP then decides; the grid keeps its
+// rows until the next redraw, and opening one of them finds nothing.
+void SpView::btn_sp_startClick() {
+  collection_->clearLists();
+  startSP();
+}
+
+void SpView::N5Click() { control_->N5Click(); }
+
+void SpView::spStateChanged(const SpControlState& state) {
+  setTag(btn_sp_start, state.tag);
+  btn_sp_start->setCaption(utf8ToGbk(state.caption));
+  btn_sp_start->setPicture(shell_.pictures(), state.picture);
+  for (TextBox* box : {Text_sp_StartStation, Text_sp_ArriveStation, text_train_sp}) box->setEnabled(state.inputsEnabled);
+  emit trayStopEnabledChanged(state.trayStopEnabled);
+}
+
+void SpView::updateInfo_SP(const SpReport& report) {
+  updateInfo_SP();
+  emit sourceReported(static_cast<int>(report.source));
+}
+
+void SpView::updateInfo_SP() {
+  const SpRedraw redraw = collection_->updateInfo_SP(sp_seatType->itemText(), Text_sp_StartTime->text());
+  if (redraw.firstShown) shell_.sharedState()->newResaleFound = 1;
+
+  StringGrid& grid = *StringGrid_SP_info;
+  rowKeys_.clear();
+  grid.beginUpdate();
+  grid.setRowCount(static_cast<int>(redraw.rows.size()));
+  for (std::size_t row = 0; row < redraw.rows.size(); ++row) {
+    rowKeys_.push_back(redraw.rows[row].key);
+    for (std::size_t column = 0; column < redraw.rows[row].cells.size(); ++column)
+      grid.setCell(static_cast<int>(column), static_cast<int>(row), redraw.rows[row].cells[column]);
+  }
+  grid.endUpdate();
+  if (spGridNeedsRelayout(redraw.rows.size())) {
+    grid.beginUpdate();
+    grid.endUpdate();
+  }
+  grid.scrollBy(-1);
+}
+
+void SpView::openURL() {
+  const StringGrid& grid = *StringGrid_SP_info;
+  const int row = grid.selectedRow();
+  if (row < 0 || static_cast<std::size_t>(row) >= rowKeys_.size() || grid.cell(0, row).empty()) return;
+  const SpOpened opened = collection_->openURL_SP(rowKeys_[static_cast<std::size_t>(row)]);
+  if (!opened.found) return;
+  // The address comes from an outside page: only a web address goes to the desktop.
+  if (opened.openable) openUrl_(QUrl(toQString(opened.address)));
+  clearGrid(*StringGrid_SP_info);
+  updateInfo_SP();
+}
+
+void SpView::N1Click() { openURL(); }
+
+void SpView::StringGrid_SP_infoDblClick() { openURL(); }
+
+void SpView::N2Click() {
+  const int row = StringGrid_SP_info->selectedRow();
+  if (row < 0) return;
+  shell_.openTimetableForTrain(StringGrid_SP_info->cell(2, row));
+}
+
+// 删除旧信息: the opened posts go; their addresses stay known, so they never
+// come back.
+void SpView::N4Click() {
+  collection_->removeOpened();
+  clearGrid(*StringGrid_SP_info);
+  updateInfo_SP();
+}
+
+void SpView::sp_seatTypeChange() { updateInfo_SP(); }
+
+void SpView::text_train_spKeyUp(int key) {
+  if (key == kKeyEnter) startSP();
+}
 
 void SpView::Text_sp_StartStationKeyUp(int key) {
   if (key == kKeyEnter) Text_sp_ArriveStation->setFocus(Qt::OtherFocusReason);
 }
 
+// Enter starts only after the suggestion list has put its first name into
+// the box.
 void SpView::Text_sp_ArriveStationKeyUp(int key) {
-  if (key == kKeyEnter) emit startSPRequested();
+  if (key == kKeyEnter) startSP();
 }
 
 void SpView::Text_sp_ArriveStationKillFocus() { shell_.hideTooltip(); }

@@ -1,14 +1,22 @@
 #pragma once
 // The resale view (搜票): the search panel, the warning line, the listing
-// grid with its popup menu, and the collection timer. The widget itself is
-// LayoutCenter_SP; each component's objectName is its name. The collection
-// (startSP, updateInfo_SP and the timer's pass) belongs here.
+// grid with its popup menu, and the collection it drives. The widget itself
+// is LayoutCenter_SP; each component's objectName is its name, the
+// collection's timer is Timer_SP_Loop. Workers hand their pages over here;
+// each grid row is tied to its record by the record's key, never by its
+// serial number.
 
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "resale/resale_workers.h"
 
 class QAction;
 class QMenu;
-class QTimer;
+class QUrl;
 
 namespace corvaly {
 
@@ -17,38 +25,69 @@ class CheckBox;
 class ComboBox;
 class Expander;
 class PictureButton;
+class SpCollectionControl;
+struct SpControlState;
 class StationSuggestions;
 class StringGrid;
 class TextBox;
 class TextLabel;
 class ViewShell;
 
-class SpView : public QWidget {
+class SpView : public QWidget, public SpReceiver {
   Q_OBJECT
  public:
+  // Hands a post's address to the desktop; tests put a recorder in its place.
+  using UrlOpener = std::function<void(const QUrl&)>;
+
   SpView(ViewShell& shell, QWidget* parent);
+  ~SpView() override;
   // The station boxes take their names from suggestions.
   void attachSuggestions(StationSuggestions& suggestions);
+  void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
 
   // 如有新票,自动弹出 is ticked: the housekeeping tick shows the balloon.
   bool alertWanted() const;
   // The window is closing: no collection pass may start any more.
   void windowClosing();
 
+  void startSP();
+  void btn_sp_startClick();
+  void N5Click();  // 终止搜票, the shell's tray item
+  // A worker's last word: the grid is drawn again.
+  void updateInfo_SP(const SpReport& report) override;
+
  signals:
-  // Enter in the arrival box, once the suggestion list has put its first
-  // name into it.
-  void startSPRequested();
+  // Whether the tray item 终止搜票 may be used.
+  void trayStopEnabledChanged(bool enabled);
+  // A worker's hand-over has been drawn.
+  void sourceReported(int source);
 
  private:
-  void buildSpView();
+  class Host;
 
+  void buildSpView();
+  void connectSpView();
+
+  void updateInfo_SP();
+  void spStateChanged(const SpControlState& state);
+  void openURL();
+  void N1Click();
+  void N2Click();
+  void N4Click();
+  void StringGrid_SP_infoDblClick();
+  void sp_seatTypeChange();
+  void text_train_spKeyUp(int key);
   void Text_sp_StartStationKeyUp(int key);
   void Text_sp_ArriveStationKeyUp(int key);
   void Text_sp_ArriveStationKillFocus();
   void Text_sp_StartTimeKillFocus();
 
   ViewShell& shell_;
+  const std::shared_ptr<ResaleCollection> collection_;
+  const std::unique_ptr<Host> host_;
+  SpCollectionControl* control_ = nullptr;
+  std::vector<std::uint64_t> rowKeys_;  // the record shown in each grid row
+  UrlOpener openUrl_;
 
   Expander* Expander1 = nullptr;
   TextBox* Text_sp_StartStation = nullptr;
@@ -66,7 +105,6 @@ class SpView : public QWidget {
   QAction* N2 = nullptr;  // 列车信息
   QAction* N3 = nullptr;  // separator
   QAction* N4 = nullptr;  // 删除旧信息
-  QTimer* Timer_SP_Loop = nullptr;
 };
 
 }  // namespace corvaly

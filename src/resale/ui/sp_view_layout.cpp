@@ -19,6 +19,7 @@
 #include "app/ui/text_label.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
+#include "resale/resale_record.h"
 #include "resale/ui/sp_view.h"
 
 namespace corvaly {
@@ -74,14 +75,9 @@ void SpView::buildSpView() {
   StringGrid_SP_info = new StringGrid(this);
   StringGrid_SP_info->setObjectName(QStringLiteral("StringGrid_SP_info"));
   StringGrid_SP_info->setAccessibleName(QStringLiteral("转让信息"));
-  StringGrid_SP_info->setColumns({{"", 2},
-                                  {"", 50},
-                                  {utf8ToGbk("车次"), 80},
-                                  {utf8ToGbk("出发站 - 到达站"), 150},
-                                  {utf8ToGbk("席 别"), 50},
-                                  {utf8ToGbk("票数"), 50},
-                                  {utf8ToGbk("发车日期"), 80},
-                                  {utf8ToGbk("发布时间"), 120}});
+  std::vector<GridColumn> columns;
+  for (const SpColumnInfo& column : kSpColumns) columns.push_back({utf8ToGbk(column.header), column.width});
+  StringGrid_SP_info->setColumns(columns);
   StringGrid_SP_info->setRowHeight(kRowHeight);
   StringGrid_SP_info->setRowCount(kGridRows);
 

@@ -13,7 +13,6 @@
 #include "app/ui/text_box.h"
 #include "fetch/gbk.h"
 #include "remaining/remaining_source.h"
-#include "resale/ui/sp_view.h"
 #include "stations/station_match.h"
 #include "support/curl_setup.h"
 #include "support/local_server.h"
@@ -131,9 +130,6 @@ class StationAutoCompleteTest : public QObject {
     Window w;
     w.showResaleView();
     TextBox* spArrival = w.box("Text_sp_ArriveStation");
-    QString textWhenStarted;
-    QObject::connect(w.form.findChild<SpView*>(QStringLiteral("LayoutCenter_SP")), &SpView::startSPRequested,
-                     [&] { textWhenStarted = textOf(spArrival); });
 
     const struct {
       const char* box;
@@ -153,7 +149,9 @@ class StationAutoCompleteTest : public QObject {
       QVERIFY2(!w.list->isVisible(), c.box);
       if (c.focusAfter) QCOMPARE(QApplication::focusWidget(), w.box(c.focusAfter));
     }
-    QCOMPARE(textWhenStarted, QStringLiteral("北京西"));
+    // Collecting began with the name taken: the first board was asked for it.
+    QVERIFY(!spArrival->isEnabled());
+    QVERIFY(w.site.asked("/huochepiao/beijingxi-beijingxi"));
   }
 
   void initialsAreFoundAnywhereInTheName() {
