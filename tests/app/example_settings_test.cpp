@@ -19,9 +19,10 @@ const QString kExample = QStringLiteral(CORVALY_EXAMPLE_SETTINGS);
 TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
   const Settings example = readSettingsFile(kExample);
   const Settings defaults = Settings::demoDefaults();
-  for (auto field : {&Settings::remainingTicketHost, &Settings::timetableHost, &Settings::resaleHost58,
-                     &Settings::resaleLinkHost58, &Settings::resaleHostHuoche, &Settings::resaleHostHuochepiao,
-                     &Settings::fallbackAddress, &Settings::updateHost, &Settings::homePage})
+  for (auto field :
+       {&Settings::remainingTicketHost, &Settings::timetableHost, &Settings::resaleHost58,
+        &Settings::resaleLinkHost58, &Settings::resaleHostHuoche, &Settings::resaleHostHuochepiao,
+        &Settings::fallbackAddress, &Settings::updateHost, &Settings::homePage})
     EXPECT_EQ(example.*field, defaults.*field);
   for (auto limit : {&FetchLimits::connectTimeoutSeconds, &FetchLimits::lowSpeedBytesPerSecond,
                      &FetchLimits::lowSpeedSeconds, &FetchLimits::pageTimeoutSeconds})

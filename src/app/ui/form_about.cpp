@@ -105,7 +105,8 @@ TFormAbout::TFormAbout(std::string_view gbkVersionText, const QString& settingsF
   Text_settings = placed(new TextLabel(this), "Text_settings", QRect(left, footerTop - gap, 348, gap));
   Text_settings->setFont(uiFont(11));
   Text_settings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  const QString settingsText = QStringLiteral("设置：") + (settingsFile.isEmpty() ? QStringLiteral("内置默认设置") : settingsFile);
+  const QString settingsText =
+      QStringLiteral("设置：") + (settingsFile.isEmpty() ? QStringLiteral("内置默认设置") : settingsFile);
   Text_settings->QLabel::setText(
       Text_settings->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, Text_settings->width()));
   Text_settings->setToolTip(settingsText);

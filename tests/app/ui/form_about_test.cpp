@@ -2,6 +2,8 @@
 // the version of the title strip, the settings file that was read, and
 // fillers that render as indentation.
 
+#include "app/ui/form_about.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -11,11 +13,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/ui/form_about.h"
 #include "app/ui/form_main.h"
 #include "app/ui/text_label.h"
 #include "fetch/gbk.h"
-
 #include "support/find_child.h"
 
 using namespace corvaly;
@@ -95,7 +95,9 @@ class FormAboutTest : public QObject {
   // start and its file name stay in sight, the whole path is the tooltip.
   void namesTheSettingsFileThatWasRead() {
     QTemporaryDir dir;
-    for (const QString& folder : {QStringLiteral("conf"), QStringLiteral("a-rather-long-folder-name/").repeated(6) + QStringLiteral("end")}) {
+    for (const QString& folder :
+         {QStringLiteral("conf"),
+          QStringLiteral("a-rather-long-folder-name/").repeated(6) + QStringLiteral("end")}) {
       QVERIFY(QDir(dir.path()).mkpath(folder));
       const QString path = dir.path() + QLatin1Char('/') + folder + QStringLiteral("/corvaly.ini");
       QFile file(path);
