@@ -34,6 +34,9 @@ done
 rm -f "$prefix.err"
 
 # The programs run from the prefix and read the example settings.
-[[ $("$prefix/bin/corvaly" --version) =~ ^corvaly\ v[0-9.]+\  ]]
+# The desktop program answers these without a display (the manual page is
+# made from them during the build).
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --version) =~ ^corvaly\ v[0-9.]+\  ]]
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --help) == "Usage: corvaly "* ]]
 [[ $("$prefix/bin/corvaly-cli" --version) =~ ^corvaly-cli\ v[0-9.]+\  ]]
 "$prefix/bin/corvaly-cli" --config "$prefix/share/corvaly/corvaly.ini" pinyin 北京 >/dev/null
