@@ -15,22 +15,33 @@ global_options="$(options_in "$usage")--help --version"
 global_valued=$(valued_in "$usage")
 
 # One line per command after "Commands:", "  NAME SYNOPSIS   what it prints";
-# lines indented further continue the one before.
+# lines indented further continue the one before (a synopsis too long for
+# one line goes on there).
 commands=""
 cases=""
-while IFS= read -r line; do
-  [[ $line =~ ^\ \ ([a-z][a-z0-9-]*)(.*)$ ]] || continue
-  name=${BASH_REMATCH[1]}
-  synopsis=${BASH_REMATCH[2]}
+name=""
+synopsis=""
+add_command() {
+  [ -n "$name" ] || return 0
+  local options valued words files=no
   options=$(options_in "$synopsis")
   valued=$(valued_in "$synopsis")
   # A first argument written a|b|c is one of those words.
   words=$(awk '{ if ($1 ~ /\|/) { gsub(/\|/, " ", $1); print $1 } }' <<<"$synopsis")
-  files=no
   [[ $synopsis == *FILE* ]] && files=yes
   commands+="$name "
   cases+="    $name) options='${options% }'; valued='${valued% }'; words='$words'; files=$files ;;"$'\n'
+}
+while IFS= read -r line; do
+  if [[ $line =~ ^\ \ ([a-z][a-z0-9-]*)(.*)$ ]]; then
+    add_command
+    name=${BASH_REMATCH[1]}
+    synopsis=${BASH_REMATCH[2]}
+  elif [[ $line == \ \ \ * ]]; then
+    synopsis+=" $line"
+  fi
 done < <(sed -n '/^[Cc]ommands:/,$p' <<<"$help")
+add_command
 
 cat <<OUT
 # bash completion for corvaly-cli, generated from corvaly-cli --help.
