@@ -11,6 +11,10 @@ PACKAGES=(
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils
+  # the icons, manual pages and package, and the tests of what is installed
+  librsvg2-bin help2man man-db
+  desktop-file-utils appstream
+  dpkg-dev file
 )
 
 missing=()

@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "app/clock.h"
+#include "app/desktop_help.h"
 #include "app/settings.h"
 #include "app/ui/fonts.h"
 #include "app/ui/form_main.h"
@@ -40,6 +42,7 @@ std::optional<QString> configArgument(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = corvaly::answerHelpOrVersion(argc, argv, std::cout)) return *status;
   const corvaly::CurlGlobal curl;  // before any thread
   QApplication app(argc, argv);
   corvaly::initUiResources();

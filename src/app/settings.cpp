@@ -97,6 +97,7 @@ Settings readSettingsFile(const QString& path) {
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
 
   Settings s = Settings::demoDefaults();
+  s.file = info.absoluteFilePath();
   for (const QString& key : keys) {
     // Keys at the top of the file land in [General]; other sections are not ours.
     if (key.contains(QLatin1Char('/'))) continue;

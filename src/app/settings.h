@@ -12,6 +12,9 @@
 namespace corvaly {
 
 struct Settings {
+  // The file these were read from (absolute); empty for the built-in defaults.
+  QString file;
+
   // Hosts may carry ":port"; they are GBK/ASCII bytes as the adapters use them.
   std::string remainingTicketHost;
   std::string timetableHost;

@@ -38,9 +38,9 @@ const Command kCommands[] = {
 };
 
 void printHelp(std::ostream& out) {
-  out << "usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
+  out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
          "Output is UTF-8, one record per line, fields separated by a TAB.\n"
-         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input.\n\ncommands:\n";
+         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input.\n\nCommands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }
 

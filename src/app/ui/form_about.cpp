@@ -54,7 +54,7 @@ QPainterPath outline() {
 
 }  // namespace
 
-TFormAbout::TFormAbout(std::string_view gbkVersionText, QWidget* owner)
+TFormAbout::TFormAbout(std::string_view gbkVersionText, const QString& settingsFile, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
   setUpFramelessWindow(*this, "FormAbout", QStringLiteral("关于 Corvaly"), QSize(kWidth, kHeight), WindowSizing::Fixed,
                        outline());
@@ -101,6 +101,16 @@ TFormAbout::TFormAbout(std::string_view gbkVersionText, QWidget* owner)
   Text5->setAutoFillBackground(false);
 
   const int footerTop = kPanel.bottom() + 1 - kFooterHeight;
+  // In the gap above the footer; a long path keeps its start and its file name.
+  Text_settings = placed(new TextLabel(this), "Text_settings", QRect(left, footerTop - gap, 348, gap));
+  Text_settings->setFont(uiFont(11));
+  Text_settings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const QString settingsText =
+      QStringLiteral("设置：") + (settingsFile.isEmpty() ? QStringLiteral("内置默认设置") : settingsFile);
+  Text_settings->QLabel::setText(
+      Text_settings->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, Text_settings->width()));
+  Text_settings->setToolTip(settingsText);
+  Text_settings->setAccessibleName(settingsText);
   Text6 = placed(new TextLabel(this), "Text6", QRect(kPanel.left() + 12, footerTop, 260, kFooterHeight));
   Text6->setText(utf8ToGbk("本软件免费使用，仅供个人查询车票信息。"));
   QPalette grey = Text6->palette();

@@ -1,6 +1,7 @@
 #pragma once
-// The About window: the program's name, version, what it does and the
-// disclaimer. Made anew for each showing, modal, and gone when closed.
+// The About window: the program's name, version, what it does, the settings
+// file that was read and the disclaimer. Made anew for each showing, modal,
+// and gone when closed.
 
 #include <QDialog>
 #include <QString>
@@ -27,7 +28,8 @@ QString withCleanFillers(const QString& text);
 class TFormAbout : public QDialog {
   Q_OBJECT
  public:
-  TFormAbout(std::string_view gbkVersionText, QWidget* owner);
+  // settingsFile: the file the settings came from, empty for the built-in ones.
+  TFormAbout(std::string_view gbkVersionText, const QString& settingsFile, QWidget* owner);
 
   TextLabel* Text1 = nullptr;
   TextLabel* Text_version = nullptr;
@@ -35,6 +37,7 @@ class TFormAbout : public QDialog {
   QScrollArea* VertScrollBox1 = nullptr;
   TextLabel* Text5 = nullptr;
   TextLabel* Text6 = nullptr;
+  TextLabel* Text_settings = nullptr;
   ImageBox* Image1 = nullptr;
   QPushButton* Button1 = nullptr;
 

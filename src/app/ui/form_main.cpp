@@ -254,7 +254,7 @@ void TFormMain::openTimetableForTrain(std::string_view gbkTrainNo) { corvaly::op
 void TFormMain::BitmapButton4Click() { showAbout(); }
 
 void TFormMain::showAbout() {
-  TFormAbout about(versionText, this);
+  TFormAbout about(versionText, settings_.file, this);
   about.exec();
 }
 

@@ -1,19 +1,21 @@
 // The About window: a new instance at each opening, scrolled to the top,
-// the version of the title strip, and fillers that render as indentation.
+// the version of the title strip, the settings file that was read, and
+// fillers that render as indentation.
+
+#include "app/ui/form_about.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include "app/ui/form_about.h"
 #include "app/ui/form_main.h"
 #include "app/ui/text_label.h"
 #include "fetch/gbk.h"
-
 #include "support/find_child.h"
 
 using namespace corvaly;
@@ -25,6 +27,8 @@ struct Seen {
   QPointer<TFormAbout> window;
   int scrollAtOpen = -1;
   QString version;
+  QString settingsShown;  // as drawn, perhaps shortened
+  QString settingsFull;   // the tooltip
 };
 
 // Opens About through `open`, looks at it from inside its modal loop, scrolls
@@ -36,6 +40,8 @@ Seen openAndLook(const std::function<void()>& open) {
     if (!about) return;
     seen.window = about;
     seen.version = about->Text_version->text();
+    seen.settingsShown = about->Text_settings->text();
+    seen.settingsFull = about->Text_settings->toolTip();
     QScrollBar* bar = about->VertScrollBox1->verticalScrollBar();
     seen.scrollAtOpen = bar->value();
     bar->setValue(bar->maximum());
@@ -63,12 +69,13 @@ class FormAboutTest : public QObject {
     QVERIFY(second.window.isNull());
 
     QCOMPARE(first.version, QStringLiteral("v0.5 bate"));
+    QCOMPARE(first.settingsShown, QStringLiteral("设置：内置默认设置"));
     QVERIFY(child<TextLabel>(form, "Text_Title")->text().endsWith(QLatin1Char(' ') + first.version));
     QVERIFY(!QApplication::activeModalWidget());
   }
 
   void layoutFacts() {
-    TFormAbout about("v0.5 bate", nullptr);
+    TFormAbout about("v0.5 bate", QString(), nullptr);
     QCOMPARE(about.size(), QSize(455, 561));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(about.Image1->size(), QSize(110, 110));
@@ -82,6 +89,32 @@ class FormAboutTest : public QObject {
     QCOMPARE(about.Text1->text(), QStringLiteral("Corvaly"));
     QVERIFY(!about.Text3->text().contains(QChar(0x7F)));
     QVERIFY(!about.Text5->text().contains(QChar(0x7F)));
+  }
+
+  // The file that was read, also down a path too long for the line: its
+  // start and its file name stay in sight, the whole path is the tooltip.
+  void namesTheSettingsFileThatWasRead() {
+    QTemporaryDir dir;
+    for (const QString& folder :
+         {QStringLiteral("conf"),
+          QStringLiteral("a-rather-long-folder-name/").repeated(6) + QStringLiteral("end")}) {
+      QVERIFY(QDir(dir.path()).mkpath(folder));
+      const QString path = dir.path() + QLatin1Char('/') + folder + QStringLiteral("/corvaly.ini");
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("timetableHost=127.0.0.1:1\n");
+      file.close();
+
+      TFormMain form(readSettingsFile(path), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      const Seen seen = openAndLook([&] { form.BitmapButton4Click(); });
+      const QString expected = QStringLiteral("设置：") + QFileInfo(path).absoluteFilePath();
+      QCOMPARE(seen.settingsFull, expected);
+      QVERIFY2(seen.settingsShown.startsWith(QStringLiteral("设置：")), qPrintable(seen.settingsShown));
+      QVERIFY2(seen.settingsShown.endsWith(QStringLiteral("/corvaly.ini")), qPrintable(seen.settingsShown));
+      QCOMPARE(seen.settingsShown == expected, folder == QStringLiteral("conf"));
+    }
   }
 
   void featureTextStructure() {

@@ -1,0 +1,42 @@
+# `cmake --install` into an empty prefix: exactly the listed files, a desktop
+# entry and AppStream description that their validators accept, icons of the
+# sizes their folders say, readable manual pages, and programs that run from
+# there with the installed example settings.
+# Arguments: BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) > "$prefix.list"
+trap 'rm -rf "$prefix" "$prefix.list"' EXIT
+diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$prefix.list"
+
+desktop-file-validate "$prefix/share/applications/corvaly.desktop"
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
+
+# A PNG's width and height are the big-endian words at bytes 16 and 20.
+for png in "$prefix"/share/icons/hicolor/*/apps/corvaly.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
+  actual="$((w0 << 24 | w1 << 16 | w2 << 8 | w3))x$((h0 << 24 | h1 << 16 | h2 << 8 | h3))"
+  [ "$actual" = "$size" ] || { echo "$png is $actual" >&2; exit 1; }
+done
+
+for page in corvaly corvaly-cli; do
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$prefix.err")
+  [ ! -s "$prefix.err" ] || { cat "$prefix.err" >&2; exit 1; }
+  grep -q -- '--config' <<<"$text" || { echo "$page.1 lacks --config" >&2; exit 1; }
+  [ "$page" = corvaly ] || grep -q 'update-check' <<<"$text" || { echo "$page.1 lacks the commands" >&2; exit 1; }
+done
+rm -f "$prefix.err"
+
+# The programs run from the prefix and read the example settings.
+# The desktop program answers these without a display (the manual page is
+# made from them during the build).
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --version) =~ ^corvaly\ v[0-9.]+\  ]]
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --help) == "Usage: corvaly "* ]]
+[[ $("$prefix/bin/corvaly-cli" --version) =~ ^corvaly-cli\ v[0-9.]+\  ]]
+"$prefix/bin/corvaly-cli" --config "$prefix/share/corvaly/corvaly.ini" pinyin 北京 >/dev/null
