@@ -109,8 +109,6 @@ click_in "$main" 116 115
 xdotool type --delay 80 "北京"
 click_in "$main" 276 115
 xdotool type --delay 80 "上海"
+# Enter in the arrival box starts collecting.
 xdotool key Return
-# A first click may only close the suggestion list.
-click_in "$main" 700 400
-click_in "$main" 721 130
 shot "$main" resale 6
