@@ -13,6 +13,7 @@
 #include "app/desktop_help.h"
 #include "app/settings.h"
 #include "app/ui/fonts.h"
+#include "app/ui/demo_sites_hint.h"
 #include "app/ui/form_main.h"
 #include "app/ui/resources.h"
 #include "app/ui/single_instance.h"
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
   QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   form.show();
+  corvaly::hintWhenDemoSitesAreDown(form);
   leave(app.exec());
 }

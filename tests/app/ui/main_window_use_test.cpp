@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "app/ui/busy_indicator.h"
 #include "app/ui/calendar_box.h"
 #include "app/ui/callout.h"
+#include "app/ui/demo_sites_hint.h"
 #include "app/ui/form_main.h"
 #include "app/ui/picture_button.h"
 #include "app/ui/string_list_box.h"
@@ -220,6 +222,41 @@ class MainWindowUseTest : public QObject {
         if (boxFace->child(i)->role() == QAccessible::Button)
           buttons << boxFace->child(i)->text(QAccessible::Name);
       QCOMPARE(buttons, QStringList{QStringLiteral("清除")});
+    }
+  }
+
+  // With the built-in settings and no demo site answering, the overlay names
+  // the command to start; a site that answers, or a settings file of the
+  // user's own, leaves the window as it is.
+  void startWithoutDemoSitesSaysWhatToStart() {
+    test::LocalServer answering;
+    answering.start();
+    const struct {
+      const char* name;
+      std::string host;
+      QString file;
+      bool hint;
+    } cases[] = {{"no site", test::closedHost(), QString(), true},
+                 {"site answers", answering.host(), QString(), false},
+                 {"own settings", test::closedHost(), QStringLiteral("/home/u/corvaly.ini"), false}};
+    for (const auto& c : cases) {
+      Settings settings = Settings::demoDefaults();
+      settings.remainingTicketHost = c.host;
+      settings.file = c.file;
+      TFormMain form(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
+      form.show();
+      hintWhenDemoSitesAreDown(form);
+      QWidget* overlay = test::child<QWidget>(form, "RectangleMSG");
+      if (c.hint) {
+        QTRY_VERIFY2_WITH_TIMEOUT(overlay->isVisible(), c.name, kWait);
+        QCOMPARE(face(overlay)->text(QAccessible::Name),
+                 QStringLiteral("演示站点未运行，请先启动\ncorvaly-demo-sites"));
+        QVERIFY(!test::child<BusyIndicator>(form, "AniIndicator_yp")->isSpinning());
+      } else {
+        // The knock is over once its socket is gone; nothing came of it.
+        QTRY_VERIFY2_WITH_TIMEOUT(form.findChildren<QTcpSocket*>().isEmpty(), c.name, kWait);
+        QVERIFY2(!overlay->isVisible(), c.name);
+      }
     }
   }
 };
