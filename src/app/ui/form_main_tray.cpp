@@ -29,6 +29,8 @@ void TFormMain::buildTray() {
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   N5 = addMenuItem(PopupMenu2, "N5", "终止搜票");
   N5->setEnabled(false);
+  N12 = addMenuItem(PopupMenu2, "N12", "停止有票提醒");
+  N12->setVisible(false);
   PopupMenu2->addSeparator();
   N7 = addMenuItem(PopupMenu2, "N7", "隐藏程序");
   setTag(N7, 0);
@@ -56,6 +58,7 @@ void TFormMain::buildTray() {
   connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
   connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
   connect(N10, &QAction::triggered, this, &TFormMain::N10Click);
+  connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
 }
 
 void TFormMain::setShownState(bool shown) {
