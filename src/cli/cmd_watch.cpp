@@ -155,18 +155,22 @@ int cmdWatch(Context& ctx) {
   YpWatcher watcher(job, ctx.clock);
   int hits = 0;
   bool stopping = false;
-  // Ends once the alert of the last hit has run: a second signal does not wait.
+  // Ends once the pass in flight has let go of its workers and the alert of
+  // the last hit has run; a second signal does not wait for the alert.
+  const auto endIfSettled = [&] {
+    if (stopping && !watcher.busy() && alerts.idle()) loop.quit();
+  };
   const auto stop = [&] {
-    watcher.stop();
-    if (stopping || alerts.idle()) loop.quit();
+    if (stopping && !watcher.busy()) loop.quit();
     stopping = true;
+    watcher.stop();
+    endIfSettled();
   };
   QObject::connect(&alerts, &AlertRunner::failed, [](const QString& message) {
     std::cerr << "corvaly-cli: " << message.toStdString() << std::endl;
   });
-  QObject::connect(&alerts, &AlertRunner::ended, [&] {
-    if (stopping && alerts.idle()) loop.quit();
-  });
+  QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
+  QObject::connect(&watcher, &YpWatcher::settled, endIfSettled);
   QObject::connect(&watcher, &YpWatcher::hitsFound, [&](const std::vector<YpHit>& found) {
     if (stopping) return;
     for (const YpHit& hit : found) printHit(ctx, ctx.clock.now(), ypHitFields(hit, job.date));

@@ -46,9 +46,10 @@ YpWatcher::~YpWatcher() { beginYpQuery(*state_); }
 void YpWatcher::start() { runPass(); }
 
 void YpWatcher::stop() {
+  stopped_ = true;
   timer_.stop();
-  progress_.reset();
   beginYpQuery(*state_);
+  if (!busy()) emit settled();
 }
 
 void YpWatcher::runPass() {
@@ -58,7 +59,13 @@ void YpWatcher::runPass() {
 }
 
 void YpWatcher::updateInfo_YP(const YpPageReport& report) {
-  if (progress_ && progress_->add(report) && progress_->done()) endPass();
+  if (!progress_ || !progress_->add(report) || !progress_->done()) return;
+  if (!stopped_) {
+    endPass();
+    return;
+  }
+  progress_.reset();
+  emit settled();
 }
 
 void YpWatcher::endPass() {

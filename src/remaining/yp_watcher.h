@@ -44,8 +44,10 @@ class YpWatcher : public QObject, public YpReceiver {
 
   // The first pass runs at once.
   void start();
-  // No further pass; the one in flight is aborted and reports nothing.
+  // No further pass; the one in flight is aborted and reports no hits.
   void stop();
+  // A pass is in flight: its workers have not all reported yet.
+  bool busy() const { return progress_.has_value(); }
   const YpWatchJob& job() const { return job_; }
   QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
   QDateTime nextPassAt() const { return nextPassAt_; }
@@ -55,6 +57,8 @@ class YpWatcher : public QObject, public YpReceiver {
   void hitsFound(const std::vector<corvaly::YpHit>& hits);
   // After each pass, following its hits; `error` tells why a pass failed.
   void passEnded(bool succeeded, const QString& error);
+  // After stop(), once the aborted pass has let go of its workers.
+  void settled();
 
  private:
   void runPass();
@@ -68,6 +72,7 @@ class YpWatcher : public QObject, public YpReceiver {
   YpWatchPacer pacer_;
   YpHitTracker tracker_;
   std::optional<YpQueryProgress> progress_;  // of the pass in flight
+  bool stopped_ = false;
   QTimer timer_;
   QDateTime lastPassEnded_;
   QDateTime nextPassAt_;

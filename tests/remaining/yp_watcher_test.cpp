@@ -80,5 +80,26 @@ TEST(YpWatcher, AFailedPassBacksOffAndSaysWhy) {
   EXPECT_EQ(watcher.nextPassAt(), clock.now().addSecs(120));
 }
 
+TEST(YpWatcher, StoppedMidPassAbortsItAndSettlesWithoutReporting) {
+  test::ensureApp();
+  test::RemainingTestSite site({{"beijing-shanghai", {{{trainRow("K101", "5")}}, 0, true}}});
+  const Clock clock(QDateTime(QDate(2011, 1, 20), QTime(7, 0)));
+  YpWatcher watcher(jobFor(site.host(), site.address("beijing-shanghai")), clock, [] { return 0.0; });
+  Passes passes;
+  record(watcher, passes);
+  bool settled = false;
+  QObject::connect(&watcher, &YpWatcher::settled, [&] { settled = true; });
+  watcher.start();
+  ASSERT_TRUE(test::waitUntil([&] { return site.targets().size() == 1; }));
+  watcher.stop();
+  EXPECT_TRUE(watcher.busy());
+  // The held page is never released: only the abort ends the transfer.
+  ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+  site.release("beijing-shanghai");
+  EXPECT_FALSE(watcher.busy());
+  EXPECT_TRUE(passes.outcomes.empty());
+  EXPECT_TRUE(passes.hits.empty());
+}
+
 }  // namespace
 }  // namespace corvaly
