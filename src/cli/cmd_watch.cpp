@@ -25,7 +25,7 @@ namespace {
 
 struct WatchArgs {
   std::string from, to, date;  // GBK
-  YpWatchSpec spec;
+  YpWatchScope scope;
   std::optional<int> interval;
   bool once = false;
 };
@@ -46,17 +46,17 @@ std::vector<int> readSeats(const std::string& list) {
 
 WatchArgs readArgs(const std::vector<std::string>& args) {
   WatchArgs out;
-  out.spec.classFilter = std::string(kInitialYpClassFilter);
-  for (int i = 0; i < kYpSeatClassCount; ++i) out.spec.seatClasses.push_back(i);
+  out.scope.classFilter = std::string(kInitialYpClassFilter);
+  for (int i = 0; i < kYpSeatClassCount; ++i) out.scope.seatClasses.push_back(i);
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
     const bool valued = option == "--train" || option == "--seats" || option == "--interval";
     if (valued && i + 1 >= args.size()) throw UsageError{option + " wants a value"};
     if (option == "--train") {
-      out.spec.trains.push_back(argToGbk(args[++i]));
+      out.scope.trains.push_back(argToGbk(args[++i]));
     } else if (option == "--seats") {
-      out.spec.seatClasses = readSeats(args[++i]);
+      out.scope.seatClasses = readSeats(args[++i]);
     } else if (option == "--interval") {
       const std::string& text = args[++i];
       size_t used = 0;
@@ -70,7 +70,7 @@ WatchArgs readArgs(const std::vector<std::string>& args) {
                          std::to_string(Settings::kLeastWatchIntervalSeconds) + " up"};
     } else if (option == "--once") {
       out.once = true;
-    } else if (!readDepartOption(args, i, out.spec.window)) {
+    } else if (!readDepartOption(args, i, out.scope.window)) {
       if (option.starts_with("--")) throw UsageError{"unknown option " + option};
       positional.push_back(option);
     }
@@ -146,7 +146,7 @@ int cmdWatch(Context& ctx) {
   job.date = args.date;
   job.limits = ctx.settings.fetchLimits;
   job.shared = std::make_shared<SharedState>();
-  job.spec = args.spec;
+  job.scope = args.scope;
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
 
   const StopSignals stopSignals;

@@ -58,21 +58,21 @@ bool DepartWindow::contains(std::string_view departTime) const {
   return (!after || *t >= *after) && (!before || *t <= *before);
 }
 
-bool isWatchedYp(const TInfo_YP& row, const YpWatchSpec& spec) {
-  if (!spec.window.contains(row.departTime)) return false;
-  if (spec.trains.empty()) return isShownYp(row, spec.classFilter);
-  return !row.trainNo.empty() && std::any_of(spec.trains.begin(), spec.trains.end(),
+bool isWatchedYp(const TInfo_YP& row, const YpWatchScope& scope) {
+  if (!scope.window.contains(row.departTime)) return false;
+  if (scope.trains.empty()) return isShownYp(row, scope.classFilter);
+  return !row.trainNo.empty() && std::any_of(scope.trains.begin(), scope.trains.end(),
                                              [&](const std::string& t) { return sameTrain(t, row.trainNo); });
 }
 
-std::vector<YpHit> YpHitTracker::pass(const std::vector<TInfo_YP>& rows, const YpWatchSpec& spec) {
+std::vector<YpHit> YpHitTracker::pass(const std::vector<TInfo_YP>& rows, const YpWatchScope& scope) {
   // One verdict per train and class for the whole pass: a train listed twice
   // shows seats when either of its rows does.
   std::map<std::pair<std::string, int>, const TInfo_YP*> seen;  // the row with seats, or null
   std::vector<std::pair<std::string, int>> order;
   for (const TInfo_YP& row : rows) {
-    if (!isWatchedYp(row, spec)) continue;
-    for (const int c : spec.seatClasses) {
+    if (!isWatchedYp(row, scope)) continue;
+    for (const int c : scope.seatClasses) {
       const auto key = std::make_pair(row.trainNo, c);
       const TInfo_YP* withSeats = hasSeats(row.*kYpSeatClasses[c].member) ? &row : nullptr;
       const auto [it, inserted] = seen.emplace(key, withSeats);

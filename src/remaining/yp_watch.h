@@ -49,7 +49,7 @@ struct DepartWindow {
   bool contains(std::string_view departTime) const;
 };
 
-struct YpWatchSpec {
+struct YpWatchScope {
   std::vector<std::string> trains;  // GBK; none: every train the class filter shows
   std::vector<int> seatClasses;     // indices into kYpSeatClasses
   DepartWindow window;
@@ -57,7 +57,7 @@ struct YpWatchSpec {
 };
 
 // The row's train is one the watch looks at.
-bool isWatchedYp(const TInfo_YP& row, const YpWatchSpec& spec);
+bool isWatchedYp(const TInfo_YP& row, const YpWatchScope& scope);
 
 struct YpHit {
   TInfo_YP row;
@@ -70,7 +70,7 @@ struct YpHit {
 // nothing.
 class YpHitTracker {
  public:
-  std::vector<YpHit> pass(const std::vector<TInfo_YP>& rows, const YpWatchSpec& spec);
+  std::vector<YpHit> pass(const std::vector<TInfo_YP>& rows, const YpWatchScope& scope);
 
  private:
   std::map<std::pair<std::string, int>, bool> announced_;  // (train, class)

@@ -78,7 +78,7 @@ void YpWatcher::endPass() {
   }
   // Rows of a pass that failed part-way are still what the site said: their
   // seats count, and only the pacing sees the failure.
-  const std::vector<YpHit> hits = tracker_.pass(rows, job_.spec);
+  const std::vector<YpHit> hits = tracker_.pass(rows, job_.scope);
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));

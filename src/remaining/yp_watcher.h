@@ -26,7 +26,7 @@ struct YpWatchJob {
   std::string date;      // GBK yyyy-mm-dd, carried into the hits
   FetchLimits limits;
   SharedStatePtr shared;  // its listLock guards the watch's rows
-  YpWatchSpec spec;
+  YpWatchScope scope;
   int intervalSeconds = 60;
 };
 

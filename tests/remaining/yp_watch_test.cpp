@@ -75,7 +75,7 @@ std::vector<std::string> hitNames(const std::vector<YpHit>& hits) {
 using Names = std::vector<std::string>;
 
 TEST(YpHitTracker, SeatsAppearStayGoAndComeBack) {
-  const YpWatchSpec spec{{"k101"}, {2}, {}, std::string(kInitialYpClassFilter)};
+  const YpWatchScope scope{{"k101"}, {2}, {}, std::string(kInitialYpClassFilter)};
   YpHitTracker tracker;
   const std::vector<std::vector<TInfo_YP>> pages = {
       {row("K101", "--")},                       // none
@@ -93,14 +93,14 @@ TEST(YpHitTracker, SeatsAppearStayGoAndComeBack) {
   };
   const std::vector<Names> expected = {{}, {"K101/hardSleeper"}, {}, {}, {}, {}, {}, {}, {"K101/hardSleeper"},
                                        {}, {}, {"K101/hardSleeper"}};
-  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(hitNames(tracker.pass(pages[i], spec)), expected[i]) << i;
+  for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(hitNames(tracker.pass(pages[i], scope)), expected[i]) << i;
 }
 
 TEST(YpHitTracker, WatchesOnlyItsTrainsClassesAndWindow) {
   const std::vector<TInfo_YP> page = {row("K101", "5", "07:00", "9"), row("T7", "有", "23:10"),
                                       row("G1", "1", "09:00"), row("1461", "2", "10:00"), row("", "3")};
   const std::string all(kInitialYpClassFilter);
-  const auto hitsOf = [&](YpWatchSpec spec) { return hitNames(YpHitTracker().pass(page, spec)); };
+  const auto hitsOf = [&](YpWatchScope scope) { return hitNames(YpHitTracker().pass(page, scope)); };
   EXPECT_EQ(hitsOf({{}, {2}, {}, all}), (Names{"K101/hardSleeper", "T7/hardSleeper", "G1/hardSleeper", "1461/hardSleeper"}));
   EXPECT_EQ(hitsOf({{}, {0, 2}, {}, all}),
             (Names{"K101/hardSeat", "K101/hardSleeper", "T7/hardSleeper", "G1/hardSleeper", "1461/hardSleeper"}));

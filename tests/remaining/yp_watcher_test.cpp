@@ -29,7 +29,7 @@ YpWatchJob jobFor(const std::string& host, const std::string& address) {
   job.date = "2011-01-20";
   job.limits.connectTimeoutSeconds = 2;
   job.shared = std::make_shared<SharedState>();
-  job.spec = {{}, {2}, {}, std::string(kInitialYpClassFilter)};
+  job.scope = {{}, {2}, {}, std::string(kInitialYpClassFilter)};
   job.intervalSeconds = 60;
   return job;
 }

@@ -203,7 +203,7 @@ void YpView::N_yp_watchClick() {
   if (dialog.exec() != QDialog::Accepted || dialog.seatClasses().empty()) return;
   const Settings& settings = shell_.settings();
   YpWatchJob job{settings.remainingTicketHost, ypAddress_, ypDate_, settings.fetchLimits, shell_.sharedState(),
-                 YpWatchSpec{{trainNo}, dialog.seatClasses(), {}, ypClassFilter}, settings.watchIntervalSeconds};
+                 YpWatchScope{{trainNo}, dialog.seatClasses(), {}, ypClassFilter}, settings.watchIntervalSeconds};
   shell_.startSeatWatch(std::move(job));
 }
 
