@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace corvaly {
 
@@ -42,7 +43,13 @@ const LimitKey kLimitKeys[] = {
     {"pageTimeoutSeconds", &FetchLimits::pageTimeoutSeconds},
 };
 
+constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
+constexpr const char* kAlertCommandKey = "alertCommand";
+constexpr const char* kProxyKey = "proxy";
+
 bool isKnownKey(const QString& key) {
+  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey})
+    if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
   for (const LimitKey& k : kLimitKeys)
@@ -50,14 +57,19 @@ bool isKnownKey(const QString& key) {
   return false;
 }
 
-// The key's text: one value, not empty, no blanks inside.
-QString readValue(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+// The key's text, one value (a comma unquoted makes a list of it).
+QString readText(const QSettings& ini, const QString& path, const char* name, const char* expected) {
   const QVariant value = ini.value(QLatin1String(name));
   if (value.typeId() == QMetaType::QStringList)
     throw SettingsError(QStringLiteral("%1: key \"%2\" holds a list, expected %3")
                             .arg(path, QLatin1String(name), QLatin1String(expected))
                             .toStdString());
-  const QString text = value.toString().trimmed();
+  return value.toString().trimmed();
+}
+
+// The key's text: one value, not empty, no blanks inside.
+QString readValue(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+  const QString text = readText(ini, path, name, expected);
   if (text.isEmpty())
     throw SettingsError(QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(name)).toStdString());
   if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
@@ -121,7 +133,47 @@ Settings readSettingsFile(const QString& path) {
                               .toStdString());
     s.fetchLimits.*(k.field) = value;
   }
+  if (ini.contains(QLatin1String(kWatchIntervalKey))) {
+    const QString text = readValue(ini, path, kWatchIntervalKey, "one number");
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < Settings::kLeastWatchIntervalSeconds)
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number of seconds from %3 up: \"%4\"")
+                              .arg(path, QLatin1String(kWatchIntervalKey))
+                              .arg(Settings::kLeastWatchIntervalSeconds)
+                              .arg(text)
+                              .toStdString());
+    s.watchIntervalSeconds = value;
+  }
+  if (ini.contains(QLatin1String(kAlertCommandKey)))
+    s.alertCommand = readText(ini, path, kAlertCommandKey, "one command line (quote it when it holds a comma)")
+                         .toStdString();
+  if (ini.contains(QLatin1String(kProxyKey))) {
+    // The value is never repeated in a message: it may hold a password.
+    const QVariant value = ini.value(QLatin1String(kProxyKey));
+    const QString text = value.typeId() == QMetaType::QStringList ? QString() : value.toString().trimmed();
+    const std::string problem = proxyProblem(text);
+    if (!problem.empty())
+      throw SettingsError(QStringLiteral("%1: key \"%2\": %3")
+                              .arg(path, QLatin1String(kProxyKey), QString::fromStdString(problem))
+                              .toStdString());
+    s.fetchLimits.proxy = text.toStdString();
+  }
   return s;
+}
+
+std::string proxyProblem(const QString& address) {
+  const char* wanted = "wants http://, https://, socks5:// or socks5h:// with a host and a port";
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool knownScheme = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                           scheme == QLatin1String("socks5") || scheme == QLatin1String("socks5h");
+  if (!url.isValid() || !knownScheme || url.host().isEmpty() || url.port() < 1) return wanted;
+  if ((!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
+    return "holds more than scheme, host and port";
+  // libcurl would read the text only up to a zero byte or take a blank as its end.
+  if (address.contains(QChar(0)) || address.contains(QLatin1Char(' '))) return wanted;
+  return {};
 }
 
 Settings loadSettings(const std::optional<QString>& configFile) {

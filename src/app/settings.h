@@ -26,7 +26,15 @@ struct Settings {
   std::string updateHost;
   std::string homePage;
 
-  FetchLimits fetchLimits;  // whole numbers from 1 up
+  FetchLimits fetchLimits;  // whole numbers from 1 up, and the proxy
+
+  // Seconds between the passes of a seat watch, before jitter and back-off.
+  int watchIntervalSeconds = kDefaultWatchIntervalSeconds;
+  static constexpr int kDefaultWatchIntervalSeconds = 60;
+  static constexpr int kLeastWatchIntervalSeconds = 15;
+  // The program and its arguments, separated by blanks, run for each alert;
+  // empty: none.
+  std::string alertCommand;
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);
@@ -48,5 +56,10 @@ Settings loadSettings(const std::optional<QString>& configFile);
 
 // Reads one INI file over the defaults; throws SettingsError.
 Settings readSettingsFile(const QString& path);
+
+// Why a proxy address is not one that every fetch can use ("" when it is):
+// http, https, socks5 or socks5h, a host and a port, nothing after them.
+// Never quotes the address, which may hold a password.
+std::string proxyProblem(const QString& address);
 
 }  // namespace corvaly

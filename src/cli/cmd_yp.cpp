@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/depart_window_args.h"
 #include "cli/output.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
@@ -15,6 +16,7 @@ namespace {
 struct YpArgs {
   std::string from, to, date, train;  // GBK
   std::string classes{kInitialYpClassFilter};
+  DepartWindow window;
 };
 
 YpArgs readArgs(const std::vector<std::string>& args) {
@@ -24,7 +26,7 @@ YpArgs readArgs(const std::vector<std::string>& args) {
     if (args[i] == "--classes") {
       if (i + 1 >= args.size()) throw UsageError{"--classes wants the class letters, e.g. DZT"};
       out.classes = args[++i];
-    } else {
+    } else if (!readDepartOption(args, i, out.window)) {
       positional.push_back(args[i]);
     }
   }
@@ -57,7 +59,8 @@ int cmdYp(Context& ctx) {
 
   {
     RecordPrinter printer(ctx, ypFieldNames());
-    for (const TInfo_YP& record : collectShownYp(*state, args.classes)) printer.print(ypFieldValues(record));
+    for (const TInfo_YP& record : collectShownYp(*state, args.classes))
+      if (args.window.contains(record.departTime)) printer.print(ypFieldValues(record));
   }
   if (progress.failed()) std::cerr << "corvaly-cli: " << kYpFailedText << '\n';
   for (const YpPageReport& failure : progress.failures())

@@ -27,7 +27,14 @@ const Command kCommands[] = {
     {"fetch", cmdFetch, "fetch [--http] ADDRESS                 the body as fetched, raw"},
     {"suggest", cmdSuggest, "suggest TEXT                           station names offered for TEXT"},
     {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
-    {"yp", cmdYp, "yp FROM TO DATE [TRAIN] [--classes LETTERS]   remaining tickets"},
+    {"yp", cmdYp,
+     "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
+     "                                         remaining tickets"},
+    {"watch", cmdWatch,
+     "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
+     "      [--depart-before HH:MM] [--interval S] [--once]\n"
+     "                                         a line for each train and class whose seats appear;\n"
+     "                                         ends on SIGINT: 0 after hits, 3 without"},
     {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
     {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
     {"resale", cmdResale,
@@ -40,7 +47,8 @@ const Command kCommands[] = {
 void printHelp(std::ostream& out) {
   out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
          "Output is UTF-8, one record per line, fields separated by a TAB.\n"
-         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input.\n\nCommands:\n";
+         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input,\n"
+         "3 a watch ended without a hit.\n\nCommands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }
 

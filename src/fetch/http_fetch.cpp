@@ -70,7 +70,7 @@ void setOption(CURL* easy, CURLoption option, T value) {
 }
 
 // Options both fetch functions share: http and https only, also after a
-// redirect; no proxy, whatever the environment says; HTTP/1.1; no compression
+// redirect; the proxy of the settings, else the environment's; HTTP/1.1; no compression
 // (libcurl sends no Accept-Encoding unless asked); the limits.
 void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer, char* errorText) {
   const FetchLimits& limits = transfer.limits;
@@ -79,7 +79,7 @@ void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer
   setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   setOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
   setOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  setOption(easy, CURLOPT_PROXY, "");
+  if (!limits.proxy.empty()) setOption(easy, CURLOPT_PROXY, limits.proxy.c_str());
   setOption(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   setOption(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
   setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));

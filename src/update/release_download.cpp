@@ -75,7 +75,7 @@ void streamGet(const std::string& address, const StreamLimits& limits, const Bod
   setOption(e, CURLOPT_PROTOCOLS_STR, "http,https");
   setOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   setOption(e, CURLOPT_FOLLOWLOCATION, 0L);
-  setOption(e, CURLOPT_PROXY, "");
+  if (!limits.proxy.empty()) setOption(e, CURLOPT_PROXY, limits.proxy.c_str());
   setOption(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   setOption(e, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
   setOption(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);

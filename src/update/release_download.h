@@ -16,14 +16,15 @@
 namespace corvaly {
 
 // The limits of page fetching that suit a file of any size: no whole-transfer
-// limit and no size cap.
+// limit and no size cap; the same proxy.
 struct StreamLimits {
   long connectTimeoutMs = 15000;
   long lowSpeedBytesPerSecond = 100;  // slower than this ...
   long lowSpeedSeconds = 30;          // ... for this long fails
+  std::string proxy;                  // as FetchLimits::proxy
 
   static StreamLimits of(const FetchLimits& page) {
-    return {page.connectTimeoutSeconds * 1000, page.lowSpeedBytesPerSecond, page.lowSpeedSeconds};
+    return {page.connectTimeoutSeconds * 1000, page.lowSpeedBytesPerSecond, page.lowSpeedSeconds, page.proxy};
   }
 };
 

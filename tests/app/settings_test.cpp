@@ -92,6 +92,28 @@ TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
   EXPECT_EQ(read.maxBodyBytes, kMaxBodyBytes);
 }
 
+TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
+  const Settings defaults = Settings::demoDefaults();
+  EXPECT_EQ(defaults.watchIntervalSeconds, 60);
+  EXPECT_EQ(defaults.alertCommand, "");
+  EXPECT_EQ(defaults.fetchLimits.proxy, "");
+  const Settings read = readSettingsFile(write("watch.ini",
+                                              "watchIntervalSeconds=15\n"
+                                              "alertCommand=/usr/local/bin/tell  --to me\n"
+                                              "proxy=socks5h://user:secret@127.0.0.1:1080\n"));
+  EXPECT_EQ(read.watchIntervalSeconds, 15);
+  EXPECT_EQ(read.alertCommand, "/usr/local/bin/tell  --to me");
+  EXPECT_EQ(read.fetchLimits.proxy, "socks5h://user:secret@127.0.0.1:1080");
+  for (const char* good : {"http://proxy.example:3128", "https://[::1]:443/", "socks5://10.0.0.1:1080"})
+    EXPECT_EQ(proxyProblem(QString::fromLatin1(good)), "") << good;
+}
+
+TEST_F(SettingsLoader, RefusedProxyKeepsItsPasswordOut) {
+  const std::string message = failureOf(write("proxy.ini", "proxy=ftp://user:secret@127.0.0.1:21\n"));
+  EXPECT_NE(message.find("\"proxy\""), std::string::npos) << message;
+  EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+}
+
 TEST_F(SettingsLoader, DemoDefaultsFollowThePortBase) {
   const Settings s = Settings::demoDefaults();
   EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
@@ -128,6 +150,14 @@ TEST_F(SettingsLoader, BadFilesNameTheFileAndKey) {
       {"huge.ini", "pageTimeoutSeconds=99999999999\n", "\"pageTimeoutSeconds\" wants a whole number"},
       {"number-list.ini", "pageTimeoutSeconds=5,6\n", "\"pageTimeoutSeconds\" holds a list"},
       {"number-empty.ini", "lowSpeedSeconds=\n", "\"lowSpeedSeconds\" is empty"},
+      {"interval-low.ini", "watchIntervalSeconds=14\n", "\"watchIntervalSeconds\" wants a whole number of seconds from 15"},
+      {"interval-word.ini", "watchIntervalSeconds=often\n", "\"watchIntervalSeconds\" wants a whole number"},
+      {"alert-list.ini", "alertCommand=/bin/notify a,b\n", "\"alertCommand\" holds a list"},
+      {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", "\"proxy\": wants http://"},
+      {"proxy-port.ini", "proxy=http://127.0.0.1\n", "\"proxy\": wants http://"},
+      {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", "\"proxy\": wants http://"},
+      {"proxy-path.ini", "proxy=http://127.0.0.1:3128/x?y\n", "\"proxy\": holds more"},
+      {"proxy-empty.ini", "proxy=\n", "\"proxy\": wants http://"},
   };
   for (const BadFile& c : cases) {
     const QString file = write(c.name, c.content);

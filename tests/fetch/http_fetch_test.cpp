@@ -20,7 +20,7 @@
 
 #include "support/env_guard.h"
 #include "support/local_server.h"
-#include "support/raw_server.h"
+#include "support/recording_proxy.h"
 
 namespace corvaly {
 namespace {
@@ -194,15 +194,38 @@ TEST_F(HttpFetch, OpensOnlyHttpAddresses) {
   expectRefused([&] { httpGet("ftp://" + ftpPort_.host() + "/page", "h", kQuick); });
 }
 
-TEST_F(HttpFetch, IgnoresProxyEnvironment) {
-  const LoopbackPort proxy(false);
+TEST_F(HttpFetch, EveryFetchGoesThroughTheProxySetting) {
+  test::RecordingProxy proxy;
   test::EnvGuard env;
-  env.set("http_proxy", "http://" + proxy.host());
-  env.set("all_proxy", "http://" + proxy.host());
+  env.unset("http_proxy");
+  env.unset("all_proxy");
+  FetchLimits limits;
+  limits.proxy = proxy.address();
+  // The site's own address is never contacted: the proxy answers for it.
+  EXPECT_EQ(httpGet("http://tickets.test:8080/a.html?p=1", "h", limits), "proxied");
+  EXPECT_EQ(downloadText("tickets.test/b", limits), "proxied");
+  limits.proxy = "http://user:p%40ss@" + proxy.address().substr(7);
+  EXPECT_EQ(httpGet("http://tickets.test/c", "h", limits), "proxied");
+  const std::vector<std::string> requests = proxy.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(test::firstLine(requests[0]), "GET http://tickets.test:8080/a.html?p=1 HTTP/1.1");
+  EXPECT_EQ(test::firstLine(requests[1]), "GET http://tickets.test/b HTTP/1.1");
+  // user:p@ss
+  EXPECT_NE(requests[2].find("Proxy-Authorization: Basic dXNlcjpwQHNz"), std::string::npos) << requests[2];
+}
+
+TEST_F(HttpFetch, WithoutTheSettingTheEnvironmentDecides) {
+  test::RecordingProxy proxy;
+  test::EnvGuard env;
+  env.set("http_proxy", proxy.address());
+  env.unset("all_proxy");
   env.unset("no_proxy");
   env.unset("NO_PROXY");
+  EXPECT_EQ(httpGet("http://tickets.test/env", "h"), "proxied");
+  env.set("no_proxy", "127.0.0.1");
   EXPECT_EQ(httpGet(local_.url("/page"), "h"), "hello");
-  EXPECT_EQ(downloadText(local_.url("/page")), "hello");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(test::firstLine(proxy.requests()[0]), "GET http://tickets.test/env HTTP/1.1");
 }
 
 TEST_F(HttpFetch, RefusedConnectionFails) {

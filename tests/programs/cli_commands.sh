@@ -96,6 +96,55 @@ grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "
 run 2 yp "" 上海 2026-12-14
 grep -q "请输入出发站,或者输入车次！！" "$work/err" || fail "empty start hint"
 
+run 0 yp 北京 上海 2026-12-14 --depart-after 21:00 --depart-before 07:00
+[ -n "$out" ] || fail "yp across midnight shows nothing"
+cut -f4 <<<"$out" | awk '$0 < "21:00" && $0 > "07:00" { exit 1 }' || fail "yp shows trains outside 21:00-07:00"
+run 0 yp 北京 上海 2026-12-14 --depart-before 08:00
+cut -f4 <<<"$out" | awk '$0 > "08:00" { exit 1 }' || fail "yp --depart-before 08:00: $out"
+run 2 yp 北京 上海 2026-12-14 --depart-after 7:30
+
+# watch: the first pass at once; with --once the first hit ends it, after the
+# alert command has had the hits on its standard input.
+cat >"$work/alert.sh" <<SH
+#!/bin/sh
+cat >>"$work/alerts"
+echo >&2 "alert ran"
+SH
+chmod +x "$work/alert.sh"
+cp "$work/corvaly.ini" "$work/alerting.ini"
+echo "alertCommand=$work/alert.sh" >>"$work/alerting.ini"
+rc=0
+"$cli" --config "$work/alerting.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --seats 硬卧 --once \
+  >"$work/hits" 2>"$work/err" || rc=$?
+[ "$rc" = 0 ] || fail "watch --once exited $rc: $(cat "$work/err")"
+[ -s "$work/hits" ] || fail "watch --once printed no hit"
+awk -F'\t' 'NF != 9 || $2 != "2026-12-14" || $4 != "硬卧" || $3 == "" || $5 == "" { exit 1 }' "$work/hits" ||
+  fail "watch hit lines: $(cat "$work/hits")"
+[ "$(wc -l <"$work/alerts")" = 1 ] || fail "one pass, one alert: $(cat "$work/alerts")"
+grep -q '^{"kind":"watch","rows":\[{.*"trainNo":"'"$(head -n1 "$work/hits" | cut -f3)"'"' "$work/alerts" ||
+  fail "alert input: $(cat "$work/alerts")"
+grep -q "alert ran" "$work/err" || fail "the alert command did not run to its end"
+run 0 --json watch 北京 上海 2026-12-14 --train T107 --seats 硬座,软座,硬卧,软卧,站票 --depart-after 21:00 --once
+grep -qv '^{"arriveTime":".*"trainNo":"T107"}$' <<<"$out" && fail "watch --json lines: $out"
+for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--depart-before 0800"; do
+  run 2 watch 北京 上海 2026-12-14 $bad
+done
+grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
+run 2 watch 北京 上海 2026-12-13
+# SIGINT ends a watch cleanly: 3 without hits, 0 after some.
+"$cli" --config "$work/corvaly.ini" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
+watcher=$!
+sleep 1
+kill -INT "$watcher"
+rc=0; wait "$watcher" || rc=$?
+[ "$rc" = 3 ] || fail "watch without hits ended by SIGINT with $rc"
+"$cli" --config "$work/corvaly.ini" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
+watcher=$!
+for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
+kill -INT "$watcher"
+rc=0; wait "$watcher" || rc=$?
+[ "$rc" = 0 ] || fail "watch with hits ended by SIGINT with $rc"
+
 run 0 resale --from 北京 --to 上海 --passes 2 --interval 200
 [ "$(wc -l <<<"$out")" -ge 12 ] || fail "resale gave too few rows: $out"
 awk -F'\t' 'NF != 10 { exit 1 }' <<<"$out" || fail "resale rows want 10 fields"

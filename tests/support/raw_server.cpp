@@ -94,7 +94,7 @@ void RawServer::serve(int fd) {
     if (n <= 0) break;
     request.append(buffer, static_cast<size_t>(n));
   }
-  RawPeer peer(fd, stopping_);
+  RawPeer peer(fd, stopping_, std::move(request));
   if (!stopping_) answer_(peer);
   close(fd);
   ++finished_;

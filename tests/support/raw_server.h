@@ -14,7 +14,10 @@ namespace corvaly::test {
 // One accepted connection, its request already read.
 class RawPeer {
  public:
-  RawPeer(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+  RawPeer(int fd, const std::atomic<bool>& stopping, std::string request)
+      : fd_(fd), stopping_(stopping), request_(std::move(request)) {}
+  // The request's line and headers as they came.
+  const std::string& request() const { return request_; }
   // False once the client has gone.
   bool send(std::string_view bytes);
   // Waits until the client closes the connection (true), or ms pass or the
@@ -24,6 +27,7 @@ class RawPeer {
  private:
   int fd_;
   const std::atomic<bool>& stopping_;
+  std::string request_;
 };
 
 // Serves every connection on a thread of its own: reads the request, then

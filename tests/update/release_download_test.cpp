@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fetch/http_fetch.h"
+#include "support/env_guard.h"
 #include "support/local_server.h"
+#include "support/recording_proxy.h"
 #include "update/release_target.h"
 
 namespace corvaly {
@@ -170,6 +172,19 @@ TEST_F(SaveRelease, OnlyHttpAndHttpsAreFetched) {
     EXPECT_THROW(saveRelease(address, target_, StreamLimits{}, [](int) {}), FetchError);
     EXPECT_FALSE(QFile::exists(target_));
   }
+}
+
+TEST_F(SaveRelease, GoesThroughTheProxyOfThePageFetches) {
+  test::RecordingProxy proxy;
+  test::EnvGuard env;
+  env.unset("http_proxy");
+  env.unset("all_proxy");
+  FetchLimits pages;
+  pages.proxy = proxy.address();
+  saveRelease("http://updates.test/release.bin", target_, StreamLimits::of(pages), [](int) {});
+  EXPECT_EQ(contentOf(target_), "proxied");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(test::firstLine(proxy.requests()[0]), "GET http://updates.test/release.bin HTTP/1.1");
 }
 
 }  // namespace

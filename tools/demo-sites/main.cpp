@@ -37,7 +37,7 @@ const Site kSites[] = {
 };
 
 int usage() {
-  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update]\n";
+  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn SECONDS]\n";
   return 2;
 }
 
@@ -47,14 +47,16 @@ int main(int argc, char** argv) {
   int portBase = Settings::kDemoPortBase;
   int latencyMs = 0;
   bool announceUpdate = false;
+  int seatChurnSeconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port-base" && i + 1 < argc) portBase = std::atoi(argv[++i]);
     else if (arg == "--latency" && i + 1 < argc) latencyMs = std::atoi(argv[++i]);
     else if (arg == "--announce-update") announceUpdate = true;
+    else if (arg == "--seat-churn" && i + 1 < argc) seatChurnSeconds = std::atoi(argv[++i]);
     else return usage();
   }
-  if (portBase <= 0 || portBase > 65000 || latencyMs < 0) return usage();
+  if (portBase <= 0 || portBase > 65000 || latencyMs < 0 || seatChurnSeconds < 0) return usage();
 
   std::vector<std::unique_ptr<httplib::Server>> servers;
   for (const Site& s : kSites) {
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     options.latencyMs = latencyMs;
     options.host = "127.0.0.1:" + std::to_string(port);
     options.announceUpdate = announceUpdate;
+    options.seatChurnSeconds = seatChurnSeconds;
     s.registerOn(*server, options);
     if (!server->bind_to_port("127.0.0.1", port)) {
       std::cerr << "corvaly-demo-sites: port " << port << " (" << s.name << ") is taken\n";

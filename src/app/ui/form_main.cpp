@@ -118,6 +118,11 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   LayoutCenter_YP->attachSuggestions(*suggestions_);
   LayoutCenter_SP->attachSuggestions(*suggestions_);
   buildTray();
+  alerts_ = new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs, this);
+  connect(alerts_, &AlertRunner::failed, this, [this](const QString& message) {
+    alertFailure_ = message;
+    showWatchState();
+  });
 
   TimerClearM = named(new QTimer(this), "TimerClearM");
   TimerClearM->setInterval(800);
@@ -189,12 +194,16 @@ QWidget* TFormMain::buildFooter() {
   QPalette palette = Text1->palette();
   palette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
   Text1->setPalette(palette);
+  Text_watch = named(new TextLabel(footer), "Text_watch");
+  Text_watch->setPalette(palette);
+  Text_watch->hide();
   SizeGrip1 = named(new QSizeGrip(footer), "SizeGrip1");
   SizeGrip1->setAccessibleName(QStringLiteral("调整窗口大小"));
 
   auto* layout = new QHBoxLayout(footer);
   layout->setContentsMargins(10, 0, 0, 0);
   layout->addWidget(Text1, 1);
+  layout->addWidget(Text_watch);
   layout->addWidget(SizeGrip1, 0, Qt::AlignBottom | Qt::AlignRight);
   return footer;
 }

@@ -6,8 +6,8 @@
 // (remaining/ui/yp_view.h, resale/ui/sp_view.h) and the station suggestions
 // reach it through ViewShell.
 //
-// Defined in app/ui/form_main.cpp, form_main_hints.cpp, form_main_tray.cpp
-// and form_main_tick.cpp. Each component's objectName is its name. Texts
+// Defined in app/ui/form_main.cpp, form_main_hints.cpp, form_main_tray.cpp,
+// form_main_tick.cpp and form_main_watch.cpp. Each component's objectName is its name. Texts
 // cross the toolkit as GBK.
 
 #include <QWidget>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ui/picture_list.h"
 #include "app/ui/view_shell.h"
@@ -70,6 +71,9 @@ class TFormMain : public QWidget, public ViewShell {
   void reportStatusFailure(std::string_view gbkFailureText) override;
   bool statusShown() const override;
   void openTimetableForTrain(std::string_view gbkTrainNo) override;
+  void startSeatWatch(YpWatchJob job) override;
+  AlertRunner& alertRunner() override { return *alerts_; }
+  int seatWatchCount() const { return static_cast<int>(watches_.size()); }
 
   // Handlers of the shell.
   void TimerClearMTimer();
@@ -83,6 +87,7 @@ class TFormMain : public QWidget, public ViewShell {
   void N9Click();   // 关于
   void N10Click();  // 退出
   void N11Click();  // 官方网站
+  void N12Click();  // 停止有票提醒
 
   // A second start of the program asks this one to come forward; a window
   // hidden in the tray stays hidden.
@@ -114,6 +119,10 @@ class TFormMain : public QWidget, public ViewShell {
   void showAbout();
   void showView(QWidget* view);
   void showValidationHint(std::string_view gbkMessage, int picture, QWidget* control);
+  // Seat watches (form_main_watch.cpp): their hits and the footer's line.
+  void seatsFound(const YpWatcher& watch, const std::vector<YpHit>& hits);
+  void showNotice(const QString& title, const QString& text);
+  void showWatchState();
 
   const Settings settings_;
   const Clock clock_;
@@ -137,6 +146,7 @@ class TFormMain : public QWidget, public ViewShell {
   TextLabel* TextMSG = nullptr;
   BusyIndicator* AniIndicator_yp = nullptr;
   TextLabel* Text1 = nullptr;
+  TextLabel* Text_watch = nullptr;  // the watches' count and last pass, or the alert command's failure
   QSizeGrip* SizeGrip1 = nullptr;
   QTimer* TimerClearM = nullptr;
 
@@ -151,6 +161,11 @@ class TFormMain : public QWidget, public ViewShell {
   QAction* N9 = nullptr;   // 关于
   QAction* N11 = nullptr;  // 官方网站
   QAction* N10 = nullptr;  // 退出
+  QAction* N12 = nullptr;  // 停止有票提醒, while watches run
+
+  AlertRunner* alerts_ = nullptr;
+  std::vector<YpWatcher*> watches_;  // children of the window
+  QString alertFailure_;             // the last failure of the alert command
 };
 
 }  // namespace corvaly

@@ -33,6 +33,8 @@ void TFormMain::buildTray() {
   // The resale view decides when collecting may be stopped from here.
   connect(LayoutCenter_SP, &SpView::trayStopEnabledChanged, N5, &QAction::setEnabled);
   connect(N5, &QAction::triggered, LayoutCenter_SP, &SpView::N5Click);
+  N12 = addMenuItem(PopupMenu2, "N12", "停止有票提醒");
+  N12->setVisible(false);
   PopupMenu2->addSeparator();
   N7 = addMenuItem(PopupMenu2, "N7", "隐藏程序");
   setTag(N7, 0);
@@ -60,6 +62,7 @@ void TFormMain::buildTray() {
   connect(N9, &QAction::triggered, this, &TFormMain::N9Click);
   connect(N11, &QAction::triggered, this, &TFormMain::N11Click);
   connect(N10, &QAction::triggered, this, &TFormMain::N10Click);
+  connect(N12, &QAction::triggered, this, &TFormMain::N12Click);
 }
 
 void TFormMain::setShownState(bool shown) {

@@ -1,14 +1,16 @@
 #pragma once
 // What a view of the main window may ask of the window around it: the
 // program's settings and shared state, the validation hint beside one of its
-// fields, the status overlay, and the timetable window for a train. Texts
-// cross as GBK.
+// fields, the status overlay, the timetable window for a train, seat watches
+// and the alert command. Texts cross as GBK.
 
 #include <string_view>
 
+#include "app/alert_command.h"
 #include "app/clock.h"
 #include "app/settings.h"
 #include "app/shared_state.h"
+#include "remaining/yp_watcher.h"
 
 namespace corvaly {
 
@@ -42,6 +44,13 @@ class ViewShell {
   // Shows the timetable window modally on its train tab, already looking up
   // gbkTrainNo; returns once it is closed. Nothing for an empty number.
   virtual void openTimetableForTrain(std::string_view gbkTrainNo) = 0;
+
+  // Starts a seat watch that runs until the tray's 停止有票提醒; the shell
+  // shows its state and its hits.
+  virtual void startSeatWatch(YpWatchJob job) = 0;
+  // The one runner of the alert command: a view hands it its alerts
+  // ("resale" and the new posts as rows, say); the shell shows its failures.
+  virtual AlertRunner& alertRunner() = 0;
 
  protected:
   ~ViewShell() = default;

@@ -4,6 +4,7 @@
 
 #include "remaining/ui/yp_view.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "fetch/ui/clear_grid.h"
 #include "remaining/remaining_input.h"
 #include "remaining/remaining_source.h"
+#include "remaining/ui/yp_watch_dialog.h"
 #include "stations/ui/station_suggestions.h"
 
 namespace corvaly {
@@ -57,6 +59,13 @@ void YpView::connectYpView() {
   connect(btn_yp_start, &QPushButton::clicked, this, &YpView::btn_yp_startClick);
   connect(Text_yp_Train, &TextBox::keyDown, this, &YpView::Text_yp_TrainKeyDown);
   connect(StringGrid_yp_info, &StringGrid::doubleClick, this, &YpView::StringGrid_yp_infoDblClick);
+  connect(StringGrid_yp_info, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    const int row = StringGrid_yp_info->rowAt(at.y());
+    if (row < 0 || StringGrid_yp_info->cell(0, row).empty()) return;
+    StringGrid_yp_info->selectRow(row);
+    PopupMenu_yp->popup(StringGrid_yp_info->viewport()->mapToGlobal(at));
+  });
+  connect(N_yp_watch, &QAction::triggered, this, &YpView::N_yp_watchClick);
   connect(CheckBox_yp_all, &CheckBox::changed, this, &YpView::CheckBox_yp_allClick);
   connect(CheckBox_yp_cj, &CheckBox::changed, this, &YpView::CheckBox_yp_cjClick);
   connect(CheckBox_yp_dc, &CheckBox::changed, this, &YpView::CheckBox_yp_dcClick);
@@ -95,6 +104,8 @@ void YpView::startYP() {
   }
 
   clearGrid(*StringGrid_yp_info);
+  ypAddress_ = address;
+  ypDate_ = date;
   const unsigned queryId = beginYpQuery(*query_);
   ypFailureShown_ = false;
   btn_yp_start->setEnabled(false);
@@ -182,6 +193,18 @@ void YpView::StringGrid_yp_infoDblClick() {
   const int row = StringGrid_yp_info->selectedRow();
   if (row < 0) return;
   shell_.openTimetableForTrain(StringGrid_yp_info->cell(0, row));
+}
+
+void YpView::N_yp_watchClick() {
+  const int row = StringGrid_yp_info->selectedRow();
+  const std::string trainNo = row < 0 ? std::string() : StringGrid_yp_info->cell(0, row);
+  if (trainNo.empty() || ypAddress_.empty()) return;
+  YpWatchDialog dialog(trainNo, this);
+  if (dialog.exec() != QDialog::Accepted || dialog.seatClasses().empty()) return;
+  const Settings& settings = shell_.settings();
+  YpWatchJob job{settings.remainingTicketHost, ypAddress_, ypDate_, settings.fetchLimits, shell_.sharedState(),
+                 YpWatchScope{{trainNo}, dialog.seatClasses(), {}, ypClassFilter}, settings.watchIntervalSeconds};
+  shell_.startSeatWatch(std::move(job));
 }
 
 void YpView::Text_yp_StartStationEnterFocus() {

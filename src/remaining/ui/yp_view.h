@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <string>
 
+class QAction;
+class QMenu;
 class QPushButton;
 
 #include "remaining/remaining_filter.h"
@@ -68,6 +70,8 @@ class YpView : public QWidget, public YpReceiver {
   void CheckBox_yp_lkClick();
   void ypClassBoxClick(CheckBox* box);
   void StringGrid_yp_infoDblClick();
+  // 有票提醒: watches the row's train in the classes the dialog ticks.
+  void N_yp_watchClick();
 
   // The hints beside the fields.
   void Text_yp_StartStationEnterFocus();
@@ -81,6 +85,8 @@ class YpView : public QWidget, public YpReceiver {
   YpTarget ypTarget_;            // where this view's page workers hand over
   bool ypFailureShown_ = false;  // the overlay holds the failure text
   std::string ypClassFilter{kInitialYpClassFilter};
+  std::string ypAddress_;  // of the latest query, which a watch repeats
+  std::string ypDate_;     // its travel date (GBK)
 
   TextBox* Text_yp_StartStation = nullptr;  // Tag 1 once the input hint is dismissed
   TextBox* Text_yp_ArriveStation = nullptr;
@@ -96,6 +102,8 @@ class YpView : public QWidget, public YpReceiver {
   CheckBox* CheckBox_yp_lk = nullptr;
   QPushButton* btn_yp_start = nullptr;
   StringGrid* StringGrid_yp_info = nullptr;
+  QMenu* PopupMenu_yp = nullptr;
+  QAction* N_yp_watch = nullptr;  // 有票提醒
   Callout* tooltiptemp = nullptr;
   TextLabel* Text2 = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "app/ui/check_box.h"
 #include "app/ui/field_label.h"
 #include "app/ui/fonts.h"
+#include "app/ui/named.h"
 #include "app/ui/string_grid.h"
 #include "app/ui/text_box.h"
 #include "app/ui/text_label.h"
@@ -80,6 +81,10 @@ void YpView::buildYpView() {
                                   {utf8ToGbk("  车型"), 60}});
   StringGrid_yp_info->setRowHeight(kRowHeight);
   StringGrid_yp_info->setRowCount(kGridRows);
+  PopupMenu_yp = new QMenu(this);
+  PopupMenu_yp->setObjectName(QStringLiteral("PopupMenu_yp"));
+  N_yp_watch = addMenuItem(PopupMenu_yp, "N_yp_watch", "有票提醒");
+  StringGrid_yp_info->setContextMenuPolicy(Qt::CustomContextMenu);
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 10, 0);

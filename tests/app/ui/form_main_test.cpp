@@ -98,10 +98,13 @@ class FormMainTest : public QObject {
                             static_cast<QWidget*>(child<StringListBox>(form, "autoBox"))})
       QVERIFY(!hidden->isVisibleTo(&form));
 
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().size(), 7);  // with the two separators
+    // With the two separators and 停止有票提醒, which shows only while seat watches run.
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().size(), 8);
     QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(0), child<QAction>(form, "N5"));
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(2), child<QAction>(form, "N7"));
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(6), child<QAction>(form, "N10"));
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(1), child<QAction>(form, "N12"));
+    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(3), child<QAction>(form, "N7"));
+    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(7), child<QAction>(form, "N10"));
     QVERIFY(!child<QAction>(form, "N5")->isEnabled());
     QCOMPARE(child<QAction>(form, "N7")->text(), QStringLiteral("隐藏程序"));
     QCOMPARE(tagOf(child<QAction>(form, "N7")), 0);

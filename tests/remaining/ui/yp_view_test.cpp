@@ -1,9 +1,19 @@
 // The remaining-ticket view driven through its widgets against result pages
 // served on 127.0.0.1: the input checks and their hints, a query over several
 // pages, the class boxes, a failed fetch, a new query while an older one's
-// workers still run, and the double click that opens a train's timetable.
+// workers still run, the double click that opens a train's timetable, and a
+// seat watch started from the grid's menu.
 
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -410,6 +420,83 @@ class YpViewTest : public QObject {
     };
     QVERIFY(test::waitUntil([&] { return gridRows() == expected; }));
     QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), static_cast<int>(expected.size()) + 18);
+  }
+
+  void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    QTemporaryDir dir;
+    const QString script = dir.filePath("alert");
+    {
+      QFile file(script);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("#!/bin/sh\ncat >> \"$1\"\n");
+      file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = site.host();
+    settings.alertCommand = (script + " " + dir.filePath("alerts")).toStdString();
+    TFormMain form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    enterQuery(form, "北京", "上海");
+    clickStart(form);
+    QVERIFY(waitForTrains(form, {"K123", "T109"}));
+    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+
+    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
+    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+    const std::string train = grid.cell(0, 0);
+    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
+    QMenu* menu = child<QMenu>(form, "PopupMenu_yp");
+    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QCOMPARE(menu->actions(), QList<QAction*>{child<QAction>(form, "N_yp_watch")});
+    QCOMPARE(child<QAction>(form, "N_yp_watch")->text(), QStringLiteral("有票提醒"));
+    QList<bool> tickedAtFirst;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = form.findChild<QDialog*>("YpWatchDialog");
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        tickedAtFirst << box->isChecked();
+        box->setChecked(box->objectName() == "CheckBox_watch_hardSleeper");
+      }
+      dialog->accept();
+    });
+    menu->hide();
+    child<QAction>(form, "N_yp_watch")->trigger();
+    QCOMPARE(tickedAtFirst, QList<bool>(5, true));
+    QCOMPARE(form.seatWatchCount(), 1);
+    QVERIFY(child<QAction>(form, "N12")->isVisible());
+
+    // The first pass runs at once and finds the seats of 硬卧 (5).
+    QSignalSpy balloons(&form, &TFormMain::balloonShown);
+    const QString hit = QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5";
+    if (form.trayAvailable()) {
+      QVERIFY(balloons.wait(10000));
+      QCOMPARE(balloons.at(0).at(1).toString(), hit);
+    } else {
+      QVERIFY(QTest::qWaitFor([&] { return form.findChild<QMessageBox*>("MessageBox_watch") != nullptr; }, 10000));
+      QCOMPARE(form.findChild<QMessageBox*>("MessageBox_watch")->text(), hit);
+    }
+    QCOMPARE(site.served("beijing-shanghai"), 2);
+    TextLabel* footer = child<TextLabel>(form, "Text_watch");
+    QVERIFY(footer->isVisible());
+    QCOMPARE(footer->text(), QStringLiteral("有票提醒 1 个 · 上次查询 08:30:00"));
+    QVERIFY(QTest::qWaitFor([&] {
+      QFile alerts(dir.filePath("alerts"));
+      return alerts.open(QIODevice::ReadOnly) && alerts.readAll().endsWith("\n");
+    }, 10000));
+    QFile alerts(dir.filePath("alerts"));
+    QVERIFY(alerts.open(QIODevice::ReadOnly));
+    const QJsonObject alert = QJsonDocument::fromJson(alerts.readAll()).object();
+    QCOMPARE(alert.value("kind").toString(), QStringLiteral("watch"));
+    QCOMPARE(alert.value("rows").toArray().size(), 1);
+    QCOMPARE(alert.value("rows").toArray().at(0).toObject().value("seatClass").toString(), QStringLiteral("硬卧"));
+
+    child<QAction>(form, "N12")->trigger();
+    QCOMPARE(form.seatWatchCount(), 0);
+    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+    QVERIFY(!footer->isVisible());
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {

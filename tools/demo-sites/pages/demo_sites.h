@@ -12,6 +12,7 @@ struct DemoOptions {
   int latencyMs = 0;  // each answer waits this long, so parallel fetching shows
   std::string host;   // "127.0.0.1:PORT" as the program addresses this site
   bool announceUpdate = false;  // the update server offers a newer release, not the running one
+  int seatChurnSeconds = 0;     // the remaining tickets change this often; 0: never
 };
 
 void registerTimetableSite(httplib::Server& server, const DemoOptions& options);  // timetable_site.cpp

@@ -106,9 +106,11 @@ std::uint64_t hashOf(std::string_view text, std::uint64_t h = 146959810393466560
 
 // Tickets left for one place on one train and day: mostly numbers, sometimes
 // "有", "无" or "0"; empty where the train sells no such place.
-std::string ticketsLeft(bool sold, const std::string& trainNo, const std::string& date, int place) {
+std::string ticketsLeft(bool sold, const std::string& trainNo, const std::string& date, int place, int churn) {
   if (!sold) return "";
-  const std::uint64_t h = hashOf(date, hashOf(trainNo) + static_cast<std::uint64_t>(place) * 7919u) >> 7;
+  const std::uint64_t seed = hashOf(trainNo) + static_cast<std::uint64_t>(place) * 7919u +
+                             static_cast<std::uint64_t>(churn) * 104729u;
+  const std::uint64_t h = hashOf(date, seed) >> 7;
   switch (h % 10) {
     case 0: return "0";
     case 1: return "无";
@@ -132,7 +134,7 @@ struct Listing {
 
 bool isMotorTrain(DemoTrainClass c) { return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C; }
 
-RemainingRow rowOf(const Listing& l, const std::string& date) {
+RemainingRow rowOf(const Listing& l, const std::string& date, int churn) {
   const DemoTrain& train = *l.leg->train;
   const DemoPrices prices = demoPrices(l.sells, l.leg->km());
   RemainingRow row;
@@ -149,7 +151,7 @@ RemainingRow rowOf(const Listing& l, const std::string& date) {
   row.duration = durationText(l.minutes);
   const bool sold[5] = {prices.hardSeat > 0, prices.softSeat > 0, prices.hardSleeperLower > 0,
                         prices.softSleeperLower > 0, prices.hardSeat > 0};
-  for (int i = 0; i < 5; ++i) row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i);
+  for (int i = 0; i < 5; ++i) row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i, churn);
   return row;
 }
 
@@ -188,7 +190,7 @@ bool matchesTrain(const std::string& trainNo, const std::string& checi) {
 }  // namespace
 
 std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
-                              const std::string& checi, const std::string& pageText) {
+                              const std::string& checi, const std::string& pageText, int churn) {
   const std::string from = demoStationByPinyin(fromPinyin);
   const std::string to = demoStationByPinyin(toPinyin);
   const bool validDate =
@@ -199,7 +201,7 @@ std::string remainingSitePage(const std::string& fromPinyin, const std::string& 
 
   std::vector<RemainingRow> rows;
   for (const Listing& listing : listingsBetween(legs))
-    if (matchesTrain(listing.trainNo, checi)) rows.push_back(rowOf(listing, date));
+    if (matchesTrain(listing.trainNo, checi)) rows.push_back(rowOf(listing, date, churn));
 
   const int pageCount = std::max(1, static_cast<int>((rows.size() + kRemainingRowsPerPage - 1) / kRemainingRowsPerPage));
   int page = std::atoi(pageText.c_str());
@@ -219,10 +221,14 @@ std::string remainingSitePage(const std::string& fromPinyin, const std::string& 
 
 void registerRemainingSite(httplib::Server& server, const DemoOptions& options) {
   const int latencyMs = options.latencyMs;
-  server.Get(R"(/([a-z0-9]*)-([a-z0-9]*)\.html)", [latencyMs](const httplib::Request& req, httplib::Response& res) {
+  const int churnSeconds = options.seatChurnSeconds;
+  const auto started = std::chrono::steady_clock::now();
+  server.Get(R"(/([a-z0-9]*)-([a-z0-9]*)\.html)", [=](const httplib::Request& req, httplib::Response& res) {
     if (latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const int churn = churnSeconds > 0 ? static_cast<int>(elapsed.count() / churnSeconds) : 0;
     res.set_content(remainingSitePage(req.matches[1], req.matches[2], req.get_param_value("date"),
-                                      req.get_param_value("checi"), req.get_param_value("page")),
+                                      req.get_param_value("checi"), req.get_param_value("page"), churn),
                     "text/html; charset=gb2312");
   });
 }

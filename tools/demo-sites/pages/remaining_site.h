@@ -29,8 +29,10 @@ std::string remainingResultPage(const std::string& title, const std::vector<Rema
 
 // The site's answer to /FROM-TO.html?date=…&checi=…&page=N: FROM and TO are
 // station pinyin, the other values as the request carries them (bytes).
-// Unknown stations or an unreadable date give the page without rows.
+// Unknown stations or an unreadable date give the page without rows. Seat
+// counts depend on the train, the day and `churn`: each churn step deals
+// them anew, as if tickets were sold and returned.
 std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
-                              const std::string& checi, const std::string& pageText);
+                              const std::string& checi, const std::string& pageText, int churn = 0);
 
 }  // namespace corvaly::demo
