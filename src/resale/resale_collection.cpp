@@ -84,9 +84,10 @@ SpRedraw ResaleCollection::updateInfo_SP(std::string_view seatChoice, std::strin
   for (SpListEntry& entry : spList_) {
     TInfo_SP& r = entry.info;
     if (!dateMatches(dateFilter, r.departDate) || !seatTypeMatches(seatChoice, r.seatType)) continue;
-    if (r.shown == 0) redraw.firstShown = true;
+    const bool first = r.shown == 0;
+    redraw.firstShown = redraw.firstShown || first;
     r.shown = -1;
-    redraw.rows.push_back(SpGridRow{entry.key, spGridCells(r)});
+    redraw.rows.push_back(SpGridRow{entry.key, spGridCells(r), first});
   }
   return redraw;
 }

@@ -34,6 +34,7 @@ struct SpListEntry {
 struct SpGridRow {
   std::uint64_t key = 0;
   SpGridCells cells;
+  bool firstShown = false;  // this redraw shows the post for the first time
 };
 
 // What one redraw shows, and whether a post reached the grid for the first

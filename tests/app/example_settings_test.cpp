@@ -27,6 +27,9 @@ TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
   for (auto limit : {&FetchLimits::connectTimeoutSeconds, &FetchLimits::lowSpeedBytesPerSecond,
                      &FetchLimits::lowSpeedSeconds, &FetchLimits::pageTimeoutSeconds})
     EXPECT_EQ(example.fetchLimits.*limit, defaults.fetchLimits.*limit);
+  EXPECT_EQ(example.watchIntervalSeconds, defaults.watchIntervalSeconds);
+  EXPECT_EQ(example.alertCommand, defaults.alertCommand);
+  EXPECT_EQ(example.fetchLimits.proxy, defaults.fetchLimits.proxy);
 }
 
 TEST(ExampleSettings, TheFileReadIsRemembered) {

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QUrl>
 
 #include "app/ui/calendar_box.h"
@@ -16,6 +18,7 @@
 #include "app/ui/text_box.h"
 #include "app/ui/view_shell.h"
 #include "app/ui/virtual_key.h"
+#include "app/alert_command.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
 #include "fetch/ui/clear_grid.h"
@@ -131,9 +134,28 @@ void SpView::updateInfo_SP(const SpReport& report) {
   emit sourceReported(static_cast<int>(report.source));
 }
 
+void SpView::alertNewPosts(const SpRedraw& redraw) {
+  QJsonArray rows;
+  for (const SpGridRow& row : redraw.rows) {
+    if (!row.firstShown) continue;
+    const std::optional<TInfo_SP> record = collection_->record(row.key);
+    if (!record) continue;
+    QJsonObject fields;
+    for (std::size_t i = 0; i < kSpColumns.size(); ++i)
+      fields.insert(QLatin1String(kSpColumns[i].name), toQString(row.cells[i]));
+    fields.insert(QStringLiteral("postURL"), toQString(record->postURL));
+    fields.insert(QStringLiteral("sourceName"), toQString(record->sourceName));
+    rows.append(fields);
+  }
+  shell_.alertRunner().alert(QStringLiteral("resale"), rows);
+}
+
 void SpView::updateInfo_SP() {
   const SpRedraw redraw = collection_->updateInfo_SP(sp_seatType->itemText(), Text_sp_StartTime->text());
-  if (redraw.firstShown) shell_.sharedState()->newResaleFound = 1;
+  if (redraw.firstShown) {
+    shell_.sharedState()->newResaleFound = 1;
+    alertNewPosts(redraw);
+  }
 
   StringGrid& grid = *StringGrid_SP_info;
   rowKeys_.clear();

@@ -69,6 +69,8 @@ class SpView : public QWidget, public SpReceiver {
   void connectSpView();
 
   void updateInfo_SP();
+  // Hands the posts a redraw showed for the first time to the alert command.
+  void alertNewPosts(const SpRedraw& redraw);
   void spStateChanged(const SpControlState& state);
   void openURL();
   void N1Click();

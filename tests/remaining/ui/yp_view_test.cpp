@@ -37,6 +37,7 @@
 #include "remaining/remaining_source.h"
 #include "remaining/ui/yp_view.h"
 #include "support/find_child.h"
+#include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/raw_server.h"
@@ -425,16 +426,11 @@ class YpViewTest : public QObject {
   void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
     FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
     QTemporaryDir dir;
-    const QString script = dir.filePath("alert");
-    {
-      QFile file(script);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("#!/bin/sh\ncat >> \"$1\"\n");
-      file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    const std::string alertCommand = test::appendingAlertCommand(dir);
+    QVERIFY(!alertCommand.empty());
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site.host();
-    settings.alertCommand = (script + " " + dir.filePath("alerts")).toStdString();
+    settings.alertCommand = alertCommand;
     TFormMain form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));

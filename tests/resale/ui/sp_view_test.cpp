@@ -5,12 +5,18 @@
 // and the timetable window from the grid's menu.
 
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 #include <mutex>
 
+#include "app/alert_command.h"
 #include "app/ui/calendar_box.h"
 #include "app/ui/callout.h"
 #include "app/ui/check_box.h"
@@ -25,6 +31,7 @@
 #include "fetch/gbk.h"
 #include "pages/resale_sites.h"
 #include "resale/ui/sp_view.h"
+#include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
@@ -102,7 +109,8 @@ void fillBoards(Boards& boards) {
 // The main window on the resale view, its opener recording instead of
 // opening a browser.
 struct Window {
-  explicit Window(Boards& boards) : form(boards.settings(), Clock(kNow)) {
+  explicit Window(Boards& boards) : Window(boards.settings()) {}
+  explicit Window(const Settings& settings) : form(settings, Clock(kNow)) {
     view = child<SpView>(form, "LayoutCenter_SP");
     view->setUrlOpener([this](const QUrl& url) { opened.push_back(url); });
     form.show();
@@ -411,6 +419,49 @@ class SpViewTest : public QObject {
     w.form.TimerClearMTimer();
     QCOMPARE(balloons.count(), 1);
     QCOMPARE(found.load(), 0);
+  }
+
+  // Posts go to the alert command when a redraw first shows them, with their
+  // fields and address; showing them again sends nothing.
+  void firstShownPostsGoToTheAlertCommand() {
+    Boards boards;
+    fillBoards(boards);
+    QTemporaryDir dir;
+    const std::string alertCommand = test::appendingAlertCommand(dir);
+    QVERIFY(!alertCommand.empty());
+    Settings settings = boards.settings();
+    settings.alertCommand = alertCommand;
+    Window w(settings);
+    const auto alertedTrains = [&] {
+      QStringList trains;
+      QFile alerts(dir.filePath("alerts"));
+      if (!alerts.open(QIODevice::ReadOnly)) return trains;
+      for (const QByteArray& line : alerts.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const QJsonObject alert = QJsonDocument::fromJson(line).object();
+        if (alert.value("kind").toString() != QStringLiteral("resale")) return QStringList{"not a resale alert"};
+        for (const QJsonValue row : alert.value("rows").toArray()) {
+          const QJsonObject post = row.toObject();
+          if (!post.value("postURL").toString().startsWith("http://") || post.value("sourceName").toString().isEmpty())
+            return QStringList{"a post without its address or board"};
+          trains << post.value("trainNo").toString();
+        }
+      }
+      trains.sort();
+      return trains;
+    };
+
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    w.chooseSeat("硬卧");
+    collectOnce(w);
+    QTRY_COMPARE_WITH_TIMEOUT(alertedTrains(), (QStringList{"K2", "T4"}), 20000);
+
+    w.chooseSeat("全部");
+    QTRY_COMPARE_WITH_TIMEOUT(alertedTrains(), (QStringList{"D3", "G1", "G6", "K2", "T4", "Z5"}), 20000);
+    w.chooseSeat("硬卧");
+    QTRY_VERIFY_WITH_TIMEOUT(w.form.alertRunner().idle(), 20000);
+    QCOMPARE(alertedTrains().size(), 6);
   }
 
   // 列车信息 opens the timetable window on its train tab for the selected
