@@ -11,6 +11,7 @@ PACKAGES=(
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
