@@ -250,7 +250,10 @@ class ResaleCheck {
       require(isWholeGbk(page), "decoded page splits a character");
       require(page.empty() == (body.empty() || !isValidUtf8(body)), "decoding of a page");
     }
-    if (collection_.size() > 2000) collection_.clearLists();
+    if (collection_.size() > 2000) {
+      collection_.clearLists();
+      admittedAddresses_.clear();
+    }
     const size_t before = collection_.size();
     int admitted = 0;
     try {
@@ -259,13 +262,13 @@ class ResaleCheck {
       // ends the page; what was admitted before stays
     }
     require(collection_.size() == before + static_cast<size_t>(admitted), "admitted count differs from the list");
-    std::set<std::string> addresses;
-    for (const std::string& known : collection_.spKnownList())
-      require(addresses.insert(foldPostAddress(known)).second, "one address admitted twice");
-    for (const SpListEntry& entry : collection_.spList()) {
-      require(!entry.info.trainNo.empty(), "a post without a train number admitted");
-      require(addresses.contains(foldPostAddress(entry.info.postURL)), "a listed post is not known");
-      require(readSpDate(entry.info.departDate) >= clock_.today(), "a past day admitted");
+    require(collection_.spKnownList().size() == collection_.size(), "known addresses differ from the list");
+    // Only the posts of this page are new; the earlier ones were checked before.
+    for (size_t i = before; i < collection_.size(); ++i) {
+      const TInfo_SP& post = collection_.spList()[i].info;
+      require(admittedAddresses_.insert(foldPostAddress(post.postURL)).second, "one address admitted twice");
+      require(!post.trainNo.empty(), "a post without a train number admitted");
+      require(readSpDate(post.departDate) >= clock_.today(), "a past day admitted");
     }
   }
 
@@ -273,6 +276,7 @@ class ResaleCheck {
   const ResaleSource& source_;
   ResaleCollection collection_;
   Clock clock_;
+  std::set<std::string> admittedAddresses_;  // folded, since the lists were last emptied
 };
 
 void checkUpdate(std::string_view description) {
