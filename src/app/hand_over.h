@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -37,16 +40,34 @@ struct HandOverTarget {
 // checked there, on the thread that destroys it: checking on the worker and
 // queuing on the target itself could post to an object destroyed in between.
 // Once leaving has begun main no longer runs its event loop but serves such
-// calls while it waits for the workers, so none blocks for good.
+// calls while it waits for the workers, so none waits for good. The worker
+// waits on a lock of its own rather than on a blocking queued call, whose
+// ordering lies inside Qt where the thread checker cannot see it.
 template <typename Receiver, typename Fn>
 void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
   QObject* app = QCoreApplication::instance();
   if (!app || target.object.isNull() || target.leavingBegun()) return;
+  struct Turn {
+    std::mutex lock;
+    std::condition_variable over;
+    bool done = false;
+  };
+  const auto turn = std::make_shared<Turn>();
+  // Ends the wait once the call is gone, run or dropped with the application's
+  // queue: the deleter runs when the last copy of the call is destroyed.
+  std::shared_ptr<void> release(nullptr, [turn](void*) {
+    const std::lock_guard<std::mutex> hold(turn->lock);
+    turn->done = true;
+    turn->over.notify_one();
+  });
   QMetaObject::invokeMethod(
-      app, [&target, &fn] {
+      app,
+      [&target, &fn, release = std::move(release)] {
         if (target.object && !target.leavingBegun()) fn();
       },
-      Qt::BlockingQueuedConnection);
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(turn->lock);
+  turn->over.wait(hold, [&turn] { return turn->done; });
 }
 
 // Starts a worker that deletes itself when it ends, counted by leaving (when
