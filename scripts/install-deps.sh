@@ -15,6 +15,8 @@ PACKAGES=(
   librsvg2-bin help2man man-db
   desktop-file-utils appstream
   dpkg-dev file
+  # the fuzz and sanitizer builds
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()

@@ -7,46 +7,75 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
+#include "app/leaving.h"
+
 namespace corvaly {
 
-// Runs fn on the interface thread while the worker waits, but only if the
-// target still exists. The call is queued on the application object, which
-// outlives every worker, and the target is checked there, on the thread that
-// destroys it: checking on the worker and queuing on the target itself could
-// post to an object destroyed in between.
-template <typename Fn>
-void handOver(const QPointer<QObject>& target, Fn&& fn) {
-  QObject* app = QCoreApplication::instance();
-  if (!app || target.isNull()) return;
-  QMetaObject::invokeMethod(
-      app, [&target, &fn] {
-        if (target) fn();
-      },
-      Qt::BlockingQueuedConnection);
-}
-
-// A receiver interface and the object whose life decides whether it is
-// still there (a window, or the command line's collector).
+// A receiver interface, the object whose life decides whether it is still
+// there (a window, or the command line's collector), and the leaving of the
+// program it belongs to (none for one that never leaves early).
 template <typename Receiver>
 struct HandOverTarget {
   QPointer<QObject> object;
   Receiver* receiver = nullptr;
+  LeavingPtr leaving;
 
   template <typename T>
-  static HandOverTarget of(T* receiver) {
-    return HandOverTarget{QPointer<QObject>(receiver), receiver};
+  static HandOverTarget of(T* receiver, LeavingPtr leaving = nullptr) {
+    return HandOverTarget{QPointer<QObject>(receiver), receiver, std::move(leaving)};
   }
+  bool leavingBegun() const { return leaving && leaving->begun(); }
 };
 
-// Starts a worker that deletes itself when it ends. Its deletion is queued on
-// the interface thread's loop, since the thread that created it (possibly
-// another worker) runs none.
-inline void startSelfDeleting(QThread* worker) {
+// Runs fn on the interface thread while the worker waits, but only if the
+// target still exists and the program is not leaving. The call is queued on
+// the application object, which outlives every worker, and the target is
+// checked there, on the thread that destroys it: checking on the worker and
+// queuing on the target itself could post to an object destroyed in between.
+// Once leaving has begun main no longer runs its event loop but serves such
+// calls while it waits for the workers, so none waits for good. The worker
+// waits on a lock of its own rather than on a blocking queued call, whose
+// ordering lies inside Qt where the thread checker cannot see it.
+template <typename Receiver, typename Fn>
+void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
+  QObject* app = QCoreApplication::instance();
+  if (!app || target.object.isNull() || target.leavingBegun()) return;
+  struct Turn {
+    std::mutex lock;
+    std::condition_variable over;
+    bool done = false;
+  };
+  const auto turn = std::make_shared<Turn>();
+  // Ends the wait once the call is gone, run or dropped with the application's
+  // queue: the deleter runs when the last copy of the call is destroyed.
+  std::shared_ptr<void> release(nullptr, [turn](void*) {
+    const std::lock_guard<std::mutex> hold(turn->lock);
+    turn->done = true;
+    turn->over.notify_one();
+  });
+  QMetaObject::invokeMethod(
+      app,
+      [&target, &fn, release = std::move(release)] {
+        if (target.object && !target.leavingBegun()) fn();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(turn->lock);
+  turn->over.wait(hold, [&turn] { return turn->done; });
+}
+
+// Starts a worker that deletes itself when it ends, counted by leaving (when
+// given) while it runs. Its deletion is queued on the interface thread's
+// loop, since the thread that created it (possibly another worker) runs none.
+inline void startSelfDeleting(QThread* worker, Leaving* leaving) {
   worker->moveToThread(QCoreApplication::instance()->thread());
+  if (leaving) leaving->track(*worker);
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
 }

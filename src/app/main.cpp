@@ -1,16 +1,17 @@
 // corvaly: the desktop program.
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStyleFactory>
-#include <cstdio>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
 #include "app/clock.h"
 #include "app/desktop_help.h"
+#include "app/leaving.h"
+#include "app/quit_signals.h"
 #include "app/settings.h"
 #include "app/ui/fonts.h"
 #include "app/ui/demo_sites_hint.h"
@@ -28,23 +29,12 @@ std::optional<QString> configArgument(const QStringList& arguments) {
   return arguments.at(at + 1);
 }
 
-// Ends the process without running destructors. Workers are self-deleting
-// threads that may still sit in a network read or wait on a blocking
-// hand-over to the interface thread; destroying their QThread objects or the
-// objects they hand over to would abort ("destroyed while thread is still
-// running") or hang. Nothing is left to save, so the output is flushed and
-// the process ends at once.
-[[noreturn]] void leave(int code) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _exit(code);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const auto status = corvaly::answerHelpOrVersion(argc, argv, std::cout)) return *status;
-  const corvaly::CurlGlobal curl;  // before any thread
+  const corvaly::QuitSignals quitSignals;  // before any thread
+  const corvaly::CurlGlobal curl;          // before any thread
   QApplication app(argc, argv);
   corvaly::initUiResources();
   const QString title = corvaly::applicationTitle();
@@ -52,14 +42,14 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(title);
 
   corvaly::SingleInstance instance(title);
-  if (!instance.claim()) leave(0);
+  if (!instance.claim()) return 0;
 
   corvaly::Settings settings;
   try {
     settings = corvaly::loadSettings(configArgument(QApplication::arguments()));
   } catch (const corvaly::SettingsError& error) {
     QMessageBox::critical(nullptr, title, QStringLiteral("设置文件有误：\n%1").arg(QString::fromUtf8(error.what())));
-    leave(2);
+    return 2;
   }
 
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -74,7 +64,20 @@ int main(int argc, char** argv) {
       {form.settings().updateHost, form.builtInVersionDate, form.sharedState(), form.settings().fetchLimits});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
   QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  // SIGTERM and SIGINT quit as 退出 does.
+  QSocketNotifier quitRequests(quitSignals.fd(), QSocketNotifier::Read);
+  QObject::connect(&quitRequests, &QSocketNotifier::activated, &form, [&] {
+    quitSignals.take();
+    form.close();
+  });
   form.show();
   corvaly::hintWhenDemoSitesAreDown(form);
-  leave(app.exec());
+  const int code = app.exec();
+
+  // Closing stopped the timers. Transfers in flight abort, and the workers
+  // end without handing over; they hold what they use, so should one still
+  // run at the limit, the windows may go regardless.
+  using namespace std::chrono_literals;
+  corvaly::finishLeaving(*form.sharedState()->leaving, 1500ms);
+  return code;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/leaving.h"
+
 namespace corvaly {
 
 struct SharedState {
@@ -21,6 +23,9 @@ struct SharedState {
   std::string updateUrl;
   std::atomic<int> updateAvailable{0};
   std::atomic<int> newResaleFound{0};
+
+  // Begun by main when the program leaves; every worker of this state asks it.
+  const LeavingPtr leaving = std::make_shared<Leaving>();
 };
 
 using SharedStatePtr = std::shared_ptr<SharedState>;

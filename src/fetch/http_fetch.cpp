@@ -186,9 +186,9 @@ std::string httpGet(const std::string& address, const std::string& /*hostName: n
   });
 }
 
-std::string downloadText(const std::string& address, const FetchLimits& limits) {
+std::string downloadText(const std::string& address, const FetchLimits& limits, const FetchCancel& cancelled) {
   if (address.empty()) return {};
-  return fetch(normalizeDownloadAddress(address), limits, {}, [](CURL*) {});
+  return fetch(normalizeDownloadAddress(address), limits, cancelled, [](CURL*) {});
 }
 
 }  // namespace corvaly

@@ -54,8 +54,10 @@ std::string httpGet(const std::string& address, const std::string& hostName, con
 // Plain download: "" for an empty address, with no connection; the address
 // normalised as below; the status is not examined, so an error page's body
 // comes back. Throws FetchError when the address cannot be opened, when the
-// transfer does not complete within the limits or when the body passes the cap.
-std::string downloadText(const std::string& address, const FetchLimits& limits = {});
+// transfer does not complete within the limits, when the body passes the cap
+// or when it is cancelled.
+std::string downloadText(const std::string& address, const FetchLimits& limits = {},
+                         const FetchCancel& cancelled = {});
 
 // The address downloadText asks for: unchanged when it begins with "http://"
 // or "https://" in any case, else with "http://" put in front.

@@ -32,8 +32,12 @@ inline YpQueryProgress runYpQuery(const std::string& hostName, const YpQueryStat
   const unsigned queryId = beginYpQuery(*state);
   QEventLoop loop;
   YpQueryCollector collector(queryId, loop);
-  startYpQuery(YpQueryJob{hostName, state, queryId, YpTarget::of(&collector), limits}, address);
+  const auto workers = std::make_shared<Leaving>();
+  startYpQuery(YpQueryJob{hostName, state, queryId, YpTarget::of(&collector, workers), limits}, address);
   loop.exec();
+  // Every worker has handed over; their threads end and are deleted here
+  // rather than left running when the command returns.
+  finishLeaving(*workers, std::chrono::seconds(5));
   return collector.progress();
 }
 

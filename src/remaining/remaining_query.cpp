@@ -34,7 +34,7 @@ TMyThread_YP::TMyThread_YP(const YpQueryJob& job, std::string address, std::shar
     : job_(job), address_(std::move(address)), turns_(std::move(turns)) {}
 
 void TMyThread_YP::launch(const YpQueryJob& job, std::string address) {
-  startSelfDeleting(new TMyThread_YP(job, std::move(address), nullptr));
+  startSelfDeleting(new TMyThread_YP(job, std::move(address), nullptr), job.target.leaving.get());
 }
 
 void TMyThread_YP::run() {
@@ -53,15 +53,15 @@ void TMyThread_YP::runPage(int page) {
   report.first = first;
   report.failed = !runWorkerSteps(report.error, [&] {
     const std::string text = httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName,
-                                     job_.limits, [this] { return !current(); });
+                                     job_.limits, cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
     YpRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)
       if (getRowInfo_YP(walk.next())) ++report.rows;
   });
   YpReceiver* receiver = job_.target.receiver;
-  if (report.failed) handOver(job_.target.object, [&] { receiver->fetchFailed_YP(report); });
-  handOver(job_.target.object, [&] { receiver->updateInfo_YP(report); });
+  if (report.failed) handOver(job_.target, [&] { receiver->fetchFailed_YP(report); });
+  handOver(job_.target, [&] { receiver->updateInfo_YP(report); });
 }
 
 void TMyThread_YP::startFurtherPages(int pageCount, YpPageReport& report) {
@@ -72,7 +72,7 @@ void TMyThread_YP::startFurtherPages(int pageCount, YpPageReport& report) {
   report.furtherPages = std::max(pageCount - 1, 0);
   const auto turns = std::make_shared<YpPageTurns>(pageCount);
   for (int i = 0; i < std::min(report.furtherPages, kYpPagesAtOnce); ++i)
-    startSelfDeleting(new TMyThread_YP(job_, address_, turns));
+    startSelfDeleting(new TMyThread_YP(job_, address_, turns), job_.target.leaving.get());
 }
 
 bool TMyThread_YP::current() const { return job_.state->ypQueryId == job_.queryId; }

@@ -25,7 +25,8 @@ QJsonArray ypHitRows(const std::vector<YpHit>& hits, const std::string& date) {
   QJsonArray rows;
   for (const YpHit& hit : hits) {
     QJsonObject row;
-    for (const auto& [name, value] : ypHitFields(hit, date)) row.insert(QString::fromStdString(name), toQString(value));
+    for (const auto& [name, value] : ypHitFields(hit, date))
+      row.insert(QString::fromStdString(name), toQString(value));
     rows.append(row);
   }
   return rows;
@@ -55,7 +56,9 @@ void YpWatcher::stop() {
 void YpWatcher::runPass() {
   const unsigned queryId = beginYpQuery(*state_);
   progress_.emplace(queryId);
-  startYpQuery(YpQueryJob{job_.hostName, state_, queryId, YpTarget::of(this), job_.limits}, job_.address);
+  startYpQuery(
+      YpQueryJob{job_.hostName, state_, queryId, YpTarget::of(this, job_.shared->leaving), job_.limits},
+      job_.address);
 }
 
 void YpWatcher::updateInfo_YP(const YpPageReport& report) {

@@ -45,12 +45,16 @@ class SpCollector : public QObject, public SpReceiver, public SpControlHost {
 
 SpRun runResalePasses(SpJob job, const SpQuery& query, int passes, int intervalMs) {
   SpCollector collector(query, passes);
-  job.target = SpTarget::of(&collector);
+  const auto workers = std::make_shared<Leaving>();
+  job.target = SpTarget::of(&collector, workers);
   SpCollectionControl control(job, collector, intervalMs);
   collector.attach(control);
   SpRun run;
   run.refused = control.startSP();
   if (!run.refused) run.reports = collector.wait();
+  // Every worker has handed over; their threads end and are deleted here
+  // rather than left running when the command returns.
+  finishLeaving(*workers, std::chrono::seconds(5));
   return run;
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/clock.h"
 #include "resale/resale_sources.h"
@@ -48,7 +49,11 @@ struct SpControlState {
   bool trayStopEnabled = false;
   bool inputsEnabled = true;
 
-  bool operator==(const SpControlState&) const = default;
+  // The caption by its text: one literal may stand at more than one address.
+  bool operator==(const SpControlState& o) const {
+    return tag == o.tag && std::string_view(caption) == std::string_view(o.caption) && picture == o.picture &&
+           timerOn == o.timerOn && trayStopEnabled == o.trayStopEnabled && inputsEnabled == o.inputsEnabled;
+  }
 };
 
 // The transitions; what a transition does not name stays as it was.

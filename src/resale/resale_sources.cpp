@@ -197,11 +197,12 @@ std::string decodeResalePage(const ResaleSource& source, std::string body) {
   return source.decoding == SpDecoding::Utf8ToGbk ? utf8ToGbk(body) : body;
 }
 
-std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings) {
+std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
+                            const FetchCancel& cancelled) {
   const FetchLimits& limits = settings.fetchLimits;
   return decodeResalePage(source, source.fetch == SpFetch::HttpGet
-                                      ? httpGet(url, settings.*source.fetchHost + "/", limits)
-                                      : downloadText(url, limits));
+                                      ? httpGet(url, settings.*source.fetchHost + "/", limits, cancelled)
+                                      : downloadText(url, limits, cancelled));
 }
 
 TInfo_SP readRow_SP(const ResaleSource& source, std::string_view row, const SpFieldContext& context) {

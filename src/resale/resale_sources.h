@@ -72,8 +72,10 @@ const ResaleSource* resaleSourceNamed(std::string_view name);
 // which is empty when ill-formed.
 std::string decodeResalePage(const ResaleSource& source, std::string body);
 
-// The page at url as the source's rules read it (GBK). Throws FetchError.
-std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings);
+// The page at url as the source's rules read it (GBK). Throws FetchError,
+// also when cancelled.
+std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
+                            const FetchCancel& cancelled = {});
 
 // Every field of one row by the source's rules, sourceName included.
 TInfo_SP readRow_SP(const ResaleSource& source, std::string_view row, const SpFieldContext& context);

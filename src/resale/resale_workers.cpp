@@ -26,33 +26,33 @@ void ResaleWorker::run() {
   SpReport report;
   report.source = source_.id;
   report.failed = !runWorkerSteps(report.error, [&] {
-    const std::string page = fetchResalePage(source_, url_, job_.settings);
+    const std::string page = fetchResalePage(source_, url_, job_.settings, cancelOnLeaving(job_.target.leaving));
     const SpFieldContext context{job_.clock, job_.settings.resaleHostHuochepiao};
     readResalePage(*job_.collection, source_, page, context, report.admitted);
   });
   SpReceiver* receiver = job_.target.receiver;
-  handOver(job_.target.object, [&] { receiver->updateInfo_SP(report); });
+  handOver(job_.target, [&] { receiver->updateInfo_SP(report); });
 }
 
 TMyThread_SP_58::TMyThread_SP_58(const SpJob& job, std::string url)
     : ResaleWorker(resaleSource(SpSource::S58), job, std::move(url)) {}
 
 void TMyThread_SP_58::launch(const SpJob& job, std::string url) {
-  startSelfDeleting(new TMyThread_SP_58(job, std::move(url)));
+  startSelfDeleting(new TMyThread_SP_58(job, std::move(url)), job.target.leaving.get());
 }
 
 TMyThread_SP_huoche::TMyThread_SP_huoche(const SpJob& job, std::string url)
     : ResaleWorker(resaleSource(SpSource::Huoche), job, std::move(url)) {}
 
 void TMyThread_SP_huoche::launch(const SpJob& job, std::string url) {
-  startSelfDeleting(new TMyThread_SP_huoche(job, std::move(url)));
+  startSelfDeleting(new TMyThread_SP_huoche(job, std::move(url)), job.target.leaving.get());
 }
 
 TMyThread_SP_huochepiao::TMyThread_SP_huochepiao(const SpJob& job, std::string url)
     : ResaleWorker(resaleSource(SpSource::Huochepiao), job, std::move(url)) {}
 
 void TMyThread_SP_huochepiao::launch(const SpJob& job, std::string url) {
-  startSelfDeleting(new TMyThread_SP_huochepiao(job, std::move(url)));
+  startSelfDeleting(new TMyThread_SP_huochepiao(job, std::move(url)), job.target.leaving.get());
 }
 
 void launchResaleWorker(SpSource source, const SpJob& job, std::string url) {

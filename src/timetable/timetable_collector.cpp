@@ -31,12 +31,17 @@ class TimetableCollector : public QObject, public TimetableReceiver {
 
 TimetableReport runTimetableQuery(TimetableKind kind, TimetableJob job, std::string address) {
   TimetableCollector collector;
-  job.target = TimetableTarget::of(&collector);
+  const auto workers = std::make_shared<Leaving>();
+  job.target = TimetableTarget::of(&collector, workers);
   if (kind == TimetableKind::StationToStation)
     TMyThread_SKB_ZZ::launch(job, std::move(address), std::string(kRowMarker_SKB_ZZ));
   else
     TMyThread_SKB_CC::launch(job, std::move(address), std::string(kRowMarker_SKB_CC));
-  return collector.wait();
+  const TimetableReport report = collector.wait();
+  // Every worker has handed over; their threads end and are deleted here
+  // rather than left running when the command returns.
+  finishLeaving(*workers, std::chrono::seconds(5));
+  return report;
 }
 
 }  // namespace corvaly

@@ -15,20 +15,20 @@ TimetableWorker::TimetableWorker(TimetableJob job, std::string address, std::str
 void TimetableWorker::run() {
   TimetableReport report;
   report.failed = !runWorkerSteps(report.error, [&] {
-    const std::string page = downloadText(address_, job_.limits);
+    const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
     forEachTimetableRow(page, rowMarker_, [&](std::string_view row) {
       if (getRowInfo(row)) ++report.rows;
     });
   });
   TimetableReceiver* receiver = job_.target.receiver;
-  handOver(job_.target.object, [&] { updateInfo(*receiver, report); });
+  handOver(job_.target, [&] { updateInfo(*receiver, report); });
 }
 
 TMyThread_SKB_ZZ::TMyThread_SKB_ZZ(const TimetableJob& job, std::string address, std::string rowMarker)
     : TimetableWorker(job, std::move(address), std::move(rowMarker)), links_(job.timetableHost) {}
 
 void TMyThread_SKB_ZZ::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startSelfDeleting(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)));
+  startSelfDeleting(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)), job.target.leaving.get());
 }
 
 bool TMyThread_SKB_ZZ::getRowInfo_SKB_ZZ(std::string_view row) {
@@ -43,7 +43,7 @@ TMyThread_SKB_CC::TMyThread_SKB_CC(const TimetableJob& job, std::string address,
     : TimetableWorker(job, std::move(address), std::move(rowMarker)) {}
 
 void TMyThread_SKB_CC::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startSelfDeleting(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)));
+  startSelfDeleting(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)), job.target.leaving.get());
 }
 
 bool TMyThread_SKB_CC::getRowInfo_SKB_CC(std::string_view row) {

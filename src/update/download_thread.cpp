@@ -7,20 +7,24 @@
 
 namespace corvaly {
 
-TTestThread::TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits)
+TTestThread::TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits,
+                         LeavingPtr leaving)
     : address_(std::move(address)),
       window_(std::move(window)),
       updateFileName_(std::move(updateFileName)),
-      limits_(limits) {}
+      limits_(limits),
+      leaving_(std::move(leaving)) {}
 
-void TTestThread::launch() { startSelfDeleting(this); }
+void TTestThread::launch() { startSelfDeleting(this, leaving_.get()); }
 
 void TTestThread::run() {
   std::string ignored;
   const bool saved = runWorkerSteps(ignored, [&] {
-    saveRelease(address_, updateFileName_, limits_, [&](int percent) { post(WM_UPDATE_PROGRESS, percent); });
+    saveRelease(
+        address_, updateFileName_, limits_, [&](int percent) { post(WM_UPDATE_PROGRESS, percent); },
+        cancelOnLeaving(leaving_));
   });
-  if (!saved) post(WM_UPDATE_FAILED, 1);
+  if (!saved && !(leaving_ && leaving_->begun())) post(WM_UPDATE_FAILED, 1);
 }
 
 void TTestThread::post(QEvent::Type type, long lParam) const {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <string>
 
+#include "app/leaving.h"
 #include "update/release_download.h"
 
 namespace corvaly {
@@ -25,13 +26,15 @@ class UpdateMessage : public QEvent {
   const long lParam;
 };
 
-// Downloads the release once into updateFileName; nobody waits for it or
-// stops it, and it deletes itself when it ends. Connect to finished() before
+// Downloads the release once into updateFileName; nobody waits for it, it
+// stops only when the program leaves (leaving the partial file removed), and
+// it deletes itself when it ends. Connect to finished() before
 // launch() to learn when the file stands complete under its name (or the
 // download has failed, after WM_UPDATE_FAILED).
 class TTestThread final : public QThread {
  public:
-  TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits);
+  TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits,
+              LeavingPtr leaving = nullptr);
   // Runs it; it deletes itself when it ends.
   void launch();
 
@@ -43,6 +46,7 @@ class TTestThread final : public QThread {
   const QPointer<QObject> window_;
   const QString updateFileName_;
   const StreamLimits limits_;
+  const LeavingPtr leaving_;
 };
 
 }  // namespace corvaly

@@ -19,6 +19,7 @@ struct Transfer {
   CURL* easy = nullptr;
   const BodySink& body;
   const ProgressSink& progress;
+  const FetchCancel& cancelled;
   std::int64_t received = 0;
   long refusedStatus = 0;  // a status other than 2xx stopped the body
   bool sinkRefused = false;
@@ -46,6 +47,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* t = static_cast<const Transfer*>(user);
+  return t->cancelled && t->cancelled() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 template <typename T>
 void setOption(CURL* easy, CURLoption option, T value) {
   const CURLcode code = curl_easy_setopt(easy, option, value);
@@ -59,7 +65,7 @@ struct EasyDeleter {
 }  // namespace
 
 void streamGet(const std::string& address, const StreamLimits& limits, const BodySink& body,
-               const ProgressSink& progress) {
+               const ProgressSink& progress, const FetchCancel& cancelled) {
   // libcurl would read the address only up to a zero byte.
   if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
   // Not thread-safe itself; a function-local static runs it once.
@@ -68,7 +74,7 @@ void streamGet(const std::string& address, const StreamLimits& limits, const Bod
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) throw FetchError(address + ": libcurl: out of memory");
 
-  Transfer transfer{easy.get(), body, progress};
+  Transfer transfer{easy.get(), body, progress, cancelled};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* e = easy.get();
   setOption(e, CURLOPT_URL, address.c_str());
@@ -84,6 +90,9 @@ void streamGet(const std::string& address, const StreamLimits& limits, const Bod
   setOption(e, CURLOPT_ERRORBUFFER, errorText);
   setOption(e, CURLOPT_WRITEFUNCTION, onBody);
   setOption(e, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  setOption(e, CURLOPT_NOPROGRESS, 0L);
+  setOption(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
 
   const CURLcode code = curl_easy_perform(e);
   long status = 0;
@@ -102,7 +111,7 @@ std::optional<int> progressPercent(std::int64_t total, std::int64_t received) {
 }
 
 void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
-                 const std::function<void(int percent)>& onPercent) {
+                 const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled) {
   const QString where = QDir::toNativeSeparators(fileName);
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   // QSaveFile writes to a temporary file in the same folder and renames it
@@ -121,7 +130,8 @@ void saveRelease(const std::string& address, const QString& fileName, const Stre
       },
       [&](std::int64_t total, std::int64_t received) {
         if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
-      });
+      },
+      cancelled);
   if (!file.commit()) throw FetchError(where.toStdString() + ": " + file.errorString().toStdString());
 }
 

@@ -38,8 +38,9 @@ using ProgressSink = std::function<void(std::int64_t total, std::int64_t receive
 // Throws FetchError on any failure: no connection, a status other than 2xx
 // (nothing of such a body reaches the sink), a transfer that stalls or ends
 // before its announced end, or a sink that refuses a piece.
+// A cancelled transfer fails too; libcurl asks about once a second.
 void streamGet(const std::string& address, const StreamLimits& limits, const BodySink& body,
-               const ProgressSink& progress);
+               const ProgressSink& progress, const FetchCancel& cancelled = {});
 
 // received of total as a whole percentage, rounded up; nothing when no
 // length was announced.
@@ -49,8 +50,9 @@ std::optional<int> progressPercent(std::int64_t total, std::int64_t received);
 // replaces fileName only after a complete, successful transfer. The file is
 // readable by all and writable by its owner; it is never executable.
 // onPercent gets progressPercent after each piece when a length was
-// announced. Throws FetchError when the transfer or the writing fails.
+// announced. Throws FetchError when the transfer or the writing fails or
+// the transfer is cancelled; the temporary file is then removed.
 void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
-                 const std::function<void(int percent)>& onPercent);
+                 const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled = {});
 
 }  // namespace corvaly

@@ -57,18 +57,22 @@ std::optional<std::string> newerReleaseUrl(std::string_view description, std::in
 std::string updateInfoAddress(const std::string& updateHost) { return "http://" + updateHost + "/updateInfo.html"; }
 
 std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
-                                          const FetchLimits& limits) {
-  return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits), builtInVersionDate);
+                                          const FetchLimits& limits, const FetchCancel& cancelled) {
+  return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits, cancelled), builtInVersionDate);
 }
 
-void TUpdateThread::launch(UpdateCheckJob job) { startSelfDeleting(new TUpdateThread(std::move(job))); }
+void TUpdateThread::launch(UpdateCheckJob job) {
+  Leaving* leaving = job.state->leaving.get();
+  startSelfDeleting(new TUpdateThread(std::move(job)), leaving);
+}
 
 void TUpdateThread::run() {
   SharedState& state = *job_.state;
   state.updateUrl.clear();
   std::string ignored;
   runWorkerSteps(ignored, [&] {
-    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate, job_.limits)) {
+    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate, job_.limits,
+                                                                 cancelOnLeaving(state.leaving))) {
       state.updateUrl = *url;
       // The tick reads updateUrl only after it has seen the flag.
       state.updateAvailable.store(-1, std::memory_order_release);

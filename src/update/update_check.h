@@ -28,12 +28,12 @@ std::string updateInfoAddress(const std::string& updateHost);
 // Fetches the description and reads it as above; throws FetchError when the
 // server cannot be asked.
 std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
-                                          const FetchLimits& limits = {});
+                                          const FetchLimits& limits = {}, const FetchCancel& cancelled = {});
 
 struct UpdateCheckJob {
   std::string updateHost;
   std::int64_t builtInVersionDate = 0;
-  SharedStatePtr state;  // receives updateUrl and updateAvailable
+  SharedStatePtr state;  // receives updateUrl and updateAvailable; its leaving ends the check
   FetchLimits limits;
 };
 

@@ -360,8 +360,10 @@ TEST_P(Misbehaviours, FetchEndsInAFailureAndLetsGo) {
       {"httpGet", [](const std::string& address) { return httpGet(address, "h", kQuick); }},
       {"downloadText", [](const std::string& address) { return downloadText(address, kQuick); }},
   };
-  for (const auto& [fetchName, fetch] : fetches) {
-    SCOPED_TRACE(fetchName);
+  for (const auto& named : fetches) {
+    // A plain reference: clang 14 cannot capture a structured binding.
+    const auto& fetch = named.second;
+    SCOPED_TRACE(named.first);
     if (!m.answer) {
       const FullListenQueue full;
       const std::string reason = failureOf([&] { fetch("http://" + full.host() + "/"); });

@@ -21,6 +21,7 @@
 #include "app/ui/rounded_panel.h"
 #include "app/ui/text_label.h"
 #include "app/ui/window_dragger.h"
+#include "app/ui/window_teardown.h"
 #include "app/version.h"
 #include "fetch/gbk.h"
 #include "remaining/ui/yp_view.h"
@@ -141,7 +142,7 @@ TFormMain::TFormMain(Settings settings, Clock clock, QWidget* parent)
   centreOnScreen(*this);
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() { silenceChildrenForTeardown(*this); }
 
 QWidget* TFormMain::buildTitleStrip() {
   auto* strip = new QWidget(this);
@@ -268,6 +269,7 @@ void TFormMain::showAbout() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  TimerClearM->stop();
   LayoutCenter_SP->windowClosing();
   event->accept();
   emit closed();

@@ -55,7 +55,7 @@ void YpView::attachSuggestions(StationSuggestions& suggestions) {
 
 void YpView::connectYpView() {
   // The view is the hand-over target: once it is gone, workers drop their rows.
-  ypTarget_ = YpTarget::of(this);
+  ypTarget_ = YpTarget::of(this, shell_.sharedState()->leaving);
   connect(btn_yp_start, &QPushButton::clicked, this, &YpView::btn_yp_startClick);
   connect(Text_yp_Train, &TextBox::keyDown, this, &YpView::Text_yp_TrainKeyDown);
   connect(StringGrid_yp_info, &StringGrid::doubleClick, this, &YpView::StringGrid_yp_infoDblClick);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include "app/alert_command.h"
 #include "app/ui/calendar_box.h"
 #include "app/ui/check_box.h"
 #include "app/ui/combo_box.h"
@@ -18,7 +19,6 @@
 #include "app/ui/text_box.h"
 #include "app/ui/view_shell.h"
 #include "app/ui/virtual_key.h"
-#include "app/alert_command.h"
 #include "app/ui/visual_tag.h"
 #include "fetch/gbk.h"
 #include "fetch/ui/clear_grid.h"
@@ -35,8 +35,8 @@ class SpView::Host final : public SpControlHost {
   explicit Host(SpView& view) : view_(view) {}
 
   SpQuery spQuery() const override {
-    return {view_.Text_sp_StartStation->text(), view_.Text_sp_ArriveStation->text(), view_.text_train_sp->text(),
-            view_.Text_sp_StartTime->text()};
+    return {view_.Text_sp_StartStation->text(), view_.Text_sp_ArriveStation->text(),
+            view_.text_train_sp->text(), view_.Text_sp_StartTime->text()};
   }
   bool isAutoSP() const override { return view_.isAutoSP->isChecked(); }
   void spStateChanged(const SpControlState& state) override { view_.spStateChanged(state); }
@@ -55,7 +55,8 @@ SpView::SpView(ViewShell& shell, QWidget* parent)
   setObjectName(QStringLiteral("LayoutCenter_SP"));
   buildSpView();
   // The view is the hand-over target: once it is gone, workers drop their pages.
-  control_ = new SpCollectionControl(SpJob{collection_, shell_.settings(), shell_.clock(), SpTarget::of(this)},
+  control_ = new SpCollectionControl(SpJob{collection_, shell_.settings(), shell_.clock(),
+                                           SpTarget::of(this, shell_.sharedState()->leaving)},
                                      *host_, kSpPassIntervalMs, this);
 
   Text_sp_StartTime->setDate(shell_.clock().today());
@@ -106,9 +107,15 @@ void SpView::startSP() {
     return;
   }
   switch (hint->field) {
-    case SpInputField::StartStation: Text_sp_StartStation->setFocus(Qt::OtherFocusReason); break;
-    case SpInputField::ArriveStation: shell_.tooltipTEXT(hint->text, hint->picture, Text_sp_ArriveStation); break;
-    case SpInputField::StartTime: shell_.tooltipDATE(hint->text, hint->picture, Text_sp_StartTime); break;
+    case SpInputField::StartStation:
+      Text_sp_StartStation->setFocus(Qt::OtherFocusReason);
+      break;
+    case SpInputField::ArriveStation:
+      shell_.tooltipTEXT(hint->text, hint->picture, Text_sp_ArriveStation);
+      break;
+    case SpInputField::StartTime:
+      shell_.tooltipDATE(hint->text, hint->picture, Text_sp_StartTime);
+      break;
   }
 }
 
@@ -125,7 +132,8 @@ void SpView::spStateChanged(const SpControlState& state) {
   setTag(btn_sp_start, state.tag);
   btn_sp_start->setCaption(utf8ToGbk(state.caption));
   btn_sp_start->setPicture(shell_.pictures(), state.picture);
-  for (TextBox* box : {Text_sp_StartStation, Text_sp_ArriveStation, text_train_sp}) box->setEnabled(state.inputsEnabled);
+  for (TextBox* box : {Text_sp_StartStation, Text_sp_ArriveStation, text_train_sp})
+    box->setEnabled(state.inputsEnabled);
   emit trayStopEnabledChanged(state.trayStopEnabled);
 }
 

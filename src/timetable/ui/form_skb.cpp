@@ -22,6 +22,7 @@
 #include "app/ui/text_label.h"
 #include "app/ui/view_shell.h"
 #include "app/ui/window_dragger.h"
+#include "app/ui/window_teardown.h"
 #include "fetch/gbk.h"
 #include "fetch/text_cut.h"
 #include "fetch/ui/clear_grid.h"
@@ -174,6 +175,8 @@ TFormSKB::TFormSKB(std::string timetableHost, SharedStatePtr state, const Pictur
   centreOnScreen(*this);
 }
 
+TFormSKB::~TFormSKB() { silenceChildrenForTeardown(*this); }
+
 void TFormSKB::buildPanel() {
   Rectangle1 = named(new TimetablePanel(this), "Rectangle1");
   Rectangle1->setGeometry(kPanel);
@@ -312,7 +315,7 @@ TimetableJob TFormSKB::job() {
   job.state = state_;
   job.lists = lists_;
   job.timetableHost = timetableHost_;
-  job.target = TimetableTarget::of(this);
+  job.target = TimetableTarget::of(this, state_->leaving);
   job.limits = limits_;
   return job;
 }

@@ -35,6 +35,7 @@ class TFormSKB : public QDialog, public TimetableReceiver {
   // picture list of the alert, which must outlive the window.
   TFormSKB(std::string timetableHost, SharedStatePtr state, const PictureList& pictures, QWidget* owner,
            FetchLimits limits = {});
+  ~TFormSKB() override;
 
   // Starts the by-train query for the text of Text_skb_train and returns at
   // once; the window need not be shown yet. An empty box shows the alert.

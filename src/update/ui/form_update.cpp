@@ -129,7 +129,7 @@ void TFormUpdate::setSecondButton(const char* utf8Caption, const char* utf8Acces
 void TFormUpdate::SpeedButton1Click() {
   const int download = ++download_;
   downloading_ = true;
-  auto* thread = new TTestThread(offer_.updateUrl, this, updateFileName, offer_.limits);
+  auto* thread = new TTestThread(offer_.updateUrl, this, updateFileName, offer_.limits, offer_.leaving);
   connect(thread, &QThread::finished, this, [this, download] { downloadEnded(download); });
   thread->launch();
   SpeedButton1->setEnabled(false);
@@ -193,6 +193,7 @@ std::unique_ptr<QDialog> createUpdateWindow(TFormMain& owner) {
   offer.versionText = owner.versionText;
   offer.downloadsFolder = userDownloadsFolder();
   offer.limits = StreamLimits::of(owner.settings().fetchLimits);
+  offer.leaving = owner.sharedState()->leaving;
   return std::make_unique<TFormUpdate>(std::move(offer), &owner);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/leaving.h"
 #include "update/release_download.h"
 
 namespace corvaly {
@@ -30,6 +31,7 @@ struct UpdateOffer {
   std::string versionText;  // GBK, the running release's version
   QString downloadsFolder;  // used when the program's folder is not writable
   StreamLimits limits;
+  LeavingPtr leaving;  // the program's, which stops the download
 };
 
 class TFormUpdate : public QDialog {
