@@ -19,8 +19,10 @@ mkdir -p "$dir/findings"
 tally=$dir/executions.tsv
 touch "$tally"
 failed=()
+ran=0
 for binary in "$dir"/tests/fuzz/fuzz_*; do
   [ -f "$binary" ] && [ -x "$binary" ] || continue
+  ran=$((ran + 1))
   name=${binary##*/fuzz_}
   inputs=("$dir/work/$name")
   mkdir -p "$dir/work/$name"
@@ -40,6 +42,8 @@ for binary in "$dir"/tests/fuzz/fuzz_*; do
     grep -E -A30 'ERROR|BrokenPromise|runtime error' "$log" | head -60 >&2 || tail -40 "$log" >&2
   fi
 done
+echo "fuzz: $((ran - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ "$ran" -gt 0 ] || { echo "no fuzz target was built" >&2; exit 1; }
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz findings in: ${failed[*]}" >&2
   exit 1
