@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "fetch/curl_options.h"
+
 namespace corvaly {
 
 namespace {
@@ -63,36 +65,18 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->aborted ? 1 : 0;  // non-zero aborts the transfer
 }
 
-template <typename T>
-void setOption(CURL* easy, CURLoption option, T value) {
-  const CURLcode code = curl_easy_setopt(easy, option, value);
-  if (code != CURLE_OK) throw FetchError(std::string("libcurl option: ") + curl_easy_strerror(code));
-}
-
-// Options both fetch functions share: http and https only, also after a
-// redirect; the proxy of the settings, else the environment's; HTTP/1.1; no compression
-// (libcurl sends no Accept-Encoding unless asked); the limits.
+// Options both fetch functions share: those of every transfer; redirects
+// followed up to a limit; no compression (libcurl sends no Accept-Encoding
+// unless asked); the limits.
 void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer, char* errorText) {
   const FetchLimits& limits = transfer.limits;
-  setOption(easy, CURLOPT_URL, address.c_str());
-  setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setTransferBasics(easy, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds, errorText,
+                    onBody, onProgress, &transfer);
   setOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
   setOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  if (!limits.proxy.empty()) setOption(easy, CURLOPT_PROXY, limits.proxy.c_str());
-  setOption(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  setOption(easy, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
   setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   setOption(easy, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
-  setOption(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-  setOption(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
   setOption(easy, CURLOPT_TIMEOUT, limits.pageTimeoutSeconds);
-  setOption(easy, CURLOPT_ERRORBUFFER, errorText);
-  setOption(easy, CURLOPT_WRITEFUNCTION, onBody);
-  setOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  setOption(easy, CURLOPT_NOPROGRESS, 0L);
-  setOption(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-  setOption(easy, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
 }
 
 // Runs the request on a private multi handle, waking at least every kPollMs

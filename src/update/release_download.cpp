@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "fetch/curl_options.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -52,12 +53,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancelled && t->cancelled() ? 1 : 0;  // non-zero aborts the transfer
 }
 
-template <typename T>
-void setOption(CURL* easy, CURLoption option, T value) {
-  const CURLcode code = curl_easy_setopt(easy, option, value);
-  if (code != CURLE_OK) throw FetchError(std::string("libcurl option: ") + curl_easy_strerror(code));
-}
-
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -68,31 +63,16 @@ void streamGet(const std::string& address, const StreamLimits& limits, const Bod
                const ProgressSink& progress, const FetchCancel& cancelled) {
   // libcurl would read the address only up to a zero byte.
   if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
-  // Not thread-safe itself; a function-local static runs it once.
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (initialised != CURLE_OK) throw FetchError(std::string("libcurl: ") + curl_easy_strerror(initialised));
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) throw FetchError(address + ": libcurl: out of memory");
 
   Transfer transfer{easy.get(), body, progress, cancelled};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* e = easy.get();
-  setOption(e, CURLOPT_URL, address.c_str());
-  setOption(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  setOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setTransferBasics(e, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds, errorText, onBody,
+                    onProgress, &transfer);
   setOption(e, CURLOPT_FOLLOWLOCATION, 0L);
-  if (!limits.proxy.empty()) setOption(e, CURLOPT_PROXY, limits.proxy.c_str());
-  setOption(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  setOption(e, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
   setOption(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  setOption(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-  setOption(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
-  setOption(e, CURLOPT_ERRORBUFFER, errorText);
-  setOption(e, CURLOPT_WRITEFUNCTION, onBody);
-  setOption(e, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  setOption(e, CURLOPT_NOPROGRESS, 0L);
-  setOption(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-  setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
 
   const CURLcode code = curl_easy_perform(e);
   long status = 0;

@@ -17,6 +17,7 @@
 #include "fetch/gbk.h"
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "timetable/ui/form_skb.h"
 
@@ -76,6 +77,9 @@ QAccessibleInterface* face(QObject* o) { return QAccessible::queryAccessibleInte
 
 class FormSKBUseTest : public QObject {
   Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
 
  private:
   Site site_;

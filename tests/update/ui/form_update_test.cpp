@@ -21,6 +21,7 @@
 #include "app/ui/rounded_panel.h"
 #include "app/ui/text_label.h"
 #include "fetch/gbk.h"
+#include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "update/download_thread.h"
 #include "update/ui/form_update.h"
@@ -83,6 +84,10 @@ QByteArray contentOf(const QString& path) {
 class FormUpdateTest : public QObject {
   Q_OBJECT
 
+ public:
+  static void initMain() { test::setUpCurl(); }
+
+ private:
   QTemporaryDir folder_;  // the running program's folder
   QTemporaryDir downloads_;
   QWidget owner_;         // stands for the main window
