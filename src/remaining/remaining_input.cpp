@@ -1,25 +1,19 @@
 #include "remaining/remaining_input.h"
 
+#include "app/picture_index.h"
 #include "fetch/gbk.h"
 #include "remaining/remaining_source.h"
 
 namespace corvaly {
 
-namespace {
-
-constexpr int kSadFace = 3;
-constexpr int kPuzzledFace = 2;
-
-}  // namespace
-
 std::optional<YpInputHint> checkYpInput(std::string_view start, std::string_view arrival, std::string_view date,
                                         const Clock& clock) {
   if (start.empty())
-    return YpInputHint{YpInputField::StartStation, false, utf8ToGbk("请输入出发站,或者输入车次！！"), kSadFace};
+    return YpInputHint{YpInputField::StartStation, false, utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad};
   if (arrival.empty())
-    return YpInputHint{YpInputField::ArriveStation, false, utf8ToGbk("请输入到达站，或者车次！"), kSadFace};
+    return YpInputHint{YpInputField::ArriveStation, false, utf8ToGbk("请输入到达站，或者车次！"), kPictureSad};
   if (readYpDate(date) < clock.today())
-    return YpInputHint{YpInputField::StartTime, true, utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPuzzledFace};
+    return YpInputHint{YpInputField::StartTime, true, utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled};
   return std::nullopt;
 }
 

@@ -1,16 +1,12 @@
 #include "resale/resale_control.h"
 
+#include "app/picture_index.h"
 #include "fetch/gbk.h"
 #include "resale/resale_dates.h"
 
 namespace corvaly {
 
 namespace {
-
-constexpr int kPictureArrow = 0;
-constexpr int kPicturePause = 1;
-constexpr int kPicturePuzzled = 2;
-constexpr int kSadFace = 3;
 
 // The date box writes yyyy-mm-dd and nothing else.
 QDate readDateField(const std::string& text) {
@@ -25,7 +21,7 @@ std::optional<SpInputHint> checkSpInput(const SpQuery& q, const Clock& clock) {
   const bool route = (!q.startStation.empty() && !q.arriveStation.empty()) || !q.trainNo.empty();
   if (!route) {
     if (q.startStation.empty()) return SpInputHint{SpInputField::StartStation, true, false, {}, 0};
-    return SpInputHint{SpInputField::ArriveStation, false, false, utf8ToGbk("请输入到达站，或者车次！"), kSadFace};
+    return SpInputHint{SpInputField::ArriveStation, false, false, utf8ToGbk("请输入到达站，或者车次！"), kPictureSad};
   }
   if (!q.date.empty() && readDateField(q.date) < clock.today())
     return SpInputHint{SpInputField::StartTime, false, true, utf8ToGbk("发车日期已过，莫非您想回到过去？"),

@@ -8,6 +8,7 @@
 
 #include "app/alert_command.h"
 #include "app/clock.h"
+#include "app/picture_index.h"
 #include "app/settings.h"
 #include "app/shared_state.h"
 #include "remaining/yp_watcher.h"
@@ -17,9 +18,6 @@ namespace corvaly {
 class CalendarBox;
 class PictureList;
 class TextBox;
-
-// Indexes into the window's pictures (vxImageList1).
-enum Picture : int { kPictureArrow = 0, kPicturePause = 1, kPicturePuzzled = 2, kPictureSad = 3, kPictureGrin = 4 };
 
 class ViewShell {
  public:
