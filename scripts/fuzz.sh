@@ -4,12 +4,15 @@
 # at once as there are cores. TARGET names limit the run to those targets.
 # An input that breaks a promise is saved in build-fuzz/findings/; copy it to
 # tests/fuzz/regressions/TARGET/ once fixed, so the core tests keep it.
-# Executions add up across runs in build-fuzz/executions.tsv.
+# Executions add up across runs in build-fuzz/executions.tsv. Inputs are cut
+# to CORVALY_FUZZ_MAX_LEN bytes (32768, larger than any page of the demo
+# sites); a smaller cut makes long runs of the page targets faster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 dir=${CORVALY_FUZZ_BUILD_DIR:-build-fuzz}
+max_len=${CORVALY_FUZZ_MAX_LEN:-32768}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCORVALY_FUZZ=ON -DCORVALY_BUILD_TESTS=OFF -DCORVALY_BUILD_BENCH=OFF
@@ -28,7 +31,7 @@ fuzz_one() {
   for saved in tests/fuzz/corpus/$name tests/fuzz/regressions/$name; do
     [ -d "$saved" ] && inputs+=("$saved")
   done
-  if "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -max_len=32768 -print_final_stats=1 \
+  if "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$dir/findings/$name-" "${inputs[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     printf '%s\t%s\n' "$name" "$runs" >>"$tally"
