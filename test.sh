@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the tests.
 #   ./test.sh                     every test, in build/ (or $CORVALY_BUILD_DIR)
 #   ./test.sh --sanitize=address  every test under ASan and UBSan, in build-asan/
-#   ./test.sh --sanitize=thread   the core and worker tests under TSan, in build-tsan/
+#   ./test.sh --sanitize=thread   every test that starts no program under TSan, in build-tsan/
 #   ./test.sh --fuzz SECONDS      every fuzz target that long, in build-fuzz/
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -54,7 +54,9 @@ if [ "$sanitizer" = address ]; then
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
 else
   # Qt is not instrumented: reports that lie wholly inside it are suppressed.
+  # The checker cannot follow a program started through QProcess, so the
+  # command-line script, whose watch runs an alert command, is left out and
+  # the tests that start programs skip themselves.
   export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" \
-    -R '^(Remaining|Resale|Timetable|SlowTimetable|SaveRelease|UpdateCheck|UpdateThread|HttpFetch|DownloadText|EveryWorker|form_skb|form_update|program_clean_exit)'
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -E '^program_cli_commands$'
 fi

@@ -15,8 +15,24 @@
 #include <utility>
 
 #include "app/leaving.h"
+#include "app/thread_checked.h"
+
+#ifdef CORVALY_THREAD_CHECKED
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace corvaly {
+
+// Qt's queue runs a queued call after its queueing, but Qt is not built for
+// the thread checker, which cannot see that order. In a checked build these
+// marks tell it; elsewhere they are nothing.
+#ifdef CORVALY_THREAD_CHECKED
+inline void markRelease(void* call) { __tsan_release(call); }
+inline void markAcquire(void* call) { __tsan_acquire(call); }
+#else
+inline void markRelease(void*) {}
+inline void markAcquire(void*) {}
+#endif
 
 // A receiver interface, the object whose life decides whether it is still
 // there (a window, or the command line's collector), and the leaving of the
@@ -33,6 +49,40 @@ struct HandOverTarget {
   }
   bool leavingBegun() const { return leaving && leaving->begun(); }
 };
+
+// Qt's queue runs a queued call after its queueing, but Qt is not built for
+// the thread checker, which cannot see that order. In a checked build these
+// marks tell it; elsewhere they are nothing.
+// A call queued from a worker to the interface thread. Its last move is into
+// Qt's own slot object, the last thing written before Qt queues it; running
+// it, or dropping it unrun, comes after that. Qt frees it on whichever thread
+// lets go of it last, so the run marks its end too.
+template <typename Fn>
+class QueuedCall {
+ public:
+  explicit QueuedCall(Fn fn) : fn_(std::move(fn)) { markRelease(this); }
+  QueuedCall(QueuedCall&& other) noexcept : fn_(std::move(other.fn_)) { markRelease(this); }
+  QueuedCall(const QueuedCall&) = delete;
+  QueuedCall& operator=(const QueuedCall&) = delete;
+  QueuedCall& operator=(QueuedCall&&) = delete;
+  ~QueuedCall() { markAcquire(this); }
+
+  void operator()() {
+    markAcquire(this);
+    fn_();
+    markRelease(this);  // the queueing thread may drop the last reference
+  }
+
+ private:
+  Fn fn_;
+};
+
+// Queues fn to run on the interface thread without waiting for it.
+template <typename Fn>
+void postToInterface(Fn fn) {
+  if (QObject* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, QueuedCall<Fn>(std::move(fn)), Qt::QueuedConnection);
+}
 
 // Runs fn on the interface thread while the worker waits, but only if the
 // target still exists and the program is not leaving. The call is queued on
@@ -60,12 +110,10 @@ void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
     turn->done = true;
     turn->over.notify_one();
   });
-  QMetaObject::invokeMethod(
-      app,
-      [&target, &fn, release = std::move(release)] {
-        if (target.object && !target.leavingBegun()) fn();
-      },
-      Qt::QueuedConnection);
+  auto call = [&target, &fn, release = std::move(release)] {
+    if (target.object && !target.leavingBegun()) fn();
+  };
+  QMetaObject::invokeMethod(app, QueuedCall<decltype(call)>(std::move(call)), Qt::QueuedConnection);
   std::unique_lock<std::mutex> hold(turn->lock);
   turn->over.wait(hold, [&turn] { return turn->done; });
 }

@@ -1,14 +1,13 @@
 #include "update/download_thread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include "app/hand_over.h"
 
 namespace corvaly {
 
-TTestThread::TTestThread(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits,
-                         LeavingPtr leaving)
+TTestThread::TTestThread(std::string address, QPointer<QObject> window, QString updateFileName,
+                         StreamLimits limits, LeavingPtr leaving)
     : address_(std::move(address)),
       window_(std::move(window)),
       updateFileName_(std::move(updateFileName)),
@@ -30,14 +29,11 @@ void TTestThread::run() {
 void TTestThread::post(QEvent::Type type, long lParam) const {
   // Queued on the application object, like every message, and delivered
   // there only if the window still exists, on the thread that destroys it.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [window = window_, type, lParam] {
-        if (!window) return;
-        UpdateMessage message(type, lParam);
-        QCoreApplication::sendEvent(window, &message);
-      },
-      Qt::QueuedConnection);
+  postToInterface([window = window_, type, lParam] {
+    if (!window) return;
+    UpdateMessage message(type, lParam);
+    QCoreApplication::sendEvent(window, &message);
+  });
 }
 
 }  // namespace corvaly

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "support/process_start.h"
 #include "support/qt_wait.h"
 
 namespace corvaly {
@@ -30,6 +31,7 @@ bool running(const QByteArray& pid) {
 class AlertRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
     test::ensureApp();
     ASSERT_TRUE(dir_.isValid());
   }

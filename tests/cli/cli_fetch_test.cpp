@@ -14,6 +14,7 @@
 #include "pages/remaining_site.h"
 #include "pages/timetable_site.h"
 #include "support/local_server.h"
+#include "support/process_start.h"
 #include "support/raw_server.h"
 
 namespace corvaly {
@@ -28,6 +29,10 @@ struct CliRun {
 
 class CliFetch : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
+  }
+
   // Runs corvaly-cli with both sites at `host` and short limits.
   CliRun cli(const std::string& host, const QStringList& command) {
     const QString config = dir_.filePath(QStringLiteral("corvaly.ini"));

@@ -31,7 +31,7 @@ using test::RawServer;
 using namespace std::string_literals;
 
 // Short limits so that every misbehaving server is given up on within seconds.
-constexpr FetchLimits kQuick{1, 100, 1, 3, kMaxBodyBytes};
+const FetchLimits kQuick{1, 100, 1, 3, kMaxBodyBytes, {}};
 
 const std::string kZeroBody("a\0b\0\0c", 6);
 
@@ -234,7 +234,7 @@ TEST_F(HttpFetch, RefusedConnectionFails) {
 }
 
 TEST_F(HttpFetch, CapsTheBody) {
-  const FetchLimits small{1, 100, 1, 2, 1000};
+  const FetchLimits small{1, 100, 1, 2, 1000, {}};
   for (const char* kind : {"/size/", "/chunked/"}) {
     EXPECT_EQ(httpGet(local_.url(kind + std::string("1000")), "h", small).size(), 1000u) << kind;
     EXPECT_NE(failureOf([&] {

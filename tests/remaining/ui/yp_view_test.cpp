@@ -40,6 +40,7 @@
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/local_server.h"
+#include "support/process_start.h"
 #include "support/raw_server.h"
 #include "support/qt_wait.h"
 #include "support/remaining_test_site.h"
@@ -327,7 +328,7 @@ class YpViewTest : public QObject {
   // settings end the fetch, the failure shows and the connection is let go.
   void stalledSiteShowsTheFailure() {
     test::RawServer site(test::RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
-    auto form = shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3});
+    auto form = shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3, kMaxBodyBytes, {}});
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "btn_yp_start")->isEnabled(); }));
@@ -424,6 +425,7 @@ class YpViewTest : public QObject {
   }
 
   void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
     QTemporaryDir dir;
     const std::string alertCommand = test::appendingAlertCommand(dir);

@@ -32,6 +32,7 @@
 #include "pages/resale_sites.h"
 #include "resale/ui/sp_view.h"
 #include "support/alert_script.h"
+#include "support/process_start.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
@@ -424,6 +425,7 @@ class SpViewTest : public QObject {
   // Posts go to the alert command when a redraw first shows them, with their
   // fields and address; showing them again sends nothing.
   void firstShownPostsGoToTheAlertCommand() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     Boards boards;
     fillBoards(boards);
     QTemporaryDir dir;
