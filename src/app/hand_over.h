@@ -50,9 +50,6 @@ struct HandOverTarget {
   bool leavingBegun() const { return leaving && leaving->begun(); }
 };
 
-// Qt's queue runs a queued call after its queueing, but Qt is not built for
-// the thread checker, which cannot see that order. In a checked build these
-// marks tell it; elsewhere they are nothing.
 // A call queued from a worker to the interface thread. Its last move is into
 // Qt's own slot object, the last thing written before Qt queues it; running
 // it, or dropping it unrun, comes after that. Qt frees it on whichever thread
