@@ -110,7 +110,7 @@ void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
   auto call = [&target, &fn, release = std::move(release)] {
     if (target.object && !target.leavingBegun()) fn();
   };
-  QMetaObject::invokeMethod(app, QueuedCall<decltype(call)>(std::move(call)), Qt::QueuedConnection);
+  postToInterface(std::move(call));
   std::unique_lock<std::mutex> hold(turn->lock);
   turn->over.wait(hold, [&turn] { return turn->done; });
 }
