@@ -18,7 +18,10 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMP
   -DCORVALY_FUZZ=ON -DCORVALY_BUILD_TESTS=OFF -DCORVALY_BUILD_BENCH=OFF
 cmake --build "$dir" --target fuzzers -j "$(nproc)"
 
-export ASAN_OPTIONS="detect_leaks=1"
+# Allocation stacks are kept two frames deep: recording them whole took a
+# third of the output target's time. What is checked is the same, and a
+# report still shows the faulting access in full.
+export ASAN_OPTIONS="detect_leaks=1:malloc_context_size=2"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$dir/findings" "$dir/status"
 tally=$dir/executions.tsv
