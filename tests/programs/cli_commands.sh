@@ -132,13 +132,13 @@ done
 grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
 run 2 watch 北京 上海 2026-12-13
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some.
-"$cli" --config "$work/corvaly.ini" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
+"$cli" --config "$work/corvaly.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
 sleep 1
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
 [ "$rc" = 3 ] || fail "watch without hits ended by SIGINT with $rc"
-"$cli" --config "$work/corvaly.ini" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
+"$cli" --config "$work/corvaly.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
 watcher=$!
 for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
 kill -INT "$watcher"
