@@ -92,8 +92,7 @@ void postToInterface(Fn fn) {
 // ordering lies inside Qt where the thread checker cannot see it.
 template <typename Receiver, typename Fn>
 void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
-  QObject* app = QCoreApplication::instance();
-  if (!app || target.object.isNull() || target.leavingBegun()) return;
+  if (!QCoreApplication::instance() || target.object.isNull() || target.leavingBegun()) return;
   struct Turn {
     std::mutex lock;
     std::condition_variable over;

@@ -42,6 +42,8 @@ resaleHostHuochepiao=127.0.0.1:$((base + 5))
 fallbackAddress=http://127.0.0.1:$((base + 4))/
 updateHost=127.0.0.1:$((base + 6))
 INI
+# Every run takes this as now, so the dates below hold whatever day it is.
+at_now=(--now "2026-12-14 23:59:59")
 wait_for_sites() {
   for _ in $(seq 100); do
     "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
@@ -53,7 +55,7 @@ wait_for_sites
 run() {  # run EXPECTED_RC ARGS... ; output in $out
   local expected=$1 rc=0
   shift
-  out=$("$cli" --config "$work/corvaly.ini" --now "2026-12-14 23:59:59" "$@" 2>"$work/err") || rc=$?
+  out=$("$cli" --config "$work/corvaly.ini" "${at_now[@]}" "$@" 2>"$work/err") || rc=$?
   [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
 }
 
@@ -114,7 +116,7 @@ chmod +x "$work/alert.sh"
 cp "$work/corvaly.ini" "$work/alerting.ini"
 echo "alertCommand=$work/alert.sh" >>"$work/alerting.ini"
 rc=0
-"$cli" --config "$work/alerting.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --seats 硬卧 --once \
+"$cli" --config "$work/alerting.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 --once \
   >"$work/hits" 2>"$work/err" || rc=$?
 [ "$rc" = 0 ] || fail "watch --once exited $rc: $(cat "$work/err")"
 [ -s "$work/hits" ] || fail "watch --once printed no hit"
@@ -132,13 +134,13 @@ done
 grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
 run 2 watch 北京 上海 2026-12-13
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some.
-"$cli" --config "$work/corvaly.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
+"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
 sleep 1
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
 [ "$rc" = 3 ] || fail "watch without hits ended by SIGINT with $rc"
-"$cli" --config "$work/corvaly.ini" --now "2026-12-14 23:59:59" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
+"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
 watcher=$!
 for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
 kill -INT "$watcher"
