@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "remaining/remaining_collector.h"
@@ -49,12 +49,12 @@ void BM_RemainingSixPageQuery(benchmark::State& state) {
     new QCoreApplication(argc, argv);
   }
   Site site;
-  const auto shared = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
+  const auto shared = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const std::string address = buildYpUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");
   int pages = 0;
   int rows = 0;
   for (auto _ : state) {
-    const YpQueryProgress progress = runYpQuery(site.host, shared, address);
+    const RemainingQueryProgress progress = runYpQuery(site.host, shared, address);
     if (progress.failed()) state.SkipWithError("a page failed");
     rows = progress.rows();
     pages = shared->ypPageCount;

@@ -18,19 +18,29 @@ const std::string& hundredRowPage() {
   static const std::string page = [] {
     std::vector<demo::RemainingRow> rows;
     for (int i = 0; i < 100; ++i) {
-      demo::RemainingRow row{"08:" + std::to_string(10 + i % 50), "21:" + std::to_string(10 + i % 49), "北京", "上海",
-                             "K" + std::to_string(100 + i), "空调快速", "北京", "上海", "bj-sh", "1463公里",
-                             "13小时" + std::to_string(i % 60) + "分", {std::to_string(i), "0", "", "有", "无"}};
+      demo::RemainingRow row{"08:" + std::to_string(10 + i % 50),
+                             "21:" + std::to_string(10 + i % 49),
+                             "北京",
+                             "上海",
+                             "K" + std::to_string(100 + i),
+                             "空调快速",
+                             "北京",
+                             "上海",
+                             "bj-sh",
+                             "1463公里",
+                             "13小时" + std::to_string(i % 60) + "分",
+                             {std::to_string(i), "0", "", "有", "无"}};
       rows.push_back(row);
     }
-    return demo::remainingResultPage("北京 - 上海", rows, 1, 3, "/beijing-shanghai.html?date=2011-01-20&checi=&page=");
+    return demo::remainingResultPage("北京 - 上海", rows, 1, 3,
+                                     "/beijing-shanghai.html?date=2011-01-20&checi=&page=");
   }();
   return page;
 }
 
-std::vector<TInfo_YP> readWalk(const std::string& page) {
-  std::vector<TInfo_YP> records;
-  YpRowWalk walk(page);
+std::vector<RemainingTicketRow> readWalk(const std::string& page) {
+  std::vector<RemainingTicketRow> records;
+  RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) records.push_back(readYpRow(walk.next()));
   return records;
 }
@@ -41,10 +51,10 @@ std::string seatLiteral(const std::string& row, int k) {
   return count.empty() || count == "0" ? "--" : count;
 }
 
-TInfo_YP readRowLiteral(const std::string& row) {
+RemainingTicketRow readRowLiteral(const std::string& row) {
   const std::string depart = "\xB3\xF6\xB7\xA2";  // 出发
   const std::string arrive = "\xB5\xBD\xB4\xEF";  // 到达
-  TInfo_YP r;
+  RemainingTicketRow r;
   r.trainNo = literalGetBetween(literalSkipMarks(row, "<td>", 3, 4), "html\">", "</a><br />");
   r.fromStation = literalGetBetween(literalSkipMarks(row, "<td>", 1, 4), "<td>", "<br />");
   r.toStation = literalGetBetween(literalSkipMarks(row, "<br />", 1, 6), "<br />", "</td>");
@@ -62,16 +72,17 @@ TInfo_YP readRowLiteral(const std::string& row) {
   return r;
 }
 
-std::vector<TInfo_YP> readLiteral(const std::string& fetched) {
+std::vector<RemainingTicketRow> readLiteral(const std::string& fetched) {
   const std::string marker(kYpRowMarker);
   const std::string page = literalCutToMark(fetched, marker);
   const int n = literalCountMarks(page, marker);
-  std::vector<TInfo_YP> records;
-  for (int i = 1; i <= n; ++i) records.push_back(readRowLiteral(literalSkipMarks(page, marker, i, kYpRowSkip)));
+  std::vector<RemainingTicketRow> records;
+  for (int i = 1; i <= n; ++i)
+    records.push_back(readRowLiteral(literalSkipMarks(page, marker, i, kYpRowSkip)));
   return records;
 }
 
-bool sameRecords(const std::vector<TInfo_YP>& a, const std::vector<TInfo_YP>& b) {
+bool sameRecords(const std::vector<RemainingTicketRow>& a, const std::vector<RemainingTicketRow>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (ypFieldValues(a[i]) != ypFieldValues(b[i])) return false;
@@ -80,7 +91,7 @@ bool sameRecords(const std::vector<TInfo_YP>& a, const std::vector<TInfo_YP>& b)
 
 void BM_RemainingPageWalk(benchmark::State& state) {
   const std::string& page = hundredRowPage();
-  const std::vector<TInfo_YP> walked = readWalk(page);
+  const std::vector<RemainingTicketRow> walked = readWalk(page);
   if (walked.size() != 100 || !sameRecords(walked, readLiteral(page)))
     state.SkipWithError("the walk and the literal way read different rows");
   for (auto _ : state) benchmark::DoNotOptimize(readWalk(page));

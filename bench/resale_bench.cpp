@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "pages/resale_sites.h"
 #include "resale/resale_sources.h"
 
@@ -30,20 +30,23 @@ std::vector<demo::ResalePost> posts(int n) {
   return out;
 }
 
-std::string pageOf(SpSource source, const std::vector<demo::ResalePost>& p) {
+std::string pageOf(ResaleBoard source, const std::vector<demo::ResalePost>& p) {
   const ResaleSource& s = resaleSource(source);
   switch (source) {
-    case SpSource::S58: return decodeResalePage(s, demo::resale58Page("link.test", p));
-    case SpSource::Huoche: return decodeResalePage(s, demo::resaleHuochePage("huoche.test", p));
-    case SpSource::Huochepiao: break;
+    case ResaleBoard::S58:
+      return decodeResalePage(s, demo::resale58Page("link.test", p));
+    case ResaleBoard::Huoche:
+      return decodeResalePage(s, demo::resaleHuochePage("huoche.test", p));
+    case ResaleBoard::Huochepiao:
+      break;
   }
   return decodeResalePage(s, demo::resaleHuochepiaoPage(p));
 }
 
 void BM_AdmitHundredRowPage(benchmark::State& state) {
-  const SpSource source = static_cast<SpSource>(state.range(0));
+  const ResaleBoard source = static_cast<ResaleBoard>(state.range(0));
   const std::string page = pageOf(source, posts(100));
-  const SpFieldContext context{kClock, "hcp.test"};
+  const ResaleFieldContext context{kClock, "hcp.test"};
   for (auto _ : state) {
     ResaleCollection collection(std::make_shared<QMutex>());
     int admitted = 0;
@@ -62,8 +65,8 @@ ResaleCollection& tenThousandPosts() {
     for (int p = 0; p < 100; ++p) {
       const std::vector<demo::ResalePost> page(all.begin() + p * 100, all.begin() + p * 100 + 100);
       int admitted = 0;
-      readResalePage(collection, resaleSource(SpSource::Huoche), pageOf(SpSource::Huoche, page),
-                     SpFieldContext{kClock, "hcp.test"}, admitted);
+      readResalePage(collection, resaleSource(ResaleBoard::Huoche), pageOf(ResaleBoard::Huoche, page),
+                     ResaleFieldContext{kClock, "hcp.test"}, admitted);
     }
   }
   return collection;
@@ -82,7 +85,7 @@ void BM_UpdateInfo_SP_IntoCells(benchmark::State& state) {
   ResaleCollection& collection = tenThousandPosts();
   const std::string all = utf8ToGbk("全部");
   for (auto _ : state) {
-    const SpRedraw redraw = collection.updateInfo_SP(all, "");
+    const ResaleRedraw redraw = collection.updateInfo_SP(all, "");
     std::vector<std::vector<QString>> columns(kSpGridColumns, std::vector<QString>(redraw.rows.size()));
     for (size_t r = 0; r < redraw.rows.size(); ++r)
       for (int c = 0; c < kSpGridColumns; ++c) columns[c][r] = toQString(redraw.rows[r].cells[c]);

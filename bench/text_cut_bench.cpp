@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/text_cut.h"
 #include "literal_cut.h"
 

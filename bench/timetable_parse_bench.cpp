@@ -35,7 +35,7 @@ std::string skip(std::string text, std::string mark, int k) {
 }
 std::string cell(std::string text, int k) { return literalGetBetween(skip(text, "\">", k), "\">", "</td>"); }
 
-const std::string kMinute = "\xB7\xD6";             // 分
+const std::string kMinute = "\xB7\xD6";                 // 分
 const std::string kHotel = "\xB6\xA9\xBE\xC6\xB5\xEA";  // 订酒店
 
 std::vector<std::string> literalRow(std::string row) {
@@ -60,7 +60,8 @@ std::vector<std::vector<std::string>> literalPage(std::string text) {
   const int count = literalCountMarks(cutPage, marker);
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < count; ++i) {
-    std::vector<std::string> row = literalRow(literalSkipMarks(cutPage, marker, i + 1, static_cast<int>(marker.size())));
+    std::vector<std::string> row =
+        literalRow(literalSkipMarks(cutPage, marker, i + 1, static_cast<int>(marker.size())));
     if (!row[0].empty()) rows.push_back(std::move(row));
   }
   return rows;
@@ -68,7 +69,7 @@ std::vector<std::vector<std::string>> literalPage(std::string text) {
 
 std::vector<std::vector<std::string>> fastPage(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
-  for (const TInfo_SKB_ZZ& record : readPage_SKB_ZZ(text, kHost)) rows.push_back(fieldsOf(record));
+  for (const TimetableTrainRow& record : readPage_SKB_ZZ(text, kHost)) rows.push_back(fieldsOf(record));
   return rows;
 }
 

@@ -72,7 +72,7 @@ shot() {
 }
 
 # Positions below are inside the windows, as laid out by src/*/ui/*layout*.cpp
-# and form_skb.cpp.
+# and timetable_window.cpp.
 main=$(window_named "Corvaly")
 sleep 1
 

@@ -8,18 +8,18 @@
 #include <iostream>
 #include <optional>
 
-#include "app/clock.h"
-#include "app/desktop_help.h"
-#include "app/leaving.h"
-#include "app/quit_signals.h"
-#include "app/settings.h"
-#include "app/ui/fonts.h"
-#include "app/ui/demo_sites_hint.h"
-#include "app/ui/form_main.h"
-#include "app/ui/resources.h"
-#include "app/ui/single_instance.h"
+#include "app/demo_sites_hint.h"
+#include "app/main_window.h"
+#include "app/single_instance.h"
+#include "core/clock.h"
+#include "core/desktop_help.h"
+#include "core/leaving.h"
+#include "core/quit_signals.h"
+#include "core/settings.h"
 #include "fetch/http_fetch.h"
 #include "update/update_check.h"
+#include "widgets/fonts.h"
+#include "widgets/resources.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   try {
     settings = corvaly::loadSettings(configArgument(QApplication::arguments()));
   } catch (const corvaly::SettingsError& error) {
-    QMessageBox::critical(nullptr, title, QStringLiteral("设置文件有误：\n%1").arg(QString::fromUtf8(error.what())));
+    QMessageBox::critical(nullptr, title,
+                          QStringLiteral("设置文件有误：\n%1").arg(QString::fromUtf8(error.what())));
     return 2;
   }
 
@@ -57,13 +58,14 @@ int main(int argc, char** argv) {
   // Hidden in the tray, the window is not "closed": only closing it ends the run.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  corvaly::TFormMain form(std::move(settings), corvaly::Clock());
+  corvaly::MainWindow form(std::move(settings), corvaly::Clock());
   // The update check starts with the window. It is started here rather than
   // by the window itself, so that windows made by the tests ask no server.
-  corvaly::TUpdateThread::launch(
+  corvaly::UpdateCheck::launch(
       {form.settings().updateHost, form.builtInVersionDate, form.sharedState(), form.settings().fetchLimits});
-  QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form, &corvaly::TFormMain::comeForward);
-  QObject::connect(&form, &corvaly::TFormMain::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form,
+                   &corvaly::MainWindow::comeForward);
+  QObject::connect(&form, &corvaly::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   // SIGTERM and SIGINT quit as 退出 does.
   QSocketNotifier quitRequests(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&quitRequests, &QSocketNotifier::activated, &form, [&] {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/settings.h"
+#include "core/clock.h"
+#include "core/settings.h"
 
 namespace corvaly::cli {
 

@@ -9,14 +9,14 @@ namespace corvaly::cli {
 // Every row the query would read from this page, unfiltered.
 int parseYp(Context& ctx, const std::string& page) {
   RecordPrinter printer(ctx, ypFieldNames());
-  YpRowWalk walk(page);
+  RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) printer.print(ypFieldValues(readYpRow(walk.next())));
   return kOk;
 }
 
 // The page count as the first page's worker reads it: from the first row on.
 int parsePages(Context&, const std::string& page) {
-  std::cout << readPageCount(YpRowWalk(page).rows()) << '\n';
+  std::cout << readPageCount(RemainingRowWalk(page).rows()) << '\n';
   return kOk;
 }
 

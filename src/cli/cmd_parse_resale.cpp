@@ -15,13 +15,14 @@ int parseResale(Context& ctx, const ResaleSource& source, const std::string& pag
   int admitted = 0;
   std::string stoppedBy;
   try {
-    readResalePage(collection, source, gbk, SpFieldContext{ctx.clock, ctx.settings.resaleHostHuochepiao}, admitted);
-  } catch (const SpDateError& e) {
+    readResalePage(collection, source, gbk, ResaleFieldContext{ctx.clock, ctx.settings.resaleHostHuochepiao},
+                   admitted);
+  } catch (const ResaleDateError& e) {
     stoppedBy = e.what();
   }
   {
     RecordPrinter printer(ctx, spFieldNames());
-    for (const SpListEntry& entry : collection.spList()) printer.print(spFieldValues(entry.info));
+    for (const ResaleListEntry& entry : collection.spList()) printer.print(spFieldValues(entry.info));
   }
   if (!stoppedBy.empty()) std::cerr << "corvaly-cli: page ends at an unreadable date: " << stoppedBy << '\n';
   return kOk;

@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "resale/resale_collector.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_filters.h"
@@ -12,7 +12,7 @@ namespace corvaly::cli {
 namespace {
 
 struct ResaleArgs {
-  SpQuery query;                           // GBK
+  ResaleQuery query;  // GBK
   std::string seat = utf8ToGbk(kSpSeatChoices[0]);
   int passes = 1;
   int intervalMs = kSpPassIntervalMs;
@@ -46,14 +46,22 @@ ResaleArgs readArgs(const std::vector<std::string>& args) {
     const std::string& option = args[i];
     if (i + 1 >= args.size()) throw UsageError{option + " wants a value"};
     const std::string& value = args[++i];
-    if (option == "--from") out.query.startStation = argToGbk(value);
-    else if (option == "--to") out.query.arriveStation = argToGbk(value);
-    else if (option == "--train") out.query.trainNo = argToGbk(value);
-    else if (option == "--date") out.query.date = argToGbk(value);
-    else if (option == "--seat") out.seat = readSeat(value);
-    else if (option == "--passes") out.passes = readCount(option, value, 1);
-    else if (option == "--interval") out.intervalMs = readCount(option, value, 0);
-    else throw UsageError{"unknown option " + option};
+    if (option == "--from")
+      out.query.startStation = argToGbk(value);
+    else if (option == "--to")
+      out.query.arriveStation = argToGbk(value);
+    else if (option == "--train")
+      out.query.trainNo = argToGbk(value);
+    else if (option == "--date")
+      out.query.date = argToGbk(value);
+    else if (option == "--seat")
+      out.seat = readSeat(value);
+    else if (option == "--passes")
+      out.passes = readCount(option, value, 1);
+    else if (option == "--interval")
+      out.intervalMs = readCount(option, value, 0);
+    else
+      throw UsageError{"unknown option " + option};
   }
   return out;
 }
@@ -64,27 +72,29 @@ ResaleArgs readArgs(const std::vector<std::string>& args) {
 // passes, then the post's address and its board.
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
-  SpJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {}};
-  SpRun run;
+  ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {}};
+  ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);
-  } catch (const SpDateError& e) {
+  } catch (const ResaleDateError& e) {
     std::cerr << "corvaly-cli: --date: " << e.what() << '\n';
     return kRefused;
   }
   if (run.refused) {
-    if (run.refused->focusOnly) std::cerr << "corvaly-cli: give --from and --to, or --train\n";
-    else printError(run.refused->text);
+    if (run.refused->focusOnly)
+      std::cerr << "corvaly-cli: give --from and --to, or --train\n";
+    else
+      printError(run.refused->text);
     return kRefused;
   }
 
   {
     std::vector<std::string> names;
-    for (const SpColumnInfo& column : kSpColumns) names.emplace_back(column.name);
+    for (const ResaleColumnInfo& column : kSpColumns) names.emplace_back(column.name);
     names.insert(names.end(), {"postURL", "sourceName"});
     RecordPrinter printer(ctx, names);
-    for (const SpGridRow& row : job.collection->updateInfo_SP(args.seat, args.query.date).rows) {
-      const std::optional<TInfo_SP> record = job.collection->record(row.key);
+    for (const ResaleGridRow& row : job.collection->updateInfo_SP(args.seat, args.query.date).rows) {
+      const std::optional<ResalePost> record = job.collection->record(row.key);
       std::vector<std::string> fields(row.cells.begin(), row.cells.end());
       fields.push_back(record ? record->postURL : std::string());
       fields.push_back(record ? record->sourceName : std::string());
@@ -92,10 +102,11 @@ int cmdResale(Context& ctx) {
     }
   }
   bool failed = false;
-  for (const SpReport& report : run.reports) {
+  for (const ResaleReport& report : run.reports) {
     if (!report.failed) continue;
     failed = true;
-    std::cerr << "corvaly-cli: " << gbkToUtf8(resaleSource(report.source).label) << ": " << report.error << '\n';
+    std::cerr << "corvaly-cli: " << gbkToUtf8(resaleSource(report.source).label) << ": " << report.error
+              << '\n';
   }
   return failed ? kFetchFailed : kOk;
 }

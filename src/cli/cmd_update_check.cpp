@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "app/version.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "fetch/gbk.h"
+#include "core/gbk.h"
+#include "core/version.h"
 #include "fetch/http_fetch.h"
 #include "update/update_check.h"
 

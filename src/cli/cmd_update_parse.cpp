@@ -1,7 +1,7 @@
-#include "app/version.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "fetch/gbk.h"
+#include "core/gbk.h"
+#include "core/version.h"
 #include "update/update_check.h"
 
 namespace corvaly::cli {

@@ -9,15 +9,15 @@
 #include <iostream>
 #include <optional>
 
-#include "app/alert_command.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
 #include "cli/output.h"
-#include "fetch/gbk.h"
+#include "core/alert_command.h"
+#include "core/gbk.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_input.h"
 #include "remaining/remaining_source.h"
-#include "remaining/yp_watcher.h"
+#include "remaining/seat_watch.h"
 
 namespace corvaly::cli {
 
@@ -25,7 +25,7 @@ namespace {
 
 struct WatchArgs {
   std::string from, to, date;  // GBK
-  YpWatchScope scope;
+  SeatWatchScope scope;
   std::optional<int> interval;
   bool once = false;
 };
@@ -66,7 +66,8 @@ WatchArgs readArgs(const std::vector<std::string>& args) {
         used = 0;
       }
       if (used != text.size() || *out.interval < Settings::kLeastWatchIntervalSeconds)
-        throw UsageError{"--interval " + text + ": watchIntervalSeconds wants a whole number of seconds from " +
+        throw UsageError{"--interval " + text +
+                         ": watchIntervalSeconds wants a whole number of seconds from " +
                          std::to_string(Settings::kLeastWatchIntervalSeconds) + " up"};
     } else if (option == "--once") {
       out.once = true;
@@ -83,7 +84,8 @@ WatchArgs readArgs(const std::vector<std::string>& args) {
 }
 
 // One hit on one line, written out at once: TSV, or a JSON object.
-void printHit(const Context& ctx, const QDateTime& time, const std::vector<std::pair<std::string, std::string>>& fields) {
+void printHit(const Context& ctx, const QDateTime& time,
+              const std::vector<std::pair<std::string, std::string>>& fields) {
   const QString when = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (ctx.json) {
     QJsonObject object{{QStringLiteral("time"), when}};
@@ -131,14 +133,15 @@ class StopSignals {
 // Prints every hit of the watch until SIGINT, or the first with --once.
 int cmdWatch(Context& ctx) {
   const WatchArgs args = readArgs(ctx.args);
-  YpWatchJob job;
+  SeatWatchJob job;
   try {
-    if (const std::optional<YpInputHint> hint = checkYpInput(args.from, args.to, args.date, ctx.clock)) {
+    if (const std::optional<RemainingInputHint> hint =
+            checkYpInput(args.from, args.to, args.date, ctx.clock)) {
       printError(hint->text);
       return kRefused;
     }
     job.address = buildYpUrl(ctx.settings.remainingTicketHost, args.from, args.to, args.date, "");
-  } catch (const YpDateError& e) {
+  } catch (const RemainingDateError& e) {
     std::cerr << "corvaly-cli: " << e.what() << '\n';
     return kRefused;
   }
@@ -152,7 +155,7 @@ int cmdWatch(Context& ctx) {
   const StopSignals stopSignals;
   QEventLoop loop;
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
-  YpWatcher watcher(job, ctx.clock);
+  SeatWatch watcher(job, ctx.clock);
   int hits = 0;
   bool stopping = false;
   // Ends once the pass in flight has let go of its workers and the alert of
@@ -170,15 +173,15 @@ int cmdWatch(Context& ctx) {
     std::cerr << "corvaly-cli: " << message.toStdString() << std::endl;
   });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
-  QObject::connect(&watcher, &YpWatcher::settled, endIfSettled);
-  QObject::connect(&watcher, &YpWatcher::hitsFound, [&](const std::vector<YpHit>& found) {
+  QObject::connect(&watcher, &SeatWatch::settled, endIfSettled);
+  QObject::connect(&watcher, &SeatWatch::hitsFound, [&](const std::vector<SeatHit>& found) {
     if (stopping) return;
-    for (const YpHit& hit : found) printHit(ctx, ctx.clock.now(), ypHitFields(hit, job.date));
+    for (const SeatHit& hit : found) printHit(ctx, ctx.clock.now(), ypHitFields(hit, job.date));
     hits += static_cast<int>(found.size());
-    alerts.alert(QStringLiteral("watch"), ypHitRows(found, job.date));
+    alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date));
     if (args.once) stop();
   });
-  QObject::connect(&watcher, &YpWatcher::passEnded, [&](bool succeeded, const QString& error) {
+  QObject::connect(&watcher, &SeatWatch::passEnded, [&](bool succeeded, const QString& error) {
     if (succeeded || stopping) return;
     std::cerr << "corvaly-cli: " << kYpFailedText << " " << error.toStdString() << "; next pass at "
               << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;

@@ -13,14 +13,14 @@ namespace corvaly::cli {
 
 namespace {
 
-struct YpArgs {
+struct RemainingArgs {
   std::string from, to, date, train;  // GBK
   std::string classes{kInitialYpClassFilter};
   DepartWindow window;
 };
 
-YpArgs readArgs(const std::vector<std::string>& args) {
-  YpArgs out;
+RemainingArgs readArgs(const std::vector<std::string>& args) {
+  RemainingArgs out;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--classes") {
@@ -30,7 +30,8 @@ YpArgs readArgs(const std::vector<std::string>& args) {
       positional.push_back(args[i]);
     }
   }
-  if (positional.size() < 3 || positional.size() > 4) throw UsageError{"yp wants FROM TO DATE and maybe TRAIN"};
+  if (positional.size() < 3 || positional.size() > 4)
+    throw UsageError{"yp wants FROM TO DATE and maybe TRAIN"};
   out.from = argToGbk(positional[0]);
   out.to = argToGbk(positional[1]);
   out.date = argToGbk(positional[2]);
@@ -41,29 +42,31 @@ YpArgs readArgs(const std::vector<std::string>& args) {
 }  // namespace
 
 int cmdYp(Context& ctx) {
-  const YpArgs args = readArgs(ctx.args);
+  const RemainingArgs args = readArgs(ctx.args);
   std::string address;
   try {
-    if (const std::optional<YpInputHint> hint = checkYpInput(args.from, args.to, args.date, ctx.clock)) {
+    if (const std::optional<RemainingInputHint> hint =
+            checkYpInput(args.from, args.to, args.date, ctx.clock)) {
       printError(hint->text);
       return kRefused;
     }
     address = buildYpUrl(ctx.settings.remainingTicketHost, args.from, args.to, args.date, args.train);
-  } catch (const YpDateError& e) {
+  } catch (const RemainingDateError& e) {
     std::cerr << "corvaly-cli: " << e.what() << '\n';
     return kRefused;
   }
 
-  const auto state = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
-  const YpQueryProgress progress = runYpQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
+  const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
+  const RemainingQueryProgress progress =
+      runYpQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
 
   {
     RecordPrinter printer(ctx, ypFieldNames());
-    for (const TInfo_YP& record : collectShownYp(*state, args.classes))
+    for (const RemainingTicketRow& record : collectShownYp(*state, args.classes))
       if (args.window.contains(record.departTime)) printer.print(ypFieldValues(record));
   }
   if (progress.failed()) std::cerr << "corvaly-cli: " << kYpFailedText << '\n';
-  for (const YpPageReport& failure : progress.failures())
+  for (const RemainingPageReport& failure : progress.failures())
     std::cerr << "corvaly-cli: page " << failure.page << ": " << failure.error << '\n';
   return progress.failed() ? kFetchFailed : kOk;
 }

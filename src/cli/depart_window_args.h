@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "remaining/yp_watch.h"
+#include "remaining/seat_watch_rules.h"
 
 namespace corvaly::cli {
 

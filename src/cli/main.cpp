@@ -6,9 +6,9 @@
 #include <iostream>
 #include <optional>
 
-#include "app/version.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/version.h"
 #include "fetch/http_fetch.h"
 
 using namespace corvaly;
@@ -40,8 +40,10 @@ const Command kCommands[] = {
     {"resale", cmdResale,
      "resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] [--passes N] [--interval MS]\n"
      "                                         transfer posts of the three boards, after N passes"},
-    {"update-parse", cmdUpdateParse, "update-parse FILE                      the release's address if FILE announces a newer one"},
-    {"update-check", cmdUpdateCheck, "update-check                           the same against the update server"},
+    {"update-parse", cmdUpdateParse,
+     "update-parse FILE                      the release's address if FILE announces a newer one"},
+    {"update-check", cmdUpdateCheck,
+     "update-check                           the same against the update server"},
 };
 
 void printHelp(std::ostream& out) {

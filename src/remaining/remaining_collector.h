@@ -10,30 +10,31 @@
 
 namespace corvaly {
 
-class YpQueryCollector : public QObject, public YpReceiver {
+class RemainingQueryCollector : public QObject, public RemainingReceiver {
  public:
-  YpQueryCollector(unsigned queryId, QEventLoop& loop) : progress_(queryId), loop_(loop) {}
+  RemainingQueryCollector(unsigned queryId, QEventLoop& loop) : progress_(queryId), loop_(loop) {}
 
-  void fetchFailed_YP(const YpPageReport&) override {}
-  void updateInfo_YP(const YpPageReport& report) override {
+  void fetchFailed_YP(const RemainingPageReport&) override {}
+  void updateInfo_YP(const RemainingPageReport& report) override {
     if (progress_.add(report) && progress_.done()) loop_.quit();
   }
-  const YpQueryProgress& progress() const { return progress_; }
+  const RemainingQueryProgress& progress() const { return progress_; }
 
  private:
-  YpQueryProgress progress_;
+  RemainingQueryProgress progress_;
   QEventLoop& loop_;
 };
 
 // Runs the query whose first page is `address` to its end on the calling
 // thread's event loop: ypList then holds its rows.
-inline YpQueryProgress runYpQuery(const std::string& hostName, const YpQueryStatePtr& state, const std::string& address,
-                                  const FetchLimits& limits = {}) {
+inline RemainingQueryProgress runYpQuery(const std::string& hostName, const RemainingQueryStatePtr& state,
+                                         const std::string& address, const FetchLimits& limits = {}) {
   const unsigned queryId = beginYpQuery(*state);
   QEventLoop loop;
-  YpQueryCollector collector(queryId, loop);
+  RemainingQueryCollector collector(queryId, loop);
   const auto workers = std::make_shared<Leaving>();
-  startYpQuery(YpQueryJob{hostName, state, queryId, YpTarget::of(&collector, workers), limits}, address);
+  startYpQuery(RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers), limits},
+               address);
   loop.exec();
   // Every worker has handed over; their threads end and are deleted here
   // rather than left running when the command returns.

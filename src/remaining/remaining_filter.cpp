@@ -14,7 +14,7 @@ char classLetterOf(char firstByte) {
 
 }  // namespace
 
-bool isShownYp(const TInfo_YP& record, std::string_view classFilter) {
+bool isShownYp(const RemainingTicketRow& record, std::string_view classFilter) {
   return !record.trainNo.empty() &&
          classFilter.find(classLetterOf(record.trainNo.front())) != std::string_view::npos;
 }
@@ -33,10 +33,10 @@ std::string ypFilterAfterAllBox(bool checked) { return checked ? std::string(kAl
 
 int ypGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
 
-std::vector<TInfo_YP> collectShownYp(YpQueryState& state, std::string_view classFilter) {
-  std::vector<TInfo_YP> shown;
+std::vector<RemainingTicketRow> collectShownYp(RemainingQueryState& state, std::string_view classFilter) {
+  std::vector<RemainingTicketRow> shown;
   QMutexLocker lock(&state.listLock);
-  for (const TInfo_YP& record : state.ypList)
+  for (const RemainingTicketRow& record : state.ypList)
     if (isShownYp(record, classFilter)) shown.push_back(record);
   return shown;
 }

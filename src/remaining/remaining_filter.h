@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "remaining/remaining_query_state.h"
 #include "remaining/remaining_record.h"
-#include "remaining/yp_query_state.h"
 
 namespace corvaly {
 
@@ -17,13 +17,13 @@ namespace corvaly {
 inline constexpr std::string_view kInitialYpClassFilter = "C,D,Z,T,K,P,L";
 inline constexpr std::string_view kAllYpClasses = "CDZTKPL";
 
-struct YpClassBox {
+struct TrainClassBox {
   const char* objectName;
   const char* caption;  // UTF-8
   char letter;
 };
 
-inline constexpr YpClassBox kYpClassBoxes[] = {
+inline constexpr TrainClassBox kTrainClassBoxes[] = {
     {"CheckBox_yp_cj", "城际", 'C'}, {"CheckBox_yp_dc", "动车", 'D'}, {"CheckBox_yp_zd", "直达", 'Z'},
     {"CheckBox_yp_tk", "特快", 'T'}, {"CheckBox_yp_ks", "快速", 'K'}, {"CheckBox_yp_pk", "普快", 'P'},
     {"CheckBox_yp_lk", "临客", 'L'},
@@ -34,7 +34,7 @@ inline constexpr YpClassBox kYpClassBoxes[] = {
 // first byte, except that a G train counts as a motor train (D) and a number
 // that starts with a digit as an ordinary fast train (P): no class box
 // carries G or a digit, so 全选 would otherwise hide them.
-bool isShownYp(const TInfo_YP& record, std::string_view classFilter);
+bool isShownYp(const RemainingTicketRow& record, std::string_view classFilter);
 
 // A class box checked appends its letter; unchecked removes every occurrence.
 std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked);
@@ -47,6 +47,6 @@ int ypGridRowCount(size_t shownRows);
 
 // Copies, under listLock and in list order, the rows of ypList to show.
 // Copies, because workers may grow the list while the caller reads them.
-std::vector<TInfo_YP> collectShownYp(YpQueryState& state, std::string_view classFilter);
+std::vector<RemainingTicketRow> collectShownYp(RemainingQueryState& state, std::string_view classFilter);
 
 }  // namespace corvaly

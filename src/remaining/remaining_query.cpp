@@ -5,21 +5,23 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/hand_over.h"
+#include "core/hand_over.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_source.h"
 
 namespace corvaly {
 
-unsigned beginYpQuery(YpQueryState& state) {
+unsigned beginYpQuery(RemainingQueryState& state) {
   QMutexLocker lock(&state.listLock);
   state.ypList.clear();
   return ++state.ypQueryId;
 }
 
-void startYpQuery(const YpQueryJob& job, const std::string& address) { TMyThread_YP::launch(job, address); }
+void startYpQuery(const RemainingQueryJob& job, const std::string& address) {
+  RemainingPageWorker::launch(job, address);
+}
 
-bool YpQueryProgress::add(const YpPageReport& report) {
+bool RemainingQueryProgress::add(const RemainingPageReport& report) {
   if (report.queryId != queryId_) return false;
   ++reported_;
   rows_ += report.rows;
@@ -28,16 +30,17 @@ bool YpQueryProgress::add(const YpPageReport& report) {
   return true;
 }
 
-bool YpQueryProgress::done() const { return expected_ >= 0 && reported_ >= expected_; }
+bool RemainingQueryProgress::done() const { return expected_ >= 0 && reported_ >= expected_; }
 
-TMyThread_YP::TMyThread_YP(const YpQueryJob& job, std::string address, std::shared_ptr<YpPageTurns> turns)
+RemainingPageWorker::RemainingPageWorker(const RemainingQueryJob& job, std::string address,
+                                         std::shared_ptr<RemainingPageTurns> turns)
     : job_(job), address_(std::move(address)), turns_(std::move(turns)) {}
 
-void TMyThread_YP::launch(const YpQueryJob& job, std::string address) {
-  startSelfDeleting(new TMyThread_YP(job, std::move(address), nullptr), job.target.leaving.get());
+void RemainingPageWorker::launch(const RemainingQueryJob& job, std::string address) {
+  startSelfDeleting(new RemainingPageWorker(job, std::move(address), nullptr), job.target.leaving.get());
 }
 
-void TMyThread_YP::run() {
+void RemainingPageWorker::run() {
   if (!turns_) {
     runPage(1);
     return;
@@ -45,40 +48,41 @@ void TMyThread_YP::run() {
   while (const int page = turns_->take()) runPage(page);
 }
 
-void TMyThread_YP::runPage(int page) {
+void RemainingPageWorker::runPage(int page) {
   const bool first = page == 1;
-  YpPageReport report;
+  RemainingPageReport report;
   report.queryId = job_.queryId;
   report.page = page;
   report.first = first;
   report.failed = !runWorkerSteps(report.error, [&] {
-    const std::string text = httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName,
-                                     job_.limits, cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
-    YpRowWalk walk(text);
+    const std::string text =
+        httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName, job_.limits,
+                cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
+    RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)
       if (getRowInfo_YP(walk.next())) ++report.rows;
   });
-  YpReceiver* receiver = job_.target.receiver;
+  RemainingReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target, [&] { receiver->fetchFailed_YP(report); });
   handOver(job_.target, [&] { receiver->updateInfo_YP(report); });
 }
 
-void TMyThread_YP::startFurtherPages(int pageCount, YpPageReport& report) {
+void RemainingPageWorker::startFurtherPages(int pageCount, RemainingPageReport& report) {
   // Kept in the report: a first worker of a newer query may overwrite the
   // shared count while this one is still starting its pages.
   job_.state->ypPageCount = pageCount;
   report.pageCount = pageCount;
   report.furtherPages = std::max(pageCount - 1, 0);
-  const auto turns = std::make_shared<YpPageTurns>(pageCount);
+  const auto turns = std::make_shared<RemainingPageTurns>(pageCount);
   for (int i = 0; i < std::min(report.furtherPages, kYpPagesAtOnce); ++i)
-    startSelfDeleting(new TMyThread_YP(job_, address_, turns), job_.target.leaving.get());
+    startSelfDeleting(new RemainingPageWorker(job_, address_, turns), job_.target.leaving.get());
 }
 
-bool TMyThread_YP::current() const { return job_.state->ypQueryId == job_.queryId; }
+bool RemainingPageWorker::current() const { return job_.state->ypQueryId == job_.queryId; }
 
-bool TMyThread_YP::getRowInfo_YP(std::string_view row) {
-  YpQueryState& state = *job_.state;
+bool RemainingPageWorker::getRowInfo_YP(std::string_view row) {
+  RemainingQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
   if (!current() || job_.target.object.isNull()) return false;
   state.ypList.push_back(readYpRow(row));

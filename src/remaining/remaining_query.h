@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hand_over.h"
+#include "core/hand_over.h"
 #include "fetch/http_fetch.h"
-#include "remaining/yp_query_state.h"
+#include "remaining/remaining_query_state.h"
 
 namespace corvaly {
 
@@ -26,64 +26,64 @@ inline constexpr const char* kYpBusyText = "正在获取远程数据......";
 inline constexpr const char* kYpFailedText = "远程数据源连接失败，稍候重试......";
 
 // What one worker tells its receiver when it ends.
-struct YpPageReport {
+struct RemainingPageReport {
   unsigned queryId = 0;
-  int page = 1;           // 1 for the first page
+  int page = 1;  // 1 for the first page
   bool first = true;
   bool failed = false;
-  std::string error;      // why it failed (UTF-8), for the command line
-  int pageCount = 0;      // first page: what its pager said (-1 to 99)
-  int furtherPages = 0;   // first page: workers it started for pages 2 and on
-  int rows = 0;           // rows it appended to ypList
+  std::string error;     // why it failed (UTF-8), for the command line
+  int pageCount = 0;     // first page: what its pager said (-1 to 99)
+  int furtherPages = 0;  // first page: workers it started for pages 2 and on
+  int rows = 0;          // rows it appended to ypList
 };
 
 // Implemented by an object living on the interface thread. Both calls run
 // there while the worker waits.
-class YpReceiver {
+class RemainingReceiver {
  public:
   // The page failed: its rows, or the rest of them, and for a first page the
   // further pages, are not coming. Followed by updateInfo_YP.
-  virtual void fetchFailed_YP(const YpPageReport& report) = 0;
+  virtual void fetchFailed_YP(const RemainingPageReport& report) = 0;
   // Every worker's last word, failed or not.
-  virtual void updateInfo_YP(const YpPageReport& report) = 0;
+  virtual void updateInfo_YP(const RemainingPageReport& report) = 0;
 
  protected:
-  ~YpReceiver() = default;
+  ~RemainingReceiver() = default;
 };
 
 // The receiver and the object whose life decides whether it is still there.
-using YpTarget = HandOverTarget<YpReceiver>;
+using RemainingTarget = HandOverTarget<RemainingReceiver>;
 
 // Pages of one query fetched at a time: each holds a thread, a connection and
 // up to a whole page of memory.
 inline constexpr int kYpPagesAtOnce = 6;
 
 // What every worker of one query shares.
-struct YpQueryJob {
+struct RemainingQueryJob {
   std::string hostName;  // handed to httpGet
-  YpQueryStatePtr state;
+  RemainingQueryStatePtr state;
   unsigned queryId = 0;  // from beginYpQuery
-  YpTarget target;
+  RemainingTarget target;
   FetchLimits limits;
 };
 
 // Empties ypList under listLock and makes a new query current; rows that
 // workers of earlier queries cut from now on are dropped. Returns its number.
-unsigned beginYpQuery(YpQueryState& state);
+unsigned beginYpQuery(RemainingQueryState& state);
 
 // Starts the worker of the first result page (the address as buildYpUrl
 // gives it, ending in "page=").
-void startYpQuery(const YpQueryJob& job, const std::string& address);
+void startYpQuery(const RemainingQueryJob& job, const std::string& address);
 
 // Tells, from the reports, when every page of one query is in.
-class YpQueryProgress {
+class RemainingQueryProgress {
  public:
-  explicit YpQueryProgress(unsigned queryId) : queryId_(queryId) {}
+  explicit RemainingQueryProgress(unsigned queryId) : queryId_(queryId) {}
   // False for a report of another query, which is not counted.
-  bool add(const YpPageReport& report);
+  bool add(const RemainingPageReport& report);
   bool done() const;
   bool failed() const { return !failures_.empty(); }
-  const std::vector<YpPageReport>& failures() const { return failures_; }
+  const std::vector<RemainingPageReport>& failures() const { return failures_; }
   int rows() const { return rows_; }
 
  private:
@@ -91,13 +91,13 @@ class YpQueryProgress {
   int reported_ = 0;
   int expected_ = -1;  // known once the first page has reported
   int rows_ = 0;
-  std::vector<YpPageReport> failures_;
+  std::vector<RemainingPageReport> failures_;
 };
 
 // Hands out the further pages of one query, each to one worker.
-class YpPageTurns {
+class RemainingPageTurns {
  public:
-  explicit YpPageTurns(int lastPage) : last_(lastPage) {}
+  explicit RemainingPageTurns(int lastPage) : last_(lastPage) {}
   // The next page not yet taken, 0 when none is left.
   int take() {
     const int page = next_.fetch_add(1);
@@ -111,28 +111,29 @@ class YpPageTurns {
 
 // A worker of one query: the first page's, or one taking further pages in
 // turn. Created running; deletes itself when done.
-class TMyThread_YP : public QThread {
+class RemainingPageWorker : public QThread {
  public:
-  static void launch(const YpQueryJob& job, std::string address);
+  static void launch(const RemainingQueryJob& job, std::string address);
 
  protected:
   void run() override;
 
  private:
-  TMyThread_YP(const YpQueryJob& job, std::string address, std::shared_ptr<YpPageTurns> turns);
+  RemainingPageWorker(const RemainingQueryJob& job, std::string address,
+                      std::shared_ptr<RemainingPageTurns> turns);
   // Fetches and cuts one page and hands its report over.
   void runPage(int page);
   // Reads the pager and starts the workers of the further pages.
-  void startFurtherPages(int pageCount, YpPageReport& report);
+  void startFurtherPages(int pageCount, RemainingPageReport& report);
   // False once a newer query has begun.
   bool current() const;
   // Cuts one row into a record and appends it, unless the query is no longer
   // current or the receiver is gone.
   bool getRowInfo_YP(std::string_view row);
 
-  YpQueryJob job_;
-  std::string address_;  // the first page's; further pages append their number
-  std::shared_ptr<YpPageTurns> turns_;  // empty for the first page's worker
+  RemainingQueryJob job_;
+  std::string address_;                        // the first page's; further pages append their number
+  std::shared_ptr<RemainingPageTurns> turns_;  // empty for the first page's worker
 };
 
 }  // namespace corvaly

@@ -6,7 +6,7 @@
 namespace corvaly {
 
 // One train of a remaining-ticket result page; GBK texts in grid column order.
-struct TInfo_YP {
+struct RemainingTicketRow {
   std::string trainNo;
   std::string fromStation;
   std::string toStation;
@@ -23,30 +23,36 @@ struct TInfo_YP {
 };
 
 // The fields in record (and grid column) order, with their names.
-struct YpFieldInfo {
+struct RemainingFieldInfo {
   const char* name;
-  std::string TInfo_YP::*member;
+  std::string RemainingTicketRow::*member;
 };
 
-inline constexpr YpFieldInfo kYpFields[] = {
-    {"trainNo", &TInfo_YP::trainNo},         {"fromStation", &TInfo_YP::fromStation},
-    {"toStation", &TInfo_YP::toStation},     {"departTime", &TInfo_YP::departTime},
-    {"arriveTime", &TInfo_YP::arriveTime},   {"hardSeat", &TInfo_YP::hardSeat},
-    {"softSeat", &TInfo_YP::softSeat},       {"hardSleeper", &TInfo_YP::hardSleeper},
-    {"softSleeper", &TInfo_YP::softSleeper}, {"standing", &TInfo_YP::standing},
-    {"route", &TInfo_YP::route},             {"distanceDuration", &TInfo_YP::distanceDuration},
-    {"trainType", &TInfo_YP::trainType},
+inline constexpr RemainingFieldInfo kYpFields[] = {
+    {"trainNo", &RemainingTicketRow::trainNo},
+    {"fromStation", &RemainingTicketRow::fromStation},
+    {"toStation", &RemainingTicketRow::toStation},
+    {"departTime", &RemainingTicketRow::departTime},
+    {"arriveTime", &RemainingTicketRow::arriveTime},
+    {"hardSeat", &RemainingTicketRow::hardSeat},
+    {"softSeat", &RemainingTicketRow::softSeat},
+    {"hardSleeper", &RemainingTicketRow::hardSleeper},
+    {"softSleeper", &RemainingTicketRow::softSleeper},
+    {"standing", &RemainingTicketRow::standing},
+    {"route", &RemainingTicketRow::route},
+    {"distanceDuration", &RemainingTicketRow::distanceDuration},
+    {"trainType", &RemainingTicketRow::trainType},
 };
 
 inline std::vector<std::string> ypFieldNames() {
   std::vector<std::string> names;
-  for (const YpFieldInfo& f : kYpFields) names.emplace_back(f.name);
+  for (const RemainingFieldInfo& f : kYpFields) names.emplace_back(f.name);
   return names;
 }
 
-inline std::vector<std::string> ypFieldValues(const TInfo_YP& record) {
+inline std::vector<std::string> ypFieldValues(const RemainingTicketRow& record) {
   std::vector<std::string> values;
-  for (const YpFieldInfo& f : kYpFields) values.push_back(record.*f.member);
+  for (const RemainingFieldInfo& f : kYpFields) values.push_back(record.*f.member);
   return values;
 }
 

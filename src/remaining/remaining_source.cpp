@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/text_cut.h"
 #include "stations/pinyin.h"
 
@@ -32,7 +32,7 @@ std::string_view trainCell(std::string_view row) { return skipMarks(row, "<td>",
 QDate readYpDate(std::string_view text) {
   const QDate date = QDate::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
                                        QStringLiteral("yyyy-MM-dd"));
-  if (!date.isValid()) throw YpDateError("not a date in the form yyyy-mm-dd: " + gbkToUtf8(text));
+  if (!date.isValid()) throw RemainingDateError("not a date in the form yyyy-mm-dd: " + gbkToUtf8(text));
   return date;
 }
 
@@ -55,13 +55,19 @@ namespace yp {
 
 std::string trainNo(std::string_view row) { return getBetween(trainCell(row), "html\">", "</a><br />"); }
 
-std::string fromStation(std::string_view row) { return getBetween(skipMarks(row, "<td>", 1, 4), "<td>", "<br />"); }
+std::string fromStation(std::string_view row) {
+  return getBetween(skipMarks(row, "<td>", 1, 4), "<td>", "<br />");
+}
 
-std::string toStation(std::string_view row) { return getBetween(skipMarks(row, "<br />", 1, 6), "<br />", "</td>"); }
+std::string toStation(std::string_view row) {
+  return getBetween(skipMarks(row, "<br />", 1, 6), "<br />", "</td>");
+}
 
 std::string departTime(std::string_view row) { return getBetween(row, "<td>", kDepart); }
 
-std::string arriveTime(std::string_view row) { return replaceAll(getBetween(row, kDepartBreak, kArrive), "</a>", ""); }
+std::string arriveTime(std::string_view row) {
+  return replaceAll(getBetween(row, kDepartBreak, kArrive), "</a>", "");
+}
 
 std::string hardSeat(std::string_view row) { return seatCount(row, 1); }
 std::string softSeat(std::string_view row) { return seatCount(row, 2); }
@@ -82,11 +88,12 @@ std::string trainType(std::string_view row) { return getBetween(trainCell(row), 
 
 }  // namespace yp
 
-TInfo_YP readYpRow(std::string_view row) {
-  return TInfo_YP{yp::trainNo(row),     yp::fromStation(row), yp::toStation(row),   yp::departTime(row),
-                  yp::arriveTime(row),  yp::hardSeat(row),    yp::softSeat(row),    yp::hardSleeper(row),
-                  yp::softSleeper(row), yp::standing(row),    yp::route(row),       yp::distanceDuration(row),
-                  yp::trainType(row)};
+RemainingTicketRow readYpRow(std::string_view row) {
+  return RemainingTicketRow{yp::trainNo(row),    yp::fromStation(row), yp::toStation(row),
+                            yp::departTime(row), yp::arriveTime(row),  yp::hardSeat(row),
+                            yp::softSeat(row),   yp::hardSleeper(row), yp::softSleeper(row),
+                            yp::standing(row),   yp::route(row),       yp::distanceDuration(row),
+                            yp::trainType(row)};
 }
 
 }  // namespace corvaly

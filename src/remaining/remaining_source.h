@@ -18,20 +18,20 @@ inline constexpr std::string_view kYpRowMarker = "<tr class=\"th2\">";
 // What a row step drops after the marker's first byte: the marker and one byte.
 inline constexpr int kYpRowSkip = 16;
 
-class YpDateError : public std::invalid_argument {
+class RemainingDateError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
 // The date text read in the process date format yyyy-MM-dd: a four-digit
 // year, two-digit month and day, nothing around them, a real calendar day.
-// Anything else ("2011-1-6" included) throws YpDateError.
+// Anything else ("2011-1-6" included) throws RemainingDateError.
 QDate readYpDate(std::string_view text);
 
 // "http://HOST/FROM-TO.html?date=yyyy-mm-dd&checi=TRAIN&page=" with the
 // stations as lower-case pinyin and the train text percent-encoded; the
 // caller appends the page number for pages after the first. Throws
-// YpDateError for an unreadable date.
+// RemainingDateError for an unreadable date.
 std::string buildYpUrl(std::string_view host, std::string_view start, std::string_view arrival,
                        std::string_view date, std::string_view train);
 
@@ -59,15 +59,15 @@ std::string trainType(std::string_view row);
 }  // namespace yp
 
 // A record filled by the thirteen parsers.
-TInfo_YP readYpRow(std::string_view row);
+RemainingTicketRow readYpRow(std::string_view row);
 
 // The rows of a page as the query reads them: the page cut at its first row
 // marker, then row i = the text after the i-th marker and one byte, for i up
 // to countMarks (at most 100). Each step continues from the previous row, so
 // a page is walked in one pass.
-class YpRowWalk : public RowWalk {
+class RemainingRowWalk : public RowWalk {
  public:
-  explicit YpRowWalk(std::string_view page) : RowWalk(page, kYpRowMarker, kYpRowSkip) {}
+  explicit RemainingRowWalk(std::string_view page) : RowWalk(page, kYpRowMarker, kYpRowSkip) {}
 };
 
 }  // namespace corvaly

@@ -26,7 +26,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 template <typename List>
 auto findEntry(List& list, std::uint64_t key) {
   const auto it = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const SpListEntry& e, std::uint64_t k) { return e.key < k; });
+                                   [](const ResaleListEntry& e, std::uint64_t k) { return e.key < k; });
   return it != list.end() && it->key == key ? it : list.end();
 }
 
@@ -51,11 +51,14 @@ bool isOpenablePostAddress(std::string_view address) {
 
 ResaleCollection::ResaleCollection(std::shared_ptr<QMutex> listLock) : listLock_(std::move(listLock)) {}
 
-std::atomic<bool>& ResaleCollection::busyFlag(SpSource source) {
+std::atomic<bool>& ResaleCollection::busyFlag(ResaleBoard source) {
   switch (source) {
-    case SpSource::S58: return busy_SP_58;
-    case SpSource::Huoche: return busy_SP_huoche;
-    case SpSource::Huochepiao: break;
+    case ResaleBoard::S58:
+      return busy_SP_58;
+    case ResaleBoard::Huoche:
+      return busy_SP_huoche;
+    case ResaleBoard::Huochepiao:
+      break;
   }
   return busy_SP_huochepiao;
 }
@@ -66,7 +69,7 @@ bool ResaleCollection::isOldInfo(std::string_view address) const {
 
 std::string ResaleCollection::nextSerialNo() const { return std::to_string(spList_.size()); }
 
-bool ResaleCollection::admit(TInfo_SP candidate, const Clock& clock) {
+bool ResaleCollection::admit(ResalePost candidate, const Clock& clock) {
   if (candidate.trainNo.empty()) return false;
   if (isOldInfo(candidate.postURL)) return false;
   if (readSpDate(candidate.departDate) < clock.today()) return false;
@@ -74,26 +77,26 @@ bool ResaleCollection::admit(TInfo_SP candidate, const Clock& clock) {
   spKnownList_.push_back(candidate.postURL);
   candidate.newMark = std::string(kNewMark);
   candidate.shown = 0;
-  spList_.push_back(SpListEntry{nextKey_++, std::move(candidate)});
+  spList_.push_back(ResaleListEntry{nextKey_++, std::move(candidate)});
   return true;
 }
 
-SpRedraw ResaleCollection::updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter) {
-  SpRedraw redraw;
+ResaleRedraw ResaleCollection::updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter) {
+  ResaleRedraw redraw;
   QMutexLocker lock(listLock_.get());
-  for (SpListEntry& entry : spList_) {
-    TInfo_SP& r = entry.info;
+  for (ResaleListEntry& entry : spList_) {
+    ResalePost& r = entry.info;
     if (!dateMatches(dateFilter, r.departDate) || !seatTypeMatches(seatChoice, r.seatType)) continue;
     const bool first = r.shown == 0;
     redraw.firstShown = redraw.firstShown || first;
     r.shown = -1;
-    redraw.rows.push_back(SpGridRow{entry.key, spGridCells(r), first});
+    redraw.rows.push_back(ResaleGridRow{entry.key, spGridCells(r), first});
   }
   return redraw;
 }
 
-SpOpened ResaleCollection::openURL_SP(std::uint64_t key) {
-  SpOpened opened;
+ResaleOpened ResaleCollection::openURL_SP(std::uint64_t key) {
+  ResaleOpened opened;
   QMutexLocker lock(listLock_.get());
   const auto it = findEntry(spList_, key);
   if (it == spList_.end()) return opened;
@@ -104,7 +107,7 @@ SpOpened ResaleCollection::openURL_SP(std::uint64_t key) {
   return opened;
 }
 
-std::optional<TInfo_SP> ResaleCollection::record(std::uint64_t key) const {
+std::optional<ResalePost> ResaleCollection::record(std::uint64_t key) const {
   QMutexLocker lock(listLock_.get());
   const auto it = findEntry(spList_, key);
   if (it == spList_.end()) return std::nullopt;
@@ -113,7 +116,8 @@ std::optional<TInfo_SP> ResaleCollection::record(std::uint64_t key) const {
 
 int ResaleCollection::removeOpened() {
   QMutexLocker lock(listLock_.get());
-  return static_cast<int>(std::erase_if(spList_, [](const SpListEntry& e) { return e.info.newMark.empty(); }));
+  return static_cast<int>(
+      std::erase_if(spList_, [](const ResaleListEntry& e) { return e.info.newMark.empty(); }));
 }
 
 void ResaleCollection::clearLists() {

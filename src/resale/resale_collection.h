@@ -16,31 +16,32 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "resale/resale_record.h"
 
 namespace corvaly {
 
-enum class SpSource : int { S58 = 0, Huoche = 1, Huochepiao = 2 };
-inline constexpr SpSource kSpSources[] = {SpSource::S58, SpSource::Huoche, SpSource::Huochepiao};
+enum class ResaleBoard : int { S58 = 0, Huoche = 1, Huochepiao = 2 };
+inline constexpr ResaleBoard kResaleBoards[] = {ResaleBoard::S58, ResaleBoard::Huoche,
+                                                ResaleBoard::Huochepiao};
 
 // A record and the number that ties a grid row to it. Numbers grow with each
 // admission and are never reused, so spList stays sorted by them.
-struct SpListEntry {
+struct ResaleListEntry {
   std::uint64_t key = 0;
-  TInfo_SP info;
+  ResalePost info;
 };
 
-struct SpGridRow {
+struct ResaleGridRow {
   std::uint64_t key = 0;
-  SpGridCells cells;
+  ResaleGridCells cells;
   bool firstShown = false;  // this redraw shows the post for the first time
 };
 
 // What one redraw shows, and whether a post reached the grid for the first
 // time (the view then raises newResaleFound).
-struct SpRedraw {
-  std::vector<SpGridRow> rows;
+struct ResaleRedraw {
+  std::vector<ResaleGridRow> rows;
   bool firstShown = false;
 };
 
@@ -48,7 +49,7 @@ struct SpRedraw {
 inline constexpr std::size_t kSpRelayoutRows = 22;
 inline bool spGridNeedsRelayout(std::size_t rows) { return rows < kSpRelayoutRows; }
 
-struct SpOpened {
+struct ResaleOpened {
   bool found = false;     // the record is still in spList; its 新 is gone
   std::string address;    // its postURL
   bool openable = false;  // an http or https address, safe to hand to the desktop
@@ -66,31 +67,31 @@ class ResaleCollection {
   QMutex& listLock() const { return *listLock_; }
   // One per source: set by the collection timer when it starts the source's
   // worker, cleared by that worker as its last action.
-  std::atomic<bool>& busyFlag(SpSource source);
+  std::atomic<bool>& busyFlag(ResaleBoard source);
 
   // With listLock held by the caller.
   bool isOldInfo(std::string_view address) const;
   std::string nextSerialNo() const;
   // The admission rule: false when the candidate is discarded (no train
-  // number, a known address, a past day). Throws SpDateError when its
+  // number, a known address, a past day). Throws ResaleDateError when its
   // departDate cannot be read; the candidate is then discarded too.
-  bool admit(TInfo_SP candidate, const Clock& clock);
-  const std::vector<SpListEntry>& spList() const { return spList_; }
+  bool admit(ResalePost candidate, const Clock& clock);
+  const std::vector<ResaleListEntry>& spList() const { return spList_; }
   const std::vector<std::string>& spKnownList() const { return spKnownList_; }
 
   // Each takes listLock itself.
   // The rows passing both filters in admission order; every one of them is
   // marked shown.
-  SpRedraw updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter);
-  SpOpened openURL_SP(std::uint64_t key);
-  std::optional<TInfo_SP> record(std::uint64_t key) const;
+  ResaleRedraw updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter);
+  ResaleOpened openURL_SP(std::uint64_t key);
+  std::optional<ResalePost> record(std::uint64_t key) const;
   int removeOpened();  // 删除旧信息: their addresses stay known
   void clearLists();   // the start button: spList and spKnownList
   std::size_t size() const;
 
  private:
   std::shared_ptr<QMutex> listLock_;
-  std::vector<SpListEntry> spList_;
+  std::vector<ResaleListEntry> spList_;
   std::vector<std::string> spKnownList_;
   std::unordered_set<std::string> knownFolded_;  // spKnownList_ case-folded, for lookups
   std::uint64_t nextKey_ = 1;

@@ -6,22 +6,22 @@ namespace corvaly {
 
 namespace {
 
-class SpCollector : public QObject, public SpReceiver, public SpControlHost {
+class ResaleCollector : public QObject, public ResaleReceiver, public ResaleControlHost {
  public:
-  SpCollector(SpQuery query, int passes) : query_(std::move(query)), passes_(passes) {}
+  ResaleCollector(ResaleQuery query, int passes) : query_(std::move(query)), passes_(passes) {}
 
-  void attach(const SpCollectionControl& control) { control_ = &control; }
+  void attach(const ResaleCollectionControl& control) { control_ = &control; }
 
-  SpQuery spQuery() const override { return query_; }
+  ResaleQuery spQuery() const override { return query_; }
   // Keep going until the last pass.
   bool isAutoSP() const override { return control_->passes() < passes_; }
-  void spStateChanged(const SpControlState&) override { quitWhenDone(); }
-  void updateInfo_SP(const SpReport& report) override {
+  void spStateChanged(const ResaleControlState&) override { quitWhenDone(); }
+  void updateInfo_SP(const ResaleReport& report) override {
     reports_.push_back(report);
     quitWhenDone();
   }
 
-  std::vector<SpReport> wait() {
+  std::vector<ResaleReport> wait() {
     if (!done()) loop_.exec();
     return reports_;
   }
@@ -34,22 +34,22 @@ class SpCollector : public QObject, public SpReceiver, public SpControlHost {
     if (done()) loop_.quit();
   }
 
-  SpQuery query_;
+  ResaleQuery query_;
   int passes_;
-  const SpCollectionControl* control_ = nullptr;
-  std::vector<SpReport> reports_;
+  const ResaleCollectionControl* control_ = nullptr;
+  std::vector<ResaleReport> reports_;
   QEventLoop loop_;
 };
 
 }  // namespace
 
-SpRun runResalePasses(SpJob job, const SpQuery& query, int passes, int intervalMs) {
-  SpCollector collector(query, passes);
+ResaleRun runResalePasses(ResaleJob job, const ResaleQuery& query, int passes, int intervalMs) {
+  ResaleCollector collector(query, passes);
   const auto workers = std::make_shared<Leaving>();
-  job.target = SpTarget::of(&collector, workers);
-  SpCollectionControl control(job, collector, intervalMs);
+  job.target = ResaleTarget::of(&collector, workers);
+  ResaleCollectionControl control(job, collector, intervalMs);
   collector.attach(control);
-  SpRun run;
+  ResaleRun run;
   run.refused = control.startSP();
   if (!run.refused) run.reports = collector.wait();
   // Every worker has handed over; their threads end and are deleted here

@@ -10,15 +10,15 @@
 
 namespace corvaly {
 
-struct SpRun {
-  std::optional<SpInputHint> refused;  // the checks refused to start
-  std::vector<SpReport> reports;       // one per worker, in the order they ended
+struct ResaleRun {
+  std::optional<ResaleInputHint> refused;  // the checks refused to start
+  std::vector<ResaleReport> reports;       // one per worker, in the order they ended
 };
 
 // Runs `passes` collection passes `intervalMs` apart (the last one in
 // single-pass mode) and waits for every worker they started; the job's
 // collection then holds what they admitted. Call on the thread of the
 // application's event loop.
-SpRun runResalePasses(SpJob job, const SpQuery& query, int passes, int intervalMs);
+ResaleRun runResalePasses(ResaleJob job, const ResaleQuery& query, int passes, int intervalMs);
 
 }  // namespace corvaly

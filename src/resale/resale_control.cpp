@@ -1,7 +1,7 @@
 #include "resale/resale_control.h"
 
-#include "app/picture_index.h"
-#include "fetch/gbk.h"
+#include "core/gbk.h"
+#include "core/picture_index.h"
 #include "resale/resale_dates.h"
 
 namespace corvaly {
@@ -11,25 +11,27 @@ namespace {
 // The date box writes yyyy-mm-dd and nothing else.
 QDate readDateField(const std::string& text) {
   const QDate date = readSpDate(text);
-  if (formatSpDate(date) != text) throw SpDateError("not a date in the form yyyy-mm-dd: \"" + gbkToUtf8(text) + "\"");
+  if (formatSpDate(date) != text)
+    throw ResaleDateError("not a date in the form yyyy-mm-dd: \"" + gbkToUtf8(text) + "\"");
   return date;
 }
 
 }  // namespace
 
-std::optional<SpInputHint> checkSpInput(const SpQuery& q, const Clock& clock) {
+std::optional<ResaleInputHint> checkSpInput(const ResaleQuery& q, const Clock& clock) {
   const bool route = (!q.startStation.empty() && !q.arriveStation.empty()) || !q.trainNo.empty();
   if (!route) {
-    if (q.startStation.empty()) return SpInputHint{SpInputField::StartStation, true, false, {}, 0};
-    return SpInputHint{SpInputField::ArriveStation, false, false, utf8ToGbk("请输入到达站，或者车次！"), kPictureSad};
+    if (q.startStation.empty()) return ResaleInputHint{ResaleInputField::StartStation, true, false, {}, 0};
+    return ResaleInputHint{ResaleInputField::ArriveStation, false, false,
+                           utf8ToGbk("请输入到达站，或者车次！"), kPictureSad};
   }
   if (!q.date.empty() && readDateField(q.date) < clock.today())
-    return SpInputHint{SpInputField::StartTime, false, true, utf8ToGbk("发车日期已过，莫非您想回到过去？"),
-                       kPicturePuzzled};
+    return ResaleInputHint{ResaleInputField::StartTime, false, true,
+                           utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled};
   return std::nullopt;
 }
 
-SpControlState spStarted(SpControlState s, bool autoCollect) {
+ResaleControlState spStarted(ResaleControlState s, bool autoCollect) {
   s.tag = 1;
   s.caption = kSpCaptionCollecting;
   if (autoCollect) s.picture = kPicturePause;
@@ -39,7 +41,7 @@ SpControlState spStarted(SpControlState s, bool autoCollect) {
   return s;
 }
 
-SpControlState spStopped(SpControlState s) {
+ResaleControlState spStopped(ResaleControlState s) {
   s.tag = 0;
   s.caption = kSpCaptionStopped;
   s.picture = kPictureArrow;
@@ -50,13 +52,13 @@ SpControlState spStopped(SpControlState s) {
 }
 
 // As a stop, but 终止搜票 stays as it was.
-SpControlState spSinglePassEnded(SpControlState s) {
-  SpControlState ended = spStopped(s);
+ResaleControlState spSinglePassEnded(ResaleControlState s) {
+  ResaleControlState ended = spStopped(s);
   ended.trayStopEnabled = s.trayStopEnabled;
   return ended;
 }
 
-SpControlState spTrayStopped(SpControlState s) {
+ResaleControlState spTrayStopped(ResaleControlState s) {
   s.tag = 0;
   s.picture = kPicturePuzzled;
   s.timerOn = false;
@@ -64,16 +66,21 @@ SpControlState spTrayStopped(SpControlState s) {
   return s;
 }
 
-SpCollectionControl::SpCollectionControl(SpJob job, SpControlHost& host, int passIntervalMs, QObject* parent)
-    : QObject(parent), job_(std::move(job)), host_(host), passIntervalMs_(passIntervalMs), timer_(new QTimer(this)) {
+ResaleCollectionControl::ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs,
+                                                 QObject* parent)
+    : QObject(parent),
+      job_(std::move(job)),
+      host_(host),
+      passIntervalMs_(passIntervalMs),
+      timer_(new QTimer(this)) {
   timer_->setObjectName(QStringLiteral("Timer_SP_Loop"));
   timer_->setInterval(kSpFirstTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { Timer_SP_LoopTimer(); });
 }
 
-std::optional<SpInputHint> SpCollectionControl::startSP() {
-  const SpQuery query = host_.spQuery();
-  if (std::optional<SpInputHint> hint = checkSpInput(query, job_.clock)) return hint;
+std::optional<ResaleInputHint> ResaleCollectionControl::startSP() {
+  const ResaleQuery query = host_.spQuery();
+  if (std::optional<ResaleInputHint> hint = checkSpInput(query, job_.clock)) return hint;
   timer_->setInterval(kSpFirstTickMs);
   if (state_.tag == 1) {
     timer_->stop();
@@ -85,23 +92,23 @@ std::optional<SpInputHint> SpCollectionControl::startSP() {
   return std::nullopt;
 }
 
-std::optional<SpInputHint> SpCollectionControl::btn_sp_startClick() {
+std::optional<ResaleInputHint> ResaleCollectionControl::btn_sp_startClick() {
   job_.collection->clearLists();
   return startSP();
 }
 
-void SpCollectionControl::N5Click() {
+void ResaleCollectionControl::N5Click() {
   timer_->stop();
   setState(spTrayStopped(state_));
 }
 
-void SpCollectionControl::halt() { timer_->stop(); }
+void ResaleCollectionControl::halt() { timer_->stop(); }
 
-void SpCollectionControl::Timer_SP_LoopTimer() {
+void ResaleCollectionControl::Timer_SP_LoopTimer() {
   timer_->setInterval(passIntervalMs_);
   ++passes_;
-  const SpQuery query = host_.spQuery();
-  for (SpSource id : kSpSources) {
+  const ResaleQuery query = host_.spQuery();
+  for (ResaleBoard id : kResaleBoards) {
     std::atomic<bool>& busy = job_.collection->busyFlag(id);
     if (busy.exchange(true)) continue;  // its previous worker still runs
     launchResaleWorker(id, job_, resaleSource(id).address(query, job_.settings));
@@ -113,7 +120,7 @@ void SpCollectionControl::Timer_SP_LoopTimer() {
   }
 }
 
-void SpCollectionControl::setState(const SpControlState& state) {
+void ResaleCollectionControl::setState(const ResaleControlState& state) {
   state_ = state;
   host_.spStateChanged(state_);
 }

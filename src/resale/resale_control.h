@@ -11,17 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "core/clock.h"
 #include "resale/resale_sources.h"
 #include "resale/resale_workers.h"
 
 namespace corvaly {
 
-enum class SpInputField { StartStation, ArriveStation, StartTime };
+enum class ResaleInputField { StartStation, ArriveStation, StartTime };
 
 // Why a start was refused. With focusOnly the field only takes the focus.
-struct SpInputHint {
-  SpInputField field;
+struct ResaleInputHint {
+  ResaleInputField field;
   bool focusOnly;
   bool dateCallout;  // the date callout rather than the text one
   std::string text;  // GBK
@@ -30,8 +30,8 @@ struct SpInputHint {
 
 // Nothing when the query may start: both stations or a train number, and a
 // date that is empty or not before today. Texts are taken as they stand. A
-// date other than yyyy-mm-dd throws SpDateError.
-std::optional<SpInputHint> checkSpInput(const SpQuery& query, const Clock& clock);
+// date other than yyyy-mm-dd throws ResaleDateError.
+std::optional<ResaleInputHint> checkSpInput(const ResaleQuery& query, const Clock& clock);
 
 // Captions of the start button, UTF-8.
 inline constexpr const char* kSpCaptionIdle = "开始搜集";
@@ -41,7 +41,7 @@ inline constexpr const char* kSpCaptionCollecting = "正在搜索";
 // What the view shows of the collection: the button's Tag, caption and
 // picture, whether the timer runs, the tray item 终止搜票 and the departure,
 // arrival and train fields.
-struct SpControlState {
+struct ResaleControlState {
   int tag = 0;  // 1 while collecting
   const char* caption = kSpCaptionIdle;
   int picture = 0;  // 0 the green arrow, 1 the pause bars, 2 the puzzled face
@@ -50,43 +50,43 @@ struct SpControlState {
   bool inputsEnabled = true;
 
   // The caption by its text: one literal may stand at more than one address.
-  bool operator==(const SpControlState& o) const {
+  bool operator==(const ResaleControlState& o) const {
     return tag == o.tag && std::string_view(caption) == std::string_view(o.caption) && picture == o.picture &&
            timerOn == o.timerOn && trayStopEnabled == o.trayStopEnabled && inputsEnabled == o.inputsEnabled;
   }
 };
 
 // The transitions; what a transition does not name stays as it was.
-SpControlState spStarted(SpControlState state, bool autoCollect);
-SpControlState spStopped(SpControlState state);
-SpControlState spSinglePassEnded(SpControlState state);
-SpControlState spTrayStopped(SpControlState state);
+ResaleControlState spStarted(ResaleControlState state, bool autoCollect);
+ResaleControlState spStopped(ResaleControlState state);
+ResaleControlState spSinglePassEnded(ResaleControlState state);
+ResaleControlState spTrayStopped(ResaleControlState state);
 
 // The side that owns the fields: the resale view, or the command line.
-class SpControlHost {
+class ResaleControlHost {
  public:
-  virtual SpQuery spQuery() const = 0;  // the fields' texts now (GBK)
-  virtual bool isAutoSP() const = 0;    // read at the end of every pass
-  virtual void spStateChanged(const SpControlState& state) = 0;
+  virtual ResaleQuery spQuery() const = 0;  // the fields' texts now (GBK)
+  virtual bool isAutoSP() const = 0;        // read at the end of every pass
+  virtual void spStateChanged(const ResaleControlState& state) = 0;
 
  protected:
-  ~SpControlHost() = default;
+  ~ResaleControlHost() = default;
 };
 
 inline constexpr int kSpFirstTickMs = 3;
 inline constexpr int kSpPassIntervalMs = 5000;
 
-class SpCollectionControl : public QObject {
+class ResaleCollectionControl : public QObject {
  public:
   // The job's target receives every worker's hand-over.
-  SpCollectionControl(SpJob job, SpControlHost& host, int passIntervalMs = kSpPassIntervalMs,
-                      QObject* parent = nullptr);
+  ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs = kSpPassIntervalMs,
+                          QObject* parent = nullptr);
 
   // Checks the fields, then stops a running collection or starts one (the
   // first pass follows at once). The hint, when the checks refuse.
-  std::optional<SpInputHint> startSP();
+  std::optional<ResaleInputHint> startSP();
   // The start button: both lists emptied first, whatever startSP decides.
-  std::optional<SpInputHint> btn_sp_startClick();
+  std::optional<ResaleInputHint> btn_sp_startClick();
   // 终止搜票: no further passes; the button and the fields are left as they are.
   void N5Click();
   // One pass: a worker for each source whose previous one has ended. The
@@ -95,7 +95,7 @@ class SpCollectionControl : public QObject {
   // The window is closing: no further passes, and nothing shown changes.
   void halt();
 
-  const SpControlState& state() const { return state_; }
+  const ResaleControlState& state() const { return state_; }
   // Named Timer_SP_Loop, a child of this object.
   const QTimer& timer() const { return *timer_; }
   ResaleCollection& collection() const { return *job_.collection; }
@@ -103,13 +103,13 @@ class SpCollectionControl : public QObject {
   int workersStarted() const { return workersStarted_; }
 
  private:
-  void setState(const SpControlState& state);
+  void setState(const ResaleControlState& state);
 
-  SpJob job_;
-  SpControlHost& host_;
+  ResaleJob job_;
+  ResaleControlHost& host_;
   int passIntervalMs_;
   QTimer* timer_;
-  SpControlState state_;
+  ResaleControlState state_;
   int passes_ = 0;
   int workersStarted_ = 0;
 };

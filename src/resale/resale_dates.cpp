@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 
 namespace corvaly {
 
@@ -25,7 +25,8 @@ std::string_view trimBlanks(std::string_view text) {
 int readNumber(std::string_view& text, size_t minDigits, size_t maxDigits) {
   size_t n = 0;
   int value = 0;
-  while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9') value = value * 10 + (text[n++] - '0');
+  while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9')
+    value = value * 10 + (text[n++] - '0');
   if (n < minDigits) return -1;
   text.remove_prefix(n);
   return value;
@@ -48,7 +49,7 @@ QDate readDatePart(std::string_view& text) {
 }
 
 [[noreturn]] void unreadable(std::string_view text) {
-  throw SpDateError("not a date: \"" + gbkToUtf8(text) + "\"");
+  throw ResaleDateError("not a date: \"" + gbkToUtf8(text) + "\"");
 }
 
 // Whole months between midnight of the day and now, a month being 30.4375
@@ -87,7 +88,9 @@ QDateTime readSpDateTime(std::string_view text) {
   return QDateTime(date, time);
 }
 
-std::string formatSpDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+std::string formatSpDate(const QDate& date) {
+  return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
 
 std::string formatSpDateTime(const QDateTime& dateTime) {
   return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
+#include "core/clock.h"
 
 namespace corvaly {
 
 // A date or time text that cannot be read. It ends the reading of a page.
-class SpDateError : public std::invalid_argument {
+class ResaleDateError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
@@ -37,7 +37,7 @@ std::string completeYear(std::string_view monthDay, const Clock& clock);
 
 // The age of a post from the time of day only: "一分钟内", "N分钟" up to 59
 // minutes, else the difference of the hour numbers and "小时"; a time later
-// in the day than now comes back unchanged. GBK. Throws SpDateError when the
+// in the day than now comes back unchanged. GBK. Throws ResaleDateError when the
 // text is no date and time.
 std::string relativePostTime(std::string_view dateTimeText, const Clock& clock);
 

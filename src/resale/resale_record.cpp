@@ -4,18 +4,18 @@ namespace corvaly {
 
 std::vector<std::string> spFieldNames() {
   std::vector<std::string> names;
-  for (const SpFieldInfo& f : kSpFields) names.emplace_back(f.name);
+  for (const ResaleFieldInfo& f : kSpFields) names.emplace_back(f.name);
   return names;
 }
 
-std::vector<std::string> spFieldValues(const TInfo_SP& record) {
+std::vector<std::string> spFieldValues(const ResalePost& record) {
   std::vector<std::string> values;
-  for (const SpFieldInfo& f : kSpFields) values.push_back(record.*f.member);
+  for (const ResaleFieldInfo& f : kSpFields) values.push_back(record.*f.member);
   return values;
 }
 
-SpGridCells spGridCells(const TInfo_SP& r) {
-  return {r.serialNo, r.newMark, r.trainNo, r.startStation + "-" + r.endStation,
+ResaleGridCells spGridCells(const ResalePost& r) {
+  return {r.serialNo, r.newMark,     r.trainNo,    r.startStation + "-" + r.endStation,
           r.seatType, r.ticketCount, r.departDate, r.postTime};
 }
 

@@ -11,48 +11,48 @@
 namespace corvaly {
 
 // GBK texts as the field rules cut them, and the redraw's flag.
-struct TInfo_SP {
-  std::string serialNo;     // size of spList when the post was admitted
-  std::string trainNo;      // a post without one is never admitted
+struct ResalePost {
+  std::string serialNo;  // size of spList when the post was admitted
+  std::string trainNo;   // a post without one is never admitted
   std::string startStation;
   std::string endStation;
-  std::string seatType;     // as the site writes it
+  std::string seatType;  // as the site writes it
   std::string ticketCount;
-  std::string departDate;   // yyyy-mm-dd, or the site's own text (source 2)
-  std::string postTime;     // an age ("3小时", "一分钟内") or a date text
-  std::string extraInfo;    // always "--"
-  std::string postURL;      // the key against duplicates
-  std::string sourceName;   // "58同城", "火车网", "火车票网"
-  std::string newMark;      // "新" until the post is opened
-  std::int32_t shown = 0;   // -1 once drawn in the grid
+  std::string departDate;  // yyyy-mm-dd, or the site's own text (source 2)
+  std::string postTime;    // an age ("3小时", "一分钟内") or a date text
+  std::string extraInfo;   // always "--"
+  std::string postURL;     // the key against duplicates
+  std::string sourceName;  // "58同城", "火车网", "火车票网"
+  std::string newMark;     // "新" until the post is opened
+  std::int32_t shown = 0;  // -1 once drawn in the grid
 };
 
-struct SpFieldInfo {
+struct ResaleFieldInfo {
   const char* name;
-  std::string TInfo_SP::*member;
+  std::string ResalePost::*member;
 };
 
 // The twelve text fields in record order.
-inline constexpr SpFieldInfo kSpFields[] = {
-    {"serialNo", &TInfo_SP::serialNo},       {"trainNo", &TInfo_SP::trainNo},
-    {"startStation", &TInfo_SP::startStation}, {"endStation", &TInfo_SP::endStation},
-    {"seatType", &TInfo_SP::seatType},       {"ticketCount", &TInfo_SP::ticketCount},
-    {"departDate", &TInfo_SP::departDate},   {"postTime", &TInfo_SP::postTime},
-    {"extraInfo", &TInfo_SP::extraInfo},     {"postURL", &TInfo_SP::postURL},
-    {"sourceName", &TInfo_SP::sourceName},   {"newMark", &TInfo_SP::newMark},
+inline constexpr ResaleFieldInfo kSpFields[] = {
+    {"serialNo", &ResalePost::serialNo},         {"trainNo", &ResalePost::trainNo},
+    {"startStation", &ResalePost::startStation}, {"endStation", &ResalePost::endStation},
+    {"seatType", &ResalePost::seatType},         {"ticketCount", &ResalePost::ticketCount},
+    {"departDate", &ResalePost::departDate},     {"postTime", &ResalePost::postTime},
+    {"extraInfo", &ResalePost::extraInfo},       {"postURL", &ResalePost::postURL},
+    {"sourceName", &ResalePost::sourceName},     {"newMark", &ResalePost::newMark},
 };
 
 std::vector<std::string> spFieldNames();
-std::vector<std::string> spFieldValues(const TInfo_SP& record);
+std::vector<std::string> spFieldValues(const ResalePost& record);
 
 // The grid's columns, left to right; column 0 is hidden.
 inline constexpr int kSpGridColumns = 8;
-struct SpColumnInfo {
+struct ResaleColumnInfo {
   const char* name;    // for the command line
   const char* header;  // UTF-8, as the grid shows it
   int width;
 };
-inline constexpr std::array<SpColumnInfo, kSpGridColumns> kSpColumns = {{
+inline constexpr std::array<ResaleColumnInfo, kSpGridColumns> kSpColumns = {{
     {"serialNo", "", 2},
     {"newMark", "", 50},
     {"trainNo", "车次", 80},
@@ -63,8 +63,8 @@ inline constexpr std::array<SpColumnInfo, kSpGridColumns> kSpColumns = {{
     {"postTime", "发布时间", 120},
 }};
 
-using SpGridCells = std::array<std::string, kSpGridColumns>;
+using ResaleGridCells = std::array<std::string, kSpGridColumns>;
 // Column 3 joins the stations with "-" and no blanks.
-SpGridCells spGridCells(const TInfo_SP& record);
+ResaleGridCells spGridCells(const ResalePost& record);
 
 }  // namespace corvaly

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/clock.h"
-#include "app/settings.h"
+#include "core/clock.h"
+#include "core/settings.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
 namespace corvaly {
 
 // The view's fields as typed (GBK, not trimmed); date empty or yyyy-mm-dd.
-struct SpQuery {
+struct ResaleQuery {
   std::string startStation;
   std::string arriveStation;
   std::string trainNo;
@@ -27,8 +27,8 @@ struct SpQuery {
 // fetches fallbackAddress. Values typed by the user are percent-encoded.
 // Source 1: the stations as lower-case pinyin, or the train number, which
 // wins; a date adds "/?StartTime=yyyymmdd00".
-std::string getURL_SP_58(std::string_view startStation, std::string_view arriveStation, std::string_view trainNo,
-                         std::string_view dateText, const Settings& settings);
+std::string getURL_SP_58(std::string_view startStation, std::string_view arriveStation,
+                         std::string_view trainNo, std::string_view dateText, const Settings& settings);
 // Sources 2 and 3 need both stations; they take the date and do not use it.
 std::string getURL_SP_huoche(std::string_view startStation, std::string_view arriveStation,
                              std::string_view dateText, const Settings& settings);
@@ -37,34 +37,34 @@ std::string getURL_SP_huochepiao(std::string_view startStation, std::string_view
 
 // What the field rules read besides the row: the clock of the date rules and
 // the host that source 3's post addresses are relative to.
-struct SpFieldContext {
+struct ResaleFieldContext {
   const Clock& clock;
   std::string_view huochepiaoHost;
 };
 
 // A rule reads one field from a row text R: the page after the row's marker
-// and one byte, running to the end of the page. Date rules throw SpDateError.
-struct SpFieldRule {
-  std::string TInfo_SP::*field;
-  std::string (*read)(std::string_view row, const SpFieldContext& context);
+// and one byte, running to the end of the page. Date rules throw ResaleDateError.
+struct ResaleFieldRule {
+  std::string ResalePost::*field;
+  std::string (*read)(std::string_view row, const ResaleFieldContext& context);
 };
 
-enum class SpFetch { HttpGet, DownloadText };
-enum class SpDecoding { Utf8ToGbk, None };
+enum class ResaleFetch { HttpGet, DownloadText };
+enum class ResaleDecoding { Utf8ToGbk, None };
 
 struct ResaleSource {
-  SpSource id;
+  ResaleBoard id;
   const char* name;        // the command line's page kind: sp58, sphuoche, sphuochepiao
   std::string_view label;  // sourceName (GBK)
-  SpFetch fetch;
+  ResaleFetch fetch;
   std::string Settings::*fetchHost;  // httpGet's host argument, followed by "/"
-  SpDecoding decoding;
+  ResaleDecoding decoding;
   std::string_view rowMark;
-  std::string (*address)(const SpQuery& query, const Settings& settings);
-  std::span<const SpFieldRule> fields;  // trainNo to postURL
+  std::string (*address)(const ResaleQuery& query, const Settings& settings);
+  std::span<const ResaleFieldRule> fields;  // trainNo to postURL
 };
 
-const ResaleSource& resaleSource(SpSource id);
+const ResaleSource& resaleSource(ResaleBoard id);
 // By command-line name, or nullptr.
 const ResaleSource* resaleSourceNamed(std::string_view name);
 
@@ -78,12 +78,12 @@ std::string fetchResalePage(const ResaleSource& source, const std::string& url, 
                             const FetchCancel& cancelled = {});
 
 // Every field of one row by the source's rules, sourceName included.
-TInfo_SP readRow_SP(const ResaleSource& source, std::string_view row, const SpFieldContext& context);
+ResalePost readRow_SP(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
 
 // Offers each row of a fetched page (at most 100) to the admission rule,
 // cutting and admitting it under listLock; `admitted` counts the rows taken
-// in. A date that cannot be read throws SpDateError and ends the page there.
+// in. A date that cannot be read throws ResaleDateError and ends the page there.
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,
-                    const SpFieldContext& context, int& admitted);
+                    const ResaleFieldContext& context, int& admitted);
 
 }  // namespace corvaly

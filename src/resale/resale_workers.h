@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
-#include "app/hand_over.h"
-#include "app/settings.h"
+#include "core/clock.h"
+#include "core/hand_over.h"
+#include "core/settings.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_sources.h"
 
 namespace corvaly {
 
 // What a worker tells its receiver when it ends.
-struct SpReport {
-  SpSource source = SpSource::S58;
+struct ResaleReport {
+  ResaleBoard source = ResaleBoard::S58;
   bool failed = false;  // the fetch failed or a date could not be read
   std::string error;    // why (UTF-8), for the command line
   int admitted = 0;     // posts it took into spList
@@ -28,34 +28,34 @@ struct SpReport {
 // there while the worker waits. Every worker makes exactly one such call,
 // failed or not, unless its receiver is gone. The receiver redraws with
 // ResaleCollection::updateInfo_SP.
-class SpReceiver {
+class ResaleReceiver {
  public:
-  virtual void updateInfo_SP(const SpReport& report) = 0;
+  virtual void updateInfo_SP(const ResaleReport& report) = 0;
 
  protected:
-  ~SpReceiver() = default;
+  ~ResaleReceiver() = default;
 };
 
-using SpTarget = HandOverTarget<SpReceiver>;
+using ResaleTarget = HandOverTarget<ResaleReceiver>;
 
 // What every worker of a collection shares.
-struct SpJob {
+struct ResaleJob {
   std::shared_ptr<ResaleCollection> collection;
   Settings settings;
   Clock clock;
-  SpTarget target;
+  ResaleTarget target;
 };
 
 // Fetch, admit, hand over, clear the busy flag. Created running by the
 // sources' launch(); deletes itself when finished.
 class ResaleWorker : public QThread {
  protected:
-  ResaleWorker(const ResaleSource& source, SpJob job, std::string url);
+  ResaleWorker(const ResaleSource& source, ResaleJob job, std::string url);
   void run() final;
 
  private:
   const ResaleSource& source_;
-  SpJob job_;
+  ResaleJob job_;
   std::string url_;
 };
 
@@ -63,29 +63,29 @@ class ResaleWorker : public QThread {
 // the source's busy flag; the worker clears it.
 class TMyThread_SP_58 final : public ResaleWorker {
  public:
-  static void launch(const SpJob& job, std::string url);
+  static void launch(const ResaleJob& job, std::string url);
 
  private:
-  TMyThread_SP_58(const SpJob& job, std::string url);
+  TMyThread_SP_58(const ResaleJob& job, std::string url);
 };
 
 class TMyThread_SP_huoche final : public ResaleWorker {
  public:
-  static void launch(const SpJob& job, std::string url);
+  static void launch(const ResaleJob& job, std::string url);
 
  private:
-  TMyThread_SP_huoche(const SpJob& job, std::string url);
+  TMyThread_SP_huoche(const ResaleJob& job, std::string url);
 };
 
 class TMyThread_SP_huochepiao final : public ResaleWorker {
  public:
-  static void launch(const SpJob& job, std::string url);
+  static void launch(const ResaleJob& job, std::string url);
 
  private:
-  TMyThread_SP_huochepiao(const SpJob& job, std::string url);
+  TMyThread_SP_huochepiao(const ResaleJob& job, std::string url);
 };
 
 // Starts the worker of a source on url.
-void launchResaleWorker(SpSource source, const SpJob& job, std::string url);
+void launchResaleWorker(ResaleBoard source, const ResaleJob& job, std::string url);
 
 }  // namespace corvaly

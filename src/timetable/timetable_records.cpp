@@ -2,8 +2,8 @@
 
 namespace corvaly {
 
-TInfo_SKB_ZZ readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& links) {
-  TInfo_SKB_ZZ r;
+TimetableTrainRow readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& links) {
+  TimetableTrainRow r;
   r.trainNo = getZZ_trainNo(row);
   r.startMark = getZZ_startMark(row);
   r.startStation = getZZ_startStation(row, links);
@@ -19,8 +19,8 @@ TInfo_SKB_ZZ readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& link
   return r;
 }
 
-TInfo_SKB_CC readRow_SKB_CC(std::string_view row) {
-  TInfo_SKB_CC r;
+TimetableStopRow readRow_SKB_CC(std::string_view row) {
+  TimetableStopRow r;
   r.trainNo = getCC_trainNo(row);
   r.stopNo = getCC_stopNo(row);
   r.station = getCC_station(row);
@@ -35,41 +35,44 @@ TInfo_SKB_CC readRow_SKB_CC(std::string_view row) {
   return r;
 }
 
-std::vector<TInfo_SKB_ZZ> readPage_SKB_ZZ(std::string_view page, std::string_view timetableHost) {
+std::vector<TimetableTrainRow> readPage_SKB_ZZ(std::string_view page, std::string_view timetableHost) {
   const TimetableSiteLinks links(timetableHost);
-  std::vector<TInfo_SKB_ZZ> records;
+  std::vector<TimetableTrainRow> records;
   forEachTimetableRow(page, kRowMarker_SKB_ZZ, [&](std::string_view row) {
-    TInfo_SKB_ZZ r = readRow_SKB_ZZ(row, links);
+    TimetableTrainRow r = readRow_SKB_ZZ(row, links);
     if (!r.trainNo.empty()) records.push_back(std::move(r));
   });
   return records;
 }
 
-std::vector<TInfo_SKB_CC> readPage_SKB_CC(std::string_view page) {
-  std::vector<TInfo_SKB_CC> records;
+std::vector<TimetableStopRow> readPage_SKB_CC(std::string_view page) {
+  std::vector<TimetableStopRow> records;
   forEachTimetableRow(page, kRowMarker_SKB_CC, [&](std::string_view row) {
-    TInfo_SKB_CC r = readRow_SKB_CC(row);
+    TimetableStopRow r = readRow_SKB_CC(row);
     if (!r.trainNo.empty()) records.push_back(std::move(r));
   });
   return records;
 }
 
-std::vector<std::string> fieldsOf(const TInfo_SKB_ZZ& r) {
+std::vector<std::string> fieldsOf(const TimetableTrainRow& r) {
   return {r.trainNo,  r.startMark, r.startStation, r.startTime, r.endStation,  r.endTime,
           r.distance, r.runTime,   r.hardSeat,     r.softSeat,  r.hardSleeper, r.softSleeper};
 }
 
-std::vector<std::string> fieldsOf(const TInfo_SKB_CC& r) {
+std::vector<std::string> fieldsOf(const TimetableStopRow& r) {
   return {r.trainNo, r.stopNo,   r.station,  r.arriveTime,  r.departTime, r.distance,
           r.runTime, r.hardSeat, r.softSeat, r.hardSleeper, r.softSleeper};
 }
 
-std::vector<std::string> gridRow(const TInfo_SKB_ZZ& r) {
-  return {r.trainNo, r.startMark + " - " + r.startStation,
-          r.startTime, r.endStation, r.endTime, r.distance, r.runTime,
-          r.hardSeat,  r.softSeat,   r.hardSleeper, r.softSleeper};
+std::vector<std::string> gridRow(const TimetableTrainRow& r) {
+  return {r.trainNo,    r.startMark + " - " + r.startStation,
+          r.startTime,  r.endStation,
+          r.endTime,    r.distance,
+          r.runTime,    r.hardSeat,
+          r.softSeat,   r.hardSleeper,
+          r.softSleeper};
 }
 
-std::vector<std::string> gridRow(const TInfo_SKB_CC& r) { return fieldsOf(r); }
+std::vector<std::string> gridRow(const TimetableStopRow& r) { return fieldsOf(r); }
 
 }  // namespace corvaly

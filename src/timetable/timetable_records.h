@@ -13,7 +13,7 @@
 namespace corvaly {
 
 // One train of a station-to-station result; GBK texts as cut from the page.
-struct TInfo_SKB_ZZ {
+struct TimetableTrainRow {
   std::string trainNo;
   std::string startMark;  // first character of the row's first title
   std::string startStation;
@@ -29,7 +29,7 @@ struct TInfo_SKB_ZZ {
 };
 
 // One stop of a train.
-struct TInfo_SKB_CC {
+struct TimetableStopRow {
   std::string trainNo;
   std::string stopNo;
   std::string station;
@@ -47,33 +47,33 @@ struct TInfo_SKB_CC {
 // listLock; held by the window and by its running workers, so rows that a
 // worker cuts after the window closed go with the lists.
 struct TimetableLists {
-  std::vector<TInfo_SKB_ZZ> zzList;
-  std::vector<TInfo_SKB_CC> ccList;
+  std::vector<TimetableTrainRow> zzList;
+  std::vector<TimetableStopRow> ccList;
 };
 
 inline constexpr std::array<const char*, 12> kFieldNames_SKB_ZZ = {
-    "trainNo", "startMark", "startStation", "startTime", "endStation", "endTime",
-    "distance", "runTime", "hardSeat", "softSeat", "hardSleeper", "softSleeper"};
+    "trainNo",  "startMark", "startStation", "startTime", "endStation",  "endTime",
+    "distance", "runTime",   "hardSeat",     "softSeat",  "hardSleeper", "softSleeper"};
 inline constexpr std::array<const char*, 11> kFieldNames_SKB_CC = {
-    "trainNo", "stopNo", "station", "arriveTime", "departTime", "distance",
+    "trainNo", "stopNo",   "station",  "arriveTime",  "departTime", "distance",
     "runTime", "hardSeat", "softSeat", "hardSleeper", "softSleeper"};
 
 // Every field cut from one row text, in field order.
-TInfo_SKB_ZZ readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& links);
-TInfo_SKB_CC readRow_SKB_CC(std::string_view row);
+TimetableTrainRow readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& links);
+TimetableStopRow readRow_SKB_CC(std::string_view row);
 
 // The kept records of a whole page: rows without a train number are dropped.
-std::vector<TInfo_SKB_ZZ> readPage_SKB_ZZ(std::string_view page, std::string_view timetableHost);
-std::vector<TInfo_SKB_CC> readPage_SKB_CC(std::string_view page);
+std::vector<TimetableTrainRow> readPage_SKB_ZZ(std::string_view page, std::string_view timetableHost);
+std::vector<TimetableStopRow> readPage_SKB_CC(std::string_view page);
 
 // The fields in record order.
-std::vector<std::string> fieldsOf(const TInfo_SKB_ZZ& record);
-std::vector<std::string> fieldsOf(const TInfo_SKB_CC& record);
+std::vector<std::string> fieldsOf(const TimetableTrainRow& record);
+std::vector<std::string> fieldsOf(const TimetableStopRow& record);
 
 // The eleven grid columns: station-to-station rows show startMark, " - " and
 // startStation in one column; by-train rows show their fields as they are.
 inline constexpr int kTimetableGridColumns = 11;
-std::vector<std::string> gridRow(const TInfo_SKB_ZZ& record);
-std::vector<std::string> gridRow(const TInfo_SKB_CC& record);
+std::vector<std::string> gridRow(const TimetableTrainRow& record);
+std::vector<std::string> gridRow(const TimetableStopRow& record);
 
 }  // namespace corvaly

@@ -1,6 +1,6 @@
 #include "timetable/timetable_source.h"
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/text_cut.h"
 
 namespace corvaly {
@@ -9,10 +9,12 @@ namespace {
 
 // GBK "出发站和到达站都不能为空！"
 constexpr std::string_view kNoStations =
-    "\xB3\xF6\xB7\xA2\xD5\xBE\xBA\xCD\xB5\xBD\xB4\xEF\xD5\xBE\xB6\xBC\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5\xA3\xA1";
+    "\xB3\xF6\xB7\xA2\xD5\xBE\xBA\xCD\xB5\xBD\xB4\xEF\xD5\xBE\xB6\xBC\xB2\xBB\xC4\xDC\xCE\xAA\xBF\xD5\xA3"
+    "\xA1";
 // GBK "您还没有输入要查询的车次！"
 constexpr std::string_view kNoTrain =
-    "\xC4\xFA\xBB\xB9\xC3\xBB\xD3\xD0\xCA\xE4\xC8\xEB\xD2\xAA\xB2\xE9\xD1\xAF\xB5\xC4\xB3\xB5\xB4\xCE\xA3\xA1";
+    "\xC4\xFA\xBB\xB9\xC3\xBB\xD3\xD0\xCA\xE4\xC8\xEB\xD2\xAA\xB2\xE9\xD1\xAF\xB5\xC4\xB3\xB5\xB4\xCE\xA3"
+    "\xA1";
 
 constexpr std::string_view kCellOpener = "\">";
 constexpr std::string_view kTitleOpener = "title=\"";
@@ -23,7 +25,7 @@ constexpr std::string_view kCentredCellOpener = "align=\"center\">";
 constexpr std::string_view kCellCloser = "</td>";
 constexpr std::string_view kLinkCloser = "</a>";
 constexpr std::string_view kHotelLinkText = "\xB6\xA9\xBE\xC6\xB5\xEA";  // 订酒店
-constexpr std::string_view kBookingLinkEnd = "\xD4\xA4\xB6\xA9</a>";    // 预订</a>
+constexpr std::string_view kBookingLinkEnd = "\xD4\xA4\xB6\xA9</a>";     // 预订</a>
 constexpr std::string_view kMinuteMark = "\xB7\xD6";                     // 分
 
 // The steps every extractor is made of.
@@ -62,8 +64,10 @@ std::string ccPrice(std::string_view row, int usual, int motorTrain) {
 
 std::string getURL_SKB_ZZ(std::string_view startStation, std::string_view endStation,
                           std::string_view timetableHost) {
-  if (startStation.empty() || endStation.empty()) return std::string(kAddressError) + std::string(kNoStations);
-  return "http://" + std::string(timetableHost) + "/chaxun/result.asp?txtChuFa=" + percentEncode(startStation) +
+  if (startStation.empty() || endStation.empty())
+    return std::string(kAddressError) + std::string(kNoStations);
+  return "http://" + std::string(timetableHost) +
+         "/chaxun/result.asp?txtChuFa=" + percentEncode(startStation) +
          "&txtDaoDa=" + percentEncode(endStation);
 }
 
@@ -72,11 +76,17 @@ std::string getURL_SKB_CC(std::string_view trainNo, std::string_view timetableHo
   return "http://" + std::string(timetableHost) + "/chaxun/resultc.asp?txtCheCi=" + percentEncode(trainNo);
 }
 
-bool isAddressError(std::string_view builderResult) { return builderResult.substr(0, kAddressError.size()) == kAddressError; }
+bool isAddressError(std::string_view builderResult) {
+  return builderResult.substr(0, kAddressError.size()) == kAddressError;
+}
 
-std::string_view cutTimetablePage(std::string_view page, std::string_view rowMarker) { return cutToMark(page, rowMarker); }
+std::string_view cutTimetablePage(std::string_view page, std::string_view rowMarker) {
+  return cutToMark(page, rowMarker);
+}
 
-int countTimetableRows(std::string_view cutPage, std::string_view rowMarker) { return countMarks(cutPage, rowMarker); }
+int countTimetableRows(std::string_view cutPage, std::string_view rowMarker) {
+  return countMarks(cutPage, rowMarker);
+}
 
 std::string_view timetableRowText(std::string_view cutPage, std::string_view rowMarker, int index) {
   return skip(cutPage, rowMarker, index + 1);
@@ -86,7 +96,8 @@ std::string_view nextTimetableRow(std::string_view rowText, std::string_view row
   return skip(rowText, rowMarker, 1);
 }
 
-TimetableSiteLinks::TimetableSiteLinks(std::string_view timetableHost) : siteLink_(std::string(timetableHost) + "/") {}
+TimetableSiteLinks::TimetableSiteLinks(std::string_view timetableHost)
+    : siteLink_(std::string(timetableHost) + "/") {}
 
 std::string getZZ_trainNo(std::string_view row) { return between(row, kTrainLinkOpener, kCellOpener); }
 
@@ -124,7 +135,9 @@ std::string getCC_trainNo(std::string_view row) { return cellAfter(row, 1); }
 
 std::string getCC_stopNo(std::string_view row) { return cellAfter(row, 2); }
 
-std::string getCC_station(std::string_view row) { return between(cut(row, kLinkOpener), kCellOpener, kLinkCloser); }
+std::string getCC_station(std::string_view row) {
+  return between(cut(row, kLinkOpener), kCellOpener, kLinkCloser);
+}
 
 std::string getCC_arriveTime(std::string_view row) { return cellAfter(cut(row, kBookingLinkEnd), 0); }
 

@@ -4,7 +4,7 @@
 #include <QMutexLocker>
 #include <exception>
 
-#include "app/hand_over.h"
+#include "core/hand_over.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -28,12 +28,13 @@ TMyThread_SKB_ZZ::TMyThread_SKB_ZZ(const TimetableJob& job, std::string address,
     : TimetableWorker(job, std::move(address), std::move(rowMarker)), links_(job.timetableHost) {}
 
 void TMyThread_SKB_ZZ::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startSelfDeleting(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)), job.target.leaving.get());
+  startSelfDeleting(new TMyThread_SKB_ZZ(job, std::move(address), std::move(rowMarker)),
+                    job.target.leaving.get());
 }
 
 bool TMyThread_SKB_ZZ::getRowInfo_SKB_ZZ(std::string_view row) {
   QMutexLocker lock(&job_.state->listLock);
-  TInfo_SKB_ZZ record = readRow_SKB_ZZ(row, links_);
+  TimetableTrainRow record = readRow_SKB_ZZ(row, links_);
   if (record.trainNo.empty()) return false;
   job_.lists->zzList.push_back(std::move(record));
   return true;
@@ -43,12 +44,13 @@ TMyThread_SKB_CC::TMyThread_SKB_CC(const TimetableJob& job, std::string address,
     : TimetableWorker(job, std::move(address), std::move(rowMarker)) {}
 
 void TMyThread_SKB_CC::launch(const TimetableJob& job, std::string address, std::string rowMarker) {
-  startSelfDeleting(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)), job.target.leaving.get());
+  startSelfDeleting(new TMyThread_SKB_CC(job, std::move(address), std::move(rowMarker)),
+                    job.target.leaving.get());
 }
 
 bool TMyThread_SKB_CC::getRowInfo_SKB_CC(std::string_view row) {
   QMutexLocker lock(&job_.state->listLock);
-  TInfo_SKB_CC record = readRow_SKB_CC(row);
+  TimetableStopRow record = readRow_SKB_CC(row);
   if (record.trainNo.empty()) return false;
   job_.lists->ccList.push_back(std::move(record));
   return true;

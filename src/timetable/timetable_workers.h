@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/hand_over.h"
-#include "app/shared_state.h"
+#include "core/hand_over.h"
+#include "core/shared_state.h"
 #include "fetch/http_fetch.h"
 #include "timetable/timetable_records.h"
 

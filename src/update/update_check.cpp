@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "app/hand_over.h"
+#include "core/hand_over.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -54,25 +54,27 @@ std::optional<std::string> newerReleaseUrl(std::string_view description, std::in
   return url->get<std::string>();
 }
 
-std::string updateInfoAddress(const std::string& updateHost) { return "http://" + updateHost + "/updateInfo.html"; }
+std::string updateInfoAddress(const std::string& updateHost) {
+  return "http://" + updateHost + "/updateInfo.html";
+}
 
 std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
                                           const FetchLimits& limits, const FetchCancel& cancelled) {
   return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits, cancelled), builtInVersionDate);
 }
 
-void TUpdateThread::launch(UpdateCheckJob job) {
+void UpdateCheck::launch(UpdateCheckJob job) {
   Leaving* leaving = job.state->leaving.get();
-  startSelfDeleting(new TUpdateThread(std::move(job)), leaving);
+  startSelfDeleting(new UpdateCheck(std::move(job)), leaving);
 }
 
-void TUpdateThread::run() {
+void UpdateCheck::run() {
   SharedState& state = *job_.state;
   state.updateUrl.clear();
   std::string ignored;
   runWorkerSteps(ignored, [&] {
-    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate, job_.limits,
-                                                                 cancelOnLeaving(state.leaving))) {
+    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate,
+                                                              job_.limits, cancelOnLeaving(state.leaving))) {
       state.updateUrl = *url;
       // The tick reads updateUrl only after it has seen the flag.
       state.updateAvailable.store(-1, std::memory_order_release);

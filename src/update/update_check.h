@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shared_state.h"
+#include "core/shared_state.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -39,12 +39,12 @@ struct UpdateCheckJob {
 
 // Runs the check once on its own thread; every failure ends it silently.
 // Nobody waits for it; it deletes itself when it ends.
-class TUpdateThread final : public QThread {
+class UpdateCheck final : public QThread {
  public:
   static void launch(UpdateCheckJob job);
 
  private:
-  explicit TUpdateThread(UpdateCheckJob job) : job_(std::move(job)) {}
+  explicit UpdateCheck(UpdateCheckJob job) : job_(std::move(job)) {}
   void run() override;
 
   UpdateCheckJob job_;

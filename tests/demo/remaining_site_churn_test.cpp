@@ -9,20 +9,20 @@
 namespace corvaly {
 namespace {
 
-std::vector<TInfo_YP> rowsOf(int churn) {
+std::vector<RemainingTicketRow> rowsOf(int churn) {
   const std::string page = demo::remainingSitePage("beijing", "shanghai", "2026-12-14", "", "1", churn);
-  std::vector<TInfo_YP> rows;
-  YpRowWalk walk(page);
+  std::vector<RemainingTicketRow> rows;
+  RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) rows.push_back(readYpRow(walk.next()));
   return rows;
 }
 
 TEST(DemoSeatChurn, StepsChangeSeatsOnly) {
-  const std::vector<TInfo_YP> still = rowsOf(0);
+  const std::vector<RemainingTicketRow> still = rowsOf(0);
   ASSERT_FALSE(still.empty());
   EXPECT_EQ(demo::remainingSitePage("beijing", "shanghai", "2026-12-14", "", "1"),
             demo::remainingSitePage("beijing", "shanghai", "2026-12-14", "", "1", 0));
-  const std::vector<TInfo_YP> moved = rowsOf(1);
+  const std::vector<RemainingTicketRow> moved = rowsOf(1);
   ASSERT_EQ(moved.size(), still.size());
   int changed = 0;
   for (size_t i = 0; i < still.size(); ++i) {

@@ -14,10 +14,10 @@
 #include <set>
 #include <sstream>
 
-#include "app/clock.h"
-#include "app/settings.h"
 #include "cli/output.h"
-#include "fetch/gbk.h"
+#include "core/clock.h"
+#include "core/gbk.h"
+#include "core/settings.h"
 #include "fetch/row_walk.h"
 #include "fetch/text_cut.h"
 #include "remaining/remaining_source.h"
@@ -82,7 +82,8 @@ void checkRowWalk(std::string_view page, std::string_view marker, int extra) {
     require(isSuffixOf(row, page), "row is not a tail of the page");
     require(row == skipMarks(previous, marker, 1, extra), "row differs from one skip of the previous one");
     if (i == 0 || i + 1 == walk.count())
-      require(row == skipMarks(walk.rows(), marker, i + 1, extra), "row differs from skipping from the start");
+      require(row == skipMarks(walk.rows(), marker, i + 1, extra),
+              "row differs from skipping from the start");
     previous = row;
   }
 }
@@ -100,13 +101,15 @@ void checkText(std::string_view input) {
   const std::string between = getBetween(text, start, end);
   require(between.size() <= text.size(), "getBetween grew the text");
   if (!between.empty()) {
-    require(static_cast<unsigned char>(between.front()) > 32 && static_cast<unsigned char>(between.back()) > 32,
-            "getBetween left blanks at an end");
+    require(
+        static_cast<unsigned char>(between.front()) > 32 && static_cast<unsigned char>(between.back()) > 32,
+        "getBetween left blanks at an end");
   }
 
   const int marks = countMarks(text, start);
   require(marks >= 0 && marks <= 100, "countMarks outside 0..100");
-  if (start.empty() || text.find(start) == std::string_view::npos) require(marks == 0, "count of an absent marker");
+  if (start.empty() || text.find(start) == std::string_view::npos)
+    require(marks == 0, "count of an absent marker");
 
   const std::string_view cut = cutToMark(text, start);
   require(isSuffixOf(cut, text), "cutToMark is not a tail");
@@ -120,7 +123,8 @@ void checkText(std::string_view input) {
   const std::string replaced = replaceAll(text, start, end);
   size_t hits = 0;
   if (!start.empty())
-    for (size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, at + start.size())) ++hits;
+    for (size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, at + start.size()))
+      ++hits;
   require(replaced.size() == text.size() - hits * start.size() + hits * end.size(), "replaceAll size");
   normalizeDateText(text);
 }
@@ -142,7 +146,8 @@ void checkPinyin(std::string_view input) {
   const std::string station = stationPinyin(text);
   require(station.size() <= 255, "station pinyin too long");
   for (const char c : station)
-    require((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'), "station pinyin not lower-case letters and digits");
+    require((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'),
+            "station pinyin not lower-case letters and digits");
 
   const std::optional<std::vector<std::string>> names = stationSuggestions(text);
   const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
@@ -168,8 +173,10 @@ void checkGbk(std::string_view input) {
 
   const std::string direct = utf8ToGbk(input);
   require(isWholeGbk(direct), "UTF-8 to GBK splits a character");
-  if (!isValidUtf8(input)) require(direct.empty(), "ill-formed UTF-8 gave text");
-  else require(direct.empty() == input.empty(), "well-formed UTF-8 gave nothing");
+  if (!isValidUtf8(input))
+    require(direct.empty(), "ill-formed UTF-8 gave text");
+  else
+    require(direct.empty() == input.empty(), "well-formed UTF-8 gave nothing");
   require(isWholeGbk(fromQString(QString::fromUtf8(input.data(), static_cast<qsizetype>(input.size())))),
           "fromQString splits a character");
 
@@ -177,8 +184,8 @@ void checkGbk(std::string_view input) {
   std::string decoded;
   for (size_t i = 0; i < encoded.size(); ++i) {
     const char c = encoded[i];
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
     if (plain) {
       decoded += c;
       continue;
@@ -197,9 +204,9 @@ void checkRemaining(std::string_view page) {
   const int pages = readPageCount(page);
   require(pages >= -1 && pages <= 99, "page count outside -1..99");
   checkRowWalk(page, kYpRowMarker, kYpRowSkip);
-  YpRowWalk walk(page);
+  RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) {
-    const TInfo_YP record = readYpRow(walk.next());
+    const RemainingTicketRow record = readYpRow(walk.next());
     for (const std::string* seats :
          {&record.hardSeat, &record.softSeat, &record.hardSleeper, &record.softSleeper, &record.standing})
       require(!seats->empty(), "a seat count came back empty");
@@ -219,16 +226,16 @@ void checkTimetable(std::string_view page, std::string_view marker, bool byTrain
     require(walked == last, "the walk's last row differs from the indexed one");
   }
   if (byTrain) {
-    const std::vector<TInfo_SKB_CC> records = readPage_SKB_CC(page);
+    const std::vector<TimetableStopRow> records = readPage_SKB_CC(page);
     require(records.size() <= static_cast<size_t>(rows), "more records than rows");
-    for (const TInfo_SKB_CC& r : records) {
+    for (const TimetableStopRow& r : records) {
       require(!r.trainNo.empty(), "a record without a train number kept");
       require(fieldsOf(r).size() == kFieldNames_SKB_CC.size(), "field count");
     }
   } else {
-    const std::vector<TInfo_SKB_ZZ> records = readPage_SKB_ZZ(page, "127.0.0.1:47812");
+    const std::vector<TimetableTrainRow> records = readPage_SKB_ZZ(page, "127.0.0.1:47812");
     require(records.size() <= static_cast<size_t>(rows), "more records than rows");
-    for (const TInfo_SKB_ZZ& r : records) {
+    for (const TimetableTrainRow& r : records) {
       require(!r.trainNo.empty(), "a record without a train number kept");
       require(gridRow(r).size() == static_cast<size_t>(kTimetableGridColumns), "grid column count");
     }
@@ -239,14 +246,14 @@ void checkTimetable(std::string_view page, std::string_view marker, bool byTrain
 // and are emptied now and then as the start button does.
 class ResaleCheck {
  public:
-  explicit ResaleCheck(SpSource source)
+  explicit ResaleCheck(ResaleBoard source)
       : source_(resaleSource(source)),
         collection_(std::make_shared<QMutex>()),
         clock_(QDateTime(QDate(2011, 1, 6), QTime(15, 55))) {}
 
   void operator()(std::string_view body) {
     const std::string page = decodeResalePage(source_, std::string(body));
-    if (source_.decoding == SpDecoding::Utf8ToGbk) {
+    if (source_.decoding == ResaleDecoding::Utf8ToGbk) {
       require(isWholeGbk(page), "decoded page splits a character");
       require(page.empty() == (body.empty() || !isValidUtf8(body)), "decoding of a page");
     }
@@ -257,15 +264,16 @@ class ResaleCheck {
     const size_t before = collection_.size();
     int admitted = 0;
     try {
-      readResalePage(collection_, source_, page, SpFieldContext{clock_, "127.0.0.1:47815"}, admitted);
-    } catch (const SpDateError&) {
+      readResalePage(collection_, source_, page, ResaleFieldContext{clock_, "127.0.0.1:47815"}, admitted);
+    } catch (const ResaleDateError&) {
       // ends the page; what was admitted before stays
     }
-    require(collection_.size() == before + static_cast<size_t>(admitted), "admitted count differs from the list");
+    require(collection_.size() == before + static_cast<size_t>(admitted),
+            "admitted count differs from the list");
     require(collection_.spKnownList().size() == collection_.size(), "known addresses differ from the list");
     // Only the posts of this page are new; the earlier ones were checked before.
     for (size_t i = before; i < collection_.size(); ++i) {
-      const TInfo_SP& post = collection_.spList()[i].info;
+      const ResalePost& post = collection_.spList()[i].info;
       require(admittedAddresses_.insert(foldPostAddress(post.postURL)).second, "one address admitted twice");
       require(!post.trainNo.empty(), "a post without a train number admitted");
       require(readSpDate(post.departDate) >= clock_.today(), "a past day admitted");
@@ -306,9 +314,9 @@ class SettingsCheck {
     } catch (const SettingsError&) {
       return;  // a refused file is the reader's answer, not a fault
     }
-    for (const std::string* host : {&s.remainingTicketHost, &s.timetableHost, &s.resaleHost58, &s.resaleLinkHost58,
-                                     &s.resaleHostHuoche, &s.resaleHostHuochepiao, &s.fallbackAddress,
-                                     &s.updateHost, &s.homePage}) {
+    for (const std::string* host :
+         {&s.remainingTicketHost, &s.timetableHost, &s.resaleHost58, &s.resaleLinkHost58, &s.resaleHostHuoche,
+          &s.resaleHostHuochepiao, &s.fallbackAddress, &s.updateHost, &s.homePage}) {
       require(!host->empty(), "an empty address accepted");
       require(host->find_first_of(" \t") == std::string::npos, "an address with blanks accepted");
     }
@@ -324,7 +332,8 @@ class SettingsCheck {
 };
 
 // Captures what a RecordPrinter writes.
-std::string printRecord(bool json, const std::vector<std::string>& names, const std::vector<std::string>& fields) {
+std::string printRecord(bool json, const std::vector<std::string>& names,
+                        const std::vector<std::string>& fields) {
   std::ostringstream out;
   std::streambuf* const saved = std::cout.rdbuf(out.rdbuf());
   try {
@@ -346,14 +355,16 @@ void checkOutput(std::string_view input) {
   size_t from = 0;
   for (;;) {
     const size_t at = input.find('\x1e', from);
-    fields.emplace_back(input.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    fields.emplace_back(
+        input.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
     names.push_back("f" + std::to_string(names.size()));
     if (at == std::string_view::npos) break;
     from = at + 1;
   }
 
   const std::string line = printRecord(false, names, fields);
-  require(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1, "a record is not one line");
+  require(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1,
+          "a record is not one line");
   std::vector<std::string> cells;
   std::string_view rest(line.data(), line.size() - 1);
   for (;;) {
@@ -404,21 +415,33 @@ bool unescapeTsvField(std::string_view cell, std::string& out) {
     }
     if (++i == cell.size()) return false;
     switch (cell[i]) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case '0': out += '\0'; break;
-      default: return false;
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case '0':
+        out += '\0';
+        break;
+      default:
+        return false;
     }
   }
   return true;
 }
 
 const std::vector<std::string>& checkNames() {
-  static const std::vector<std::string> names = {
-      "text",      "pinyin",        "gbk",        "remaining",         "timetable_zz", "timetable_cc",
-      "resale_58", "resale_huoche", "resale_huochepiao", "update",     "settings",     "output"};
+  static const std::vector<std::string> names = {"text",      "pinyin",        "gbk",
+                                                 "remaining", "timetable_zz",  "timetable_cc",
+                                                 "resale_58", "resale_huoche", "resale_huochepiao",
+                                                 "update",    "settings",      "output"};
   return names;
 }
 
@@ -427,13 +450,16 @@ Check makeCheck(std::string_view name) {
   if (name == "pinyin") return checkPinyin;
   if (name == "gbk") return checkGbk;
   if (name == "remaining") return checkRemaining;
-  if (name == "timetable_zz") return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_ZZ, false); };
-  if (name == "timetable_cc") return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_CC, true); };
-  if (name == "resale_58") return [c = std::make_shared<ResaleCheck>(SpSource::S58)](std::string_view p) { (*c)(p); };
+  if (name == "timetable_zz")
+    return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_ZZ, false); };
+  if (name == "timetable_cc")
+    return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_CC, true); };
+  if (name == "resale_58")
+    return [c = std::make_shared<ResaleCheck>(ResaleBoard::S58)](std::string_view p) { (*c)(p); };
   if (name == "resale_huoche")
-    return [c = std::make_shared<ResaleCheck>(SpSource::Huoche)](std::string_view p) { (*c)(p); };
+    return [c = std::make_shared<ResaleCheck>(ResaleBoard::Huoche)](std::string_view p) { (*c)(p); };
   if (name == "resale_huochepiao")
-    return [c = std::make_shared<ResaleCheck>(SpSource::Huochepiao)](std::string_view p) { (*c)(p); };
+    return [c = std::make_shared<ResaleCheck>(ResaleBoard::Huochepiao)](std::string_view p) { (*c)(p); };
   if (name == "update") return checkUpdate;
   if (name == "settings") return [c = std::make_shared<SettingsCheck>()](std::string_view t) { (*c)(t); };
   if (name == "output") return checkOutput;

@@ -6,12 +6,12 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
-#include <numeric>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
@@ -23,24 +23,24 @@ namespace corvaly {
 namespace {
 
 // Stands in for the window: records every hand-over in order.
-class Collector : public QObject, public YpReceiver {
+class Collector : public QObject, public RemainingReceiver {
  public:
   struct Call {
     bool failure;
-    YpPageReport report;
+    RemainingPageReport report;
   };
   std::vector<Call> calls;
 
-  void fetchFailed_YP(const YpPageReport& report) override { calls.push_back({true, report}); }
-  void updateInfo_YP(const YpPageReport& report) override { calls.push_back({false, report}); }
+  void fetchFailed_YP(const RemainingPageReport& report) override { calls.push_back({true, report}); }
+  void updateInfo_YP(const RemainingPageReport& report) override { calls.push_back({false, report}); }
 
-  YpQueryProgress progress(unsigned queryId) const {
-    YpQueryProgress progress(queryId);
+  RemainingQueryProgress progress(unsigned queryId) const {
+    RemainingQueryProgress progress(queryId);
     for (const Call& c : calls)
       if (!c.failure) progress.add(c.report);
     return progress;
   }
-  const YpPageReport* report(unsigned queryId, int page) const {
+  const RemainingPageReport* report(unsigned queryId, int page) const {
     for (const Call& c : calls)
       if (!c.failure && c.report.queryId == queryId && c.report.page == page) return &c.report;
     return nullptr;
@@ -87,9 +87,10 @@ class RemainingQuery : public ::testing::Test {
         row.seats = {"1", "0", "", "有", "无"};
         rows.push_back(row);
       }
-      res.set_content(demo::remainingResultPage(name, rows, page, route.pages, "/" + name + ".html?checi=&page=") +
-                          std::string(route.padding, ' '),
-                      "text/html; charset=gb2312");
+      res.set_content(
+          demo::remainingResultPage(name, rows, page, route.pages, "/" + name + ".html?checi=&page=") +
+              std::string(route.padding, ' '),
+          "text/html; charset=gb2312");
     });
     site_.start();
     // The server starts its thread pool only after it reports running; one
@@ -97,15 +98,20 @@ class RemainingQuery : public ::testing::Test {
     downloadText(site_.url("/"));
   }
 
-  std::string address(const std::string& route) const { return site_.url("/" + route + ".html?date=2011-01-20&checi=&page="); }
+  std::string address(const std::string& route) const {
+    return site_.url("/" + route + ".html?date=2011-01-20&checi=&page=");
+  }
 
   unsigned start(const std::string& route) {
     const unsigned id = beginYpQuery(*state_);
-    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_), FetchLimits{}}, address(route));
+    startYpQuery(RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}},
+                 address(route));
     return id;
   }
 
-  bool finish(unsigned queryId) { return test::waitUntil([&] { return collector_.progress(queryId).done(); }); }
+  bool finish(unsigned queryId) {
+    return test::waitUntil([&] { return collector_.progress(queryId).done(); });
+  }
 
   std::vector<std::string> targets() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -117,14 +123,16 @@ class RemainingQuery : public ::testing::Test {
   std::multiset<std::string> listedTrains() {
     QMutexLocker lock(&state_->listLock);
     std::multiset<std::string> trains;
-    for (const TInfo_YP& r : state_->ypList) trains.insert(r.trainNo);
+    for (const RemainingTicketRow& r : state_->ypList) trains.insert(r.trainNo);
     return trains;
   }
 
-  static std::multiset<std::string> trainsOf(const std::string& route, std::initializer_list<int> pages, int rows) {
+  static std::multiset<std::string> trainsOf(const std::string& route, std::initializer_list<int> pages,
+                                             int rows) {
     std::multiset<std::string> trains;
     for (int page : pages)
-      for (int i = 1; i <= rows; ++i) trains.insert("K" + route + "-" + std::to_string(page) + "-" + std::to_string(i));
+      for (int i = 1; i <= rows; ++i)
+        trains.insert("K" + route + "-" + std::to_string(page) + "-" + std::to_string(i));
     return trains;
   }
 
@@ -143,7 +151,8 @@ class RemainingQuery : public ::testing::Test {
   void TearDown() override { released_ = true; }
 
   static long threadCount() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
   }
 
   std::map<std::string, Route> routes_;
@@ -152,7 +161,7 @@ class RemainingQuery : public ::testing::Test {
   std::atomic<bool> released_{false};
   std::mutex mutex_;
   std::vector<std::string> targets_;
-  YpQueryStatePtr state_ = std::make_shared<YpQueryState>(std::make_shared<SharedState>());
+  RemainingQueryStatePtr state_ = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   Collector collector_;
   test::LocalServer site_;  // stopped first
 };
@@ -167,7 +176,7 @@ TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
   EXPECT_EQ(listedTrains(), trainsOf("busy", {1, 2, 3, 4}, 3));
   EXPECT_EQ(state_->ypPageCount, 4);
 
-  const YpPageReport* first = collector_.report(id, 1);
+  const RemainingPageReport* first = collector_.report(id, 1);
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->first);
   EXPECT_EQ(first->pageCount, 4);
@@ -211,7 +220,7 @@ TEST_F(RemainingQuery, FailingPageReportsAndStillRefreshes) {
   ASSERT_TRUE(finish(id));
 
   EXPECT_EQ(listedTrains(), trainsOf("broken", {1, 3}, 2));
-  const YpQueryProgress progress = collector_.progress(id);
+  const RemainingQueryProgress progress = collector_.progress(id);
   ASSERT_EQ(progress.failures().size(), 1u);
   EXPECT_EQ(progress.failures()[0].page, 2);
   EXPECT_FALSE(progress.failures()[0].error.empty());
@@ -272,7 +281,7 @@ TEST_F(RemainingQuery, NewerQueryAbortsTheOlderOnesTransfers) {
   ASSERT_TRUE(finish(oldId));
 
   EXPECT_EQ(listedTrains(), trainsOf("fresh", {1, 2}, 2));
-  const YpQueryProgress old = collector_.progress(oldId);
+  const RemainingQueryProgress old = collector_.progress(oldId);
   EXPECT_EQ(old.failures().size(), 19u);
   EXPECT_NE(old.failures()[0].error.find("cancelled"), std::string::npos);
   EXPECT_FALSE(collector_.progress(freshId).failed());
@@ -286,14 +295,16 @@ TEST_F(RemainingQuery, DemoSiteRoutes) {
   site_.start();
   const auto query = [&](const char* train) {
     const unsigned id = beginYpQuery(*state_);
-    const std::string url = buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
-    startYpQuery(YpQueryJob{site_.host(), state_, id, YpTarget::of(&collector_), FetchLimits{}}, url);
+    const std::string url =
+        buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
+    startYpQuery(RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}},
+                 url);
     return id;
   };
 
   const unsigned busy = query("");
   ASSERT_TRUE(finish(busy));
-  const YpPageReport* first = collector_.report(busy, 1);
+  const RemainingPageReport* first = collector_.report(busy, 1);
   ASSERT_TRUE(first);
   EXPECT_GE(first->pageCount, 6);
   const std::multiset<std::string> trains = listedTrains();

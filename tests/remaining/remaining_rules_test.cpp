@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_input.h"
 #include "remaining/remaining_source.h"
@@ -8,8 +8,8 @@
 namespace corvaly {
 namespace {
 
-TInfo_YP train(const std::string& number) {
-  TInfo_YP record;
+RemainingTicketRow train(const std::string& number) {
+  RemainingTicketRow record;
   record.trainNo = number;
   return record;
 }
@@ -44,7 +44,8 @@ TEST(RemainingFilter, ClassLetterOfTheTrainNumber) {
       {"k123", "K", false},
       {"g7", all, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isShownYp(train(c.trainNo), c.filter), c.shown) << c.trainNo << " / " << c.filter;
+  for (const auto& c : cases)
+    EXPECT_EQ(isShownYp(train(c.trainNo), c.filter), c.shown) << c.trainNo << " / " << c.filter;
 }
 
 TEST(RemainingFilter, BoxEdits) {
@@ -62,13 +63,13 @@ TEST(RemainingFilter, BoxEdits) {
 }
 
 TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {
-  YpQueryState state(std::make_shared<SharedState>());
+  RemainingQueryState state(std::make_shared<SharedState>());
   for (const char* n : {"K1", "G2", "D3", "", "T4", "K5"}) state.ypList.push_back(train(n));
   std::vector<std::string> shown;
-  for (const TInfo_YP& r : collectShownYp(state, "KT")) shown.push_back(r.trainNo);
+  for (const RemainingTicketRow& r : collectShownYp(state, "KT")) shown.push_back(r.trainNo);
   EXPECT_EQ(shown, (std::vector<std::string>{"K1", "T4", "K5"}));
   shown.clear();
-  for (const TInfo_YP& r : collectShownYp(state, kAllYpClasses)) shown.push_back(r.trainNo);
+  for (const RemainingTicketRow& r : collectShownYp(state, kAllYpClasses)) shown.push_back(r.trainNo);
   EXPECT_EQ(shown, (std::vector<std::string>{"K1", "G2", "D3", "T4", "K5"}));
   EXPECT_EQ(ypGridRowCount(5), 23);
   EXPECT_EQ(ypGridRowCount(0), 18);
@@ -82,25 +83,25 @@ TEST(RemainingInput, StationsFirstThenTheDay) {
   const Clock clock = at("2011-01-20 12:00:00");
   auto hint = checkYpInput("", "", "2011-01-19", clock);
   ASSERT_TRUE(hint);
-  EXPECT_EQ(hint->field, YpInputField::StartStation);
+  EXPECT_EQ(hint->field, RemainingInputField::StartStation);
   EXPECT_EQ(hint->text, utf8ToGbk("请输入出发站,或者输入车次！！"));
   EXPECT_EQ(hint->picture, 3);
   EXPECT_FALSE(hint->dateCallout);
 
   hint = checkYpInput(" ", "", "2011-01-19", clock);
   ASSERT_TRUE(hint);
-  EXPECT_EQ(hint->field, YpInputField::ArriveStation);
+  EXPECT_EQ(hint->field, RemainingInputField::ArriveStation);
   EXPECT_EQ(hint->text, utf8ToGbk("请输入到达站，或者车次！"));
   EXPECT_EQ(hint->picture, 3);
 
   hint = checkYpInput("a", "b", "2011-01-19", clock);
   ASSERT_TRUE(hint);
-  EXPECT_EQ(hint->field, YpInputField::StartTime);
+  EXPECT_EQ(hint->field, RemainingInputField::StartTime);
   EXPECT_TRUE(hint->dateCallout);
   EXPECT_EQ(hint->text, utf8ToGbk("发车日期已过，莫非您想回到过去？"));
   EXPECT_EQ(hint->picture, 2);
 
-  EXPECT_THROW(checkYpInput("a", "b", "2011-1-20", clock), YpDateError);
+  EXPECT_THROW(checkYpInput("a", "b", "2011-1-20", clock), RemainingDateError);
   // An empty station is reported before an unreadable date is read.
   EXPECT_TRUE(checkYpInput("", "b", "junk", clock));
 }
@@ -116,7 +117,8 @@ TEST(RemainingInput, TodayPassesAroundTheClock) {
       {"2011-01-20 00:00:00", "2011-01-19", true},  {"2011-01-20 23:59:59", "2011-01-21", false},
       {"2011-01-01 00:00:00", "2010-12-31", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(checkYpInput("a", "b", c.date, at(c.now)).has_value(), c.refused) << c.now << " " << c.date;
+  for (const auto& c : cases)
+    EXPECT_EQ(checkYpInput("a", "b", c.date, at(c.now)).has_value(), c.refused) << c.now << " " << c.date;
 }
 
 }  // namespace

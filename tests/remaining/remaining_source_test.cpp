@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "fetch/text_cut.h"
 
 namespace corvaly {
@@ -14,25 +14,25 @@ namespace {
 std::string gbk(const std::string& utf8) { return utf8ToGbk(utf8); }
 
 // The ten cells of the worked example row, as the site writes them.
-const std::string kExampleCells = gbk(
-    "<td>08:30出发<br />12:40到达</td>"
-    "<td>北京<br />上海</td>"
-    "<td><a href=\"/checi/K123.html\">K123</a><br />空调快速</td>"
-    "<td><a href=\"/line/bj-sh.html\">北京-上海</a></td>"
-    "<td>1463公里<br />10小时10分</td>"
-    "<td><label><span class=\"y\">12</span></label></td>"
-    "<td><label><span class=\"n\">0</span></label></td>"
-    "<td><label><span class=\"y\">5</span></label></td>"
-    "<td><label><span class=\"n\"></span></label></td>"
-    "<td><label><span class=\"y\">有</span></label></td>");
+const std::string kExampleCells =
+    gbk("<td>08:30出发<br />12:40到达</td>"
+        "<td>北京<br />上海</td>"
+        "<td><a href=\"/checi/K123.html\">K123</a><br />空调快速</td>"
+        "<td><a href=\"/line/bj-sh.html\">北京-上海</a></td>"
+        "<td>1463公里<br />10小时10分</td>"
+        "<td><label><span class=\"y\">12</span></label></td>"
+        "<td><label><span class=\"n\">0</span></label></td>"
+        "<td><label><span class=\"y\">5</span></label></td>"
+        "<td><label><span class=\"n\"></span></label></td>"
+        "<td><label><span class=\"y\">有</span></label></td>");
 
 std::string examplePage(const std::string& afterMarker) {
-  return "<table><tr class=\"th1\"><td>head</td></tr>" + std::string(kYpRowMarker) + afterMarker + kExampleCells +
-         "</tr></table>";
+  return "<table><tr class=\"th1\"><td>head</td></tr>" + std::string(kYpRowMarker) + afterMarker +
+         kExampleCells + "</tr></table>";
 }
 
 std::vector<std::string> firstRowFields(const std::string& page) {
-  YpRowWalk walk(page);
+  RemainingRowWalk walk(page);
   EXPECT_EQ(walk.count(), 1);
   return ypFieldValues(readYpRow(walk.next()));
 }
@@ -51,8 +51,8 @@ TEST(RemainingSource, WorkedExampleRow) {
 
 TEST(RemainingSource, FirstCellRightAfterTheMarkerShiftsTheTdParsers) {
   EXPECT_EQ(firstRowFields(examplePage("")),
-            gbkFields({"", "<a href=\"/checi/K123.html\">K123</a>", "上海", "", "12:40", "12", "--", "5", "--", "有", "",
-                       " - 10小时10分", ""}));
+            gbkFields({"", "<a href=\"/checi/K123.html\">K123</a>", "上海", "", "12:40", "12", "--", "5",
+                       "--", "有", "", " - 10小时10分", ""}));
 }
 
 TEST(RemainingSource, EmptyRowText) {
@@ -91,8 +91,9 @@ TEST(RemainingSource, FieldEdges) {
 TEST(RemainingSource, WalkMatchesSkipFromTheStartAndRunsIntoLaterRows) {
   // The first row has no seat cells: its counts come from the next row.
   const std::string marker(kYpRowMarker);
-  const std::string page = "junk" + marker + "\n<td>a</td>" + marker + marker + "\n" + kExampleCells + "</tr>" + marker;
-  YpRowWalk walk(page);
+  const std::string page =
+      "junk" + marker + "\n<td>a</td>" + marker + marker + "\n" + kExampleCells + "</tr>" + marker;
+  RemainingRowWalk walk(page);
   EXPECT_EQ(walk.rows().substr(0, marker.size()), marker);
   ASSERT_EQ(walk.count(), 3);  // the adjacent marker is not counted
   std::vector<std::string_view> rows;
@@ -107,7 +108,7 @@ TEST(RemainingSource, WalkMatchesSkipFromTheStartAndRunsIntoLaterRows) {
 TEST(RemainingSource, HundredRowsAtMost) {
   std::string page;
   for (int i = 0; i < 130; ++i) page += std::string(kYpRowMarker) + "\n" + kExampleCells;
-  EXPECT_EQ(YpRowWalk(page).count(), 100);
+  EXPECT_EQ(RemainingRowWalk(page).count(), 100);
 }
 
 TEST(RemainingSource, ReadPageCount) {
@@ -119,7 +120,9 @@ TEST(RemainingSource, ReadPageCount) {
   for (int i = 0; i < 120; ++i) hundred += "<a href=\"?x&page=1\">1</a>";
   hundred += gbk("下一页");
   const Case cases[] = {
-      {gbk("<a>上一页</a> <a href=\"a&page=1\">1</a> <a href=\"a&page=2\">2</a> <a href=\"a&page=2\">下一页</a>"), 2},
+      {gbk("<a>上一页</a> <a href=\"a&page=1\">1</a> <a href=\"a&page=2\">2</a> <a "
+           "href=\"a&page=2\">下一页</a>"),
+       2},
       {gbk("<a>上一页</a><a href=\"a&page=\">1</a><a>下一页</a>"), 0},
       {gbk("no pager <a href=\"a&page=2\">2</a> 下一页"), -1},
       {gbk("上一页 &page=1 &page=2"), -1},  // no next-page link
@@ -145,9 +148,9 @@ TEST(RemainingSource, BuildYpUrl) {
 }
 
 TEST(RemainingSource, UnreadableDatesThrow) {
-  for (const char* date : {"", "2011-1-6", "2011-01-2", "11-01-20", "2011/01/20", " 2011-01-20", "2011-01-20 ",
-                           "2011-02-30", "2011-13-01", "20110120", "2011-01-20x"})
-    EXPECT_THROW(buildYpUrl("h", "a", "b", date, ""), YpDateError) << date;
+  for (const char* date : {"", "2011-1-6", "2011-01-2", "11-01-20", "2011/01/20", " 2011-01-20",
+                           "2011-01-20 ", "2011-02-30", "2011-13-01", "20110120", "2011-01-20x"})
+    EXPECT_THROW(buildYpUrl("h", "a", "b", date, ""), RemainingDateError) << date;
   EXPECT_EQ(readYpDate("2011-12-31"), QDate(2011, 12, 31));
 }
 

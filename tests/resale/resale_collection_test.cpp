@@ -4,7 +4,7 @@
 
 #include <QMutexLocker>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "resale/resale_dates.h"
 
 namespace corvaly {
@@ -12,8 +12,8 @@ namespace {
 
 const Clock kClock(QDateTime(QDate(2011, 1, 6), QTime(10, 5)));
 
-TInfo_SP listing(const char* train, const char* seat, const char* date, const std::string& url) {
-  TInfo_SP r;
+ResalePost listing(const char* train, const char* seat, const char* date, const std::string& url) {
+  ResalePost r;
   r.trainNo = train;
   r.startStation = utf8ToGbk("北京");
   r.endStation = utf8ToGbk("上海");
@@ -30,16 +30,16 @@ class ResaleLists : public ::testing::Test {
  protected:
   void add(const char* train, const char* seat, const char* date, const std::string& url) {
     QMutexLocker lock(&lists_.listLock());
-    TInfo_SP r = listing(train, seat, date, url);
+    ResalePost r = listing(train, seat, date, url);
     r.serialNo = lists_.nextSerialNo();
     lists_.admit(std::move(r), kClock);
   }
-  std::vector<std::string> trains(const SpRedraw& redraw) {
+  std::vector<std::string> trains(const ResaleRedraw& redraw) {
     std::vector<std::string> out;
-    for (const SpGridRow& row : redraw.rows) out.push_back(row.cells[2]);
+    for (const ResaleGridRow& row : redraw.rows) out.push_back(row.cells[2]);
     return out;
   }
-  SpRedraw redraw(const char* seat = "全部", const char* date = "") {
+  ResaleRedraw redraw(const char* seat = "全部", const char* date = "") {
     return lists_.updateInfo_SP(utf8ToGbk(seat), date);
   }
 
@@ -51,7 +51,7 @@ TEST_F(ResaleLists, RedrawFiltersAndFirstShowingIsReportedOnce) {
   add("K2", "硬卧", "2011-01-21", "http://a/2");
   add("T3", "无座", "2011-01-20", "http://a/3");
 
-  SpRedraw r = redraw("硬卧");
+  ResaleRedraw r = redraw("硬卧");
   EXPECT_EQ(trains(r), (std::vector<std::string>{"K2"}));
   EXPECT_TRUE(r.firstShown);
   EXPECT_FALSE(redraw("硬卧").firstShown);
@@ -62,7 +62,7 @@ TEST_F(ResaleLists, RedrawFiltersAndFirstShowingIsReportedOnce) {
   EXPECT_FALSE(redraw().firstShown);
   EXPECT_EQ(trains(redraw("站票")), (std::vector<std::string>{"T3"}));
 
-  const SpGridCells cells = redraw().rows[0].cells;
+  const ResaleGridCells cells = redraw().rows[0].cells;
   EXPECT_EQ(cells[0], "0");
   EXPECT_EQ(gbkToUtf8(cells[1]), "新");
   EXPECT_EQ(gbkToUtf8(cells[3]), "北京-上海");
@@ -76,16 +76,16 @@ TEST_F(ResaleLists, OpeningThenRemovingOldPosts) {
   add("G1", "硬卧", "2011-01-20", "http://a/1");
   add("G2", "硬卧", "2011-01-20", "http://a/2");
   add("G3", "硬卧", "2011-01-20", "http://a/3");
-  const SpRedraw before = redraw();
+  const ResaleRedraw before = redraw();
 
-  const SpOpened opened = lists_.openURL_SP(before.rows[1].key);
+  const ResaleOpened opened = lists_.openURL_SP(before.rows[1].key);
   EXPECT_TRUE(opened.found);
   EXPECT_TRUE(opened.openable);
   EXPECT_EQ(opened.address, "http://a/2");
   EXPECT_EQ(redraw().rows[1].cells[1], "");  // 新 gone
 
   EXPECT_EQ(lists_.removeOpened(), 1);
-  const SpRedraw after = redraw();
+  const ResaleRedraw after = redraw();
   EXPECT_EQ(trains(after), (std::vector<std::string>{"G1", "G3"}));
   // The row now second shows G3 (serialNo still says 2): opening it opens G3's post.
   EXPECT_EQ(after.rows[1].cells[0], "2");
@@ -97,12 +97,12 @@ TEST_F(ResaleLists, OpeningThenRemovingOldPosts) {
 
 TEST_F(ResaleLists, StartButtonEmptiesBothListsAndOldRowsOpenNothing) {
   add("G1", "硬卧", "2011-01-20", "http://a/1");
-  const SpRedraw before = redraw();
+  const ResaleRedraw before = redraw();
   lists_.clearLists();
   EXPECT_FALSE(lists_.openURL_SP(before.rows[0].key).found);
   EXPECT_FALSE(lists_.record(before.rows[0].key).has_value());
   add("G1", "硬卧", "2011-01-20", "http://a/1");  // known no more
-  const SpRedraw again = redraw();
+  const ResaleRedraw again = redraw();
   ASSERT_EQ(again.rows.size(), 1u);
   EXPECT_NE(again.rows[0].key, before.rows[0].key);
   EXPECT_TRUE(again.firstShown);
@@ -110,7 +110,7 @@ TEST_F(ResaleLists, StartButtonEmptiesBothListsAndOldRowsOpenNothing) {
 
 TEST_F(ResaleLists, AddressesFromPagesThatAreNoWebAddressesAreNotOpened) {
   add("G1", "硬卧", "2011-01-20", "file:///etc/passwd");
-  const SpOpened opened = lists_.openURL_SP(redraw().rows[0].key);
+  const ResaleOpened opened = lists_.openURL_SP(redraw().rows[0].key);
   EXPECT_TRUE(opened.found);
   EXPECT_FALSE(opened.openable);
   EXPECT_EQ(redraw().rows[0].cells[1], "");  // it counts as seen all the same
@@ -122,8 +122,8 @@ TEST_F(ResaleLists, AdmissionRule) {
   EXPECT_TRUE(lists_.admit(listing("G1", "硬卧", "2011-01-06", "http://a/1"), kClock));   // today
   EXPECT_FALSE(lists_.admit(listing("G1", "硬卧", "2011-01-05", "http://a/2"), kClock));  // yesterday
   EXPECT_FALSE(lists_.admit(listing("G1", "硬卧", "2011-01-20", "http://A/1"), kClock));
-  EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "", "http://a/3"), kClock), SpDateError);
-  EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "20.1.2011", "http://a/4"), kClock), SpDateError);
+  EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "", "http://a/3"), kClock), ResaleDateError);
+  EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "20.1.2011", "http://a/4"), kClock), ResaleDateError);
   EXPECT_TRUE(lists_.isOldInfo("HTTP://a/1"));
   EXPECT_FALSE(lists_.isOldInfo("http://a/2"));  // a past day leaves no trace
   EXPECT_EQ(lists_.spList().size(), 1u);

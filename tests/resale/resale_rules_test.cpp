@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_filters.h"
@@ -30,7 +30,7 @@ TEST(ResaleDates, AgeOfAPostComparesTimesOfDayOnly) {
   };
   for (const auto& c : cases) EXPECT_EQ(gbkToUtf8(relativePostTime(c.posted, clock)), c.age) << c.posted;
   for (const char* unreadable : {"", "10:05", "2011-13-01 10:00", "yesterday", "2011-01-06 10:05 pm"})
-    EXPECT_THROW(relativePostTime(unreadable, clock), SpDateError) << unreadable;
+    EXPECT_THROW(relativePostTime(unreadable, clock), ResaleDateError) << unreadable;
 }
 
 TEST(ResaleDates, YearCompletionKeepsTheDayWithinNineMonthsBackAndSixAhead) {
@@ -39,28 +39,27 @@ TEST(ResaleDates, YearCompletionKeepsTheDayWithinNineMonthsBackAndSixAhead) {
     const char* monthDay;
     const char* date;
   } cases[] = {
-      {"2011-01-06 12:00:00", "12-20", "2010-12-20"},
-      {"2011-01-06 12:00:00", "1-20", "2011-01-20"},
+      {"2011-01-06 12:00:00", "12-20", "2010-12-20"}, {"2011-01-06 12:00:00", "1-20", "2011-01-20"},
       {"2011-01-06 12:00:00", "7-1", "2011-07-01"},   // 176 days ahead: five months
       {"2011-01-06 12:00:00", "7-10", "2010-07-10"},  // six months ahead is too far
-      {"2011-01-06 12:00:00", "1-6", "2011-01-06"},
-      {"2010-12-20 09:00:00", "1-15", "2011-01-15"},
+      {"2011-01-06 12:00:00", "1-6", "2011-01-06"},   {"2010-12-20 09:00:00", "1-15", "2011-01-15"},
       {"2010-12-20 09:00:00", "4-10", "2010-04-10"},  // eight months back stays
       {"2010-12-20 09:00:00", "3-10", "2011-03-10"},  // nine months back goes ahead
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formatSpDate(readSpDate(completeYear(c.monthDay, at(c.now)))), c.date) << c.now << " " << c.monthDay;
+    EXPECT_EQ(formatSpDate(readSpDate(completeYear(c.monthDay, at(c.now)))), c.date)
+        << c.now << " " << c.monthDay;
 
   const Clock clock = at("2011-01-06 12:00:00");
-  EXPECT_THROW(readSpDate(completeYear("2011-1-20", clock)), SpDateError);  // it had a year already
-  EXPECT_THROW(readSpDate(completeYear("", clock)), SpDateError);
+  EXPECT_THROW(readSpDate(completeYear("2011-1-20", clock)), ResaleDateError);  // it had a year already
+  EXPECT_THROW(readSpDate(completeYear("", clock)), ResaleDateError);
 }
 
 TEST(ResaleDates, DatesReadAsYearMonthDay) {
   EXPECT_EQ(readSpDate("2011-1-6"), QDate(2011, 1, 6));
   EXPECT_EQ(readSpDate(" 2011-01-06 "), QDate(2011, 1, 6));
   for (const char* bad : {"", "2011-02-30", "11-1-6", "2011/1/6", "2011-1-6 08:00", "2011-1-6x"})
-    EXPECT_THROW(readSpDate(bad), SpDateError) << bad;
+    EXPECT_THROW(readSpDate(bad), ResaleDateError) << bad;
   EXPECT_EQ(formatSpDateTime(readSpDateTime("2011-1-6 8:05:09")), "2011-01-06 08:05:09");
 }
 
@@ -70,15 +69,26 @@ TEST(ResaleFilters, SeatChoices) {
     const char* seat;
     bool passes;
   } cases[] = {
-      {"全部", "", true},          {"全部", "硬座", true},        {"软卧", "软卧下铺", true},
-      {"软卧", "硬卧", false},     {"硬卧", "硬卧", true},        {"软座/一等座", "一等座", true},
-      {"软座/一等座", "软座", true}, {"软座/一等座", "二等座", false}, {"硬座/二等座", "二等座", true},
-      {"硬座/二等座", "硬座", true}, {"硬座/二等座", "一等座", false}, {"站票", "无座", true},
-      {"站票", "站票", true},      {"站票", "硬座", false},        {"商务座", "商务座", false},
+      {"全部", "", true},
+      {"全部", "硬座", true},
+      {"软卧", "软卧下铺", true},
+      {"软卧", "硬卧", false},
+      {"硬卧", "硬卧", true},
+      {"软座/一等座", "一等座", true},
+      {"软座/一等座", "软座", true},
+      {"软座/一等座", "二等座", false},
+      {"硬座/二等座", "二等座", true},
+      {"硬座/二等座", "硬座", true},
+      {"硬座/二等座", "一等座", false},
+      {"站票", "无座", true},
+      {"站票", "站票", true},
+      {"站票", "硬座", false},
+      {"商务座", "商务座", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(seatTypeMatches(utf8ToGbk(c.choice), utf8ToGbk(c.seat)), c.passes) << c.choice << " " << c.seat;
-  for (const char* choice : kSpSeatChoices) EXPECT_TRUE(seatTypeMatches(utf8ToGbk(choice), utf8ToGbk(choice)));
+  for (const char* choice : kSpSeatChoices)
+    EXPECT_TRUE(seatTypeMatches(utf8ToGbk(choice), utf8ToGbk(choice)));
 }
 
 TEST(ResaleFilters, DateFilterIsEmptyOrTheSameText) {
@@ -97,9 +107,10 @@ TEST(ResaleAddresses, FoldingLeavesTheSecondByteOfAGbkCharacter) {
 }
 
 TEST(ResaleAddresses, OnlyWebAddressesAreOpened) {
-  for (const char* ok : {"http://a/b", "HTTPS://a/b", "Http://x"}) EXPECT_TRUE(isOpenablePostAddress(ok)) << ok;
-  for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "/zr/a.html", "ftp://a", "httpx://a",
-                          "C:\\Windows\\calc.exe"})
+  for (const char* ok : {"http://a/b", "HTTPS://a/b", "Http://x"})
+    EXPECT_TRUE(isOpenablePostAddress(ok)) << ok;
+  for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "/zr/a.html", "ftp://a",
+                          "httpx://a", "C:\\Windows\\calc.exe"})
     EXPECT_FALSE(isOpenablePostAddress(bad)) << bad;
 }
 

@@ -4,9 +4,9 @@
 
 #include <QMutexLocker>
 
-#include "fetch/gbk.h"
-#include "resale/resale_dates.h"
+#include "core/gbk.h"
 #include "pages/resale_sites.h"
+#include "resale/resale_dates.h"
 
 namespace corvaly {
 namespace {
@@ -29,36 +29,40 @@ demo::ResalePost post(const char* id, const char* train, const char* seat, QDate
 }
 
 // The page of a source built from posts, as fetched (before decoding).
-std::string pageOf(SpSource source, const std::vector<demo::ResalePost>& posts) {
+std::string pageOf(ResaleBoard source, const std::vector<demo::ResalePost>& posts) {
   switch (source) {
-    case SpSource::S58: return demo::resale58Page("link58.test", posts);
-    case SpSource::Huoche: return demo::resaleHuochePage("huoche.test:81", posts);
-    case SpSource::Huochepiao: break;
+    case ResaleBoard::S58:
+      return demo::resale58Page("link58.test", posts);
+    case ResaleBoard::Huoche:
+      return demo::resaleHuochePage("huoche.test:81", posts);
+    case ResaleBoard::Huochepiao:
+      break;
   }
   return demo::resaleHuochepiaoPage(posts);
 }
 
 struct PageResult {
-  std::vector<TInfo_SP> records;
+  std::vector<ResalePost> records;
   int admitted = 0;
   bool stoppedByDate = false;
 };
 
-PageResult read(ResaleCollection& collection, SpSource source, const std::string& fetched,
+PageResult read(ResaleCollection& collection, ResaleBoard source, const std::string& fetched,
                 const Clock& clock = kClock) {
   const ResaleSource& s = resaleSource(source);
   PageResult result;
   try {
-    readResalePage(collection, s, decodeResalePage(s, fetched), SpFieldContext{clock, "hcp.test"}, result.admitted);
-  } catch (const SpDateError&) {
+    readResalePage(collection, s, decodeResalePage(s, fetched), ResaleFieldContext{clock, "hcp.test"},
+                   result.admitted);
+  } catch (const ResaleDateError&) {
     result.stoppedByDate = true;
   }
   QMutexLocker lock(&collection.listLock());
-  for (const SpListEntry& e : collection.spList()) result.records.push_back(e.info);
+  for (const ResaleListEntry& e : collection.spList()) result.records.push_back(e.info);
   return result;
 }
 
-PageResult read(SpSource source, const std::string& fetched) {
+PageResult read(ResaleBoard source, const std::string& fetched) {
   ResaleCollection collection(std::make_shared<QMutex>());
   return read(collection, source, fetched);
 }
@@ -66,7 +70,8 @@ PageResult read(SpSource source, const std::string& fetched) {
 TEST(ResaleSourceAddresses, Source1ByRouteOrTrain) {
   const Settings s = hosts();
   const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
-  EXPECT_EQ(getURL_SP_58(bj, sh, "", "2011-01-20", s), "http://s58.test/huochepiao/beijing-shanghai/?StartTime=2011012000");
+  EXPECT_EQ(getURL_SP_58(bj, sh, "", "2011-01-20", s),
+            "http://s58.test/huochepiao/beijing-shanghai/?StartTime=2011012000");
   EXPECT_EQ(getURL_SP_58(bj, sh, "", "", s), "http://s58.test/huochepiao/beijing-shanghai");
   EXPECT_EQ(getURL_SP_58(bj, sh, "T109", "", s), "http://s58.test/huochepiao/T109");  // the train wins
   EXPECT_EQ(getURL_SP_58("", "", "K1/../x?a", "2011-01-20", s),
@@ -80,8 +85,10 @@ TEST(ResaleSourceAddresses, Sources2And3ByStationsOnly) {
   const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
   EXPECT_EQ(getURL_SP_huoche(bj, sh, "2011-01-20", s),
             "http://huoche.test:81/piao/ticketsearch.php?r=sell&f=%B1%B1%BE%A9&t=%C9%CF%BA%A3");
-  EXPECT_EQ(getURL_SP_huochepiao(bj, sh, "", s), "http://hcp.test/search.asp?chufa=%B1%B1%BE%A9&daoda=%C9%CF%BA%A3");
-  EXPECT_EQ(getURL_SP_huochepiao("a&daoda=b", "c", "", s), "http://hcp.test/search.asp?chufa=a%26daoda%3Db&daoda=c");
+  EXPECT_EQ(getURL_SP_huochepiao(bj, sh, "", s),
+            "http://hcp.test/search.asp?chufa=%B1%B1%BE%A9&daoda=%C9%CF%BA%A3");
+  EXPECT_EQ(getURL_SP_huochepiao("a&daoda=b", "c", "", s),
+            "http://hcp.test/search.asp?chufa=a%26daoda%3Db&daoda=c");
   for (auto* build : {getURL_SP_huoche, getURL_SP_huochepiao}) {
     EXPECT_EQ(build(bj, "", "", s), "http://search.test/");
     EXPECT_EQ(build("", "", "", s), "http://search.test/");  // a train alone does not search here
@@ -92,25 +99,26 @@ TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
   const std::vector<demo::ResalePost> posts = {post("abc", "G101", "二等座", QDate(2011, 1, 20)),
                                                post("def", "K47", "无座", QDate(2011, 2, 3))};
   const struct {
-    SpSource source;
+    ResaleBoard source;
     const char* label;
     const char* url0;
     const char* url1;
     const char* postTime;
   } boards[] = {
       // Board 1 writes the post's day only, which reads as midnight.
-      {SpSource::S58, "58同城", "http://link58.test/huochepiao/abc.shtml", "http://link58.test/huochepiao/def.shtml",
-       "10小时"},
-      {SpSource::Huoche, "火车网", "http://huoche.test:81/piao/sell/abc.html", "http://huoche.test:81/piao/sell/def.html",
+      {ResaleBoard::S58, "58同城", "http://link58.test/huochepiao/abc.shtml",
+       "http://link58.test/huochepiao/def.shtml", "10小时"},
+      {ResaleBoard::Huoche, "火车网", "http://huoche.test:81/piao/sell/abc.html",
+       "http://huoche.test:81/piao/sell/def.html", "55分钟"},
+      {ResaleBoard::Huochepiao, "火车票网", "http://hcp.test/zr/abc.html", "http://hcp.test/zr/def.html",
        "55分钟"},
-      {SpSource::Huochepiao, "火车票网", "http://hcp.test/zr/abc.html", "http://hcp.test/zr/def.html", "55分钟"},
   };
   for (const auto& b : boards) {
     SCOPED_TRACE(b.label);
     const PageResult result = read(b.source, pageOf(b.source, posts));
     ASSERT_EQ(result.records.size(), 2u);
     EXPECT_FALSE(result.stoppedByDate);
-    const TInfo_SP& r = result.records[0];
+    const ResalePost& r = result.records[0];
     EXPECT_EQ(r.serialNo, "0");
     EXPECT_EQ(result.records[1].serialNo, "1");
     EXPECT_EQ(r.trainNo, "G101");
@@ -134,13 +142,13 @@ TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
 
 TEST(ResaleSourcePages, AdmissionOnceForPastDaysDuplicatesAndMissingTrains) {
   const std::vector<demo::ResalePost> posts = {
-      post("one", "G1", "硬卧", QDate(2011, 1, 6)),   // today: admitted
-      post("old", "G3", "硬卧", QDate(2011, 1, 5)),   // yesterday: never
-      post("ONE", "G5", "硬卧", QDate(2011, 1, 9)),   // the first one's address in capitals
-      post("two", "", "硬卧", QDate(2011, 1, 9)),     // no train number
+      post("one", "G1", "硬卧", QDate(2011, 1, 6)),  // today: admitted
+      post("old", "G3", "硬卧", QDate(2011, 1, 5)),  // yesterday: never
+      post("ONE", "G5", "硬卧", QDate(2011, 1, 9)),  // the first one's address in capitals
+      post("two", "", "硬卧", QDate(2011, 1, 9)),    // no train number
       post("three", "G7", "硬卧", QDate(2011, 1, 9)),
   };
-  for (SpSource source : kSpSources) {
+  for (ResaleBoard source : kResaleBoards) {
     SCOPED_TRACE(static_cast<int>(source));
     ResaleCollection collection(std::make_shared<QMutex>());
     const std::string page = pageOf(source, posts);
@@ -165,18 +173,18 @@ TEST(ResaleSourcePages, AnUnreadableDateEndsThePageKeepingEarlierRows) {
                                                post("b", "G3", "硬卧", QDate(2011, 1, 8)),
                                                post("c", "G5", "硬卧", QDate(2011, 1, 8))};
   const struct {
-    SpSource source;
+    ResaleBoard source;
     const char* from;
     const char* to;
   } breaks[] = {
-      {SpSource::S58, "发车日期:1月8日", "发车日期:明天"},
-      {SpSource::Huoche, "2011-01-06 09:10:00", "刚刚"},
-      {SpSource::Huochepiao, "发车日期:2011-1-8", "发车日期:2011-1-x"},
+      {ResaleBoard::S58, "发车日期:1月8日", "发车日期:明天"},
+      {ResaleBoard::Huoche, "2011-01-06 09:10:00", "刚刚"},
+      {ResaleBoard::Huochepiao, "发车日期:2011-1-8", "发车日期:2011-1-x"},
   };
   for (const auto& b : breaks) {
     SCOPED_TRACE(static_cast<int>(b.source));
     std::string page = pageOf(b.source, posts);
-    const bool gbk = b.source == SpSource::Huochepiao;
+    const bool gbk = b.source == ResaleBoard::Huochepiao;
     const std::string from = gbk ? utf8ToGbk(b.from) : b.from;
     const size_t first = page.find(from);
     const size_t second = page.find(from, first + 1);
@@ -192,14 +200,15 @@ TEST(ResaleSourcePages, AnUnreadableDateEndsThePageKeepingEarlierRows) {
 TEST(ResaleSourcePages, OnlyTheFirstHundredRowsAndNothingFromIllFormedText) {
   std::vector<demo::ResalePost> posts;
   for (int i = 0; i < 120; ++i)
-    posts.push_back(post(("p" + std::string(1, static_cast<char>('a' + i % 26)) + std::string(1 + i / 26, 'z')).c_str(),
-                         "G1", "硬卧", QDate(2011, 1, 8)));
-  EXPECT_EQ(read(SpSource::Huoche, pageOf(SpSource::Huoche, posts)).admitted, 100);
+    posts.push_back(
+        post(("p" + std::string(1, static_cast<char>('a' + i % 26)) + std::string(1 + i / 26, 'z')).c_str(),
+             "G1", "硬卧", QDate(2011, 1, 8)));
+  EXPECT_EQ(read(ResaleBoard::Huoche, pageOf(ResaleBoard::Huoche, posts)).admitted, 100);
 
-  std::string broken = pageOf(SpSource::S58, {post("a", "G1", "硬卧", QDate(2011, 1, 8))});
+  std::string broken = pageOf(ResaleBoard::S58, {post("a", "G1", "硬卧", QDate(2011, 1, 8))});
   broken += "\xE4\xB8";  // ends inside a character
-  EXPECT_TRUE(read(SpSource::S58, broken).records.empty());
-  EXPECT_TRUE(read(SpSource::Huochepiao, "<html>no rows</html>").records.empty());
+  EXPECT_TRUE(read(ResaleBoard::S58, broken).records.empty());
+  EXPECT_TRUE(read(ResaleBoard::Huochepiao, "<html>no rows</html>").records.empty());
 }
 
 }  // namespace

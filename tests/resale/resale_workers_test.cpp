@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "fetch/gbk.h"
-#include "resale/resale_dates.h"
+#include "core/gbk.h"
 #include "pages/resale_sites.h"
 #include "resale/resale_control.h"
+#include "resale/resale_dates.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
 
@@ -30,23 +30,23 @@ std::vector<demo::ResalePost> twoPosts(const char* prefix) {
 
 // Stands in for the resale view: the fields, the check box, the states shown
 // and every hand-over, all on the test's thread.
-class FakeView : public QObject, public SpReceiver, public SpControlHost {
+class FakeView : public QObject, public ResaleReceiver, public ResaleControlHost {
  public:
-  SpQuery spQuery() const override { return query; }
+  ResaleQuery spQuery() const override { return query; }
   bool isAutoSP() const override { return autoCollect; }
-  void spStateChanged(const SpControlState& state) override { states.push_back(state); }
-  void updateInfo_SP(const SpReport& report) override { reports.push_back(report); }
+  void spStateChanged(const ResaleControlState& state) override { states.push_back(state); }
+  void updateInfo_SP(const ResaleReport& report) override { reports.push_back(report); }
 
-  int reportsFrom(SpSource source) const {
+  int reportsFrom(ResaleBoard source) const {
     int n = 0;
-    for (const SpReport& r : reports) n += r.source == source;
+    for (const ResaleReport& r : reports) n += r.source == source;
     return n;
   }
 
-  SpQuery query{utf8ToGbk("北京"), utf8ToGbk("上海"), "", ""};
+  ResaleQuery query{utf8ToGbk("北京"), utf8ToGbk("上海"), "", ""};
   bool autoCollect = true;
-  std::vector<SpControlState> states;
-  std::vector<SpReport> reports;
+  std::vector<ResaleControlState> states;
+  std::vector<ResaleReport> reports;
 };
 
 class ResaleCollecting : public ::testing::Test {
@@ -55,17 +55,20 @@ class ResaleCollecting : public ::testing::Test {
     ensureApp();
     const std::vector<demo::ResalePost> posts58 = twoPosts("x"), postsHuoche = twoPosts("y"),
                                         postsHuochepiao = twoPosts("z");
-    boards_[0].server().Get(R"(/huochepiao/.*)", [this, posts58](const httplib::Request&, httplib::Response& res) {
-      holdWhileStalled();
-      res.set_content(page58_.empty() ? demo::resale58Page("link.test", posts58) : page58_, "text/html");
-    });
-    boards_[1].server().Get("/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&, httplib::Response& res) {
+    boards_[0].server().Get(
+        R"(/huochepiao/.*)", [this, posts58](const httplib::Request&, httplib::Response& res) {
+          holdWhileStalled();
+          res.set_content(page58_.empty() ? demo::resale58Page("link.test", posts58) : page58_, "text/html");
+        });
+    boards_[1].server().Get("/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&,
+                                                                          httplib::Response& res) {
       res.set_content(pageHuoche_.empty() ? demo::resaleHuochePage("huoche.test", postsHuoche) : pageHuoche_,
                       "text/html");
     });
-    boards_[2].server().Get("/search.asp", [postsHuochepiao](const httplib::Request&, httplib::Response& res) {
-      res.set_content(demo::resaleHuochepiaoPage(postsHuochepiao), "text/html");
-    });
+    boards_[2].server().Get("/search.asp",
+                            [postsHuochepiao](const httplib::Request&, httplib::Response& res) {
+                              res.set_content(demo::resaleHuochepiaoPage(postsHuochepiao), "text/html");
+                            });
     for (test::LocalServer& board : boards_) board.start();
     job_.collection = std::make_shared<ResaleCollection>(std::make_shared<QMutex>());
     job_.settings.resaleHost58 = boards_[0].host();
@@ -74,7 +77,7 @@ class ResaleCollecting : public ::testing::Test {
     job_.settings.resaleHostHuochepiao = boards_[2].host();
     job_.settings.fallbackAddress = boards_[1].url("/");
     job_.clock = Clock(kNow);
-    job_.target = SpTarget::of(&view_);
+    job_.target = ResaleTarget::of(&view_);
   }
 
   void TearDown() override {
@@ -88,7 +91,7 @@ class ResaleCollecting : public ::testing::Test {
   }
 
   bool allIdle() const {
-    for (SpSource s : kSpSources)
+    for (ResaleBoard s : kResaleBoards)
       if (job_.collection->busyFlag(s)) return false;
     return true;
   }
@@ -98,28 +101,28 @@ class ResaleCollecting : public ::testing::Test {
   // Set before a test starts workers: pages in place of the boards' own.
   std::string page58_;
   std::string pageHuoche_;
-  SpJob job_;
+  ResaleJob job_;
   FakeView view_;
 };
 
 TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   view_.autoCollect = false;
-  SpCollectionControl control(job_, view_, 100);
+  ResaleCollectionControl control(job_, view_, 100);
   ASSERT_FALSE(control.btn_sp_startClick().has_value());
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
 
-  for (const SpReport& r : view_.reports) {
+  for (const ResaleReport& r : view_.reports) {
     EXPECT_FALSE(r.failed) << r.error;
     EXPECT_EQ(r.admitted, 2);
   }
-  const SpRedraw redraw = job_.collection->updateInfo_SP(utf8ToGbk("全部"), "");
+  const ResaleRedraw redraw = job_.collection->updateInfo_SP(utf8ToGbk("全部"), "");
   EXPECT_EQ(redraw.rows.size(), 6u);
   EXPECT_TRUE(redraw.firstShown);
   // Started, then ended after its single pass; 终止搜票 stays enabled.
   ASSERT_EQ(view_.states.size(), 2u);
   EXPECT_EQ(view_.states[0], spStarted({}, false));
   EXPECT_EQ(view_.states[0].picture, 0);
-  const SpControlState& idle = view_.states[1];
+  const ResaleControlState& idle = view_.states[1];
   EXPECT_EQ(idle.tag, 0);
   EXPECT_STREQ(idle.caption, kSpCaptionStopped);
   EXPECT_FALSE(idle.timerOn);
@@ -131,16 +134,18 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
 
 TEST_F(ResaleCollecting, AStalledBoardHoldsNeitherTheOthersNorItsOwnLaterPasses) {
   stalled_ = true;
-  SpCollectionControl control(job_, view_, 20);
+  ResaleCollectionControl control(job_, view_, 20);
   ASSERT_FALSE(control.startSP().has_value());
   // The other boards are read pass after pass while board 1 still waits.
-  ASSERT_TRUE(waitUntil([&] { return view_.reportsFrom(SpSource::Huoche) >= 3 && view_.reportsFrom(SpSource::Huochepiao) >= 3; }));
-  EXPECT_EQ(view_.reportsFrom(SpSource::S58), 0);
-  EXPECT_TRUE(job_.collection->busyFlag(SpSource::S58));
+  ASSERT_TRUE(waitUntil([&] {
+    return view_.reportsFrom(ResaleBoard::Huoche) >= 3 && view_.reportsFrom(ResaleBoard::Huochepiao) >= 3;
+  }));
+  EXPECT_EQ(view_.reportsFrom(ResaleBoard::S58), 0);
+  EXPECT_TRUE(job_.collection->busyFlag(ResaleBoard::S58));
   EXPECT_EQ(job_.collection->size(), 4u);
 
   stalled_ = false;
-  ASSERT_TRUE(waitUntil([&] { return view_.reportsFrom(SpSource::S58) >= 1; }));
+  ASSERT_TRUE(waitUntil([&] { return view_.reportsFrom(ResaleBoard::S58) >= 1; }));
   control.N5Click();
   EXPECT_FALSE(control.timer().isActive());
   ASSERT_TRUE(waitUntil([&] { return allIdle(); }));
@@ -159,13 +164,13 @@ TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFla
   job_.settings.resaleHostHuochepiao = "127.0.0.1:1";
 
   view_.autoCollect = false;
-  SpCollectionControl control(job_, view_, 100);
+  ResaleCollectionControl control(job_, view_, 100);
   control.startSP();
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
   EXPECT_EQ(job_.collection->size(), 0u);
-  for (const SpReport& r : view_.reports) {
+  for (const ResaleReport& r : view_.reports) {
     EXPECT_EQ(r.admitted, 0);
-    EXPECT_EQ(r.failed, r.source == SpSource::Huochepiao) << static_cast<int>(r.source) << " " << r.error;
+    EXPECT_EQ(r.failed, r.source == ResaleBoard::Huochepiao) << static_cast<int>(r.source) << " " << r.error;
   }
   // The lock is free again: the interface thread can take it at once.
   EXPECT_TRUE(job_.collection->listLock().tryLock());
@@ -174,8 +179,8 @@ TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFla
 
 TEST_F(ResaleCollecting, AWorkerWhoseViewIsGoneStillAdmitsAndClearsItsFlag) {
   auto* gone = new FakeView;
-  job_.target = SpTarget::of(gone);
-  job_.collection->busyFlag(SpSource::Huochepiao) = true;
+  job_.target = ResaleTarget::of(gone);
+  job_.collection->busyFlag(ResaleBoard::Huochepiao) = true;
   TMyThread_SP_huochepiao::launch(job_, getURL_SP_huochepiao("a", "b", "", job_.settings));
   delete gone;
   ASSERT_TRUE(waitUntil([&] { return allIdle(); }));
@@ -184,24 +189,24 @@ TEST_F(ResaleCollecting, AWorkerWhoseViewIsGoneStillAdmitsAndClearsItsFlag) {
 }
 
 TEST_F(ResaleCollecting, APassSkipsBoardsWhoseWorkerStillRuns) {
-  SpCollectionControl control(job_, view_, 100);
-  job_.collection->busyFlag(SpSource::S58) = true;
-  job_.collection->busyFlag(SpSource::Huochepiao) = true;
+  ResaleCollectionControl control(job_, view_, 100);
+  job_.collection->busyFlag(ResaleBoard::S58) = true;
+  job_.collection->busyFlag(ResaleBoard::Huochepiao) = true;
   control.Timer_SP_LoopTimer();
   EXPECT_EQ(control.workersStarted(), 1);
   EXPECT_EQ(control.timer().interval(), 100);
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 1; }));
-  EXPECT_EQ(view_.reports[0].source, SpSource::Huoche);
-  job_.collection->busyFlag(SpSource::S58) = false;
-  job_.collection->busyFlag(SpSource::Huochepiao) = false;
+  EXPECT_EQ(view_.reports[0].source, ResaleBoard::Huoche);
+  job_.collection->busyFlag(ResaleBoard::S58) = false;
+  job_.collection->busyFlag(ResaleBoard::Huochepiao) = false;
 }
 
 TEST_F(ResaleCollecting, TheThreeWaysToStop) {
-  SpCollectionControl control(job_, view_, 60000);
+  ResaleCollectionControl control(job_, view_, 60000);
 
   // The button again while collecting: idle, fields enabled, 终止搜票 off.
   ASSERT_FALSE(control.startSP().has_value());
-  const SpControlState collecting = control.state();
+  const ResaleControlState collecting = control.state();
   EXPECT_EQ(collecting.tag, 1);
   EXPECT_STREQ(collecting.caption, kSpCaptionCollecting);
   EXPECT_EQ(collecting.picture, 1);
@@ -217,7 +222,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   // The tray: no more passes, but the button and the fields stay as they were.
   control.startSP();
   control.N5Click();
-  const SpControlState tray = control.state();
+  const ResaleControlState tray = control.state();
   EXPECT_EQ(tray.tag, 0);
   EXPECT_EQ(tray.picture, 2);
   EXPECT_STREQ(tray.caption, kSpCaptionCollecting);
@@ -232,34 +237,34 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
 }
 
 TEST_F(ResaleCollecting, StartChecks) {
-  SpCollectionControl control(job_, view_, 60000);
+  ResaleCollectionControl control(job_, view_, 60000);
   const struct {
-    SpQuery query;
-    std::optional<SpInputField> field;
+    ResaleQuery query;
+    std::optional<ResaleInputField> field;
     bool focusOnly;
     const char* text;
   } cases[] = {
-      {{utf8ToGbk("北京"), "", "", ""}, SpInputField::ArriveStation, false, "请输入到达站，或者车次！"},
-      {{"", "", "", ""}, SpInputField::StartStation, true, ""},
-      {{"", utf8ToGbk("上海"), "", ""}, SpInputField::StartStation, true, ""},
+      {{utf8ToGbk("北京"), "", "", ""}, ResaleInputField::ArriveStation, false, "请输入到达站，或者车次！"},
+      {{"", "", "", ""}, ResaleInputField::StartStation, true, ""},
+      {{"", utf8ToGbk("上海"), "", ""}, ResaleInputField::StartStation, true, ""},
       {{"", "", "G1", ""}, std::nullopt, false, ""},
-      {{"a", "b", "", "2011-01-05"}, SpInputField::StartTime, false, "发车日期已过，莫非您想回到过去？"},
+      {{"a", "b", "", "2011-01-05"}, ResaleInputField::StartTime, false, "发车日期已过，莫非您想回到过去？"},
       {{"a", "b", "", "2011-01-06"}, std::nullopt, false, ""},
   };
   for (const auto& c : cases) {
-    const std::optional<SpInputHint> hint = checkSpInput(c.query, job_.clock);
+    const std::optional<ResaleInputHint> hint = checkSpInput(c.query, job_.clock);
     ASSERT_EQ(hint.has_value(), c.field.has_value()) << gbkToUtf8(c.query.startStation) << c.query.date;
     if (!hint) continue;
     EXPECT_EQ(hint->field, *c.field);
     EXPECT_EQ(hint->focusOnly, c.focusOnly);
     EXPECT_EQ(gbkToUtf8(hint->text), c.text);
   }
-  EXPECT_THROW(checkSpInput({"a", "b", "", "2011-1-6"}, job_.clock), SpDateError);
+  EXPECT_THROW(checkSpInput({"a", "b", "", "2011-1-6"}, job_.clock), ResaleDateError);
 
   // A refused start by the button has emptied the lists all the same.
   {
     QMutexLocker lock(&job_.collection->listLock());
-    TInfo_SP r;
+    ResalePost r;
     r.trainNo = "G1";
     r.departDate = "2011-01-20";
     r.postURL = "http://a/1";
@@ -269,7 +274,7 @@ TEST_F(ResaleCollecting, StartChecks) {
   EXPECT_TRUE(control.btn_sp_startClick().has_value());
   EXPECT_EQ(job_.collection->size(), 0u);
   EXPECT_FALSE(job_.collection->isOldInfo("http://a/1"));
-  EXPECT_EQ(control.state(), SpControlState{});
+  EXPECT_EQ(control.state(), ResaleControlState{});
   EXPECT_TRUE(view_.states.empty());
 }
 

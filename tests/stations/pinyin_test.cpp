@@ -5,7 +5,7 @@
 #include <QString>
 #include <set>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "stations/pinyin_tables.h"
 
 namespace corvaly {
@@ -111,12 +111,9 @@ TEST(PinyinConversion, Examples) {
     const char* initials;
   };
   const Row rows[] = {
-      {"北京", "BEIJING", "BJ", "BJ"},
-      {"上海虹桥", "SHANGHAIHONGQIAO", "SHHQ", "SHHQ"},
-      {"重庆北", "ZHONGQINGBEI", "ZQB", "ZQB"},
-      {"石家庄", "SHIJIAZHUANG", "SJZ", "SJZ"},
-      {"吕梁", "LVLIANG", "LL", "LL"},
-      {"佛山", "SHAN", "?S", "S"},
+      {"北京", "BEIJING", "BJ", "BJ"},          {"上海虹桥", "SHANGHAIHONGQIAO", "SHHQ", "SHHQ"},
+      {"重庆北", "ZHONGQINGBEI", "ZQB", "ZQB"}, {"石家庄", "SHIJIAZHUANG", "SJZ", "SJZ"},
+      {"吕梁", "LVLIANG", "LL", "LL"},          {"佛山", "SHAN", "?S", "S"},
   };
   std::vector<Case> cases;
   for (const Row& r : rows) {
@@ -141,10 +138,18 @@ TEST(PinyinConversion, SingleBytes) {
       // A lone lead byte at the end, and one before a byte below 0x40.
       {gbk("北") + "\xB1", 1, 255, "BEI"},
       {gbk("北") + "\xB1", 7, 255, "BEI\xB1"},
-      {"\xB1" "1", 0, 255, "1"},
-      {"\xB1" "1", 4, 255, "\xB1" "1"},
+      {"\xB1"
+       "1",
+       0, 255, "1"},
+      {"\xB1"
+       "1",
+       4, 255,
+       "\xB1"
+       "1"},
       // 0x80 is no lead byte: it stands alone even before a trail byte.
-      {"\x80\xB1\xB1", 6, 255, "\x80" "B"},
+      {"\x80\xB1\xB1", 6, 255,
+       "\x80"
+       "B"},
   });
 }
 

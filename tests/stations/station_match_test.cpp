@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 
 namespace corvaly {
 namespace {
@@ -24,7 +24,8 @@ bool offers(const char* utf8Text, const char* name) {
 
 TEST(StationMatch, FullPinyinInAnyCaseListsTheSlotBackwards) {
   const std::vector<std::string> beijing = {"北京西", "北京南", "北京东", "北京北", "北京"};
-  for (const char* text : {"beijing", "BEIJING", "BeiJing", "bEIJINg"}) EXPECT_EQ(shownFor(text), beijing) << text;
+  for (const char* text : {"beijing", "BEIJING", "BeiJing", "bEIJINg"})
+    EXPECT_EQ(shownFor(text), beijing) << text;
 }
 
 TEST(StationMatch, InitialsMatchAnywhere) {
@@ -50,15 +51,13 @@ TEST(StationMatch, NamesReadOtherwiseAreFoundInsideTheirConversion) {
     const char* name;
     bool offered;
   } cases[] = {
-      {"c", "长春", true},      // ZHANGCHUN
-      {"ch", "长春", true},
-      {"cc", "长春", false},
-      {"chun", "长春", true},
-      {"c", "重庆", false},     // ZQ, ZHONGQING
-      {"f", "佛山", false},     // ?S, SHAN
-      {"s", "宿州", false},     // XZ, XIUZHOU
-      {"x", "厦门", false},     // SM, SHAMEN
-      {"z", "朝阳", false},     // CY, CHAOYANG
+      {"c", "长春", true},  // ZHANGCHUN
+      {"ch", "长春", true},   {"cc", "长春", false},
+      {"chun", "长春", true}, {"c", "重庆", false},  // ZQ, ZHONGQING
+      {"f", "佛山", false},                          // ?S, SHAN
+      {"s", "宿州", false},                          // XZ, XIUZHOU
+      {"x", "厦门", false},                          // SM, SHAMEN
+      {"z", "朝阳", false},                          // CY, CHAOYANG
   };
   for (const auto& c : cases) EXPECT_EQ(offers(c.text, c.name), c.offered) << c.text << ' ' << c.name;
 }

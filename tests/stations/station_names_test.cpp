@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "stations/pinyin.h"
 #include "stations/station_match.h"
 
@@ -21,10 +21,10 @@ std::vector<std::string> namesOf(char letter) {
 
 TEST(StationNames, CountsPerLetter) {
   const std::map<char, std::size_t> expected = {
-      {'A', 46}, {'B', 100}, {'C', 100}, {'D', 100}, {'E', 19}, {'F', 69}, {'G', 100},
-      {'H', 100}, {'I', 0}, {'J', 100}, {'K', 45}, {'L', 100}, {'M', 100}, {'N', 82},
-      {'O', 1}, {'P', 70}, {'Q', 98}, {'R', 19}, {'S', 100}, {'T', 100}, {'U', 0},
-      {'V', 0}, {'W', 100}, {'X', 100}, {'Y', 100}, {'Z', 100}};
+      {'A', 46},  {'B', 100}, {'C', 100}, {'D', 100}, {'E', 19},  {'F', 69},  {'G', 100},
+      {'H', 100}, {'I', 0},   {'J', 100}, {'K', 45},  {'L', 100}, {'M', 100}, {'N', 82},
+      {'O', 1},   {'P', 70},  {'Q', 98},  {'R', 19},  {'S', 100}, {'T', 100}, {'U', 0},
+      {'V', 0},   {'W', 100}, {'X', 100}, {'Y', 100}, {'Z', 100}};
   std::set<std::string> all;
   std::size_t total = 0;
   for (const auto& [letter, count] : expected) {
@@ -62,7 +62,8 @@ TEST(StationNames, TellingRows) {
   for (const auto& [letter, expected] : firstNames) {
     const std::vector<std::string> names = namesOf(letter);
     ASSERT_GE(names.size(), expected.size()) << letter;
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(gbkToUtf8(names[i]), expected[i]) << letter << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(gbkToUtf8(names[i]), expected[i]) << letter << i;
   }
   EXPECT_EQ(namesOf('O').size(), 1u);
 }
@@ -70,9 +71,10 @@ TEST(StationNames, TellingRows) {
 // A name stands under the first letter of its pinyin, except the few whose
 // usual reading the single-reading conversion does not give.
 TEST(StationNames, FiledUnderTheirPinyinLetterButKnownExceptions) {
-  const std::set<std::string> exceptions = {
-      "重庆", "重庆北", "重庆东", "重庆南", "重庆西", "长春", "长春南", "长沙", "长沙南", "长治", "长城",
-      "长冲", "佛山", "佛岭", "宿州", "宿松", "厦门", "厦门北", "朝阳", "朝阳川", "朝阳村", "朝阳地", "朝阳镇"};
+  const std::set<std::string> exceptions = {"重庆",   "重庆北", "重庆东", "重庆南", "重庆西", "长春",
+                                            "长春南", "长沙",   "长沙南", "长治",   "长城",   "长冲",
+                                            "佛山",   "佛岭",   "宿州",   "宿松",   "厦门",   "厦门北",
+                                            "朝阳",   "朝阳川", "朝阳村", "朝阳地", "朝阳镇"};
   std::set<std::string> misfiled;
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     for (const std::string& name : namesOf(letter))

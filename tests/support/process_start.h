@@ -3,7 +3,7 @@
 // cannot follow Qt's clone), so in a thread-checked build the tests that
 // start a program are skipped; the other builds run them.
 
-#include "app/thread_checked.h"
+#include "core/thread_checked.h"
 
 namespace corvaly::test {
 

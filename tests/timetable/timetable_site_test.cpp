@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "timetable/timetable_records.h"
 
 namespace corvaly {
@@ -32,7 +32,8 @@ std::string price(int tenths) { return tenths > 0 ? demo::demoPrice(tenths) : "-
 
 std::string sleepers(int upper, int middle, int lower) {
   if (upper <= 0) return "-";
-  return demo::demoPrice(upper) + (middle > 0 ? "/" + demo::demoPrice(middle) : "") + "/" + demo::demoPrice(lower);
+  return demo::demoPrice(upper) + (middle > 0 ? "/" + demo::demoPrice(middle) : "") + "/" +
+         demo::demoPrice(lower);
 }
 
 std::vector<std::string> expectedZZ(const DemoLeg& leg) {
@@ -76,14 +77,16 @@ std::vector<std::string> utf8Fields(const Record& r) {
 }
 
 TEST(TimetableSite, StationPagesReadBackForEveryCityPair) {
-  const char* cities[] = {"北京", "上海", "广州", "南京", "济南", "郑州", "武汉", "西安", "成都", "重庆", "天津",
-                          "杭州", "长沙", "沈阳", "哈尔滨", "太原", "青岛", "深圳", "合肥", "徐州", "北京南", "苏州"};
+  const char* cities[] = {"北京", "上海", "广州", "南京", "济南",   "郑州", "武汉",   "西安",
+                          "成都", "重庆", "天津", "杭州", "长沙",   "沈阳", "哈尔滨", "太原",
+                          "青岛", "深圳", "合肥", "徐州", "北京南", "苏州"};
   int pagesWithRows = 0;
   for (const char* a : cities) {
     for (const char* b : cities) {
       if (std::string_view(a) == b) continue;
       const std::vector<DemoLeg> legs = demo::demoTrainsBetween(a, b);
-      const std::vector<TInfo_SKB_ZZ> records = readPage_SKB_ZZ(demo::timetableStationsPage(kHost, a, b), kHost);
+      const std::vector<TimetableTrainRow> records =
+          readPage_SKB_ZZ(demo::timetableStationsPage(kHost, a, b), kHost);
       ASSERT_EQ(records.size(), std::min<size_t>(legs.size(), 100)) << a << "-" << b;
       for (size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(utf8Fields(records[i]), expectedZZ(legs[i])) << a << "-" << b << " row " << i;
@@ -98,7 +101,8 @@ TEST(TimetableSite, TrainPagesReadBackForEveryTrain) {
   std::set<std::string> numbers;
   for (const DemoTrain& train : demo::demoTrains()) {
     ASSERT_TRUE(numbers.insert(train.number).second) << "two trains " << train.number;
-    const std::vector<TInfo_SKB_CC> records = readPage_SKB_CC(demo::timetableTrainPage(kHost, train.number));
+    const std::vector<TimetableStopRow> records =
+        readPage_SKB_CC(demo::timetableTrainPage(kHost, train.number));
     ASSERT_EQ(records.size(), train.stops.size()) << train.number;
     for (size_t k = 0; k < records.size(); ++k)
       ASSERT_EQ(utf8Fields(records[k]), expectedCC(train, k)) << train.number << " stop " << k;
@@ -106,9 +110,9 @@ TEST(TimetableSite, TrainPagesReadBackForEveryTrain) {
 }
 
 TEST(TimetableSite, UnknownQueriesGetTheEmptyPage) {
-  const std::string pages[] = {demo::timetableStationsPage(kHost, "北京", "火星"),
-                               demo::timetableStationsPage(kHost, "", ""), demo::timetableTrainPage(kHost, "G99999"),
-                               demo::timetableTrainPage(kHost, "<b>")};
+  const std::string pages[] = {
+      demo::timetableStationsPage(kHost, "北京", "火星"), demo::timetableStationsPage(kHost, "", ""),
+      demo::timetableTrainPage(kHost, "G99999"), demo::timetableTrainPage(kHost, "<b>")};
   for (const std::string& page : pages) {
     EXPECT_NE(page.find("</html>"), std::string::npos);
     EXPECT_EQ(page.find(kRowMarker_SKB_ZZ), std::string::npos);

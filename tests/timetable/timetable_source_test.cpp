@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "timetable/timetable_records.h"
 
 namespace corvaly {
@@ -44,7 +44,9 @@ TEST(TimetableAddress, ByTrain) {
   EXPECT_TRUE(isAddressError(getURL_SKB_CC("", kHost)));
   EXPECT_EQ(getURL_SKB_CC("K47", kHost), "http://skb.test/chaxun/resultc.asp?txtCheCi=K47");
   EXPECT_EQ(getURL_SKB_CC("k 47&x", "h:81"), "http://h:81/chaxun/resultc.asp?txtCheCi=k%2047%26x");
-  EXPECT_EQ(getURL_SKB_CC(g("临1"), kHost), "http://skb.test/chaxun/resultc.asp?txtCheCi=%C1%D9" "1");
+  EXPECT_EQ(getURL_SKB_CC(g("临1"), kHost),
+            "http://skb.test/chaxun/resultc.asp?txtCheCi=%C1%D9"
+            "1");
   EXPECT_FALSE(isAddressError("http://error:"));
 }
 
@@ -64,7 +66,8 @@ TEST(TimetableRows, CountIsCappedAndAbsentMarkerGivesNone) {
   const std::string none = "<html><tr bgcolor=\"#FFFFFF\" onMouseOver=\"\"></html>";
   EXPECT_EQ(cutTimetablePage(none, kRowMarker_SKB_CC), none);
   EXPECT_EQ(countTimetableRows(none, kRowMarker_SKB_CC), 0);
-  forEachTimetableRow(none, kRowMarker_SKB_CC, [&](std::string_view) { ADD_FAILURE() << "no rows expected"; });
+  forEachTimetableRow(none, kRowMarker_SKB_CC,
+                      [&](std::string_view) { ADD_FAILURE() << "no rows expected"; });
 }
 
 TEST(TimetableRows, WalkGivesTheSameBytesAsSkippingFromTheStart) {
@@ -97,19 +100,22 @@ struct ZZRow {
 
 std::string zzRow(const ZZRow& r, int id = 0) {
   const std::string site = "http://" + kHost + "/";
-  return "<tr id=\"tr" + std::to_string(id) + "\" onMouseOver=\"on()\">\n<td align=\"center\">" + r.trainLink +
-         "</td>\n<td align=\"left\"><img src=\"/i/s.gif\" title=\"" + r.title + "\">" + r.startLinks + "<a href=\"" +
-         site + "zhan?z=1\" target=\"_blank\">北京南</a><br><a href=\"" + site + "ditu\">地图</a> <a href=\"" + site +
-         "gj\">公交</a></td>\n<td align=\"center\" height=\"18\">08:06</td>\n<td align=\"left\"><img title=\"终点站\"><a href=\"" +
+  return "<tr id=\"tr" + std::to_string(id) + "\" onMouseOver=\"on()\">\n<td align=\"center\">" +
+         r.trainLink + "</td>\n<td align=\"left\"><img src=\"/i/s.gif\" title=\"" + r.title + "\">" +
+         r.startLinks + "<a href=\"" + site + "zhan?z=1\" target=\"_blank\">北京南</a><br><a href=\"" + site +
+         "ditu\">地图</a> <a href=\"" + site +
+         "gj\">公交</a></td>\n<td align=\"center\" height=\"18\">08:06</td>\n<td align=\"left\"><img "
+         "title=\"终点站\"><a href=\"" +
          site + "zhan?z=2\" target=\"_blank\">上海虹桥</a><br><a href=\"" + site + "jd\">" + r.hotel +
          "</a></td>\n<td align=\"center\" height=\"18\">13:33</td>\n<td align=\"center\">" + r.runTime +
-         "</td>\n<td align=\"center\">1318</td>\n<td align=\"center\">" + r.hardSeat + "</td>\n<td align=\"center\">" +
-         r.softSeat + "</td>\n<td align=\"center\">-</td>\n<td align=\"center\">&nbsp;</td>\n</tr>\n";
+         "</td>\n<td align=\"center\">1318</td>\n<td align=\"center\">" + r.hardSeat +
+         "</td>\n<td align=\"center\">" + r.softSeat +
+         "</td>\n<td align=\"center\">-</td>\n<td align=\"center\">&nbsp;</td>\n</tr>\n";
 }
 
 std::vector<std::vector<std::string>> zzFields(const std::string& utf8Page) {
   std::vector<std::vector<std::string>> out;
-  for (const TInfo_SKB_ZZ& r : readPage_SKB_ZZ(g(utf8Page), kHost)) {
+  for (const TimetableTrainRow& r : readPage_SKB_ZZ(g(utf8Page), kHost)) {
     std::vector<std::string> row;
     for (const std::string& f : fieldsOf(r)) row.push_back(gbkToUtf8(f));
     out.push_back(row);
@@ -120,8 +126,8 @@ std::vector<std::vector<std::string>> zzFields(const std::string& utf8Page) {
 TEST(TimetableStationRow, EveryFieldOfACompleteRow) {
   const auto rows = zzFields("<table>" + zzRow({}) + "</table>");
   ASSERT_EQ(rows.size(), 1u);
-  const std::vector<std::string> expected = {"G7",   "始",       "北京南", "08:06", "上海虹桥", "13:33",
-                                             "1318", "5小时27分", "593",   "949",   "-",        ""};
+  const std::vector<std::string> expected = {"G7",   "始",        "北京南", "08:06", "上海虹桥", "13:33",
+                                             "1318", "5小时27分", "593",    "949",   "-",        ""};
   EXPECT_EQ(rows[0], expected);
 }
 
@@ -163,7 +169,7 @@ TEST(TimetableStationRow, MissingMarkersGiveEmptyFields) {
     EXPECT_EQ(f, "");
   // With another host the site-link cuts change nothing, and the station
   // fields take whatever lies between the first markers that remain.
-  const TInfo_SKB_ZZ r = readPage_SKB_ZZ(g(zzRow({})), "other.test").at(0);
+  const TimetableTrainRow r = readPage_SKB_ZZ(g(zzRow({})), "other.test").at(0);
   EXPECT_EQ(r.startStation, "<a href=\"http://skb.test/zhan?z=1\" target=\"_blank" + g("北京南"));
   EXPECT_NE(r.endStation, g("上海虹桥"));
   EXPECT_EQ(r.trainNo, "G7");
@@ -171,13 +177,13 @@ TEST(TimetableStationRow, MissingMarkersGiveEmptyFields) {
 
 // A by-train row with ten cells after the running time, named c1 .. c10.
 std::string ccRow(const std::string& runTime, const std::string& trainNo = "K47") {
-  std::string row = "<tr bgcolor=\"#ffffff\" onMouseOver=\"on()\" onMouseOut=\"off()\">\n<td align=\"center\">" +
-                    trainNo +
-                    "</td><td align=\"center\"> 3 </td><td align=\"center\"><a href=\"http://skb.test/z\" "
-                    "target=\"_blank\">济南</a> <a href=\"http://skb.test/j\">预订</a></td><td align=\"center\">10:01</td>"
-                    "<td align=\"center\">10:09</td><td align=\"center\">495</td><td align=\"center\">8分</td>"
-                    "<td align=\"center\">当日</td><td align=\"center\">" +
-                    runTime + "</td>";
+  std::string row =
+      "<tr bgcolor=\"#ffffff\" onMouseOver=\"on()\" onMouseOut=\"off()\">\n<td align=\"center\">" + trainNo +
+      "</td><td align=\"center\"> 3 </td><td align=\"center\"><a href=\"http://skb.test/z\" "
+      "target=\"_blank\">济南</a> <a href=\"http://skb.test/j\">预订</a></td><td align=\"center\">10:01</td>"
+      "<td align=\"center\">10:09</td><td align=\"center\">495</td><td align=\"center\">8分</td>"
+      "<td align=\"center\">当日</td><td align=\"center\">" +
+      runTime + "</td>";
   for (int i = 1; i <= 10; ++i) row += "<td align=\"center\">c" + std::to_string(i) + "</td>";
   return row + "</tr>\n";
 }
@@ -190,8 +196,8 @@ std::vector<std::string> ccFields(const std::string& utf8Row) {
 }
 
 TEST(TimetableTrainRow, EveryFieldOfACompleteRow) {
-  const std::vector<std::string> expected = {"K47", "3", "济南", "10:01", "10:09", "495",
-                                             "3小时5分", "c1", "c2", "c3", "c4"};
+  const std::vector<std::string> expected = {"K47",      "3",  "济南", "10:01", "10:09", "495",
+                                             "3小时5分", "c1", "c2",   "c3",    "c4"};
   EXPECT_EQ(ccFields(ccRow("3小时5分")), expected);
 }
 
@@ -201,10 +207,8 @@ TEST(TimetableTrainRow, PriceCellsMoveOnForUpperCaseDOrC) {
     std::vector<std::string> prices;
   };
   const Case cases[] = {
-      {"3小时5分", {"c1", "c2", "c3", "c4"}},
-      {"CRH2", {"c6", "c7", "c7", "c7"}},
-      {"2小时D", {"c6", "c7", "c7", "c7"}},
-      {"crh d", {"c1", "c2", "c3", "c4"}},
+      {"3小时5分", {"c1", "c2", "c3", "c4"}}, {"CRH2", {"c6", "c7", "c7", "c7"}},
+      {"2小时D", {"c6", "c7", "c7", "c7"}},   {"crh d", {"c1", "c2", "c3", "c4"}},
       {"c", {"c1", "c2", "c3", "c4"}},
   };
   for (const Case& c : cases) {
@@ -215,9 +219,9 @@ TEST(TimetableTrainRow, PriceCellsMoveOnForUpperCaseDOrC) {
 }
 
 TEST(TimetableTrainRow, RowsWithoutTrainNumberAreDropped) {
-  const std::string page = g("<table>" + ccRow("1小时", "K47") + ccRow("1小时", "&nbsp;") + ccRow("2小时", "K48") +
-                             "</table>");
-  const std::vector<TInfo_SKB_CC> rows = readPage_SKB_CC(page);
+  const std::string page =
+      g("<table>" + ccRow("1小时", "K47") + ccRow("1小时", "&nbsp;") + ccRow("2小时", "K48") + "</table>");
+  const std::vector<TimetableStopRow> rows = readPage_SKB_CC(page);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].trainNo, "K47");
   EXPECT_EQ(rows[1].trainNo, "K48");
@@ -225,7 +229,7 @@ TEST(TimetableTrainRow, RowsWithoutTrainNumberAreDropped) {
 }
 
 TEST(TimetableGrid, StartColumnJoinsMarkAndStation) {
-  TInfo_SKB_ZZ r;
+  TimetableTrainRow r;
   r.trainNo = "T1";
   r.startMark = g("过");
   r.startStation = g("上海");
@@ -235,9 +239,9 @@ TEST(TimetableGrid, StartColumnJoinsMarkAndStation) {
   EXPECT_EQ(row[0], "T1");
   EXPECT_EQ(row[1], g("过 - 上海"));
   EXPECT_EQ(row[10], "502");
-  EXPECT_EQ(gridRow(TInfo_SKB_ZZ{})[1], " - ");
+  EXPECT_EQ(gridRow(TimetableTrainRow{})[1], " - ");
 
-  TInfo_SKB_CC c;
+  TimetableStopRow c;
   c.trainNo = "K47";
   c.softSleeper = "469";
   EXPECT_EQ(gridRow(c), fieldsOf(c));

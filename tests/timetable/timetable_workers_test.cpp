@@ -4,7 +4,7 @@
 
 #include <QMutexLocker>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "pages/demo_sites.h"
 #include "pages/timetable_site.h"
 #include "support/local_server.h"
@@ -68,7 +68,7 @@ TEST_F(TimetableWorkers, StationQueryFillsZZListAndHandsOverOnce) {
   ASSERT_TRUE(waitUntil([&] { return !calls_.reports.empty(); }));
 
   const std::string page = demo::timetableStationsPage(site_.host(), "北京", "上海");
-  const std::vector<TInfo_SKB_ZZ> expected = readPage_SKB_ZZ(page, site_.host());
+  const std::vector<TimetableTrainRow> expected = readPage_SKB_ZZ(page, site_.host());
   ASSERT_EQ(calls_.reports.size(), 1u);
   EXPECT_EQ(calls_.reports[0].first, 'Z');
   EXPECT_FALSE(calls_.reports[0].second.failed);
@@ -76,7 +76,8 @@ TEST_F(TimetableWorkers, StationQueryFillsZZListAndHandsOverOnce) {
   QMutexLocker lock(&job_.state->listLock);
   ASSERT_EQ(job_.lists->zzList.size(), expected.size());
   EXPECT_GE(expected.size(), 60u);
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(fieldsOf(job_.lists->zzList[i]), fieldsOf(expected[i]));
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(fieldsOf(job_.lists->zzList[i]), fieldsOf(expected[i]));
   EXPECT_TRUE(job_.lists->ccList.empty());
 }
 
@@ -99,7 +100,7 @@ TEST_F(TimetableWorkers, TrainQueryFillsCCListAndDropsRowsWithoutTrainNo) {
   QMutexLocker lock(&job_.state->listLock);
   EXPECT_EQ(rows, static_cast<int>(g1->stops.size() + c2001->stops.size()));
   ASSERT_EQ(job_.lists->ccList.size(), static_cast<size_t>(rows));
-  for (const TInfo_SKB_CC& r : job_.lists->ccList) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
+  for (const TimetableStopRow& r : job_.lists->ccList) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
 }
 
 TEST_F(TimetableWorkers, FailedFetchStillHandsOver) {

@@ -37,8 +37,8 @@ TEST(UpdateDescription, OffersOnlyAStrictlyNewerReleaseWithAnAddress) {
       {"equal as a string", described("\"201101061555\""), false},
       {"blank and newline before the brace", " \n" + described("201101061556"), true},
       {"byte-order mark first", "\xEF\xBB\xBF" + described("201101061556"), true},
-      {"blank between brace and key", "{ \"updateInfo\":{\"versionDate\":201101061556,\"url\":\"" + kUrl + "\"}}",
-       false},
+      {"blank between brace and key",
+       "{ \"updateInfo\":{\"versionDate\":201101061556,\"url\":\"" + kUrl + "\"}}", false},
       {"another member first",
        "{\"note\":1,\"updateInfo\":{\"versionDate\":201101061556,\"url\":\"" + kUrl + "\"}}", false},
       {"url missing", "{\"updateInfo\":{\"versionDate\":201101061556}}", false},
@@ -118,7 +118,7 @@ TEST(UpdateThread, StoresTheAddressBeforeRaisingTheFlag) {
 
   auto state = std::make_shared<SharedState>();
   state->updateUrl = "left over";
-  TUpdateThread::launch({server.host(), kBuiltIn, state});
+  UpdateCheck::launch({server.host(), kBuiltIn, state});
   ASSERT_TRUE(test::waitUntil([&] { return state->updateAvailable.load(std::memory_order_acquire) != 0; }));
   EXPECT_EQ(state->updateAvailable.load(), -1);
   EXPECT_TRUE(state->updateUrl.starts_with("http://updates.example/")) << state->updateUrl;

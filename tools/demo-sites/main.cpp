@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "pages/demo_sites.h"
 
 using namespace corvaly;
@@ -37,7 +37,8 @@ const Site kSites[] = {
 };
 
 int usage() {
-  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn SECONDS]\n";
+  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn "
+               "SECONDS]\n";
   return 2;
 }
 
@@ -50,11 +51,16 @@ int main(int argc, char** argv) {
   int seatChurnSeconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-base" && i + 1 < argc) portBase = std::atoi(argv[++i]);
-    else if (arg == "--latency" && i + 1 < argc) latencyMs = std::atoi(argv[++i]);
-    else if (arg == "--announce-update") announceUpdate = true;
-    else if (arg == "--seat-churn" && i + 1 < argc) seatChurnSeconds = std::atoi(argv[++i]);
-    else return usage();
+    if (arg == "--port-base" && i + 1 < argc)
+      portBase = std::atoi(argv[++i]);
+    else if (arg == "--latency" && i + 1 < argc)
+      latencyMs = std::atoi(argv[++i]);
+    else if (arg == "--announce-update")
+      announceUpdate = true;
+    else if (arg == "--seat-churn" && i + 1 < argc)
+      seatChurnSeconds = std::atoi(argv[++i]);
+    else
+      return usage();
   }
   if (portBase <= 0 || portBase > 65000 || latencyMs < 0 || seatChurnSeconds < 0) return usage();
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/string_list_box.h"
-#include "app/ui/text_box.h"
-#include "app/ui/virtual_key.h"
 #include "stations/station_match.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
+#include "widgets/virtual_key.h"
 
 namespace corvaly {
 

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "app/ui/string_list_box.h"
-#include "app/ui/text_box.h"
 #include "stations/ui/station_autocomplete.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
 
 namespace corvaly {
 
@@ -61,7 +61,8 @@ void StationSuggestions::stationBoxKeyUp(TextBox* box, int key) {
 }
 
 void StationSuggestions::autoBoxChange() {
-  if (currentStationBox && autoBox->itemIndex() >= 0) currentStationBox->setText(autoBox->item(autoBox->itemIndex()));
+  if (currentStationBox && autoBox->itemIndex() >= 0)
+    currentStationBox->setText(autoBox->item(autoBox->itemIndex()));
 }
 
 void StationSuggestions::autoBoxClick() {

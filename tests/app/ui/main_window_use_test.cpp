@@ -12,19 +12,19 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/ui/busy_indicator.h"
-#include "app/ui/calendar_box.h"
-#include "app/ui/callout.h"
-#include "app/ui/demo_sites_hint.h"
-#include "app/ui/form_main.h"
-#include "app/ui/picture_button.h"
-#include "app/ui/string_list_box.h"
-#include "app/ui/text_box.h"
-#include "app/ui/text_label.h"
-#include "app/ui/visual_tag.h"
-#include "fetch/gbk.h"
+#include "app/demo_sites_hint.h"
+#include "app/main_window.h"
+#include "core/gbk.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/calendar_box.h"
+#include "widgets/callout.h"
+#include "widgets/picture_button.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
+#include "widgets/text_label.h"
+#include "widgets/visual_tag.h"
 
 using namespace corvaly;
 
@@ -32,20 +32,20 @@ namespace {
 
 constexpr int kWait = 20000;
 
-std::unique_ptr<TFormMain> shownForm() {
+std::unique_ptr<MainWindow> shownForm() {
   Settings settings = Settings::demoDefaults();
   settings.remainingTicketHost = test::closedHost();
-  auto form = std::make_unique<TFormMain>(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
+  auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
   form->show();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
   return form;
 }
 
-QRect inWindow(const TFormMain& form, const QWidget* w) {
+QRect inWindow(const MainWindow& form, const QWidget* w) {
   return QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
 }
 
-void clickWindowAt(TFormMain& form, QPoint at) {
+void clickWindowAt(MainWindow& form, QPoint at) {
   QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
 }
 
@@ -90,11 +90,14 @@ class MainWindowUseTest : public QObject {
     // it is shown afresh before each press.
     const auto hintArea = [&] {
       QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-      return test::child<Callout>(*form, "tooltip")->isVisible() ? inWindow(*form, test::child<Callout>(*form, "tooltip")) : QRect();
+      return test::child<Callout>(*form, "tooltip")->isVisible()
+                 ? inWindow(*form, test::child<Callout>(*form, "tooltip"))
+                 : QRect();
     };
 
-    const std::pair<PictureButton*, QString> opening[] = {{test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("FormSKB")},
-                                                          {test::child<PictureButton>(*form, "BitmapButton4"), QStringLiteral("FormAbout")}};
+    const std::pair<PictureButton*, QString> opening[] = {
+        {test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("FormSKB")},
+        {test::child<PictureButton>(*form, "BitmapButton4"), QStringLiteral("FormAbout")}};
     for (const auto& [button, window] : opening) {
       const QRect covered = hintArea().intersected(inWindow(*form, button));
       QVERIFY2(!covered.isEmpty(), qPrintable(button->objectName()));
@@ -102,7 +105,8 @@ class MainWindowUseTest : public QObject {
       QCOMPARE(modalOpenedBy([&] { clickWindowAt(*form, covered.center()); }), window);
     }
 
-    const QRect covered = hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "btn_sp")));
+    const QRect covered =
+        hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "btn_sp")));
     QVERIFY(!covered.isEmpty());
     clickWindowAt(*form, covered.center());
     QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
@@ -118,7 +122,8 @@ class MainWindowUseTest : public QObject {
     // Beside the tail, in the hint's rectangle but outside its drawing.
     const QPoint besideTail = hintAt + QPoint(test::child<Callout>(*form, "tooltiptemp")->width() - 10, 3);
     QWidget* under = form->childAt(besideTail);
-    QVERIFY(under != test::child<Callout>(*form, "tooltiptemp") && !test::child<Callout>(*form, "tooltiptemp")->isAncestorOf(under));
+    QVERIFY(under != test::child<Callout>(*form, "tooltiptemp") &&
+            !test::child<Callout>(*form, "tooltiptemp")->isAncestorOf(under));
 
     const QPoint onText = inWindow(*form, test::child<TextLabel>(*form, "Text2")).center();
     QCOMPARE(form->childAt(onText), test::child<TextLabel>(*form, "Text2"));
@@ -136,8 +141,8 @@ class MainWindowUseTest : public QObject {
     QVERIFY(test::child<StringListBox>(*form, "autoBox")->isVisible());
     QVERIFY(test::child<StringListBox>(*form, "autoBox")->count() > 0);
 
-    const QRect overlap =
-        inWindow(*form, test::child<StringListBox>(*form, "autoBox")->viewport()).intersected(inWindow(*form, test::child<Callout>(*form, "tooltiptemp")));
+    const QRect overlap = inWindow(*form, test::child<StringListBox>(*form, "autoBox")->viewport())
+                              .intersected(inWindow(*form, test::child<Callout>(*form, "tooltiptemp")));
     QVERIFY(!overlap.isEmpty());
     // Right of the names, where the list shows only its background.
     const QPoint at(overlap.right() - 6, overlap.center().y());
@@ -154,19 +159,27 @@ class MainWindowUseTest : public QObject {
     pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));
     QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     QVERIFY(!test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked() && !test::child<PictureButton>(*form, "btn_yp")->isChecked());
-    QVERIFY(face(test::child<PictureButton>(*form, "btn_sp"))->state().checkable && face(test::child<PictureButton>(*form, "btn_sp"))->state().checked);
+    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked() &&
+            !test::child<PictureButton>(*form, "btn_yp")->isChecked());
+    QVERIFY(face(test::child<PictureButton>(*form, "btn_sp"))->state().checkable &&
+            face(test::child<PictureButton>(*form, "btn_sp"))->state().checked);
     pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));  // as a click on the view shown: it stays
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible() && test::child<PictureButton>(*form, "btn_sp")->isChecked());
+    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible() &&
+            test::child<PictureButton>(*form, "btn_sp")->isChecked());
     pressAccessibly(test::child<PictureButton>(*form, "btn_yp"));
     QVERIFY(test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "btn_yp")->isChecked() && !test::child<PictureButton>(*form, "btn_sp")->isChecked());
-    QCOMPARE(face(test::child<PictureButton>(*form, "btn_yp"))->text(QAccessible::Name), QStringLiteral("余票"));
+    QVERIFY(test::child<PictureButton>(*form, "btn_yp")->isChecked() &&
+            !test::child<PictureButton>(*form, "btn_sp")->isChecked());
+    QCOMPARE(face(test::child<PictureButton>(*form, "btn_yp"))->text(QAccessible::Name),
+             QStringLiteral("余票"));
 
-    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton5")); }), QStringLiteral("FormSKB"));
-    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton4")); }), QStringLiteral("FormAbout"));
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton5")); }),
+             QStringLiteral("FormSKB"));
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton4")); }),
+             QStringLiteral("FormAbout"));
     // 隐藏 works only where a notification area can bring the window back.
-    QAccessibleActionInterface* hide = face(test::child<PictureButton>(*form, "BitmapButton6"))->actionInterface();
+    QAccessibleActionInterface* hide =
+        face(test::child<PictureButton>(*form, "BitmapButton6"))->actionInterface();
     QCOMPARE(hide->actionNames().contains(QAccessibleActionInterface::pressAction()),
              test::child<PictureButton>(*form, "BitmapButton6")->isEnabled());
     test::child<PictureButton>(*form, "BitmapButton6")->setEnabled(true);
@@ -184,7 +197,8 @@ class MainWindowUseTest : public QObject {
     QVERIFY(!indicator->text(QAccessible::Name).isEmpty());
 
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-    if (test::child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning()) {  // the failure may already be in
+    if (test::child<BusyIndicator>(*form, "AniIndicator_yp")
+            ->isSpinning()) {  // the failure may already be in
       QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("正在获取远程数据......"));
       QVERIFY(indicator->state().animated && indicator->state().busy);
       QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("运行中"));
@@ -200,14 +214,16 @@ class MainWindowUseTest : public QObject {
     auto form = shownForm();
     test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description), QStringLiteral("难过的脸"));
+    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description),
+             QStringLiteral("难过的脸"));
 
     test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
     test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
     test::child<CalendarBox>(*form, "Text_yp_StartTime")->setText("2011-01-05");
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
     QVERIFY(test::child<Callout>(*form, "tooltip")->isVisible());
-    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description), QStringLiteral("带问号的疑惑脸"));
+    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description),
+             QStringLiteral("带问号的疑惑脸"));
   }
 
   void everyClearButtonIsNamed() {
@@ -243,7 +259,7 @@ class MainWindowUseTest : public QObject {
       Settings settings = Settings::demoDefaults();
       settings.remainingTicketHost = c.host;
       settings.file = c.file;
-      TFormMain form(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
+      MainWindow form(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
       form.show();
       hintWhenDemoSitesAreDown(form);
       QWidget* overlay = test::child<QWidget>(form, "RectangleMSG");

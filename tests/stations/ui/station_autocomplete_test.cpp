@@ -7,16 +7,16 @@
 #include <QtTest>
 #include <mutex>
 
-#include "app/ui/check_box.h"
-#include "app/ui/form_main.h"
-#include "app/ui/string_list_box.h"
-#include "app/ui/text_box.h"
-#include "fetch/gbk.h"
+#include "app/main_window.h"
+#include "core/gbk.h"
 #include "remaining/remaining_source.h"
 #include "stations/station_match.h"
 #include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "widgets/check_box.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
 
 using namespace corvaly;
 
@@ -62,7 +62,7 @@ class RecordingSite {
 
 struct Window {
   RecordingSite site;
-  TFormMain form{site.settings(), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30)))};
+  MainWindow form{site.settings(), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30)))};
   StringListBox* list = form.findChild<StringListBox*>(QStringLiteral("autoBox"));
 
   Window() {
@@ -70,7 +70,9 @@ struct Window {
     if (!QTest::qWaitForWindowActive(&form)) qWarning("main window not active");
   }
   TextBox* box(const char* name) { return form.findChild<TextBox*>(QLatin1String(name)); }
-  void showResaleView() { QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("btn_sp")), Qt::LeftButton); }
+  void showResaleView() {
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("btn_sp")), Qt::LeftButton);
+  }
 
   // Types into box as the user would, starting from text already there.
   void type(TextBox* into, const std::string& utf8Before, const QString& keys) {
@@ -139,8 +141,10 @@ class StationAutoCompleteTest : public QObject {
                  {"Text_sp_StartStation", true, "Text_sp_ArriveStation"},
                  {"Text_sp_ArriveStation", true, nullptr}};
     for (const auto& c : cases) {
-      if (c.resale) w.showResaleView();
-      else QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("btn_yp")), Qt::LeftButton);
+      if (c.resale)
+        w.showResaleView();
+      else
+        QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("btn_yp")), Qt::LeftButton);
       TextBox* box = w.box(c.box);
       w.type(box, "", QStringLiteral("beijing"));
       QCOMPARE(w.list->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, 23)));

@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "stations/pinyin.h"
 
 namespace corvaly::demo {
@@ -22,39 +22,36 @@ struct RouteStation {
 using Route = std::vector<RouteStation>;
 
 // Lines with rounded real distances; trains run on a stretch of one line.
-const Route kJinghuHighSpeed = {
-    {"北京南", 0},    {"天津南", 122},  {"沧州西", 219},  {"济南西", 406},  {"泰安", 465},
-    {"曲阜东", 535},  {"滕州东", 589},  {"枣庄", 627},    {"徐州", 688},    {"宿州", 767},
-    {"蚌埠南", 844},  {"滁州", 959},    {"南京南", 1023}, {"镇江南", 1088}, {"常州北", 1153},
-    {"无锡东", 1210}, {"苏州", 1237},   {"昆山南", 1268}, {"上海虹桥", 1318}};
-const Route kJinghu = {
-    {"北京", 0},    {"天津", 137},  {"沧州", 232},  {"德州", 314},  {"济南", 495},
-    {"泰安", 561},  {"徐州", 814},  {"蚌埠", 979},  {"南京", 1160}, {"镇江", 1228},
-    {"常州", 1297}, {"无锡", 1336}, {"苏州", 1378}, {"昆山", 1415}, {"上海", 1463}};
+const Route kJinghuHighSpeed = {{"北京南", 0},    {"天津南", 122},  {"沧州西", 219},   {"济南西", 406},
+                                {"泰安", 465},    {"曲阜东", 535},  {"滕州东", 589},   {"枣庄", 627},
+                                {"徐州", 688},    {"宿州", 767},    {"蚌埠南", 844},   {"滁州", 959},
+                                {"南京南", 1023}, {"镇江南", 1088}, {"常州北", 1153},  {"无锡东", 1210},
+                                {"苏州", 1237},   {"昆山南", 1268}, {"上海虹桥", 1318}};
+const Route kJinghu = {{"北京", 0},    {"天津", 137},  {"沧州", 232},  {"德州", 314},  {"济南", 495},
+                       {"泰安", 561},  {"徐州", 814},  {"蚌埠", 979},  {"南京", 1160}, {"镇江", 1228},
+                       {"常州", 1297}, {"无锡", 1336}, {"苏州", 1378}, {"昆山", 1415}, {"上海", 1463}};
 const Route kJingjin = {{"北京南", 0}, {"天津", 120}};
-const Route kHuning = {{"上海", 0},  {"昆山南", 49}, {"苏州", 84},  {"无锡", 126},
+const Route kHuning = {{"上海", 0},   {"昆山南", 49}, {"苏州", 84}, {"无锡", 126},
                        {"常州", 165}, {"镇江", 236},  {"南京", 301}};
 const Route kHuhangHighSpeed = {{"上海虹桥", 0}, {"嘉兴南", 84}, {"杭州", 159}};
 const Route kHuhang = {{"上海南", 0}, {"松江", 40}, {"嘉兴", 98}, {"杭州", 201}};
 const Route kHuhan = {{"上海", 0},   {"苏州", 84},  {"无锡", 126}, {"常州", 165}, {"南京", 301},
                       {"全椒", 361}, {"合肥", 457}, {"六安", 540}, {"汉口", 813}};
-const Route kJingguang = {
-    {"北京西", 0},   {"保定", 146},   {"石家庄", 277}, {"邯郸", 456},  {"安阳", 514},
-    {"新乡", 609},   {"郑州", 689},   {"许昌", 776},   {"漯河", 835},  {"驻马店", 919},
-    {"信阳", 1014},  {"武昌", 1225},  {"岳阳", 1440},  {"长沙", 1587}, {"株洲", 1638},
-    {"衡阳", 1772},  {"郴州", 1920},  {"韶关", 2072},  {"广州", 2294}};
-const Route kJingguangHighSpeed = {
-    {"北京西", 0},  {"保定东", 139}, {"石家庄", 281}, {"郑州", 693},   {"信阳", 1017},
-    {"武汉", 1229}, {"岳阳", 1440},  {"长沙南", 1591}, {"衡阳", 1767}, {"郴州西", 1950},
-    {"韶关", 2073}, {"清远", 2218},  {"广州南", 2298}};
-const Route kJingha = {{"北京", 0},    {"天津", 137},  {"唐山", 261},  {"秦皇岛", 415},
-                       {"山海关", 432}, {"锦州", 619},  {"沈阳", 842},  {"四平", 1030},
-                       {"长春", 1146},  {"哈尔滨", 1388}};
-const Route kLonghai = {{"徐州", 0},   {"商丘", 146},  {"开封", 292}, {"郑州", 364},
+const Route kJingguang = {{"北京西", 0},  {"保定", 146},  {"石家庄", 277}, {"邯郸", 456},  {"安阳", 514},
+                          {"新乡", 609},  {"郑州", 689},  {"许昌", 776},   {"漯河", 835},  {"驻马店", 919},
+                          {"信阳", 1014}, {"武昌", 1225}, {"岳阳", 1440},  {"长沙", 1587}, {"株洲", 1638},
+                          {"衡阳", 1772}, {"郴州", 1920}, {"韶关", 2072},  {"广州", 2294}};
+const Route kJingguangHighSpeed = {{"北京西", 0},   {"保定东", 139},  {"石家庄", 281}, {"郑州", 693},
+                                   {"信阳", 1017},  {"武汉", 1229},   {"岳阳", 1440},  {"长沙南", 1591},
+                                   {"衡阳", 1767},  {"郴州西", 1950}, {"韶关", 2073},  {"清远", 2218},
+                                   {"广州南", 2298}};
+const Route kJingha = {{"北京", 0},   {"天津", 137}, {"唐山", 261},  {"秦皇岛", 415}, {"山海关", 432},
+                       {"锦州", 619}, {"沈阳", 842}, {"四平", 1030}, {"长春", 1146},  {"哈尔滨", 1388}};
+const Route kLonghai = {{"徐州", 0},   {"商丘", 146},   {"开封", 292}, {"郑州", 364},
                         {"洛阳", 488}, {"三门峡", 610}, {"渭南", 800}, {"西安", 860}};
 const Route kZhengxi = {{"郑州", 0}, {"洛阳龙门", 137}, {"西安北", 455}};
-const Route kJingxi = {{"北京西", 0}, {"保定", 146}, {"石家庄", 277}, {"邯郸", 456},
-                       {"安阳", 514}, {"新乡", 609}, {"郑州", 689},   {"洛阳", 813},
+const Route kJingxi = {{"北京西", 0},   {"保定", 146},  {"石家庄", 277}, {"邯郸", 456},
+                       {"安阳", 514},   {"新乡", 609},  {"郑州", 689},   {"洛阳", 813},
                        {"三门峡", 935}, {"渭南", 1135}, {"西安", 1200}};
 const Route kChengyu = {{"成都", 0}, {"资阳", 88}, {"内江", 189}, {"永川", 349}, {"重庆", 504}};
 const Route kChengyuFast = {{"成都东", 0}, {"遂宁", 148}, {"重庆北", 300}};
@@ -151,28 +148,44 @@ struct Pace {
 
 Pace paceOf(DemoTrainClass c) {
   switch (c) {
-    case C::G: return {280, 2};
-    case C::D: return {190, 2};
-    case C::C: return {220, 1};
-    case C::Z: return {125, 6};
-    case C::T: return {105, 6};
-    case C::K: return {85, 8};
-    case C::L: return {78, 8};
-    case C::Plain: return {68, 10};
+    case C::G:
+      return {280, 2};
+    case C::D:
+      return {190, 2};
+    case C::C:
+      return {220, 1};
+    case C::Z:
+      return {125, 6};
+    case C::T:
+      return {105, 6};
+    case C::K:
+      return {85, 8};
+    case C::L:
+      return {78, 8};
+    case C::Plain:
+      return {68, 10};
   }
   return {68, 10};
 }
 
 std::string prefixOf(DemoTrainClass c) {
   switch (c) {
-    case C::G: return "G";
-    case C::D: return "D";
-    case C::C: return "C";
-    case C::Z: return "Z";
-    case C::T: return "T";
-    case C::K: return "K";
-    case C::L: return "L";
-    case C::Plain: return "";
+    case C::G:
+      return "G";
+    case C::D:
+      return "D";
+    case C::C:
+      return "C";
+    case C::Z:
+      return "Z";
+    case C::T:
+      return "T";
+    case C::K:
+      return "K";
+    case C::L:
+      return "L";
+    case C::Plain:
+      return "";
   }
   return "";
 }
@@ -208,7 +221,8 @@ DemoTrain runTrain(const Route& stations, DemoTrainClass trainClass, std::string
     const bool last = i + 1 == stations.size();
     if (!last && roll(train.number, static_cast<int>(i), 100) >= stopPercent) continue;
     const int km = stations[i].km;
-    const int run = (km - lastKm) * 60 / pace.kmPerHour + 3 + roll(train.number, 100 + static_cast<int>(i), 4);
+    const int run =
+        (km - lastKm) * 60 / pace.kmPerHour + 3 + roll(train.number, 100 + static_cast<int>(i), 4);
     const int arrive = clock + run;
     const int leave = last ? -1 : arrive + pace.dwell + roll(train.number, 200 + static_cast<int>(i), 3);
     train.stops.push_back({stations[i].name, arrive, leave, km});
@@ -283,12 +297,25 @@ DemoPrices demoPrices(DemoTrainClass trainClass, int km) {
   DemoPrices p;
   const double d = km;
   switch (trainClass) {
-    case C::G: p.hardSeat = fare(std::max(10.0, d * 0.45)); p.softSeat = fare(std::max(15.0, d * 0.72)); return p;
-    case C::D: p.hardSeat = fare(std::max(10.0, d * 0.30)); p.softSeat = fare(std::max(12.0, d * 0.36)); return p;
-    case C::C: p.hardSeat = fare(std::max(10.0, d * 0.45)); p.softSeat = fare(std::max(12.0, d * 0.55)); return p;
-    default: break;
+    case C::G:
+      p.hardSeat = fare(std::max(10.0, d * 0.45));
+      p.softSeat = fare(std::max(15.0, d * 0.72));
+      return p;
+    case C::D:
+      p.hardSeat = fare(std::max(10.0, d * 0.30));
+      p.softSeat = fare(std::max(12.0, d * 0.36));
+      return p;
+    case C::C:
+      p.hardSeat = fare(std::max(10.0, d * 0.45));
+      p.softSeat = fare(std::max(12.0, d * 0.55));
+      return p;
+    default:
+      break;
   }
-  const double rate = trainClass == C::Plain ? 0.090 : trainClass == C::L ? 0.100 : trainClass == C::K ? 0.108 : 0.122;
+  const double rate = trainClass == C::Plain ? 0.090
+                      : trainClass == C::L   ? 0.100
+                      : trainClass == C::K   ? 0.108
+                                             : 0.122;
   const double seat = std::max(2.0, d * rate);
   const double sleeper = std::max(10.0, d * 0.085);
   if (trainClass != C::Z) p.hardSeat = fare(seat);
@@ -318,14 +345,22 @@ std::string demoPrice(int tenths) {
 
 std::string demoClassName(DemoTrainClass trainClass) {
   switch (trainClass) {
-    case C::G: return "高速";
-    case C::D: return "动车";
-    case C::C: return "城际";
-    case C::Z: return "直达";
-    case C::T: return "特快";
-    case C::K: return "快速";
-    case C::L: return "临客";
-    case C::Plain: return "普快";
+    case C::G:
+      return "高速";
+    case C::D:
+      return "动车";
+    case C::C:
+      return "城际";
+    case C::Z:
+      return "直达";
+    case C::T:
+      return "特快";
+    case C::K:
+      return "快速";
+    case C::L:
+      return "临客";
+    case C::Plain:
+      return "普快";
   }
   return "普快";
 }
@@ -334,7 +369,8 @@ std::string demoStationByPinyin(std::string_view pinyin) {
   static const std::map<std::string, std::string, std::less<>> stations = [] {
     std::map<std::string, std::string, std::less<>> map;
     for (const DemoTrain& train : demoTrains())
-      for (const DemoStop& stop : train.stops) map.emplace(stationPinyin(utf8ToGbk(stop.station)), stop.station);
+      for (const DemoStop& stop : train.stops)
+        map.emplace(stationPinyin(utf8ToGbk(stop.station)), stop.station);
     return map;
   }();
   const auto it = stations.find(pinyin);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "pages/demo_sites.h"
 #include "pages/demo_trains.h"
 #include "stations/pinyin.h"
@@ -18,7 +18,8 @@ namespace {
 
 std::string seatCell(const std::string& count) {
   const bool none = count.empty() || count == "0" || count == "无";
-  return std::string("<td><label><span class=\"") + (none ? "n" : "y") + "\">" + count + "</span></label></td>";
+  return std::string("<td><label><span class=\"") + (none ? "n" : "y") + "\">" + count +
+         "</span></label></td>";
 }
 
 std::string rowHtml(const RemainingRow& r) {
@@ -36,11 +37,13 @@ std::string rowHtml(const RemainingRow& r) {
 // Page links carry "&page=" raw, as the site has always written them.
 std::string pagerHtml(int page, int pageCount, const std::string& pageLink) {
   auto link = [&](int target, const std::string& text, const char* cls) {
-    return "<a class=\"" + std::string(cls) + "\" href=\"" + pageLink + std::to_string(target) + "\">" + text + "</a>";
+    return "<a class=\"" + std::string(cls) + "\" href=\"" + pageLink + std::to_string(target) + "\">" +
+           text + "</a>";
   };
   std::string html = "<div class=\"pager\">";
   html += page > 1 ? link(page - 1, "上一页", "prev") : std::string("<span class=\"prev\">上一页</span>");
-  for (int p = 1; p <= pageCount; ++p) html += " " + link(p, std::to_string(p), p == page ? "current" : "num");
+  for (int p = 1; p <= pageCount; ++p)
+    html += " " + link(p, std::to_string(p), p == page ? "current" : "num");
   html += " " + link(page < pageCount ? page + 1 : pageCount, "下一页", "next");
   html += "</div>\n";
   return html;
@@ -55,13 +58,20 @@ std::string remainingResultPage(const std::string& title, const std::vector<Rema
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
       "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\" />\n"
-      "<title>" + title + " - 火车票余票查询</title>\n"
-      "<style>table.yp{border-collapse:collapse}table.yp td,table.yp th{border:1px solid #9cf;padding:2px 6px}"
+      "<title>" +
+      title +
+      " - 火车票余票查询</title>\n"
+      "<style>table.yp{border-collapse:collapse}table.yp td,table.yp th{border:1px solid #9cf;padding:2px "
+      "6px}"
       "span.y{color:#080}span.n{color:#999}.pager a{margin:0 3px}</style>\n"
-      "</head>\n<body>\n<div id=\"main\">\n<h1>" + title + "</h1>\n"
+      "</head>\n<body>\n<div id=\"main\">\n<h1>" +
+      title +
+      "</h1>\n"
       "<p class=\"note\">余票数据仅供参考，以车站售票窗口为准。</p>\n"
       "<table class=\"yp\">\n"
-      "<tr class=\"th1\"><th>发时/到时</th><th>发站/到站</th><th>车次/车型</th><th>始发-终点</th><th>里程/历时</th>"
+      "<tr "
+      "class=\"th1\"><th>发时/到时</th><th>发站/到站</th><th>车次/车型</th><th>始发-终点</th><th>里程/历时</"
+      "th>"
       "<th>硬座</th><th>软座</th><th>硬卧</th><th>软卧</th><th>站票</th></tr>\n";
   for (const RemainingRow& row : rows) html += rowHtml(row);
   if (rows.empty()) html += "<tr class=\"none\"><td colspan=\"10\">没有找到符合条件的车次。</td></tr>\n";
@@ -81,20 +91,29 @@ constexpr int kReliefNumberBase = 5001;
 
 std::string lowerPinyin(std::string_view utf8, int flags) {
   std::string pinyin = getPinyin(utf8ToGbk(utf8), flags, 255);
-  std::transform(pinyin.begin(), pinyin.end(), pinyin.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(pinyin.begin(), pinyin.end(), pinyin.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return pinyin;
 }
 
 const char* typeName(DemoTrainClass trainClass) {
   switch (trainClass) {
-    case DemoTrainClass::G: return "高速动车";
-    case DemoTrainClass::D: return "动车组";
-    case DemoTrainClass::C: return "城际动车";
-    case DemoTrainClass::Z: return "直达特快";
-    case DemoTrainClass::T: return "空调特快";
-    case DemoTrainClass::K: return "空调快速";
-    case DemoTrainClass::L: return "临时客车";
-    case DemoTrainClass::Plain: return "普通快车";
+    case DemoTrainClass::G:
+      return "高速动车";
+    case DemoTrainClass::D:
+      return "动车组";
+    case DemoTrainClass::C:
+      return "城际动车";
+    case DemoTrainClass::Z:
+      return "直达特快";
+    case DemoTrainClass::T:
+      return "空调特快";
+    case DemoTrainClass::K:
+      return "空调快速";
+    case DemoTrainClass::L:
+      return "临时客车";
+    case DemoTrainClass::Plain:
+      return "普通快车";
   }
   return "普通快车";
 }
@@ -106,16 +125,22 @@ std::uint64_t hashOf(std::string_view text, std::uint64_t h = 146959810393466560
 
 // Tickets left for one place on one train and day: mostly numbers, sometimes
 // "有", "无" or "0"; empty where the train sells no such place.
-std::string ticketsLeft(bool sold, const std::string& trainNo, const std::string& date, int place, int churn) {
+std::string ticketsLeft(bool sold, const std::string& trainNo, const std::string& date, int place,
+                        int churn) {
   if (!sold) return "";
   const std::uint64_t seed = hashOf(trainNo) + static_cast<std::uint64_t>(place) * 7919u +
                              static_cast<std::uint64_t>(churn) * 104729u;
   const std::uint64_t h = hashOf(date, seed) >> 7;
   switch (h % 10) {
-    case 0: return "0";
-    case 1: return "无";
-    case 2: case 3: return "有";
-    default: return std::to_string(1 + (h / 10) % 480);
+    case 0:
+      return "0";
+    case 1:
+      return "无";
+    case 2:
+    case 3:
+      return "有";
+    default:
+      return std::to_string(1 + (h / 10) % 480);
   }
 }
 
@@ -132,7 +157,9 @@ struct Listing {
   int minutes;           // on the way
 };
 
-bool isMotorTrain(DemoTrainClass c) { return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C; }
+bool isMotorTrain(DemoTrainClass c) {
+  return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C;
+}
 
 RemainingRow rowOf(const Listing& l, const std::string& date, int churn) {
   const DemoTrain& train = *l.leg->train;
@@ -151,7 +178,8 @@ RemainingRow rowOf(const Listing& l, const std::string& date, int churn) {
   row.duration = durationText(l.minutes);
   const bool sold[5] = {prices.hardSeat > 0, prices.softSeat > 0, prices.hardSleeperLower > 0,
                         prices.softSleeperLower > 0, prices.hardSeat > 0};
-  for (int i = 0; i < 5; ++i) row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i, churn);
+  for (int i = 0; i < 5; ++i)
+    row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i, churn);
   return row;
 }
 
@@ -171,7 +199,8 @@ std::vector<Listing> listingsBetween(const std::vector<DemoLeg>& legs) {
       if (isMotorTrain(leg.train->trainClass))
         out.push_back({&leg, "D" + serial, "临时动车", DemoTrainClass::D, depart, leg.minutes() + 30});
       else
-        out.push_back({&leg, "L" + serial, typeName(DemoTrainClass::L), DemoTrainClass::L, depart, leg.km() * 60 / 78 + 30});
+        out.push_back({&leg, "L" + serial, typeName(DemoTrainClass::L), DemoTrainClass::L, depart,
+                       leg.km() * 60 / 78 + 30});
     }
   }
   std::stable_sort(out.begin(), out.end(),
@@ -182,19 +211,22 @@ std::vector<Listing> listingsBetween(const std::vector<DemoLeg>& legs) {
 bool matchesTrain(const std::string& trainNo, const std::string& checi) {
   if (checi.size() > trainNo.size()) return false;
   for (size_t i = 0; i < checi.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(checi[i])) != std::toupper(static_cast<unsigned char>(trainNo[i])))
+    if (std::toupper(static_cast<unsigned char>(checi[i])) !=
+        std::toupper(static_cast<unsigned char>(trainNo[i])))
       return false;
   return true;
 }
 
 }  // namespace
 
-std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin, const std::string& date,
-                              const std::string& checi, const std::string& pageText, int churn) {
+std::string remainingSitePage(const std::string& fromPinyin, const std::string& toPinyin,
+                              const std::string& date, const std::string& checi, const std::string& pageText,
+                              int churn) {
   const std::string from = demoStationByPinyin(fromPinyin);
   const std::string to = demoStationByPinyin(toPinyin);
   const bool validDate =
-      QDate::fromString(QString::fromLatin1(date.data(), static_cast<qsizetype>(date.size())), QStringLiteral("yyyy-MM-dd"))
+      QDate::fromString(QString::fromLatin1(date.data(), static_cast<qsizetype>(date.size())),
+                        QStringLiteral("yyyy-MM-dd"))
           .isValid();
   std::vector<DemoLeg> legs;
   if (!from.empty() && !to.empty() && validDate) legs = demoTrainsBetween(from, to);
@@ -203,7 +235,8 @@ std::string remainingSitePage(const std::string& fromPinyin, const std::string& 
   for (const Listing& listing : listingsBetween(legs))
     if (matchesTrain(listing.trainNo, checi)) rows.push_back(rowOf(listing, date, churn));
 
-  const int pageCount = std::max(1, static_cast<int>((rows.size() + kRemainingRowsPerPage - 1) / kRemainingRowsPerPage));
+  const int pageCount =
+      std::max(1, static_cast<int>((rows.size() + kRemainingRowsPerPage - 1) / kRemainingRowsPerPage));
   int page = std::atoi(pageText.c_str());
   if (page < 1) page = 1;
   const size_t begin = std::min(rows.size(), static_cast<size_t>(page - 1) * kRemainingRowsPerPage);
@@ -225,7 +258,8 @@ void registerRemainingSite(httplib::Server& server, const DemoOptions& options) 
   const auto started = std::chrono::steady_clock::now();
   server.Get(R"(/([a-z0-9]*)-([a-z0-9]*)\.html)", [=](const httplib::Request& req, httplib::Response& res) {
     if (latencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs));
-    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
     const int churn = churnSeconds > 0 ? static_cast<int>(elapsed.count() / churnSeconds) : 0;
     res.set_content(remainingSitePage(req.matches[1], req.matches[2], req.get_param_value("date"),
                                       req.get_param_value("checi"), req.get_param_value("page"), churn),

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "pages/demo_sites.h"
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
@@ -20,7 +20,9 @@ constexpr int kPostsAtStart = 8;
 constexpr int kSecondsPerPost = 4;
 constexpr int kPostsPerPage = 30;
 
-std::string dateText(const QDate& d, const char* format) { return d.toString(QString::fromUtf8(format)).toStdString(); }
+std::string dateText(const QDate& d, const char* format) {
+  return d.toString(QString::fromUtf8(format)).toStdString();
+}
 std::string timeText(const QDateTime& t, const char* format) {
   return t.toString(QString::fromLatin1(format)).toStdString();
 }
@@ -49,7 +51,9 @@ std::string upper(std::string text) {
   return text;
 }
 
-bool isMotorTrain(DemoTrainClass c) { return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C; }
+bool isMotorTrain(DemoTrainClass c) {
+  return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C;
+}
 
 const char* seatOf(DemoTrainClass c, std::uint64_t h) {
   static const char* motor[] = {"二等座", "二等座", "一等座", "无座"};
@@ -62,8 +66,8 @@ const char* seatOf(DemoTrainClass c, std::uint64_t h) {
 ResalePost makePost(ResaleBoard board, const std::vector<DemoLeg>& legs, const std::string& route, int k,
                     const QDateTime& start) {
   const int original = (k % 5 == 4) ? k - 1 : k;
-  const std::uint64_t h = mix(mix(1469598103934665603ull + static_cast<std::uint64_t>(board), route),
-                              std::to_string(original));
+  const std::uint64_t h =
+      mix(mix(1469598103934665603ull + static_cast<std::uint64_t>(board), route), std::to_string(original));
   const DemoLeg& leg = legs[h % legs.size()];
   ResalePost post;
   post.id = lettersOf(h >> 3, 8);
@@ -92,12 +96,14 @@ std::vector<DemoLeg> legsOfTrain(const std::string& trainNo) {
 }  // namespace
 
 std::vector<ResalePost> demoResalePosts(ResaleBoard board, const std::string& from, const std::string& to,
-                                        const std::string& trainNo, const QDateTime& start, const QDateTime& now) {
+                                        const std::string& trainNo, const QDateTime& start,
+                                        const QDateTime& now) {
   const std::vector<DemoLeg> legs = trainNo.empty() ? demoTrainsBetween(from, to) : legsOfTrain(trainNo);
   std::vector<ResalePost> posts;
   if (legs.empty()) return posts;
   const std::string route = trainNo.empty() ? from + "-" + to : trainNo;
-  const int visible = kPostsAtStart + static_cast<int>(std::max<qint64>(0, start.secsTo(now)) / kSecondsPerPost);
+  const int visible =
+      kPostsAtStart + static_cast<int>(std::max<qint64>(0, start.secsTo(now)) / kSecondsPerPost);
   for (int k = visible - 1; k >= 0 && static_cast<int>(posts.size()) < kPostsPerPage; --k)
     posts.push_back(makePost(board, legs, route, k, start));
   return posts;
@@ -108,10 +114,10 @@ std::string resale58Page(const std::string& linkHost, const std::vector<ResalePo
   for (const ResalePost& p : posts) {
     const std::string departs = dateText(p.departDate, "M月d日");
     html += "<tr>\r\n<td class=\"t\"><span class=\"c_g\">[转让]</span> <a href=\"http://" + linkHost +
-            "/huochepiao/" + p.id + ".shtml\">\r\n " + p.from + "站-" + p.to + "站\r\n  " + p.trainNo + "\r\n  " +
-            p.seat + "\r\n  " + std::to_string(p.count) + "张 发车日期:" + departs + "</a>)</td>\r\n" +
-            "<td class=\"seat\">" + p.seat + "</td>\r\n<td class=\"center\">" + dateText(p.postTime.date(), "M-d") +
-            "</td>\r\n</tr>\r\n";
+            "/huochepiao/" + p.id + ".shtml\">\r\n " + p.from + "站-" + p.to + "站\r\n  " + p.trainNo +
+            "\r\n  " + p.seat + "\r\n  " + std::to_string(p.count) + "张 发车日期:" + departs +
+            "</a>)</td>\r\n" + "<td class=\"seat\">" + p.seat + "</td>\r\n<td class=\"center\">" +
+            dateText(p.postTime.date(), "M-d") + "</td>\r\n</tr>\r\n";
   }
   if (posts.empty()) html += "<tr><td>没有找到相关信息</td></tr>\r\n";
   return html + "</table>\r\n" + kFoot;
@@ -121,11 +127,12 @@ std::string resaleHuochePage(const std::string& host, const std::vector<ResalePo
   std::string html = pageHead("utf-8", "火车票转让 - 火车网") + "<div class=\"cspiaoren\">\n";
   for (const ResalePost& p : posts) {
     html += "<ul>\n<li class=\"cspiaorenli1\"><a href=\"http://" + host + "/piao/sell/" + p.id +
-            ".html\" target=\"_blank\"><font color=\"#f00\">[转让]</font>" + dateText(p.departDate, "yyyy-MM-dd") +
-            "从" + p.from + "到" + p.to + "火车票 " + p.trainNo + "次火车票" + std::to_string(p.count) +
-            "张</a> <a href=\"http://" + host + "/checi/" + p.trainNo + ".html\" target=\"_blank\">" + p.trainNo +
-            "</a></li>\n<li class=\"cspiaorenli3\">" + p.seat + "</li>\n<li class=\"cspiaorenli4\">" +
-            timeText(p.postTime, "yyyy-MM-dd HH:mm:ss") + "</li>\n</ul>\n";
+            ".html\" target=\"_blank\"><font color=\"#f00\">[转让]</font>" +
+            dateText(p.departDate, "yyyy-MM-dd") + "从" + p.from + "到" + p.to + "火车票 " + p.trainNo +
+            "次火车票" + std::to_string(p.count) + "张</a> <a href=\"http://" + host + "/checi/" + p.trainNo +
+            ".html\" target=\"_blank\">" + p.trainNo + "</a></li>\n<li class=\"cspiaorenli3\">" + p.seat +
+            "</li>\n<li class=\"cspiaorenli4\">" + timeText(p.postTime, "yyyy-MM-dd HH:mm:ss") +
+            "</li>\n</ul>\n";
   }
   return html + "</div>\n" + kFoot;
 }
@@ -173,9 +180,9 @@ void registerResale58Site(httplib::Server& server, const DemoOptions& options) {
                const bool byTrain = req.matches[2].length() == 0;
                const std::string from = byTrain ? std::string() : demoStationByPinyin(req.matches[1].str());
                const std::string to = byTrain ? std::string() : demoStationByPinyin(req.matches[2].str());
-               std::vector<ResalePost> posts = demoResalePosts(ResaleBoard::S58, from, to,
-                                                               byTrain ? req.matches[1].str() : std::string(),
-                                                               clock->start, QDateTime::currentDateTime());
+               std::vector<ResalePost> posts =
+                   demoResalePosts(ResaleBoard::S58, from, to, byTrain ? req.matches[1].str() : std::string(),
+                                   clock->start, QDateTime::currentDateTime());
                const std::string startTime = req.get_param_value("StartTime");
                if (startTime.size() == 10) {
                  const QDate day = QDate::fromString(QString::fromLatin1(startTime.substr(0, 8)), "yyyyMMdd");
@@ -189,8 +196,9 @@ namespace {
 
 // A board searched by station names in its query (GBK, percent-encoded).
 template <typename Page>
-void registerStationSearch(httplib::Server& server, const DemoOptions& options, const char* path, ResaleBoard board,
-                           const char* fromKey, const char* toKey, const char* contentType, Page page) {
+void registerStationSearch(httplib::Server& server, const DemoOptions& options, const char* path,
+                           ResaleBoard board, const char* fromKey, const char* toKey, const char* contentType,
+                           Page page) {
   auto clock = std::make_shared<BoardClock>();
   server.Get(path, [=](const httplib::Request& req, httplib::Response& res) {
     wait(options.latencyMs);
@@ -218,7 +226,8 @@ void registerHuocheSite(httplib::Server& server, const DemoOptions& options) {
 void registerHuochepiaoSite(httplib::Server& server, const DemoOptions& options) {
   registerPostPage(server, R"(/zr/([A-Za-z]+)\.html)");
   registerStationSearch(server, options, "/search.asp", ResaleBoard::Huochepiao, "chufa", "daoda",
-                        "text/html; charset=gb2312", [](const auto& posts) { return resaleHuochepiaoPage(posts); });
+                        "text/html; charset=gb2312",
+                        [](const auto& posts) { return resaleHuochepiaoPage(posts); });
 }
 
 }  // namespace corvaly::demo

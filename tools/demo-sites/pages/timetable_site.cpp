@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "fetch/gbk.h"
+#include "core/gbk.h"
 #include "pages/demo_sites.h"
 
 namespace corvaly::demo {
@@ -17,11 +17,20 @@ std::string escapeHtml(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -52,20 +61,29 @@ std::string pageHead(const std::string& host, const std::string& title, const st
   return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
          "<html>\n<head>\n"
          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\n"
-         "<title>" + title + " - 列车时刻表查询</title>\n"
-         "<link href=\"" + site + "css/chaxun.css\" rel=\"stylesheet\" type=\"text/css\">\n"
+         "<title>" +
+         title +
+         " - 列车时刻表查询</title>\n"
+         "<link href=\"" +
+         site +
+         "css/chaxun.css\" rel=\"stylesheet\" type=\"text/css\">\n"
          "</head>\n<body>\n"
-         "<div id=\"header\"><a href=\"" + site + "\"><img src=\"" + site +
+         "<div id=\"header\"><a href=\"" +
+         site + "\"><img src=\"" + site +
          "images/logo.gif\" border=\"0\" alt=\"列车时刻表\"></a></div>\n"
-         "<div id=\"nav\"><a href=\"" + site + "\">首页</a> | <a href=\"" + site +
-         "chaxun/\">时刻查询</a> | <a href=\"" + site + "zhan/\">车站大全</a> | <a href=\"" + site +
+         "<div id=\"nav\"><a href=\"" +
+         site + "\">首页</a> | <a href=\"" + site + "chaxun/\">时刻查询</a> | <a href=\"" + site +
+         "zhan/\">车站大全</a> | <a href=\"" + site +
          "jiudian/\">特价酒店</a></div>\n"
          "<div id=\"search\">\n"
-         "<form name=\"zz\" method=\"get\" action=\"result.asp\">出发站：<input name=\"txtChuFa\" type=\"text\" value=\"" +
+         "<form name=\"zz\" method=\"get\" action=\"result.asp\">出发站：<input name=\"txtChuFa\" "
+         "type=\"text\" value=\"" +
          from + "\" size=\"10\"> 到达站：<input name=\"txtDaoDa\" type=\"text\" value=\"" + to +
          "\" size=\"10\"> <input type=\"submit\" value=\"站站查询\"></form>\n"
-         "<form name=\"cc\" method=\"get\" action=\"resultc.asp\">车次：<input name=\"txtCheCi\" type=\"text\" value=\"" +
-         train + "\" size=\"8\"> <input type=\"submit\" value=\"车次查询\"></form>\n"
+         "<form name=\"cc\" method=\"get\" action=\"resultc.asp\">车次：<input name=\"txtCheCi\" "
+         "type=\"text\" value=\"" +
+         train +
+         "\" size=\"8\"> <input type=\"submit\" value=\"车次查询\"></form>\n"
          "</div>\n";
 }
 
@@ -85,9 +103,11 @@ std::string emptyPage(const std::string& host, const std::string& title, const s
 std::string stationCell(const std::string& host, const std::string& title, const std::string& station,
                         const std::string& extraLinks) {
   const std::string param = stationParam(station);
-  return "<td align=\"left\"><img src=\"/images/" + std::string(title == "始发站" || title == "终点站" ? "s" : "g") +
-         ".gif\" width=\"14\" height=\"14\" align=\"absmiddle\" title=\"" + title + "\"><a href=\"http://" + host +
-         "/zhan/zhan.asp?txtZhan=" + param + "\" target=\"_blank\">" + station + "</a><br>" + extraLinks + "</td>\n";
+  return "<td align=\"left\"><img src=\"/images/" +
+         std::string(title == "始发站" || title == "终点站" ? "s" : "g") +
+         ".gif\" width=\"14\" height=\"14\" align=\"absmiddle\" title=\"" + title + "\"><a href=\"http://" +
+         host + "/zhan/zhan.asp?txtZhan=" + param + "\" target=\"_blank\">" + station + "</a><br>" +
+         extraLinks + "</td>\n";
 }
 
 std::string smallLink(const std::string& host, const std::string& path, const std::string& station,
@@ -104,7 +124,8 @@ std::string stationsRow(const std::string& host, const DemoLeg& leg, int index) 
   const bool starts = leg.from == 0;
   const bool ends = leg.to + 1 == train.stops.size();
   return "<tr id=\"tr" + std::to_string(index) +
-         "\" bgcolor=\"#FFFFFF\" onMouseOver=\"this.bgColor='#F2F7FC'\" onMouseOut=\"this.bgColor='#FFFFFF'\">\n" +
+         "\" bgcolor=\"#FFFFFF\" onMouseOver=\"this.bgColor='#F2F7FC'\" "
+         "onMouseOut=\"this.bgColor='#FFFFFF'\">\n" +
          cell("<a href=\"resultc.asp?txtCheCi=" + train.number + "\">" + train.number + "</a>") +
          stationCell(host, starts ? "始发站" : "过路车", a.station,
                      smallLink(host, "ditu/zhan.asp", a.station, "地图") + " " +
@@ -112,8 +133,9 @@ std::string stationsRow(const std::string& host, const DemoLeg& leg, int index) 
          "<td align=\"center\" height=\"18\">" + demoClock(a.depart) + "</td>\n" +
          stationCell(host, ends ? "终点站" : "过路车", b.station,
                      smallLink(host, "jiudian/city.asp", b.station, "订酒店")) +
-         "<td align=\"center\" height=\"18\">" + demoClock(b.arrive) + "</td>\n" + cell(duration(leg.minutes())) +
-         cell(std::to_string(leg.km())) + cell(priceCell(p.hardSeat)) + cell(priceCell(p.softSeat)) +
+         "<td align=\"center\" height=\"18\">" + demoClock(b.arrive) + "</td>\n" +
+         cell(duration(leg.minutes())) + cell(std::to_string(leg.km())) + cell(priceCell(p.hardSeat)) +
+         cell(priceCell(p.softSeat)) +
          cell(sleeperCell(p.hardSleeperUpper, p.hardSleeperMiddle, p.hardSleeperLower)) +
          cell(sleeperCell(p.softSleeperUpper, 0, p.softSleeperLower)) +
          cell("<a href=\"http://" + host + "/piao/dingpiao.asp?txtCheCi=" + train.number +
@@ -136,7 +158,8 @@ std::string trainRow(const std::string& host, const DemoTrain& train, std::size_
   const int dwell = stop.arrive >= 0 && stop.depart >= 0 ? stop.depart - stop.arrive : 0;
   const DemoPrices p = demoPrices(train.trainClass, stop.km);
   const auto price = [first](const std::string& text) { return first ? std::string("&nbsp;") : text; };
-  return "<tr bgcolor=\"#ffffff\" onMouseOver=\"this.bgColor='#F2F7FC'\" onMouseOut=\"this.bgColor='#ffffff'\">\n" +
+  return "<tr bgcolor=\"#ffffff\" onMouseOver=\"this.bgColor='#F2F7FC'\" "
+         "onMouseOut=\"this.bgColor='#ffffff'\">\n" +
          cell(train.number) + cell(std::to_string(k + 1)) +
          cell("<a href=\"http://" + host + "/zhan/zhan.asp?txtZhan=" + stationParam(stop.station) +
               "\" target=\"_blank\">" + stop.station + "</a> " +
@@ -158,7 +181,8 @@ int hexDigit(char c) {
 }
 
 const char* kTableOpen =
-    "<table width=\"960\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\" bgcolor=\"#B4CDE6\">\n";
+    "<table width=\"960\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\" "
+    "bgcolor=\"#B4CDE6\">\n";
 
 }  // namespace
 
@@ -172,14 +196,15 @@ std::string timetableStationsPage(const std::string& host, std::string_view from
   const std::string b = escapeHtml(to);
   const std::string title = a + "到" + b + "列车时刻表";
   if (legs.empty())
-    return emptyPage(host, title, a, b, "",
-                     "对不起，没有找到从 <b>" + a + "</b> 到 <b>" + b + "</b> 的直达列车，请检查站名后重新查询。");
-  std::string html = pageHead(host, title, a, b, "") + "<div class=\"tip\">共找到 <b>" +
-                     std::to_string(legs.size()) + "</b> 趟从 <b>" + a + "</b> 到 <b>" + b +
-                     "</b> 的列车，点击车次查看经停站。</div>\n" + kTableOpen +
-                     "<tr bgcolor=\"#E4EEF8\" align=\"center\"><td>车次</td><td>出发站</td><td>开车时间</td>"
-                     "<td>到达站</td><td>到达时间</td><td>运行时间</td><td>里程</td><td>硬座</td><td>软座</td>"
-                     "<td>硬卧上/中/下</td><td>软卧上/下</td><td>订票</td></tr>\n";
+    return emptyPage(
+        host, title, a, b, "",
+        "对不起，没有找到从 <b>" + a + "</b> 到 <b>" + b + "</b> 的直达列车，请检查站名后重新查询。");
+  std::string html =
+      pageHead(host, title, a, b, "") + "<div class=\"tip\">共找到 <b>" + std::to_string(legs.size()) +
+      "</b> 趟从 <b>" + a + "</b> 到 <b>" + b + "</b> 的列车，点击车次查看经停站。</div>\n" + kTableOpen +
+      "<tr bgcolor=\"#E4EEF8\" align=\"center\"><td>车次</td><td>出发站</td><td>开车时间</td>"
+      "<td>到达站</td><td>到达时间</td><td>运行时间</td><td>里程</td><td>硬座</td><td>软座</td>"
+      "<td>硬卧上/中/下</td><td>软卧上/下</td><td>订票</td></tr>\n";
   for (std::size_t i = 0; i < legs.size(); ++i) html += stationsRow(host, legs[i], static_cast<int>(i));
   html += "</table>\n" + pageFoot(host);
   return utf8ToGbk(html);
@@ -193,13 +218,14 @@ std::string timetableTrainPage(const std::string& host, std::string_view trainNo
                      "对不起，没有找到车次 <b>" + no + "</b> 的信息，请检查车次后重新查询。");
   const DemoStop& origin = train->stops.front();
   const DemoStop& terminus = train->stops.back();
-  std::string html = pageHead(host, no + "次列车时刻表", "", "", no) + "<div class=\"tip\"><b>" + no + "</b>次（" +
-                     demoClassName(train->trainClass) + "） " + origin.station + " - " + terminus.station + "，全程 " +
-                     std::to_string(terminus.km) + " 公里，运行 " + duration(terminus.arrive - origin.depart) +
-                     "。</div>\n" + kTableOpen +
-                     "<tr bgcolor=\"#E4EEF8\" align=\"center\"><td>车次</td><td>站次</td><td>站名</td>"
-                     "<td>到达时间</td><td>开车时间</td><td>里程</td><td>停留</td><td>天数</td><td>运行时间</td>"
-                     "<td>硬座</td><td>软座</td><td>硬卧上/中/下</td><td>软卧上/下</td></tr>\n";
+  std::string html =
+      pageHead(host, no + "次列车时刻表", "", "", no) + "<div class=\"tip\"><b>" + no + "</b>次（" +
+      demoClassName(train->trainClass) + "） " + origin.station + " - " + terminus.station + "，全程 " +
+      std::to_string(terminus.km) + " 公里，运行 " + duration(terminus.arrive - origin.depart) +
+      "。</div>\n" + kTableOpen +
+      "<tr bgcolor=\"#E4EEF8\" align=\"center\"><td>车次</td><td>站次</td><td>站名</td>"
+      "<td>到达时间</td><td>开车时间</td><td>里程</td><td>停留</td><td>天数</td><td>运行时间</td>"
+      "<td>硬座</td><td>软座</td><td>硬卧上/中/下</td><td>软卧上/下</td></tr>\n";
   for (std::size_t k = 0; k < train->stops.size(); ++k) html += trainRow(host, *train, k);
   html += "</table>\n" + pageFoot(host);
   return utf8ToGbk(html);
@@ -218,7 +244,8 @@ std::string rawQueryValue(std::string_view target, std::string_view key) {
     const std::string_view value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
-      if (value[i] == '%' && i + 2 < value.size() && hexDigit(value[i + 1]) >= 0 && hexDigit(value[i + 2]) >= 0) {
+      if (value[i] == '%' && i + 2 < value.size() && hexDigit(value[i + 1]) >= 0 &&
+          hexDigit(value[i + 2]) >= 0) {
         out += static_cast<char>(hexDigit(value[i + 1]) * 16 + hexDigit(value[i + 2]));
         i += 2;
       } else {

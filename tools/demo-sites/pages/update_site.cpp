@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "app/version.h"
+#include "core/version.h"
 #include "pages/demo_sites.h"
 
 namespace corvaly::demo {
@@ -22,7 +22,8 @@ constexpr size_t kPieceBytes = 16 * 1024;
 constexpr auto kPause = std::chrono::milliseconds(50);
 
 std::string releaseBody() {
-  const std::string line = "Corvaly demo release v0.6: stand-in bytes of the demo update server, not a program.\n";
+  const std::string line =
+      "Corvaly demo release v0.6: stand-in bytes of the demo update server, not a program.\n";
   std::string body;
   body.reserve(kReleaseBytes + line.size());
   while (body.size() < kReleaseBytes) body += line;

@@ -1,0 +1,35 @@
+#include "app/open_timetable.h"
+
+#include "app/main_window.h"
+#include "timetable/ui/timetable_window.h"
+#include "widgets/tab_control.h"
+#include "widgets/text_box.h"
+
+namespace corvaly {
+
+namespace {
+
+template <typename Prepare>
+void showModally(MainWindow& owner, Prepare&& prepare) {
+  TimetableWindow window(owner.settings().timetableHost, owner.sharedState(), owner.pictures(), &owner,
+                         owner.settings().fetchLimits);
+  prepare(window);
+  window.exec();
+}
+
+}  // namespace
+
+void openTimetable(MainWindow& owner) {
+  showModally(owner, [](TimetableWindow&) {});
+}
+
+void openTimetableForTrain(MainWindow& owner, std::string_view gbkTrainNo) {
+  if (gbkTrainNo.empty()) return;
+  showModally(owner, [&](TimetableWindow& window) {
+    window.Text_skb_train->setText(gbkTrainNo);
+    window.TabControl1->setItemIndex(1);
+    window.getCCInfo();
+  });
+}
+
+}  // namespace corvaly

@@ -1,0 +1,192 @@
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace corvaly {
+
+namespace {
+
+std::string demoHost(int portBase, DemoSite site) {
+  return "127.0.0.1:" + std::to_string(portBase + static_cast<int>(site));
+}
+
+struct Key {
+  const char* name;
+  std::string Settings::*field;
+};
+
+const Key kKeys[] = {
+    {"remainingTicketHost", &Settings::remainingTicketHost},
+    {"timetableHost", &Settings::timetableHost},
+    {"resaleHost58", &Settings::resaleHost58},
+    {"resaleLinkHost58", &Settings::resaleLinkHost58},
+    {"resaleHostHuoche", &Settings::resaleHostHuoche},
+    {"resaleHostHuochepiao", &Settings::resaleHostHuochepiao},
+    {"fallbackAddress", &Settings::fallbackAddress},
+    {"updateHost", &Settings::updateHost},
+    {"homePage", &Settings::homePage},
+};
+
+struct LimitKey {
+  const char* name;
+  long FetchLimits::*field;
+};
+
+const LimitKey kLimitKeys[] = {
+    {"connectTimeoutSeconds", &FetchLimits::connectTimeoutSeconds},
+    {"lowSpeedBytesPerSecond", &FetchLimits::lowSpeedBytesPerSecond},
+    {"lowSpeedSeconds", &FetchLimits::lowSpeedSeconds},
+    {"pageTimeoutSeconds", &FetchLimits::pageTimeoutSeconds},
+};
+
+constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
+constexpr const char* kAlertCommandKey = "alertCommand";
+constexpr const char* kProxyKey = "proxy";
+
+bool isKnownKey(const QString& key) {
+  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey})
+    if (key == QLatin1String(name)) return true;
+  for (const Key& k : kKeys)
+    if (key == QLatin1String(k.name)) return true;
+  for (const LimitKey& k : kLimitKeys)
+    if (key == QLatin1String(k.name)) return true;
+  return false;
+}
+
+// The key's text, one value (a comma unquoted makes a list of it).
+QString readText(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+  const QVariant value = ini.value(QLatin1String(name));
+  if (value.typeId() == QMetaType::QStringList)
+    throw SettingsError(QStringLiteral("%1: key \"%2\" holds a list, expected %3")
+                            .arg(path, QLatin1String(name), QLatin1String(expected))
+                            .toStdString());
+  return value.toString().trimmed();
+}
+
+// The key's text: one value, not empty, no blanks inside.
+QString readValue(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+  const QString text = readText(ini, path, name, expected);
+  if (text.isEmpty())
+    throw SettingsError(
+        QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(name)).toStdString());
+  if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
+    throw SettingsError(QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"")
+                            .arg(path, QLatin1String(name), text)
+                            .toStdString());
+  return text;
+}
+
+}  // namespace
+
+Settings Settings::demoDefaults(int portBase) {
+  Settings s;
+  s.remainingTicketHost = demoHost(portBase, DemoSite::RemainingTicket);
+  s.timetableHost = demoHost(portBase, DemoSite::Timetable);
+  s.resaleHost58 = demoHost(portBase, DemoSite::Resale58);
+  s.resaleLinkHost58 = demoHost(portBase, DemoSite::Resale58);
+  s.resaleHostHuoche = demoHost(portBase, DemoSite::Huoche);
+  s.resaleHostHuochepiao = demoHost(portBase, DemoSite::Huochepiao);
+  s.fallbackAddress = "http://" + demoHost(portBase, DemoSite::Huoche) + "/";
+  s.updateHost = demoHost(portBase, DemoSite::Update);
+  s.homePage = "http://" + demoHost(portBase, DemoSite::Home) + "/";
+  return s;
+}
+
+Settings readSettingsFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw SettingsError(QStringLiteral("%1: no such file").arg(path).toStdString());
+  if (!info.isReadable() || !info.isFile())
+    throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+
+  QSettings ini(path, QSettings::IniFormat);
+  // QSettings reads the file on first use; its status tells nothing before.
+  const QStringList keys = ini.allKeys();
+  if (ini.status() == QSettings::FormatError)
+    throw SettingsError(QStringLiteral("%1: not a valid INI file").arg(path).toStdString());
+  if (ini.status() == QSettings::AccessError)
+    throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+
+  Settings s = Settings::demoDefaults();
+  s.file = info.absoluteFilePath();
+  for (const QString& key : keys) {
+    // Keys at the top of the file land in [General]; other sections are not ours.
+    if (key.contains(QLatin1Char('/'))) continue;
+    if (!isKnownKey(key))
+      throw SettingsError(QStringLiteral("%1: unknown key \"%2\"").arg(path, key).toStdString());
+  }
+  for (const Key& k : kKeys) {
+    if (!ini.contains(QLatin1String(k.name))) continue;
+    const QByteArray bytes = readValue(ini, path, k.name, "one address").toUtf8();
+    s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+  }
+  for (const LimitKey& k : kLimitKeys) {
+    if (!ini.contains(QLatin1String(k.name))) continue;
+    const QString text = readValue(ini, path, k.name, "one number");
+    // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1)
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
+                              .arg(path, QLatin1String(k.name), text)
+                              .toStdString());
+    s.fetchLimits.*(k.field) = value;
+  }
+  if (ini.contains(QLatin1String(kWatchIntervalKey))) {
+    const QString text = readValue(ini, path, kWatchIntervalKey, "one number");
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < Settings::kLeastWatchIntervalSeconds)
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number of seconds from %3 up: \"%4\"")
+                              .arg(path, QLatin1String(kWatchIntervalKey))
+                              .arg(Settings::kLeastWatchIntervalSeconds)
+                              .arg(text)
+                              .toStdString());
+    s.watchIntervalSeconds = value;
+  }
+  if (ini.contains(QLatin1String(kAlertCommandKey)))
+    s.alertCommand =
+        readText(ini, path, kAlertCommandKey, "one command line (quote it when it holds a comma)")
+            .toStdString();
+  if (ini.contains(QLatin1String(kProxyKey))) {
+    // The value is never repeated in a message: it may hold a password.
+    const QVariant value = ini.value(QLatin1String(kProxyKey));
+    const QString text = value.typeId() == QMetaType::QStringList ? QString() : value.toString().trimmed();
+    const std::string problem = proxyProblem(text);
+    if (!problem.empty())
+      throw SettingsError(QStringLiteral("%1: key \"%2\": %3")
+                              .arg(path, QLatin1String(kProxyKey), QString::fromStdString(problem))
+                              .toStdString());
+    s.fetchLimits.proxy = text.toStdString();
+  }
+  return s;
+}
+
+std::string proxyProblem(const QString& address) {
+  const char* wanted = "wants http://, https://, socks5:// or socks5h:// with a host and a port";
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool knownScheme = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                           scheme == QLatin1String("socks5") || scheme == QLatin1String("socks5h");
+  if (!url.isValid() || !knownScheme || url.host().isEmpty() || url.port() < 1) return wanted;
+  if ((!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery() || url.hasFragment())
+    return "holds more than scheme, host and port";
+  // libcurl would read the text only up to a zero byte or take a blank as its end.
+  if (address.contains(QChar(0)) || address.contains(QLatin1Char(' '))) return wanted;
+  return {};
+}
+
+Settings loadSettings(const std::optional<QString>& configFile) {
+  if (configFile) return readSettingsFile(*configFile);
+  const QByteArray env = qgetenv("CORVALY_CONFIG");
+  if (!env.isEmpty()) return readSettingsFile(QString::fromLocal8Bit(env));
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  const QString userFile = dir + QStringLiteral("/corvaly/corvaly.ini");
+  if (!dir.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
+  return Settings::demoDefaults();
+}
+
+}  // namespace corvaly

@@ -1,0 +1,73 @@
+#pragma once
+// Addresses of the outside sites and the limits of every fetch. Read once at
+// start from an INI file and passed to what needs them.
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "fetch/http_fetch.h"
+
+namespace corvaly {
+
+struct Settings {
+  // The file these were read from (absolute); empty for the built-in defaults.
+  QString file;
+
+  // Hosts may carry ":port"; they are GBK/ASCII bytes as the adapters use them.
+  std::string remainingTicketHost;
+  std::string timetableHost;
+  std::string resaleHost58;
+  std::string resaleLinkHost58;
+  std::string resaleHostHuoche;
+  std::string resaleHostHuochepiao;
+  std::string fallbackAddress;
+  std::string updateHost;
+  std::string homePage;
+
+  FetchLimits fetchLimits;  // whole numbers from 1 up, and the proxy
+
+  // Seconds between the passes of a seat watch, before jitter and back-off.
+  int watchIntervalSeconds = kDefaultWatchIntervalSeconds;
+  static constexpr int kDefaultWatchIntervalSeconds = 60;
+  static constexpr int kLeastWatchIntervalSeconds = 15;
+  // The program and its arguments, separated by blanks, run for each alert;
+  // empty: none.
+  std::string alertCommand;
+
+  // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
+  static Settings demoDefaults(int portBase = kDemoPortBase);
+  static constexpr int kDemoPortBase = 47810;
+};
+
+// Port offsets of the demo sites, shared with corvaly-demo-sites.
+enum class DemoSite : int {
+  Home = 0,
+  RemainingTicket = 1,
+  Timetable = 2,
+  Resale58 = 3,
+  Huoche = 4,
+  Huochepiao = 5,
+  Update = 6
+};
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// --config FILE, else $CORVALY_CONFIG, else $XDG_CONFIG_HOME/corvaly/corvaly.ini
+// (when it exists), else the demo defaults. A file that is named but missing,
+// unreadable or malformed throws SettingsError naming the file (and key).
+Settings loadSettings(const std::optional<QString>& configFile);
+
+// Reads one INI file over the defaults; throws SettingsError.
+Settings readSettingsFile(const QString& path);
+
+// Why a proxy address is not one that every fetch can use ("" when it is):
+// http, https, socks5 or socks5h, a host and a port, nothing after them.
+// Never quotes the address, which may hold a password.
+std::string proxyProblem(const QString& address);
+
+}  // namespace corvaly

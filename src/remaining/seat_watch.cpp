@@ -1,0 +1,94 @@
+#include "remaining/seat_watch.h"
+
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <algorithm>
+
+#include "core/gbk.h"
+
+namespace corvaly {
+
+std::vector<std::pair<std::string, std::string>> ypHitFields(const SeatHit& hit, const std::string& date) {
+  const RemainingTicketRow& r = hit.row;
+  const SeatClass& seat = kSeatClasses[hit.seatClass];
+  return {{"date", date},
+          {"trainNo", r.trainNo},
+          {"seatClass", utf8ToGbk(seat.name)},
+          {"seats", r.*seat.member},
+          {"fromStation", r.fromStation},
+          {"toStation", r.toStation},
+          {"departTime", r.departTime},
+          {"arriveTime", r.arriveTime}};
+}
+
+QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date) {
+  QJsonArray rows;
+  for (const SeatHit& hit : hits) {
+    QJsonObject row;
+    for (const auto& [name, value] : ypHitFields(hit, date))
+      row.insert(QString::fromStdString(name), toQString(value));
+    rows.append(row);
+  }
+  return rows;
+}
+
+SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double()> jitter, QObject* parent)
+    : QObject(parent),
+      job_(std::move(job)),
+      clock_(clock),
+      state_(std::make_shared<RemainingQueryState>(job_.shared)),
+      pacer_(job_.intervalSeconds, std::move(jitter)) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
+}
+
+SeatWatch::~SeatWatch() { beginYpQuery(*state_); }
+
+void SeatWatch::start() { runPass(); }
+
+void SeatWatch::stop() {
+  stopped_ = true;
+  timer_.stop();
+  beginYpQuery(*state_);
+  if (!busy()) emit settled();
+}
+
+void SeatWatch::runPass() {
+  const unsigned queryId = beginYpQuery(*state_);
+  progress_.emplace(queryId);
+  startYpQuery(RemainingQueryJob{job_.hostName, state_, queryId,
+                                 RemainingTarget::of(this, job_.shared->leaving), job_.limits},
+               job_.address);
+}
+
+void SeatWatch::updateInfo_YP(const RemainingPageReport& report) {
+  if (!progress_ || !progress_->add(report) || !progress_->done()) return;
+  if (!stopped_) {
+    endPass();
+    return;
+  }
+  progress_.reset();
+  emit settled();
+}
+
+void SeatWatch::endPass() {
+  const RemainingQueryProgress progress = *progress_;
+  progress_.reset();
+  std::vector<RemainingTicketRow> rows;
+  {
+    QMutexLocker lock(&state_->listLock);
+    rows = state_->ypList;
+  }
+  // Rows of a pass that failed part-way are still what the site said: their
+  // seats count, and only the pacing sees the failure.
+  const std::vector<SeatHit> hits = tracker_.pass(rows, job_.scope);
+  lastPassEnded_ = clock_.now();
+  nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
+  timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));
+  if (!hits.empty()) emit hitsFound(hits);
+  const QString error =
+      progress.failed() ? QString::fromStdString(progress.failures().front().error) : QString();
+  emit passEnded(!progress.failed(), error);
+}
+
+}  // namespace corvaly

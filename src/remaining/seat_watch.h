@@ -1,0 +1,81 @@
+#pragma once
+// A seat watch at work: the remaining-ticket query of its route and day, run
+// as the view and `yp` run it, pass after pass, paced by SeatWatchPacer, each
+// pass's rows handed to its SeatHitTracker. Lives on the interface thread.
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "fetch/http_fetch.h"
+#include "remaining/remaining_query.h"
+#include "remaining/seat_watch_rules.h"
+
+namespace corvaly {
+
+struct SeatWatchJob {
+  std::string hostName;  // handed to httpGet
+  std::string address;   // the first page's, as buildYpUrl gives it
+  std::string date;      // GBK yyyy-mm-dd, carried into the hits
+  FetchLimits limits;
+  SharedStatePtr shared;  // its listLock guards the watch's rows
+  SeatWatchScope scope;
+  int intervalSeconds = 60;
+};
+
+// A hit as a record: field names and GBK values, the train number among them.
+std::vector<std::pair<std::string, std::string>> ypHitFields(const SeatHit& hit, const std::string& date);
+// The hits as the alert command's rows.
+QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date);
+
+class SeatWatch : public QObject, public RemainingReceiver {
+  Q_OBJECT
+ public:
+  SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double()> jitter = randomJitter(),
+            QObject* parent = nullptr);
+  ~SeatWatch() override;  // aborts the pass in flight
+
+  // The first pass runs at once.
+  void start();
+  // No further pass; the one in flight is aborted and reports no hits.
+  void stop();
+  // A pass is in flight: its workers have not all reported yet.
+  bool busy() const { return progress_.has_value(); }
+  const SeatWatchJob& job() const { return job_; }
+  QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
+  QDateTime nextPassAt() const { return nextPassAt_; }
+  int failuresInARow() const { return pacer_.failuresInARow(); }
+
+ signals:
+  void hitsFound(const std::vector<corvaly::SeatHit>& hits);
+  // After each pass, following its hits; `error` tells why a pass failed.
+  void passEnded(bool succeeded, const QString& error);
+  // After stop(), once the aborted pass has let go of its workers.
+  void settled();
+
+ private:
+  void runPass();
+  void fetchFailed_YP(const RemainingPageReport&) override {}
+  void updateInfo_YP(const RemainingPageReport& report) override;
+  void endPass();
+
+  SeatWatchJob job_;
+  const Clock& clock_;
+  RemainingQueryStatePtr state_;
+  SeatWatchPacer pacer_;
+  SeatHitTracker tracker_;
+  std::optional<RemainingQueryProgress> progress_;  // of the pass in flight
+  bool stopped_ = false;
+  QTimer timer_;
+  QDateTime lastPassEnded_;
+  QDateTime nextPassAt_;
+};
+
+}  // namespace corvaly

@@ -1,0 +1,155 @@
+// The About window: a new instance at each opening, scrolled to the top,
+// the version of the title strip, the settings file that was read, and
+// fillers that render as indentation.
+
+#include "app/about_window.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/main_window.h"
+#include "core/gbk.h"
+#include "support/find_child.h"
+#include "widgets/text_label.h"
+
+using namespace corvaly;
+using corvaly::test::child;
+
+namespace {
+
+struct Seen {
+  QPointer<AboutWindow> window;
+  int scrollAtOpen = -1;
+  QString version;
+  QString settingsShown;  // as drawn, perhaps shortened
+  QString settingsFull;   // the tooltip
+};
+
+// Opens About through `open`, looks at it from inside its modal loop, scrolls
+// the disclaimer down and closes it.
+Seen openAndLook(const std::function<void()>& open) {
+  Seen seen;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget());
+    if (!about) return;
+    seen.window = about;
+    seen.version = about->Text_version->text();
+    seen.settingsShown = about->Text_settings->text();
+    seen.settingsFull = about->Text_settings->toolTip();
+    QScrollBar* bar = about->VertScrollBox1->verticalScrollBar();
+    seen.scrollAtOpen = bar->value();
+    bar->setValue(bar->maximum());
+    about->Button1->click();
+  });
+  open();
+  return seen;
+}
+
+}  // namespace
+
+class FormAboutTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void eachOpeningIsANewWindowScrolledToTheTop() {
+    MainWindow form(Settings::demoDefaults(), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const Seen first = openAndLook([&] { form.BitmapButton4Click(); });
+    QVERIFY(first.window.isNull());  // destroyed when closed
+    QCOMPARE(first.scrollAtOpen, 0);
+    const Seen second = openAndLook([&] { form.N9Click(); });
+    QCOMPARE(second.scrollAtOpen, 0);
+    QVERIFY(second.window.isNull());
+
+    QCOMPARE(first.version, QStringLiteral("v0.5 bate"));
+    QCOMPARE(first.settingsShown, QStringLiteral("设置：内置默认设置"));
+    QVERIFY(child<TextLabel>(form, "Text_Title")->text().endsWith(QLatin1Char(' ') + first.version));
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void layoutFacts() {
+    AboutWindow about("v0.5 bate", QString(), nullptr);
+    QCOMPARE(about.size(), QSize(455, 561));
+    QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(about.Image1->size(), QSize(110, 110));
+    QCOMPARE(about.Text3->size(), QSize(348, 173));
+    QCOMPARE(about.VertScrollBox1->size(), QSize(343, 144));
+    QCOMPARE(about.Text5->width(), 333);
+    QVERIFY(about.Text5->height() >= 500);
+    QCOMPARE(about.VertScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(about.Button1->text(), QStringLiteral("确  定"));
+    QCOMPARE(about.Button1->size(), QSize(60, 21));
+    QCOMPARE(about.Text1->text(), QStringLiteral("Corvaly"));
+    QVERIFY(!about.Text3->text().contains(QChar(0x7F)));
+    QVERIFY(!about.Text5->text().contains(QChar(0x7F)));
+  }
+
+  // The file that was read, also down a path too long for the line: its
+  // start and its file name stay in sight, the whole path is the tooltip.
+  void namesTheSettingsFileThatWasRead() {
+    QTemporaryDir dir;
+    for (const QString& folder :
+         {QStringLiteral("conf"),
+          QStringLiteral("a-rather-long-folder-name/").repeated(6) + QStringLiteral("end")}) {
+      QVERIFY(QDir(dir.path()).mkpath(folder));
+      const QString path = dir.path() + QLatin1Char('/') + folder + QStringLiteral("/corvaly.ini");
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("timetableHost=127.0.0.1:1\n");
+      file.close();
+
+      MainWindow form(readSettingsFile(path), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      const Seen seen = openAndLook([&] { form.BitmapButton4Click(); });
+      const QString expected = QStringLiteral("设置：") + QFileInfo(path).absoluteFilePath();
+      QCOMPARE(seen.settingsFull, expected);
+      QVERIFY2(seen.settingsShown.startsWith(QStringLiteral("设置：")), qPrintable(seen.settingsShown));
+      QVERIFY2(seen.settingsShown.endsWith(QStringLiteral("/corvaly.ini")), qPrintable(seen.settingsShown));
+      QCOMPARE(seen.settingsShown == expected, folder == QStringLiteral("conf"));
+    }
+  }
+
+  void featureTextStructure() {
+    const QStringList lines = toQString(aboutFeatureText()).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 8);
+    for (int i : {1, 6}) QVERIFY(lines[i].isEmpty());
+    const QString indent(3, QChar(0x7F));
+    for (int i : {0, 2, 3, 4, 5, 7}) {
+      QVERIFY2(lines[i].startsWith(indent) && lines[i][3] != QChar(0x7F), qPrintable(QString::number(i)));
+    }
+    const QString wrap = QString(4, QChar(0x7F)) + QLatin1Char(' ');
+    QCOMPARE(lines[4], indent + QStringLiteral("3.新票到达提醒，使你在工作的同时还能关注最新转") + wrap +
+                           QStringLiteral("让信息,不错过最佳购票时机；"));
+    QCOMPARE(lines[5], indent + QStringLiteral("4.自定义设置火车票过滤条件，做到不错过每一个微") + wrap +
+                           QStringLiteral("小的机会。"));
+    QVERIFY(lines[7].endsWith(QStringLiteral("  ")));
+
+    const QString disclaimer = toQString(aboutDisclaimerText());
+    QVERIFY(
+        disclaimer.startsWith(QString(39, QLatin1Char(' ')) + QStringLiteral("免责声明\r\n\r\n") + indent));
+    for (const char* clause : {"\r\n1、", "\r\n2、", "\r\n3、", "\r\n4、", "\r\n5、", "\r\n7、"})
+      QVERIFY2(disclaimer.contains(QString::fromUtf8(clause)), clause);
+    QVERIFY(!disclaimer.contains(QStringLiteral("\r\n6、")));
+  }
+
+  void fillersRenderAsIndentation() {
+    const QString shown = withCleanFillers(toQString(aboutFeatureText()));
+    QVERIFY(!shown.contains(QChar(0x7F)));
+    QVERIFY(!shown.contains(QLatin1Char('\r')));
+    const QString enSpace(1, QChar(0x2002));
+    // A filler inside a line starts an indented continuation line there.
+    QVERIFY(shown.contains(QStringLiteral("最新转\n") + enSpace.repeated(4) + QStringLiteral(" 让信息")));
+    QVERIFY(shown.startsWith(enSpace.repeated(3) + QStringLiteral("出行买票")));
+  }
+};
+
+QTEST_MAIN(FormAboutTest)
+#include "about_window_test.moc"

@@ -1,0 +1,215 @@
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "support/env_guard.h"
+
+namespace corvaly {
+namespace {
+
+class SettingsLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Nothing from the machine running the tests may leak in.
+    env_.unset("CORVALY_CONFIG");
+    env_.set("XDG_CONFIG_HOME", path("xdg").toStdString());
+  }
+
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  QString write(const QString& name, const QByteArray& content) {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    return file;
+  }
+
+  // The message of the SettingsError that reading `file` throws.
+  static std::string failureOf(const QString& file) {
+    try {
+      readSettingsFile(file);
+    } catch (const SettingsError& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+
+  QTemporaryDir dir_;
+  test::EnvGuard env_;
+};
+
+TEST_F(SettingsLoader, KeysAtTheTopAndUnderGeneral) {
+  const Settings top = readSettingsFile(write("top.ini",
+                                              "remainingTicketHost=tickets.example:8080\n"
+                                              "fallbackAddress=http://fallback.example:81/list?a=1\n"));
+  EXPECT_EQ(top.remainingTicketHost, "tickets.example:8080");
+  EXPECT_EQ(top.fallbackAddress, "http://fallback.example:81/list?a=1");
+  // Keys the file leaves out keep their defaults.
+  EXPECT_EQ(top.timetableHost, Settings::demoDefaults().timetableHost);
+
+  const Settings general = readSettingsFile(
+      write("general.ini", "; the sites\n[General]\ntimetableHost = timetable.example:9000\n"));
+  EXPECT_EQ(general.timetableHost, "timetable.example:9000");
+  EXPECT_EQ(general.remainingTicketHost, Settings::demoDefaults().remainingTicketHost);
+}
+
+TEST_F(SettingsLoader, EveryKeyIsRead) {
+  const Settings s = readSettingsFile(write("all.ini",
+                                            "remainingTicketHost=h1\ntimetableHost=h2\nresaleHost58=h3\n"
+                                            "resaleLinkHost58=h4\nresaleHostHuoche=h5\n"
+                                            "resaleHostHuochepiao=h6\nfallbackAddress=h7\n"
+                                            "updateHost=h8\nhomePage=h9\n"));
+  const std::string values[] = {s.remainingTicketHost, s.timetableHost,    s.resaleHost58,
+                                s.resaleLinkHost58,    s.resaleHostHuoche, s.resaleHostHuochepiao,
+                                s.fallbackAddress,     s.updateHost,       s.homePage};
+  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i], "h" + std::to_string(i + 1));
+}
+
+TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
+  const FetchLimits defaults = Settings::demoDefaults().fetchLimits;
+  EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
+  EXPECT_EQ(defaults.lowSpeedBytesPerSecond, 100);
+  EXPECT_EQ(defaults.lowSpeedSeconds, 30);
+  EXPECT_EQ(defaults.pageTimeoutSeconds, 60);
+  const FetchLimits read = readSettingsFile(write("limits.ini",
+                                                  "connectTimeoutSeconds=1\nlowSpeedBytesPerSecond=2\n"
+                                                  "lowSpeedSeconds=3\n[General]\npageTimeoutSeconds = 4\n"))
+                               .fetchLimits;
+  EXPECT_EQ(read.connectTimeoutSeconds, 1);
+  EXPECT_EQ(read.lowSpeedBytesPerSecond, 2);
+  EXPECT_EQ(read.lowSpeedSeconds, 3);
+  EXPECT_EQ(read.pageTimeoutSeconds, 4);
+  EXPECT_EQ(read.maxBodyBytes, kMaxBodyBytes);
+}
+
+TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
+  const Settings defaults = Settings::demoDefaults();
+  EXPECT_EQ(defaults.watchIntervalSeconds, 60);
+  EXPECT_EQ(defaults.alertCommand, "");
+  EXPECT_EQ(defaults.fetchLimits.proxy, "");
+  const Settings read = readSettingsFile(write("watch.ini",
+                                               "watchIntervalSeconds=15\n"
+                                               "alertCommand=/usr/local/bin/tell  --to me\n"
+                                               "proxy=socks5h://user:secret@127.0.0.1:1080\n"));
+  EXPECT_EQ(read.watchIntervalSeconds, 15);
+  EXPECT_EQ(read.alertCommand, "/usr/local/bin/tell  --to me");
+  EXPECT_EQ(read.fetchLimits.proxy, "socks5h://user:secret@127.0.0.1:1080");
+  for (const char* good : {"http://proxy.example:3128", "https://[::1]:443/", "socks5://10.0.0.1:1080"})
+    EXPECT_EQ(proxyProblem(QString::fromLatin1(good)), "") << good;
+}
+
+TEST_F(SettingsLoader, RefusedProxyKeepsItsPasswordOut) {
+  const std::string message = failureOf(write("proxy.ini", "proxy=ftp://user:secret@127.0.0.1:21\n"));
+  EXPECT_NE(message.find("\"proxy\""), std::string::npos) << message;
+  EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+}
+
+TEST_F(SettingsLoader, DemoDefaultsFollowThePortBase) {
+  const Settings s = Settings::demoDefaults();
+  EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
+  EXPECT_EQ(s.remainingTicketHost, "127.0.0.1:47811");
+  EXPECT_EQ(s.timetableHost, "127.0.0.1:47812");
+  EXPECT_EQ(s.resaleHost58, "127.0.0.1:47813");
+  EXPECT_EQ(s.resaleHostHuoche, "127.0.0.1:47814");
+  EXPECT_EQ(s.resaleHostHuochepiao, "127.0.0.1:47815");
+  EXPECT_EQ(s.updateHost, "127.0.0.1:47816");
+  EXPECT_EQ(Settings::demoDefaults(50000).updateHost, "127.0.0.1:50006");
+}
+
+struct BadFile {
+  const char* name;
+  QByteArray content;
+  const char* mentions;  // besides the file's path
+};
+
+TEST_F(SettingsLoader, BadFilesNameTheFileAndKey) {
+  const BadFile cases[] = {
+      {"malformed.ini", "remainingTicketHost=a\nthis is not a setting\n", "not a valid INI file"},
+      {"section.ini", "[General\nremainingTicketHost=a\n", "not a valid INI file"},
+      {"unknown.ini", "remainingTicketHost=a\nremainingTicketHots=b\n", "\"remainingTicketHots\""},
+      {"case.ini", "TimetableHost=a\n", "\"TimetableHost\""},
+      {"empty.ini", "timetableHost=a\nupdateHost=\n", "\"updateHost\" is empty"},
+      {"blank.ini", "updateHost=   \n", "\"updateHost\" is empty"},
+      {"list.ini", "homePage=a,b\n", "\"homePage\""},
+      {"spaces.ini", "homePage=a b\n", "\"homePage\""},
+      // 0 or less would lift the limit altogether.
+      {"zero.ini", "pageTimeoutSeconds=0\n", "\"pageTimeoutSeconds\" wants a whole number from 1 up"},
+      {"negative.ini", "lowSpeedSeconds=-5\n", "\"lowSpeedSeconds\" wants a whole number"},
+      {"fraction.ini", "connectTimeoutSeconds=1.5\n", "\"connectTimeoutSeconds\" wants a whole number"},
+      {"word.ini", "lowSpeedBytesPerSecond=fast\n", "\"lowSpeedBytesPerSecond\" wants a whole number"},
+      {"huge.ini", "pageTimeoutSeconds=99999999999\n", "\"pageTimeoutSeconds\" wants a whole number"},
+      {"number-list.ini", "pageTimeoutSeconds=5,6\n", "\"pageTimeoutSeconds\" holds a list"},
+      {"number-empty.ini", "lowSpeedSeconds=\n", "\"lowSpeedSeconds\" is empty"},
+      {"interval-low.ini", "watchIntervalSeconds=14\n",
+       "\"watchIntervalSeconds\" wants a whole number of seconds from 15"},
+      {"interval-word.ini", "watchIntervalSeconds=often\n", "\"watchIntervalSeconds\" wants a whole number"},
+      {"alert-list.ini", "alertCommand=/bin/notify a,b\n", "\"alertCommand\" holds a list"},
+      {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", "\"proxy\": wants http://"},
+      {"proxy-port.ini", "proxy=http://127.0.0.1\n", "\"proxy\": wants http://"},
+      {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", "\"proxy\": wants http://"},
+      {"proxy-path.ini", "proxy=http://127.0.0.1:3128/x?y\n", "\"proxy\": holds more"},
+      {"proxy-empty.ini", "proxy=\n", "\"proxy\": wants http://"},
+  };
+  for (const BadFile& c : cases) {
+    const QString file = write(c.name, c.content);
+    const std::string message = failureOf(file);
+    EXPECT_NE(message.find(file.toStdString()), std::string::npos) << c.name << ": " << message;
+    EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+  }
+}
+
+TEST_F(SettingsLoader, MissingFileOrFolderNamesIt) {
+  const QString missing = path("missing.ini");
+  EXPECT_NE(failureOf(missing).find(missing.toStdString() + ": no such file"), std::string::npos);
+
+  const QString folder = path("folder.ini");
+  QDir().mkpath(folder);
+  EXPECT_NE(failureOf(folder).find(folder.toStdString() + ": cannot be read"), std::string::npos);
+}
+
+TEST_F(SettingsLoader, FileWithoutReadRightNamesTheFile) {
+  const QString locked = write("locked.ini", "timetableHost=a\n");
+  chmod(locked.toLocal8Bit().constData(), 0);
+  if (access(locked.toLocal8Bit().constData(), R_OK) == 0)
+    GTEST_SKIP() << "running with rights that read any file";
+  EXPECT_NE(failureOf(locked).find(locked.toStdString() + ": cannot be read"), std::string::npos);
+}
+
+TEST_F(SettingsLoader, FileIsChosenInOrder) {
+  const auto hostFrom = [](const std::optional<QString>& option) {
+    return loadSettings(option).timetableHost;
+  };
+  EXPECT_EQ(hostFrom(std::nullopt), Settings::demoDefaults().timetableHost);
+
+  write("xdg/corvaly/corvaly.ini", "timetableHost=from-xdg\n");
+  EXPECT_EQ(hostFrom(std::nullopt), "from-xdg");
+
+  env_.set("CORVALY_CONFIG", write("env.ini", "timetableHost=from-env\n").toStdString());
+  EXPECT_EQ(hostFrom(std::nullopt), "from-env");
+
+  EXPECT_EQ(hostFrom(write("option.ini", "timetableHost=from-option\n")), "from-option");
+}
+
+TEST_F(SettingsLoader, NamedFileThatFailsDoesNotFallBack) {
+  write("xdg/corvaly/corvaly.ini", "timetableHost=from-xdg\n");
+  env_.set("CORVALY_CONFIG", path("gone.ini").toStdString());
+  EXPECT_THROW(loadSettings(std::nullopt), SettingsError);
+  EXPECT_THROW(loadSettings(path("also-gone.ini")), SettingsError);
+
+  env_.unset("CORVALY_CONFIG");
+  write("xdg/corvaly/corvaly.ini", "timetableHost\n");
+  EXPECT_THROW(loadSettings(std::nullopt), SettingsError);
+}
+
+}  // namespace
+}  // namespace corvaly

@@ -1,0 +1,548 @@
+// The remaining-ticket view driven through its widgets against result pages
+// served on 127.0.0.1: the input checks and their hints, a query over several
+// pages, the class boxes, a failed fetch, a new query while an older one's
+// workers still run, the double click that opens a train's timetable, and a
+// seat watch started from the grid's menu.
+
+#include "remaining/ui/remaining_view.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <map>
+#include <set>
+
+#include "app/main_window.h"
+#include "app/open_timetable.h"
+#include "core/gbk.h"
+#include "pages/demo_sites.h"
+#include "pages/remaining_site.h"
+#include "remaining/remaining_collector.h"
+#include "remaining/remaining_source.h"
+#include "support/alert_script.h"
+#include "support/curl_setup.h"
+#include "support/find_child.h"
+#include "support/local_server.h"
+#include "support/process_start.h"
+#include "support/qt_wait.h"
+#include "support/raw_server.h"
+#include "support/remaining_test_site.h"
+#include "timetable/ui/timetable_window.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/calendar_box.h"
+#include "widgets/callout.h"
+#include "widgets/check_box.h"
+#include "widgets/string_grid.h"
+#include "widgets/tab_control.h"
+#include "widgets/text_box.h"
+#include "widgets/text_label.h"
+
+using namespace corvaly;
+using corvaly::test::child;
+
+namespace {
+
+using Trains = std::multiset<std::string>;
+
+const QDate kDay(2011, 1, 20);
+
+demo::RemainingRow rowOf(const std::string& trainNo) {
+  return {"08:30", "12:40", "北京",  "上海",     trainNo,      "空调快速",
+          "北京",  "上海",  "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
+}
+
+// Result pages by route ("beijing-shanghai"): train numbers per page; the
+// page numbered failPage answers 500, a held first page waits for release.
+using FixedSite = test::RemainingTestSite;
+
+FixedSite::Route routeOf(const std::vector<std::vector<std::string>>& trainPages, int failPage = 0,
+                         bool holdFirstPage = false) {
+  FixedSite::Route route{{}, failPage, holdFirstPage};
+  for (const std::vector<std::string>& trains : trainPages) {
+    route.pages.emplace_back();
+    for (const std::string& trainNo : trains) route.pages.back().push_back(rowOf(trainNo));
+  }
+  return route;
+}
+
+// Three pages of every class, G and digit numbers among them (shown as 动车
+// and 普快), and a row without a number, which never shows.
+const std::vector<std::vector<std::string>> kBusyPages = {
+    {"K123", "D301", "G7", "T109", ""},
+    {"D305", "Z5", "1461", "C2001", "K511"},
+    {"L5001", "D307", "P8"},
+};
+const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
+                           "1461", "C2001", "K511", "L5001", "D307", "P8"};
+
+const RemainingView& ypView(const MainWindow& form) { return *child<RemainingView>(form, "LayoutCenter_YP"); }
+
+std::unique_ptr<MainWindow> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30)),
+                                      const FetchLimits& limits = {}) {
+  Settings settings = Settings::demoDefaults();
+  settings.remainingTicketHost = host;
+  settings.timetableHost = host;
+  settings.fetchLimits = limits;
+  auto form = std::make_unique<MainWindow>(settings, Clock(now));
+  form->show();
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
+  return form;
+}
+
+void enterQuery(MainWindow& form, const char* from, const char* to,
+                const QString& date = kDay.toString(Qt::ISODate)) {
+  child<TextBox>(form, "Text_yp_StartStation")->setText(utf8ToGbk(from));
+  child<TextBox>(form, "Text_yp_ArriveStation")->setText(utf8ToGbk(to));
+  child<CalendarBox>(form, "Text_yp_StartTime")->setText(fromQString(date));
+}
+
+void clickStart(MainWindow& form) {
+  QTest::mouseClick(child<QPushButton>(form, "btn_yp_start"), Qt::LeftButton);
+}
+
+void clickBox(CheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+
+// The train numbers in the grid, which must all stand above its blank rows.
+Trains gridTrains(const MainWindow& form) {
+  const StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+  Trains trains;
+  int row = 0;
+  for (; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) trains.insert(grid.cell(0, row));
+  for (; row < grid.rowCount(); ++row)
+    for (int column = 0; column < grid.columnCount(); ++column)
+      if (!grid.cell(column, row).empty()) return {"<a row below a blank one>"};
+  return trains;
+}
+
+Trains withFirstLetters(const Trains& trains, const std::string& letters) {
+  Trains kept;
+  for (const std::string& t : trains)
+    if (letters.find(t.front()) != std::string::npos) kept.insert(t);
+  return kept;
+}
+
+bool waitForTrains(const MainWindow& form, const Trains& expected) {
+  return test::waitUntil([&] { return gridTrains(form) == expected; });
+}
+
+bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "RectangleMSG")->isHidden(); }
+
+std::vector<CheckBox*> classBoxes(const MainWindow& form) {
+  return {child<CheckBox>(form, "CheckBox_yp_cj"), child<CheckBox>(form, "CheckBox_yp_dc"),
+          child<CheckBox>(form, "CheckBox_yp_zd"), child<CheckBox>(form, "CheckBox_yp_tk"),
+          child<CheckBox>(form, "CheckBox_yp_ks"), child<CheckBox>(form, "CheckBox_yp_pk"),
+          child<CheckBox>(form, "CheckBox_yp_lk")};
+}
+
+QImage pictureShown(const MainWindow& form) {
+  return child<ImageBox>(form, "Image_tooltip")->pixmap().toImage();
+}
+
+QImage picture(const MainWindow& form, int index) {
+  return form.pictures()
+      .picture(index, child<ImageBox>(form, "Image_tooltip")->size(),
+               child<ImageBox>(form, "Image_tooltip")->devicePixelRatioF())
+      .toImage();
+}
+
+// The hint stands over `box`, with this text and picture, and no query began.
+void verifyRefused(const MainWindow& form, QWidget* box, const char* text, int pictureIndex) {
+  QVERIFY(child<Callout>(form, "tooltip")->isVisible());
+  QCOMPARE(child<Callout>(form, "tooltip")->pos(),
+           box->mapTo(&form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
+  QCOMPARE(child<TextLabel>(form, "tooltip_text")->text(), QString::fromUtf8(text));
+  QCOMPARE(pictureShown(form), picture(form, pictureIndex));
+  QCOMPARE(QApplication::focusWidget(), box);
+  QCOMPARE(ypView(form).ypQuery().ypQueryId.load(), 0u);
+  QVERIFY(child<QPushButton>(form, "btn_yp_start")->isEnabled());
+  QVERIFY(!overlayShown(form));
+  QCOMPARE(child<StringGrid>(form, "StringGrid_yp_info")->rowCount(), 50);
+}
+
+// Double-clicks a grid row; a timetable window that opens is looked at and
+// closed from the event loop, so the test never hangs on it.
+struct TimetableSeen {
+  bool opened = false;
+  int tab = -1;
+  std::string train;
+};
+
+TimetableSeen doubleClickRow(MainWindow& form, int row) {
+  TimetableSeen seen;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    TimetableWindow* window = form.findChild<TimetableWindow*>();
+    if (!window) return;
+    seen = {true, window->TabControl1->itemIndex(), window->Text_skb_train->text()};
+    window->reject();
+  });
+  closer.start();
+  StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+  const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  // A window opens modally inside the double click and is closed there.
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  return seen;
+}
+
+}  // namespace
+
+class RemainingViewTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
+ private slots:
+  void emptyStationsAreRefusedOneAtATime() {
+    auto form = shownForm("127.0.0.1:1");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "Text_yp_StartStation"), "请输入出发站,或者输入车次！！",
+                  kPictureSad);
+
+    child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "Text_yp_ArriveStation"), "请输入到达站，或者车次！",
+                  kPictureSad);
+  }
+
+  void travelDayAroundMidnight_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("today, a second before midnight")
+        << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-20" << true;
+    QTest::newRow("today, at midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-20" << true;
+    QTest::newRow("tomorrow") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-21" << true;
+    QTest::newRow("yesterday, just after midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-19" << false;
+    QTest::newRow("yesterday, late") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-19" << false;
+  }
+
+  void travelDayAroundMidnight() {
+    QFETCH(QDateTime, now);
+    QFETCH(QString, date);
+    QFETCH(bool, accepted);
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123"}})}});
+    auto form = shownForm(site.host(), now);
+    enterQuery(*form, "北京", "上海", date);
+    clickStart(*form);
+    if (!accepted) {
+      verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "发车日期已过，莫非您想回到过去？",
+                    kPicturePuzzled);
+      return;
+    }
+    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 1u);
+    QVERIFY(!child<Callout>(*form, "tooltip")->isVisible());
+    QVERIFY(waitForTrains(*form, {"K123"}));
+    QVERIFY(!overlayShown(*form));
+  }
+
+  void unreadableDateIsRefusedBesideTheDateBox() {
+    auto form = shownForm("127.0.0.1:1");
+    enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
+    clickStart(*form);
+    verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "日期无效，请按 yyyy-mm-dd 填写！",
+                  kPicturePuzzled);
+  }
+
+  void queryShowsEveryPageAndClassBoxesFilterWithoutFetching() {
+    FixedSite site({{"beijing-shanghai", routeOf(kBusyPages)}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+
+    QVERIFY(waitForTrains(*form, kBusyShown));
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
+    QVERIFY(!overlayShown(*form));
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QCOMPARE(site.served("beijing-shanghai"), 3);
+    std::vector<std::string> row0;
+    for (int column = 0; column < 13; ++column)
+      row0.push_back(gbkToUtf8(child<StringGrid>(*form, "StringGrid_yp_info")->cell(column, 0)));
+    QVERIFY(kBusyShown.count(row0[0]));  // pages arrive in any order
+    QCOMPARE(row0, (std::vector<std::string>{row0[0], "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
+                                             "有", "北京 - 上海", "1463公里 - 10小时10分", "空调快速"}));
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
+    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 8 + 18);
+    QVERIFY(child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
+    QCOMPARE(gridTrains(*form), kBusyShown);
+    QCOMPARE(site.served("beijing-shanghai"), 3);
+  }
+
+  void allBoxUncheckedEmptiesTheGridAndClassesComeBackOneByOne() {
+    FixedSite site({{"beijing-shanghai", routeOf(kBusyPages)}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, kBusyShown));
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
+    QCOMPARE(ypView(*form).classFilter(), std::string());
+    QCOMPARE(gridTrains(*form), Trains());
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
+    for (CheckBox* box : classBoxes(*form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_ks"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("K"));
+    QCOMPARE(gridTrains(*form), (Trains{"K123", "K511"}));
+    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+
+    for (CheckBox* box : classBoxes(*form))
+      if (!box->isChecked()) clickBox(box);
+    QCOMPARE(ypView(*form).classFilter(), std::string("KCDZTPL"));
+    QCOMPARE(gridTrains(*form), kBusyShown);
+    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_lk"));
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
+    QCOMPARE(ypView(*form).classFilter(), std::string("CDZTKPL"));
+    QCOMPARE(gridTrains(*form), kBusyShown);
+    for (CheckBox* box : classBoxes(*form)) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
+  }
+
+  void failedFetchStaysInViewUntilTheNextQuery() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const std::string closedHost = "127.0.0.1:" + std::to_string(probe.serverPort());
+    probe.close();
+    auto form = shownForm(closedHost);
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    // The refresh after the failure sets the row count to 0 + 18.
+    QVERIFY(
+        test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+             QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+
+    clickBox(child<CheckBox>(*form, "CheckBox_yp_tk"));  // a redraw keeps the failure in view
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+             QStringLiteral("远程数据源连接失败，稍候重试......"));
+  }
+
+  // A site that sends its headers and then falls silent: the limits of the
+  // settings end the fetch, the failure shows and the connection is let go.
+  void stalledSiteShowsTheFailure() {
+    test::RawServer site(test::RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+    auto form =
+        shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3, kMaxBodyBytes, {}});
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "btn_yp_start")->isEnabled(); }));
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+             QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QVERIFY(site.allClosed());
+  }
+
+  void failedPageGivesWayToTheNextQuery() {
+    FixedSite site(
+        {{"beijing-shanghai", routeOf({{"K123"}}, 1)}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(
+        test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+             QStringLiteral("远程数据源连接失败，稍候重试......"));
+
+    enterQuery(*form, "北京", "天津");
+    clickStart(*form);
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(waitForTrains(*form, {"C2001", "D301"}));
+    QVERIFY(!overlayShown(*form));
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+  }
+
+  void enterInTrainBoxStartsANewQueryThatOlderPagesLeaveAlone() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K1", "K2"}, {"K3"}}, 2, true)},
+                    {"beijing-tianjin", routeOf({{"C2001"}, {"D301", "T5"}}, 0, true)}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+
+    enterQuery(*form, "北京", "天津");
+    QTest::keyClick(child<TextBox>(*form, "Text_yp_Train"), Qt::Key_Return);
+    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 2u);
+
+    // The new query aborted the older one's transfer, perhaps before its
+    // request went out: its first page reports a failure that reaches no
+    // row, and its further pages are never asked for. Nothing of it may show
+    // while the new one waits for its first page.
+    QSignalSpy olderPages(&ypView(*form), &RemainingView::pageReported);
+    site.release("beijing-shanghai");
+    QTRY_COMPARE_WITH_TIMEOUT(olderPages.count(), 1, 20000);
+    QVERIFY(site.served("beijing-shanghai") <= 1);
+    QCOMPARE(gridTrains(*form), Trains());
+    QVERIFY(overlayShown(*form));
+    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+
+    site.release("beijing-tianjin");
+    QVERIFY(waitForTrains(*form, {"C2001", "D301", "T5"}));
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 3 + 18);
+    QVERIFY(!overlayShown(*form));
+    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    const RemainingQueryState& query = ypView(*form).ypQuery();
+    QMutexLocker lock(&query.listLock);
+    QCOMPARE(query.ypList.size(), size_t{3});
+  }
+
+  // The command line runs the same query through the same workers and filter:
+  // both must list the same rows, in whatever order the pages came.
+  void gridHoldsTheRowsTheCommandLineListsOnTheDemoSite() {
+    test::LocalServer site;
+    demo::registerRemainingSite(site.server(), {});
+    site.start();
+    const std::string day = fromQString(kDay.toString(Qt::ISODate));
+    const auto cliState = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
+    QVERIFY(!runYpQuery(site.host(), cliState,
+                        buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), day, ""))
+                 .failed());
+    std::multiset<std::vector<std::string>> expected;
+    for (const RemainingTicketRow& record : collectShownYp(*cliState, kInitialYpClassFilter))
+      expected.insert(ypFieldValues(record));
+    QVERIFY(expected.size() > 25);  // more than one page
+
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    const auto gridRows = [&] {
+      std::multiset<std::vector<std::string>> rows;
+      const StringGrid& grid = *child<StringGrid>(*form, "StringGrid_yp_info");
+      for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < 13; ++column) cells.push_back(grid.cell(column, row));
+        rows.insert(cells);
+      }
+      return rows;
+    };
+    QVERIFY(test::waitUntil([&] { return gridRows() == expected; }));
+    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(),
+             static_cast<int>(expected.size()) + 18);
+  }
+
+  void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    QTemporaryDir dir;
+    const std::string alertCommand = test::appendingAlertCommand(dir);
+    QVERIFY(!alertCommand.empty());
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = site.host();
+    settings.alertCommand = alertCommand;
+    MainWindow form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    enterQuery(form, "北京", "上海");
+    clickStart(form);
+    QVERIFY(waitForTrains(form, {"K123", "T109"}));
+    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+
+    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
+    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+    const std::string train = grid.cell(0, 0);
+    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
+    QMenu* menu = child<QMenu>(form, "PopupMenu_yp");
+    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QCOMPARE(menu->actions(), QList<QAction*>{child<QAction>(form, "N_yp_watch")});
+    QCOMPARE(child<QAction>(form, "N_yp_watch")->text(), QStringLiteral("有票提醒"));
+    QList<bool> tickedAtFirst;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        tickedAtFirst << box->isChecked();
+        box->setChecked(box->objectName() == "CheckBox_watch_hardSleeper");
+      }
+      dialog->accept();
+    });
+    menu->hide();
+    child<QAction>(form, "N_yp_watch")->trigger();
+    QCOMPARE(tickedAtFirst, QList<bool>(5, true));
+    QCOMPARE(form.seatWatchCount(), 1);
+    QVERIFY(child<QAction>(form, "N12")->isVisible());
+
+    // The first pass runs at once and finds the seats of 硬卧 (5).
+    QSignalSpy balloons(&form, &MainWindow::balloonShown);
+    const QString hit = QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5";
+    if (form.trayAvailable()) {
+      QVERIFY(balloons.wait(10000));
+      QCOMPARE(balloons.at(0).at(1).toString(), hit);
+    } else {
+      QVERIFY(QTest::qWaitFor([&] { return form.findChild<QMessageBox*>("MessageBox_watch") != nullptr; },
+                              10000));
+      QCOMPARE(form.findChild<QMessageBox*>("MessageBox_watch")->text(), hit);
+    }
+    QCOMPARE(site.served("beijing-shanghai"), 2);
+    TextLabel* footer = child<TextLabel>(form, "Text_watch");
+    QVERIFY(footer->isVisible());
+    QCOMPARE(footer->text(), QStringLiteral("有票提醒 1 个 · 上次查询 08:30:00"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          QFile alerts(dir.filePath("alerts"));
+          return alerts.open(QIODevice::ReadOnly) && alerts.readAll().endsWith("\n");
+        },
+        10000));
+    QFile alerts(dir.filePath("alerts"));
+    QVERIFY(alerts.open(QIODevice::ReadOnly));
+    const QJsonObject alert = QJsonDocument::fromJson(alerts.readAll()).object();
+    QCOMPARE(alert.value("kind").toString(), QStringLiteral("watch"));
+    QCOMPARE(alert.value("rows").toArray().size(), 1);
+    QCOMPARE(alert.value("rows").toArray().at(0).toObject().value("seatClass").toString(),
+             QStringLiteral("硬卧"));
+
+    child<QAction>(form, "N12")->trigger();
+    QCOMPARE(form.seatWatchCount(), 0);
+    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+    QVERIFY(!footer->isVisible());
+  }
+
+  void doubleClickOpensTheTimetableOnlyOnATrain() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"D301", "K123"}})}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"D301", "K123"}));
+
+    QVERIFY(!doubleClickRow(*form, 3).opened);
+
+    const TimetableSeen seen = doubleClickRow(*form, 1);
+    QVERIFY(seen.opened);
+    QCOMPARE(seen.tab, 1);
+    QCOMPARE(seen.train, child<StringGrid>(*form, "StringGrid_yp_info")->cell(0, 1));
+    QVERIFY(form->findChildren<TimetableWindow*>().isEmpty());
+  }
+};
+
+QTEST_MAIN(RemainingViewTest)
+#include "remaining_view_test.moc"

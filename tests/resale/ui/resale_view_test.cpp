@@ -1,0 +1,545 @@
+// The resale view driven through the real main window against the three
+// boards served on 127.0.0.1: the checks before a start, the states of the
+// start button, the fields and the tray item 终止搜票, a single pass, opening
+// posts and removing the opened ones, the seat filter and newResaleFound,
+// and the timetable window from the grid's menu.
+
+#include "resale/ui/resale_view.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <mutex>
+
+#include "app/main_window.h"
+#include "core/alert_command.h"
+#include "core/gbk.h"
+#include "pages/resale_sites.h"
+#include "support/alert_script.h"
+#include "support/curl_setup.h"
+#include "support/find_child.h"
+#include "support/local_server.h"
+#include "support/process_start.h"
+#include "timetable/ui/timetable_window.h"
+#include "widgets/calendar_box.h"
+#include "widgets/callout.h"
+#include "widgets/check_box.h"
+#include "widgets/combo_box.h"
+#include "widgets/picture_button.h"
+#include "widgets/string_grid.h"
+#include "widgets/tab_control.h"
+#include "widgets/text_box.h"
+#include "widgets/text_label.h"
+#include "widgets/visual_tag.h"
+
+using namespace corvaly;
+using corvaly::test::child;
+
+namespace {
+
+const QDateTime kNow(QDate(2011, 1, 6), QTime(10, 5));
+
+demo::ResalePost post(const std::string& id, const std::string& trainNo, const std::string& seat,
+                      int day = 20) {
+  return {
+      id, trainNo, "北京", "上海", seat, 2, QDate(2011, 1, day), QDateTime(QDate(2011, 1, 6), QTime(9, 10))};
+}
+
+// The three boards, each listing the posts a test gives it. Board 1 links
+// its posts with file:// when asked, as a hostile page might.
+class Boards {
+ public:
+  Boards() {
+    boards_[0].server().Get(R"(/huochepiao/.*)", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      std::string page = demo::resale58Page("link.test", posts_[0]);
+      if (fileLinks58_)
+        for (std::size_t at; (at = page.find("http://link.test")) != std::string::npos;)
+          page.replace(at, std::string("http://link.test").size(), "file://");
+      res.set_content(page, "text/html");
+    });
+    boards_[1].server().Get("/piao/ticketsearch.php",
+                            [this](const httplib::Request&, httplib::Response& res) {
+                              std::lock_guard lock(mutex_);
+                              res.set_content(demo::resaleHuochePage("huoche.test", posts_[1]), "text/html");
+                            });
+    boards_[2].server().Get("/search.asp", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      res.set_content(demo::resaleHuochepiaoPage(posts_[2]), "text/html");
+    });
+    for (test::LocalServer& board : boards_) board.start();
+  }
+
+  void set(int board, std::vector<demo::ResalePost> posts) {
+    std::lock_guard lock(mutex_);
+    posts_[board] = std::move(posts);
+  }
+  void linkBoard1WithFiles() {
+    std::lock_guard lock(mutex_);
+    fileLinks58_ = true;
+  }
+
+  Settings settings() const {
+    Settings s = Settings::demoDefaults();
+    s.resaleHost58 = boards_[0].host();
+    s.resaleLinkHost58 = "link.test";
+    s.resaleHostHuoche = boards_[1].host();
+    s.resaleHostHuochepiao = boards_[2].host();
+    s.fallbackAddress = boards_[1].url("/");
+    s.timetableHost = test::closedHost();
+    return s;
+  }
+
+ private:
+  test::LocalServer boards_[3];
+  std::mutex mutex_;
+  std::vector<demo::ResalePost> posts_[3];
+  bool fileLinks58_ = false;
+};
+
+// Two posts on each board, every train number once.
+void fillBoards(Boards& boards) {
+  boards.set(0, {post("a1", "G1", "二等座"), post("a2", "K2", "硬卧")});
+  boards.set(1, {post("b1", "D3", "无座"), post("b2", "T4", "硬卧")});
+  boards.set(2, {post("c1", "Z5", "一等座"), post("c2", "G6", "软卧", 21)});
+}
+
+// The main window on the resale view, its opener recording instead of
+// opening a browser.
+struct Window {
+  explicit Window(Boards& boards) : Window(boards.settings()) {}
+  explicit Window(const Settings& settings) : form(settings, Clock(kNow)) {
+    view = child<ResaleView>(form, "LayoutCenter_SP");
+    view->setUrlOpener([this](const QUrl& url) { opened.push_back(url); });
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form)) qWarning("main window not active");
+    QTest::mouseClick(child<QWidget>(form, "btn_sp"), Qt::LeftButton);
+  }
+
+  TextBox* box(const char* name) const { return child<TextBox>(form, name); }
+  StringGrid& grid() const { return *child<StringGrid>(form, "StringGrid_SP_info"); }
+  PictureButton& button() const { return *child<PictureButton>(form, "btn_sp_start"); }
+  const QTimer& timer() const { return *child<QTimer>(form, "Timer_SP_Loop"); }
+  QAction& item(const char* name) const { return *child<QAction>(form, name); }
+
+  void enterRoute(const char* from, const char* to, const char* date = "") {
+    box("Text_sp_StartStation")->setText(utf8ToGbk(from));
+    box("Text_sp_ArriveStation")->setText(utf8ToGbk(to));
+    child<CalendarBox>(form, "Text_sp_StartTime")->setText(utf8ToGbk(date));
+  }
+  void setAutoCollect(bool on) { child<CheckBox>(form, "isAutoSP")->setChecked(on); }
+  void clickStart() { QTest::mouseClick(&button(), Qt::LeftButton); }
+  void chooseSeat(const char* utf8) {
+    ComboBox& seats = *child<ComboBox>(form, "sp_seatType");
+    seats.setCurrentIndex(seats.findText(QString::fromUtf8(utf8)));
+  }
+
+  // The train numbers of the grid's rows, top to bottom.
+  QStringList trains() const {
+    QStringList shown;
+    for (int row = 0; row < grid().rowCount(); ++row) shown << toQString(grid().cell(2, row));
+    return shown;
+  }
+  int rowOf(const char* trainNo) const { return static_cast<int>(trains().indexOf(QLatin1String(trainNo))); }
+  QString markOf(const char* trainNo) const { return toQString(grid().cell(1, rowOf(trainNo))); }
+  void select(int row) {
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                      grid().visualRect(grid().model()->index(row, 2)).center());
+  }
+
+  // The picture of the start button, as an index into the window's pictures.
+  int picture() const {
+    const QImage shown = button().icon().pixmap(button().iconSize()).toImage();
+    for (int index = 0; index <= kPictureGrin; ++index)
+      if (form.pictures().picture(index, button().iconSize(), button().devicePixelRatioF()).toImage() ==
+          shown)
+        return index;
+    return -1;
+  }
+
+  bool inputsEnabled() const {
+    const bool start = box("Text_sp_StartStation")->isEnabled();
+    if (box("Text_sp_ArriveStation")->isEnabled() != start || box("text_train_sp")->isEnabled() != start)
+      qFatal("the three route fields disagree");
+    return start;
+  }
+
+  MainWindow form;
+  ResaleView* view = nullptr;
+  std::vector<QUrl> opened;
+};
+
+// One pass started with the button (the lists emptied first) or with Enter
+// in the train box (the lists kept), until all three boards have handed over.
+enum class StartBy { Button, Enter };
+
+void collectOnce(Window& w, StartBy by = StartBy::Button) {
+  QSignalSpy reported(w.view, &ResaleView::sourceReported);
+  if (by == StartBy::Button)
+    w.clickStart();
+  else
+    QTest::keyClick(w.box("text_train_sp"), Qt::Key_Return);
+  QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
+}
+
+struct Shown {
+  QString caption;
+  int tag;
+  int picture;
+  bool timerOn;
+  bool trayStop;
+  bool inputs;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const Window& w) {
+  return {toQString(w.button().caption()), tagOf(&w.button()), w.picture(), w.timer().isActive(),
+          w.item("N5").isEnabled(),        w.inputsEnabled()};
+}
+
+const Shown kIdle{QStringLiteral("开始搜集"), 0, kPictureArrow, false, false, true};
+
+}  // namespace
+
+namespace QTest {
+template <>
+char* toString(const Shown& s) {
+  return qstrdup(QStringLiteral("%1 tag %2 picture %3 timer %4 N5 %5 inputs %6")
+                     .arg(s.caption)
+                     .arg(s.tag)
+                     .arg(s.picture)
+                     .arg(s.timerOn)
+                     .arg(s.trayStop)
+                     .arg(s.inputs)
+                     .toUtf8()
+                     .constData());
+}
+}  // namespace QTest
+
+class ResaleViewTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
+ private slots:
+  void startIsCheckedFirst_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("train");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("hintAt");  // the box with the hint or the focus; empty: started
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("picture");
+    QTest::newRow("nothing given") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "Text_sp_StartStation"
+                                   << "" << -1;
+    QTest::newRow("departure alone") << "北京"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "Text_sp_ArriveStation"
+                                     << "请输入到达站，或者车次！" << int(kPictureSad);
+    QTest::newRow("yesterday") << "北京"
+                               << "上海"
+                               << ""
+                               << "2011-01-05"
+                               << "Text_sp_StartTime"
+                               << "发车日期已过，莫非您想回到过去？" << int(kPicturePuzzled);
+    QTest::newRow("a date the box cannot read") << "北京"
+                                                << "上海"
+                                                << ""
+                                                << "2011-02-30"
+                                                << "Text_sp_StartTime"
+                                                << "日期无效，请按 yyyy-mm-dd 填写！" << int(kPicturePuzzled);
+    QTest::newRow("today") << "北京"
+                           << "上海"
+                           << ""
+                           << "2011-01-06"
+                           << ""
+                           << "" << -1;
+    QTest::newRow("a train alone") << ""
+                                   << ""
+                                   << "G1"
+                                   << ""
+                                   << ""
+                                   << "" << -1;
+  }
+
+  void startIsCheckedFirst() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, train);
+    QFETCH(QString, date);
+    QFETCH(QString, hintAt);
+    QFETCH(QString, hint);
+    QFETCH(int, picture);
+    Boards boards;
+    Window w(boards);
+    w.enterRoute(from.toUtf8().constData(), to.toUtf8().constData(), date.toUtf8().constData());
+    w.box("text_train_sp")->setText(fromQString(train));
+    w.clickStart();
+
+    const Callout& tooltip = *child<Callout>(w.form, "tooltip");
+    if (hintAt.isEmpty()) {
+      QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+      QVERIFY(!tooltip.isVisible());
+      return;
+    }
+    QCOMPARE(shown(w), kIdle);
+    QWidget* box = child<QWidget>(w.form, hintAt.toLatin1().constData());
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(tooltip.isVisible(), !hint.isEmpty());
+    if (hint.isEmpty()) return;
+    QCOMPARE(tooltip.pos(), box->mapTo(&w.form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
+    QCOMPARE(child<TextLabel>(w.form, "tooltip_text")->text(), hint);
+    const ImageBox& image = *child<ImageBox>(w.form, "Image_tooltip");
+    QCOMPARE(image.pixmap().toImage(),
+             w.form.pictures().picture(picture, image.size(), image.devicePixelRatioF()).toImage());
+  }
+
+  // Collecting, stopped from the tray, started again and stopped with the
+  // button: what the button, the fields, the timer and 终止搜票 show, and
+  // that the button empties the lists while the grid keeps its rows.
+  void statesOfCollectingAndItsStops() {
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    w.enterRoute("北京", "上海");
+    collectOnce(w);
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+    QCOMPARE(w.timer().interval(), 5000);
+    QCOMPARE(w.grid().rowCount(), 6);
+
+    w.item("N5").trigger();
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 0, kPicturePuzzled, false, false, false}));
+
+    boards.set(2, {});
+    collectOnce(w);  // the button starts again, the lists emptied first
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+    QCOMPARE(w.grid().rowCount(), 4);
+    QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
+
+    w.clickStart();
+    QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true}));
+    QCOMPARE(w.grid().rowCount(), 4);
+    w.select(w.rowOf("G1"));
+    w.item("N1").trigger();
+    QVERIFY(w.opened.empty());
+    QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
+  }
+
+  // Without 自动搜集转让车票 one pass runs: the button is idle at once and
+  // 终止搜票 stays enabled, while the workers still fill the grid.
+  void singlePassEndsAtOnce() {
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    QSignalSpy reported(w.view, &ResaleView::sourceReported);
+    w.clickStart();
+    QTRY_COMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, true, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
+    QCOMPARE(w.trains().size(), 6);
+    for (int row = 0; row < 6; ++row) QCOMPARE(toQString(w.grid().cell(1, row)), QStringLiteral("新"));
+  }
+
+  // Opening a post drops its 新; 删除旧信息 removes the opened posts for
+  // good, and a row opened afterwards opens the post it shows. A post whose
+  // address is not a web address loses its 新 but goes nowhere.
+  void openedPostsLoseTheirMarkAndGoForGood() {
+    Boards boards;
+    fillBoards(boards);
+    boards.linkBoard1WithFiles();
+    Window w(boards);
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+
+    w.select(w.rowOf("T4"));
+    w.item("N1").trigger();
+    QCOMPARE(w.opened.size(), size_t{1});
+    QCOMPARE(w.opened.back(), QUrl(QStringLiteral("http://huoche.test/piao/sell/b2.html")));
+    QCOMPARE(w.markOf("T4"), QString());
+    QCOMPARE(w.markOf("D3"), QStringLiteral("新"));
+
+    const QRect cell = w.grid().visualRect(w.grid().model()->index(w.rowOf("Z5"), 2));
+    QTest::mouseClick(w.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(w.opened.size(), size_t{2});
+    QCOMPARE(w.opened.back().path(), QStringLiteral("/zr/c1.html"));
+    QCOMPARE(w.markOf("Z5"), QString());
+
+    w.select(w.rowOf("K2"));
+    w.item("N1").trigger();
+    QCOMPARE(w.opened.size(), size_t{2});  // file:// stays away from the desktop
+    QCOMPARE(w.markOf("K2"), QString());
+
+    w.item("N4").trigger();
+    QStringList left = w.trains();
+    left.sort();
+    QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
+
+    // Every row is tied to its own post, whatever moved up into it.
+    const struct {
+      const char* train;
+      const char* path;
+    } rows[] = {{"G6", "/zr/c2.html"}, {"D3", "/piao/sell/b1.html"}};
+    for (const auto& row : rows) {
+      w.select(w.rowOf(row.train));
+      w.item("N1").trigger();
+      QCOMPARE(w.opened.back().path(), QLatin1String(row.path));
+    }
+
+    // A later pass brings none of the removed posts back.
+    collectOnce(w, StartBy::Enter);
+    left = w.trains();
+    left.sort();
+    QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
+  }
+
+  // The seat choice and the date redraw the grid; newResaleFound rises when
+  // a post reaches the grid for the first time, also one that a wider choice
+  // reveals, and never for a post drawn before.
+  void filtersAndNewResaleFound() {
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    child<QTimer>(w.form, "TimerClearM")->stop();  // the test reads the flag itself
+    std::atomic<int>& found = w.form.sharedState()->newResaleFound;
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    w.chooseSeat("硬卧");
+    collectOnce(w);
+    QStringList trains = w.trains();
+    trains.sort();
+    QCOMPARE(trains, (QStringList{"K2", "T4"}));
+    QCOMPARE(found.exchange(0), 1);
+
+    w.chooseSeat("全部");
+    QCOMPARE(w.trains().size(), 6);
+    QCOMPARE(found.exchange(0), 1);
+
+    w.chooseSeat("站票");
+    QCOMPARE(w.trains(), QStringList{"D3"});
+    w.chooseSeat("软座/一等座");
+    QCOMPARE(w.trains(), QStringList{"Z5"});
+    QCOMPARE(found.load(), 0);
+
+    child<CalendarBox>(w.form, "Text_sp_StartTime")->setText("2011-01-21");
+    w.chooseSeat("全部");
+    QCOMPARE(w.trains(), QStringList{"G6"});
+    child<CalendarBox>(w.form, "Text_sp_StartTime")->setText("");
+    w.select(w.rowOf("G6"));
+    w.item("N1").trigger();
+    QCOMPARE(w.trains().size(), 6);
+    QCOMPARE(found.load(), 0);
+
+    boards.set(1, {post("b1", "D3", "无座"), post("b2", "T4", "硬卧"), post("b3", "D7", "二等座")});
+    collectOnce(w, StartBy::Enter);
+    QCOMPARE(w.trains().size(), 7);
+    QCOMPARE(w.markOf("D7"), QStringLiteral("新"));
+    QCOMPARE(w.markOf("G6"), QString());  // opened before, not new again
+    QCOMPARE(found.load(), 1);
+
+    QSignalSpy balloons(&w.form, &MainWindow::balloonShown);
+    w.form.TimerClearMTimer();
+    QCOMPARE(balloons.count(), 1);
+    QCOMPARE(found.load(), 0);
+  }
+
+  // Posts go to the alert command when a redraw first shows them, with their
+  // fields and address; showing them again sends nothing.
+  void firstShownPostsGoToTheAlertCommand() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
+    Boards boards;
+    fillBoards(boards);
+    QTemporaryDir dir;
+    const std::string alertCommand = test::appendingAlertCommand(dir);
+    QVERIFY(!alertCommand.empty());
+    Settings settings = boards.settings();
+    settings.alertCommand = alertCommand;
+    Window w(settings);
+    const auto alertedTrains = [&] {
+      QStringList trains;
+      QFile alerts(dir.filePath("alerts"));
+      if (!alerts.open(QIODevice::ReadOnly)) return trains;
+      for (const QByteArray& line : alerts.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        const QJsonObject alert = QJsonDocument::fromJson(line).object();
+        if (alert.value("kind").toString() != QStringLiteral("resale"))
+          return QStringList{"not a resale alert"};
+        for (const QJsonValue row : alert.value("rows").toArray()) {
+          const QJsonObject post = row.toObject();
+          if (!post.value("postURL").toString().startsWith("http://") ||
+              post.value("sourceName").toString().isEmpty())
+            return QStringList{"a post without its address or board"};
+          trains << post.value("trainNo").toString();
+        }
+      }
+      trains.sort();
+      return trains;
+    };
+
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    w.chooseSeat("硬卧");
+    collectOnce(w);
+    QTRY_COMPARE_WITH_TIMEOUT(alertedTrains(), (QStringList{"K2", "T4"}), 20000);
+
+    w.chooseSeat("全部");
+    QTRY_COMPARE_WITH_TIMEOUT(alertedTrains(), (QStringList{"D3", "G1", "G6", "K2", "T4", "Z5"}), 20000);
+    w.chooseSeat("硬卧");
+    QTRY_VERIFY_WITH_TIMEOUT(w.form.alertRunner().idle(), 20000);
+    QCOMPARE(alertedTrains().size(), 6);
+  }
+
+  // 列车信息 opens the timetable window on its train tab for the selected
+  // row's train, and does nothing without a selected row.
+  void trainItemOpensTheTimetable() {
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+
+    bool opened = false;
+    int tab = -1;
+    std::string train;
+    const auto closeWhenOpen = [&] {
+      QTimer::singleShot(0, &w.form, [&] {
+        TimetableWindow* window = w.form.findChild<TimetableWindow*>();
+        if (!window) return;
+        opened = true;
+        tab = window->TabControl1->itemIndex();
+        train = window->Text_skb_train->text();
+        window->reject();
+      });
+    };
+    closeWhenOpen();
+    w.item("N2").trigger();
+    QVERIFY(!opened);
+
+    w.select(w.rowOf("K2"));
+    closeWhenOpen();
+    w.item("N2").trigger();
+    QVERIFY(opened);
+    QCOMPARE(tab, 1);
+    QCOMPARE(train, std::string("K2"));
+    QVERIFY(w.form.findChildren<TimetableWindow*>().isEmpty());
+  }
+};
+
+QTEST_MAIN(ResaleViewTest)
+#include "resale_view_test.moc"

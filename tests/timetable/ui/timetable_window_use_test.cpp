@@ -1,0 +1,244 @@
+// The timetable window as a new user meets it: a failed fetch shows as a
+// failure, not as a route without trains; the grids give their spare width to
+// texts that would be cut; the tabs and the two 查  询 buttons make sense to a
+// screen reader.
+
+#include <QAccessible>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+#include "app/main_window.h"
+#include "core/gbk.h"
+#include "pages/demo_trains.h"
+#include "pages/timetable_site.h"
+#include "support/curl_setup.h"
+#include "support/local_server.h"
+#include "timetable/ui/timetable_window.h"
+#include "widgets/string_grid.h"
+#include "widgets/tab_control.h"
+#include "widgets/text_box.h"
+#include "widgets/text_label.h"
+
+using namespace corvaly;
+
+namespace {
+
+constexpr int kWait = 20000;
+// The stand-in timetable site.
+class Site {
+ public:
+  Site() {
+    server_.server().Get("/chaxun/result.asp", [this](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(
+          demo::timetableStationsPage(host(), gbkToUtf8(demo::rawQueryValue(req.target, "txtChuFa")),
+                                      gbkToUtf8(demo::rawQueryValue(req.target, "txtDaoDa"))),
+          "text/html");
+    });
+    server_.server().Get("/chaxun/resultc.asp", [this](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(
+          demo::timetableTrainPage(host(), gbkToUtf8(demo::rawQueryValue(req.target, "txtCheCi"))),
+          "text/html");
+    });
+    server_.start();
+  }
+  std::string host() const { return server_.host(); }
+
+ private:
+  test::LocalServer server_;
+};
+
+// A train with sleepers, whose price lists are the widest texts.
+std::string sleeperTrain() {
+  for (const demo::DemoTrain& t : demo::demoTrains())
+    if (t.trainClass == demo::DemoTrainClass::K) return t.number;
+  return {};
+}
+
+int widestText(const StringGrid& grid, int column) {
+  int widest = 0;
+  for (int row = 0; row < grid.rowCount(); ++row)
+    widest = std::max(widest, grid.fontMetrics().horizontalAdvance(
+                                  QString::fromStdString(gbkToUtf8(grid.cell(column, row)))));
+  return widest;
+}
+
+bool gridIsBlank(const StringGrid& grid) {
+  for (int row = 0; row < grid.rowCount(); ++row)
+    for (int column = 0; column < grid.columnCount(); ++column)
+      if (!grid.cell(column, row).empty()) return false;
+  return true;
+}
+
+QAccessibleInterface* face(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
+}  // namespace
+
+class FormSKBUseTest : public QObject {
+  Q_OBJECT
+
+ public:
+  static void initMain() { test::setUpCurl(); }
+
+ private:
+  Site site_;
+  // Owns the picture list the window's alert draws from.
+  std::unique_ptr<MainWindow> owner_;
+
+  std::unique_ptr<TimetableWindow> shownWindow(const std::string& host) {
+    auto w = std::make_unique<TimetableWindow>(host, owner_->sharedState(), owner_->pictures(), nullptr);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qWarning("timetable window not exposed");
+    return w;
+  }
+
+  // Starts the query of a tab: the station pair, or the train when `to` is
+  // null; the button of the tab comes back.
+  static QPushButton* query(TimetableWindow& w, const char* from, const char* to) {
+    if (to) {
+      w.TabControl1->setItemIndex(0);
+      w.Text_skb_StartStation->setText(utf8ToGbk(from));
+      w.TextBoxClearBtn2->setText(utf8ToGbk(to));
+      w.btn_skb_zz->click();
+      return w.btn_skb_zz;
+    }
+    w.TabControl1->setItemIndex(1);
+    w.Text_skb_train->setText(utf8ToGbk(from));
+    w.btn_skb_CC->click();
+    return w.btn_skb_CC;
+  }
+
+ private slots:
+  void initTestCase() { owner_ = std::make_unique<MainWindow>(Settings::demoDefaults(), Clock()); }
+  void cleanupTestCase() { owner_.reset(); }
+
+  void fetchFailureShowsInTheAlert_data() {
+    QTest::addColumn<bool>("siteThere");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");  // empty: a by-train query for `from`
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("stations, no site") << false << "北京"
+                                       << "上海" << true;
+    QTest::newRow("train, no site") << false << "K47"
+                                    << "" << true;
+    QTest::newRow("stations, page without rows") << true << "北京"
+                                                 << "不存在站" << false;
+    QTest::newRow("train, page without rows") << true << "X1"
+                                              << "" << false;
+  }
+  void fetchFailureShowsInTheAlert() {
+    QFETCH(bool, siteThere);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, failed);
+    auto w = shownWindow(siteThere ? site_.host() : test::closedHost());
+    const bool byTrain = to.isEmpty();
+    StringGrid& grid = byTrain ? *w->StringGrid_skb_CC : *w->StringGrid_skb_zz;
+    grid.setCell(0, 0, "old");
+
+    QPushButton* button = query(*w, from.toUtf8().constData(), byTrain ? nullptr : to.toUtf8().constData());
+    QVERIFY(!button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+
+    // The grid as after any result: nothing, then the 18 blank rows.
+    QCOMPARE(grid.rowCount(), 18);
+    QVERIFY(gridIsBlank(grid));
+    QCOMPARE(w->Rectangle_MSG->isVisible(), failed);
+    if (!failed) return;
+    QVERIFY(w->Layout_skb_Alert->isVisible());
+    QVERIFY(!w->Layout_skb_msg->isVisible());
+    QCOMPARE(w->text_alert_msg->text(), QStringLiteral("        时刻表获取失败，稍后再试！"));
+    QVERIFY(!w->Image_Alert->pixmap().isNull());
+    QCOMPARE(face(w->Image_Alert)->text(QAccessible::Description), QStringLiteral("难过的脸"));
+    QCOMPARE(face(w->Rectangle_MSG)->text(QAccessible::Name), QStringLiteral("时刻表获取失败，稍后再试！"));
+  }
+
+  // The alert stays until the next query, which shows the busy view in its
+  // place, or an input error, which shows its own alert.
+  void failureGivesWayToTheNextQuery() {
+    auto w = shownWindow(test::closedHost());
+    QPushButton* button = query(*w, "北京", "上海");
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+    QVERIFY(w->Layout_skb_Alert->isVisible());
+
+    query(*w, "北京", "");
+    QVERIFY(w->Layout_skb_Alert->isVisible());
+    QCOMPARE(w->text_alert_msg->text(), QStringLiteral("        出发站和到达站都不能为空！"));
+    QCOMPARE(face(w->Image_Alert)->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
+
+    query(*w, "北京", "上海");
+    QVERIFY(w->Layout_skb_msg->isVisible() && !w->Layout_skb_Alert->isVisible());
+    QCOMPARE(face(w->Rectangle_MSG)->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+    QVERIFY(w->Layout_skb_Alert->isVisible());
+  }
+
+  // The given widths hold at the start; rows whose texts are wider take the
+  // room right of the last column, and no more.
+  void gridsGiveTheirSpareWidthToCutTexts() {
+    auto w = shownWindow(site_.host());
+    for (StringGrid* grid : {w->StringGrid_skb_zz, w->StringGrid_skb_CC}) {
+      std::vector<int> given;
+      for (int c = 0; c < grid->columnCount(); ++c) given.push_back(grid->columnWidth(c));
+      QCOMPARE(given[6], 65);  // 运行时间
+      QCOMPARE(given[9], 85);  // 硬卧上/中/下
+
+      const std::string train = sleeperTrain();
+      QPushButton* button =
+          grid == w->StringGrid_skb_zz ? query(*w, "北京", "上海") : query(*w, train.c_str(), nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+      QVERIFY(!grid->cell(0, 0).empty());
+
+      int total = 0;
+      bool widened = false;
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        QVERIFY(grid->columnWidth(c) >= given[c]);
+        widened = widened || grid->columnWidth(c) > given[c];
+        total += grid->columnWidth(c);
+      }
+      QVERIFY(widened);
+      QVERIFY(total <= grid->viewport()->width());
+      for (int c = 0; c < grid->columnCount(); ++c)
+        QVERIFY2(grid->columnWidth(c) >= widestText(*grid, c) || total == grid->viewport()->width(),
+                 qPrintable(QStringLiteral("column %1: %2 for %3")
+                                .arg(c)
+                                .arg(grid->columnWidth(c))
+                                .arg(widestText(*grid, c))));
+    }
+  }
+
+  void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
+    auto w = shownWindow(site_.host());
+    QAccessibleInterface* bar = face(w->TabControl1->tabBar());
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->childCount(), 2);
+    const auto selectedTabs = [&] {
+      QStringList selected;
+      for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* tab = bar->child(i);
+        if (tab->role() != QAccessible::PageTab || !tab->state().selectable)
+          return QStringList{QStringLiteral("?")};
+        if (tab->state().selected) selected << tab->text(QAccessible::Name);
+      }
+      return selected;
+    };
+    QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
+    w->TabControl1->setItemIndex(1);
+    QCOMPARE(selectedTabs(), QStringList{QStringLiteral("车次查询")});
+    QAccessibleInterface* first = bar->child(0);
+    QCOMPARE(bar->indexOfChild(first), 0);
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(w->TabControl1->itemIndex(), 0);
+    QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
+
+    QAccessibleInterface* zz = face(w->btn_skb_zz);
+    QAccessibleInterface* cc = face(w->btn_skb_CC);
+    QCOMPARE(zz->text(QAccessible::Name), cc->text(QAccessible::Name));
+    QCOMPARE(zz->text(QAccessible::Description), QStringLiteral("站站查询"));
+    QCOMPARE(cc->text(QAccessible::Description), QStringLiteral("车次查询"));
+  }
+};
+
+QTEST_MAIN(FormSKBUseTest)
+#include "timetable_window_use_test.moc"

@@ -1,0 +1,269 @@
+// The toolkit layer: GBK at every call, the grid's row rules, clearGrid, the
+// check box's quiet setter, the date box's empty text, pictures by index.
+
+#include <QAccessible>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/gbk.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/calendar_box.h"
+#include "widgets/check_box.h"
+#include "widgets/clear_grid.h"
+#include "widgets/combo_box.h"
+#include "widgets/picture_list.h"
+#include "widgets/resources.h"
+#include "widgets/string_grid.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
+
+using namespace corvaly;
+
+namespace {
+
+std::vector<GridColumn> columns(int n) {
+  std::vector<GridColumn> result;
+  for (int i = 0; i < n; ++i) result.push_back({"c" + std::to_string(i), 40});
+  return result;
+}
+
+}  // namespace
+
+class ToolkitTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void gridCellsCrossAsGbk() {
+    StringGrid grid;
+    grid.setColumns({{utf8ToGbk(" 车次"), 50}, {utf8ToGbk("出发站"), 70}});
+    grid.setRowCount(3);
+    QCOMPARE(grid.columnCount(), 2);
+    QCOMPARE(grid.columnWidth(1), 70);
+    QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" 车次"));
+    grid.setCell(1, 2, utf8ToGbk("北京西"));
+    QCOMPARE(grid.cell(1, 2), utf8ToGbk("北京西"));
+    QCOMPARE(grid.model()->index(2, 1).data().toString(), QStringLiteral("北京西"));
+    grid.setCell(5, 0, "x");  // outside the grid: ignored
+    grid.setCell(0, 3, "x");
+    QCOMPARE(grid.cell(5, 0), std::string());
+    QCOMPARE(grid.rowCount(), 3);
+  }
+
+  void smallerRowCountKeepsSelectedRowInRange() {
+    StringGrid grid;
+    grid.setColumns(columns(2));
+    grid.setRowCount(50);
+    QCOMPARE(grid.selectedRow(), -1);
+    grid.selectRow(40);
+    QCOMPARE(grid.selectedRow(), 40);
+    grid.setRowCount(23);
+    QCOMPARE(grid.selectedRow(), 22);
+    grid.setRowCount(60);
+    QCOMPARE(grid.selectedRow(), 22);
+    grid.setRowCount(0);
+    QCOMPARE(grid.selectedRow(), -1);
+  }
+
+  void batchedUpdateAnnouncesOnce() {
+    StringGrid grid;
+    grid.setColumns(columns(3));
+    grid.setRowCount(100);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.beginUpdate();
+    for (int row = 0; row < 100; ++row) grid.setCell(0, row, std::to_string(row));
+    QCOMPARE(changed.count(), 0);
+    grid.endUpdate();
+    QCOMPARE(changed.count(), 1);
+    grid.setCell(1, 1, "y");
+    QCOMPARE(changed.count(), 2);
+  }
+
+  void clearGridEmptiesEveryCellAndKeepsRows() {
+    StringGrid grid;
+    grid.setColumns(columns(13));
+    grid.setRowHeight(21);
+    grid.setRowCount(50);
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    for (int c = 0; c < 13; ++c)
+      for (int r = 0; r < 50; ++r) grid.setCell(c, r, utf8ToGbk("硬座"));
+    grid.verticalScrollBar()->setValue(10);
+
+    clearGrid(grid);
+
+    QCOMPARE(grid.rowCount(), 50);
+    for (int c = 0; c < 13; ++c)
+      for (int r = 0; r < 50; ++r) QCOMPARE(grid.cell(c, r), std::string());
+    QCOMPARE(grid.verticalScrollBar()->value(), 9);
+  }
+
+  void checkBoxChangeFiresAlsoFromCodeButNotQuietly() {
+    CheckBox box;
+    QSignalSpy changed(&box, &CheckBox::changed);
+    box.setChecked(true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toBool(), true);
+    box.setCheckedQuietly(false);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!box.isChecked());
+  }
+
+  void textBoxKeysAreVirtualKeyCodes() {
+    TextBox box;
+    box.show();
+    QSignalSpy down(&box, &TextBox::keyDown);
+    QSignalSpy up(&box, &TextBox::keyUp);
+    QTest::keyClick(&box, Qt::Key_B);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(down.count(), 3);
+    QCOMPARE(up.count(), 3);
+    QCOMPARE(up.at(0).at(0).toInt(), 66);
+    QCOMPARE(up.at(1).at(0).toInt(), 13);
+    QCOMPARE(up.at(2).at(0).toInt(), 40);
+    QCOMPARE(box.text(), std::string("b"));
+    box.setText(utf8ToGbk("上海"));
+    QCOMPARE(box.QLineEdit::text(), QStringLiteral("上海"));
+    QCOMPARE(box.text(), utf8ToGbk("上海"));
+    QVERIFY(box.isClearButtonEnabled());
+  }
+
+  void calendarBoxKeepsItsDateUnderAnEmptyText() {
+    CalendarBox box;
+    box.setDate(QDate(2011, 1, 6));
+    QCOMPARE(box.text(), std::string("2011-01-06"));
+    box.setText("");
+    QCOMPARE(box.text(), std::string());
+    QCOMPARE(box.date(), QDate(2011, 1, 6));
+    box.setText("2011-02-03");
+    QCOMPARE(box.date(), QDate(2011, 2, 3));
+    box.setText("not a date");
+    QCOMPARE(box.date(), QDate(2011, 2, 3));
+    QCOMPARE(box.text(), std::string("not a date"));
+  }
+
+  void listBoxItemsInOrderAppended() {
+    StringListBox list;
+    QCOMPARE(list.itemIndex(), -1);
+    list.append(utf8ToGbk("北京西"));
+    list.append(utf8ToGbk("北京南"));
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.item(0), utf8ToGbk("北京西"));
+    QCOMPARE(list.item(2), std::string());
+    QSignalSpy changed(&list, &StringListBox::changed);
+    list.setItemIndex(1);
+    QCOMPARE(list.itemIndex(), 1);
+    list.setItemIndex(-1);
+    QCOMPARE(list.itemIndex(), -1);
+    QCOMPARE(changed.count(), 2);
+  }
+
+  void comboBoxChoice() {
+    ComboBox combo;
+    combo.setItems({utf8ToGbk("全部"), utf8ToGbk("软卧")});
+    QCOMPARE(combo.itemIndex(), 0);
+    QCOMPARE(combo.itemText(), utf8ToGbk("全部"));
+  }
+
+  void pictureOutOfRangeIsNone() {
+    initUiResources();
+    PictureList pictures(
+        {QStringLiteral(":/corvaly/0_arrow_down.svg"), QStringLiteral(":/corvaly/3_sad.svg")});
+    QCOMPARE(pictures.count(), 2);
+    QVERIFY(!pictures.picture(1, QSize(80, 80)).isNull());
+    QCOMPARE(pictures.picture(1, QSize(80, 80)).size(), QSize(80, 80));
+    QVERIFY(pictures.picture(2, QSize(80, 80)).isNull());
+    QVERIFY(pictures.picture(-1, QSize(80, 80)).isNull());
+    QCOMPARE(pictures.description(0), QStringLiteral("向下的箭头"));
+    QCOMPARE(pictures.description(1), QStringLiteral("难过的脸"));
+    QVERIFY(pictures.description(2).isEmpty());
+  }
+
+  // A column cut at its given width: dragging its header edge widens it, a
+  // double click on the edge fits it to its text, the tooltip has it all.
+  void gridColumnsWidenByDragAndFitByDoubleClick() {
+    StringGrid grid;
+    grid.setColumns({{utf8ToGbk("  行程 - 历时"), 120}, {"b", 40}});
+    grid.setRowCount(3);
+    const QString text = QStringLiteral("1891公里 - 10小时26分");
+    grid.setCell(0, 1, fromQString(text));
+    grid.resize(500, 150);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.columnWidth(0), 120);
+    QVERIFY(grid.fontMetrics().horizontalAdvance(text) > 120);
+    QCOMPARE(grid.model()->index(1, 0).data(Qt::ToolTipRole).toString(), text);
+
+    QWidget* header = grid.horizontalHeader()->viewport();
+    const auto edge = [&] { return QPoint(grid.columnWidth(0) - 1, header->height() / 2); };
+    const QPoint from = edge();
+    QTest::mousePress(header, Qt::LeftButton, {}, from);
+    QTest::mouseMove(header, from + QPoint(60, 0));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, from + QPoint(60, 0));
+    QCOMPARE(grid.columnWidth(0), 180);
+
+    QTest::mouseDClick(header, Qt::LeftButton, {}, edge());
+    QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(text));
+    QVERIFY(grid.columnWidth(0) < 180);
+    QCOMPARE(grid.columnWidth(1), 40);
+  }
+
+  void gridFillsItsSpareWidthOnlyForCutTexts() {
+    StringGrid grid;
+    grid.setColumns({{"a", 40}, {"b", 40}, {"c", 40}});
+    grid.setRowCount(2);
+    grid.resize(300, 100);
+    grid.setFillsSpareWidth(true);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.columnWidth(0), 40);
+    QCOMPARE(grid.columnWidth(1), 40);
+    QCOMPARE(grid.columnWidth(2), 40);
+
+    const QString wide = QStringLiteral("上/中/下 158.5/164.5");
+    grid.beginUpdate();
+    grid.setCell(1, 0, fromQString(wide));
+    grid.endUpdate();
+    QCOMPARE(grid.columnWidth(0), 40);
+    QVERIFY(grid.columnWidth(1) >= grid.fontMetrics().horizontalAdvance(wide));
+    QCOMPARE(grid.columnWidth(2), 40);
+
+    // More text than room: the spare width is used up, and no more.
+    grid.beginUpdate();
+    grid.setCell(2, 1, fromQString(wide.repeated(8)));
+    grid.endUpdate();
+    QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
+  }
+
+  void busyIndicatorSpinsOnlyWhileEnabledAndShown() {
+    QWidget host;
+    auto* indicator = new BusyIndicator(&host);
+    host.show();
+    QVERIFY(indicator->isSpinning());
+    indicator->setEnabled(false);
+    QVERIFY(!indicator->isSpinning());
+    indicator->setEnabled(true);
+    QVERIFY(indicator->isSpinning());
+    host.hide();
+    QVERIFY(!indicator->isSpinning());
+  }
+
+  // What a screen reader is told, and that it is told when it changes.
+  void busyIndicatorTellsWhetherItRuns() {
+    QWidget host;
+    auto* indicator = new BusyIndicator(&host);
+    host.show();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(indicator);
+    QCOMPARE(face->role(), QAccessible::Animation);
+    QVERIFY(face->state().animated && face->state().busy);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("运行中"));
+    indicator->setEnabled(false);
+    QVERIFY(!face->state().animated && !face->state().busy);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("已停止"));
+  }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "toolkit_test.moc"
