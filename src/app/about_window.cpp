@@ -56,85 +56,86 @@ QPainterPath outline() {
 
 AboutWindow::AboutWindow(std::string_view gbkVersionText, const QString& settingsFile, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
-  setUpFramelessWindow(*this, "FormAbout", QStringLiteral("关于 Corvaly"), QSize(kWidth, kHeight),
+  setUpFramelessWindow(*this, "AboutWindow", QStringLiteral("关于 Corvaly"), QSize(kWidth, kHeight),
                        WindowSizing::Fixed, outline());
   new WindowDragger(this);
   if (owner && owner->isVisible()) move(owner->geometry().center() - rect().center());
 
-  Image1 = placed(new ImageBox(this), "Image1", kLogo);
-  Image1->setPixmap(renderPicture(QStringLiteral(":/corvaly/logo.svg"), kLogo.size(), devicePixelRatioF()));
-  Image1->setAccessibleName(QStringLiteral("Corvaly"));
+  logo = placed(new ImageBox(this), "logo", kLogo);
+  logo->setPixmap(renderPicture(QStringLiteral(":/corvaly/logo.svg"), kLogo.size(), devicePixelRatioF()));
+  logo->setAccessibleName(QStringLiteral("Corvaly"));
 
-  Text1 = placed(new TextLabel(this), "Text1", QRect(kLogo.right() + 12, kPanel.top() + 6, 190, 48));
-  Text1->setText("Corvaly");
-  Text1->setFont(calligraphyFont(30, true));
-  QPalette blue = Text1->palette();
+  nameLabel = placed(new TextLabel(this), "nameLabel", QRect(kLogo.right() + 12, kPanel.top() + 6, 190, 48));
+  nameLabel->setText("Corvaly");
+  nameLabel->setFont(calligraphyFont(30, true));
+  QPalette blue = nameLabel->palette();
   blue.setColor(QPalette::WindowText, QColor(0x1B, 0x2F, 0x7A));
-  Text1->setPalette(blue);
-  addShadow(Text1);
+  nameLabel->setPalette(blue);
+  addShadow(nameLabel);
 
-  Text_version = placed(new TextLabel(this), "Text_version",
+  versionLabel = placed(new TextLabel(this), "versionLabel",
                         QRect(kPanel.right() - 150, kPanel.top() + kHeaderHeight - 34, 138, 30));
-  Text_version->setFont(uiFont(20));
-  Text_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  addShadow(Text_version);
+  versionLabel->setFont(uiFont(20));
+  versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  addShadow(versionLabel);
 
   // The two text areas share the free height of the panel evenly.
   const int gap = (kPanel.height() - kHeaderHeight - kFooterHeight - 173 - 144) / 3;
   const int left = kPanel.left() + (kPanel.width() - 348) / 2;
   const int textTop = kPanel.top() + kHeaderHeight + gap;
-  Text3 = placed(new TextLabel(this), "Text3", QRect(left, textTop, 348, 173));
-  Text3->setFont(uiFont(12, true));
-  Text3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Text3->setWordWrap(true);
+  featureText = placed(new TextLabel(this), "featureText", QRect(left, textTop, 348, 173));
+  featureText->setFont(uiFont(12, true));
+  featureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  featureText->setWordWrap(true);
 
-  VertScrollBox1 =
-      placed(new QScrollArea(this), "VertScrollBox1", QRect(left + 2, textTop + 173 + gap, 343, 144));
-  VertScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  VertScrollBox1->setFrameShape(QFrame::NoFrame);
+  disclaimerScroll =
+      placed(new QScrollArea(this), "disclaimerScroll", QRect(left + 2, textTop + 173 + gap, 343, 144));
+  disclaimerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  disclaimerScroll->setFrameShape(QFrame::NoFrame);
   // A slim bar leaves the disclaimer its full width beside it.
-  VertScrollBox1->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 10px; }"));
-  VertScrollBox1->setAccessibleName(QStringLiteral("免责声明"));
-  Text5 = placed(new TextLabel, "Text5", QRect(0, 0, 333, 500));
-  Text5->setFont(uiFont(12, true));
-  Text5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Text5->setWordWrap(true);
-  Text5->setAutoFillBackground(false);
+  disclaimerScroll->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 10px; }"));
+  disclaimerScroll->setAccessibleName(QStringLiteral("免责声明"));
+  disclaimerText = placed(new TextLabel, "disclaimerText", QRect(0, 0, 333, 500));
+  disclaimerText->setFont(uiFont(12, true));
+  disclaimerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  disclaimerText->setWordWrap(true);
+  disclaimerText->setAutoFillBackground(false);
 
   const int footerTop = kPanel.bottom() + 1 - kFooterHeight;
   // In the gap above the footer; a long path keeps its start and its file name.
-  Text_settings = placed(new TextLabel(this), "Text_settings", QRect(left, footerTop - gap, 348, gap));
-  Text_settings->setFont(uiFont(11));
-  Text_settings->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  settingsLabel = placed(new TextLabel(this), "settingsLabel", QRect(left, footerTop - gap, 348, gap));
+  settingsLabel->setFont(uiFont(11));
+  settingsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const QString settingsText =
       QStringLiteral("设置：") + (settingsFile.isEmpty() ? QStringLiteral("内置默认设置") : settingsFile);
-  Text_settings->QLabel::setText(
-      Text_settings->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, Text_settings->width()));
-  Text_settings->setToolTip(settingsText);
-  Text_settings->setAccessibleName(settingsText);
-  Text6 = placed(new TextLabel(this), "Text6", QRect(kPanel.left() + 12, footerTop, 260, kFooterHeight));
-  Text6->setText(utf8ToGbk("本软件免费使用，仅供个人查询车票信息。"));
-  QPalette grey = Text6->palette();
+  settingsLabel->QLabel::setText(
+      settingsLabel->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, settingsLabel->width()));
+  settingsLabel->setToolTip(settingsText);
+  settingsLabel->setAccessibleName(settingsText);
+  freeUseNotice =
+      placed(new TextLabel(this), "freeUseNotice", QRect(kPanel.left() + 12, footerTop, 260, kFooterHeight));
+  freeUseNotice->setText(utf8ToGbk("本软件免费使用，仅供个人查询车票信息。"));
+  QPalette grey = freeUseNotice->palette();
   grey.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
-  Text6->setPalette(grey);
+  freeUseNotice->setPalette(grey);
 
-  Button1 = placed(new QPushButton(QStringLiteral("确  定"), this), "Button1",
-                   QRect(kPanel.right() - 10 - 60, footerTop + (kFooterHeight - 21) / 2, 60, 21));
-  Button1->setAccessibleName(QStringLiteral("确定"));
-  Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, &AboutWindow::Button1Click);
+  okButton = placed(new QPushButton(QStringLiteral("确  定"), this), "okButton",
+                    QRect(kPanel.right() - 10 - 60, footerTop + (kFooterHeight - 21) / 2, 60, 21));
+  okButton->setAccessibleName(QStringLiteral("确定"));
+  okButton->setDefault(true);
+  connect(okButton, &QPushButton::clicked, this, &AboutWindow::confirm);
 
   // FormCreate
-  Text_version->setText(gbkVersionText);
-  Text3->QLabel::setText(withCleanFillers(toQString(aboutFeatureText())));
-  Text5->QLabel::setText(withCleanFillers(toQString(aboutDisclaimerText())));
-  Text5->resize(333, std::max(500, Text5->heightForWidth(333)));
-  VertScrollBox1->setWidget(Text5);
-  VertScrollBox1->widget()->setAutoFillBackground(false);
-  VertScrollBox1->viewport()->setAutoFillBackground(false);
+  versionLabel->setText(gbkVersionText);
+  featureText->QLabel::setText(withCleanFillers(toQString(aboutFeatureText())));
+  disclaimerText->QLabel::setText(withCleanFillers(toQString(aboutDisclaimerText())));
+  disclaimerText->resize(333, std::max(500, disclaimerText->heightForWidth(333)));
+  disclaimerScroll->setWidget(disclaimerText);
+  disclaimerScroll->widget()->setAutoFillBackground(false);
+  disclaimerScroll->viewport()->setAutoFillBackground(false);
 }
 
-void AboutWindow::Button1Click() { close(); }
+void AboutWindow::confirm() { close(); }
 
 void AboutWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -31,21 +31,21 @@ class AboutWindow : public QDialog {
   // settingsFile: the file the settings came from, empty for the built-in ones.
   AboutWindow(std::string_view gbkVersionText, const QString& settingsFile, QWidget* owner);
 
-  TextLabel* Text1 = nullptr;
-  TextLabel* Text_version = nullptr;
-  TextLabel* Text3 = nullptr;
-  QScrollArea* VertScrollBox1 = nullptr;
-  TextLabel* Text5 = nullptr;
-  TextLabel* Text6 = nullptr;
-  TextLabel* Text_settings = nullptr;
-  ImageBox* Image1 = nullptr;
-  QPushButton* Button1 = nullptr;
+  TextLabel* nameLabel = nullptr;
+  TextLabel* versionLabel = nullptr;
+  TextLabel* featureText = nullptr;
+  QScrollArea* disclaimerScroll = nullptr;
+  TextLabel* disclaimerText = nullptr;
+  TextLabel* freeUseNotice = nullptr;
+  TextLabel* settingsLabel = nullptr;
+  ImageBox* logo = nullptr;
+  QPushButton* okButton = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Button1Click();
+  void confirm();
 };
 
 }  // namespace corvaly

@@ -84,9 +84,9 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
       clock_(std::move(clock)),
       shared_(std::make_shared<SharedState>()),
       updateWindowFactory_(createUpdateWindow),
-      vxImageList1(picturesInOrder()) {
-  setUpFramelessWindow(*this, "FormMain", applicationTitle(), QSize(kWidth, kHeight), WindowSizing::Resizable,
-                       bodyOutline(QSize(kWidth, kHeight)));
+      pictures_(picturesInOrder()) {
+  setUpFramelessWindow(*this, "MainWindow", applicationTitle(), QSize(kWidth, kHeight),
+                       WindowSizing::Resizable, bodyOutline(QSize(kWidth, kHeight)));
   setWindowIcon(QIcon(renderPicture(QStringLiteral(":/corvaly/logo.svg"), QSize(64, 64))));
   setMinimumSize(kWidth, 420);
 
@@ -106,19 +106,22 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
 
   // Made in this order, the focus moves from the header to the views' fields
   // and from there to the suggestion list.
-  LayoutCenter_YP = new RemainingView(*this, center);
-  LayoutCenter_SP = new ResaleView(*this, center);
+  remainingView = new RemainingView(*this, center);
+  resaleView = new ResaleView(*this, center);
   auto* centerLayout = new QGridLayout(center);
   centerLayout->setContentsMargins(0, 0, 0, 0);
-  centerLayout->addWidget(LayoutCenter_YP, 0, 0);
-  centerLayout->addWidget(LayoutCenter_SP, 0, 0);
+  centerLayout->addWidget(remainingView, 0, 0);
+  centerLayout->addWidget(resaleView, 0, 0);
 
   buildStatusOverlay();
   buildHints();
   suggestions_ = new StationSuggestions(this);
-  LayoutCenter_YP->attachSuggestions(*suggestions_);
-  LayoutCenter_SP->attachSuggestions(*suggestions_);
-  connect(LayoutCenter_YP, &RemainingView::seatWatchRequested, this, &MainWindow::startSeatWatch);
+  remainingView->attachSuggestions(*suggestions_);
+  resaleView->attachSuggestions(*suggestions_);
+  watches_ = new SeatWatchList(clock_, randomJitter(), this);
+  connect(remainingView, &RemainingView::seatWatchRequested, watches_, &SeatWatchList::start);
+  connect(watches_, &SeatWatchList::hitsFound, this, &MainWindow::seatsFound);
+  connect(watches_, &SeatWatchList::changed, this, &MainWindow::showWatchState);
   buildTray();
   alerts_ = new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs,
                             this);
@@ -127,19 +130,19 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
     showWatchState();
   });
 
-  TimerClearM = named(new QTimer(this), "TimerClearM");
-  TimerClearM->setInterval(800);
-  connect(TimerClearM, &QTimer::timeout, this, &MainWindow::TimerClearMTimer);
+  housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
+  housekeepingTimer->setInterval(800);
+  connect(housekeepingTimer, &QTimer::timeout, this, &MainWindow::housekeepingTick);
 
-  connect(btn_yp, &QAbstractButton::clicked, this, &MainWindow::btn_ypClick);
-  connect(btn_sp, &QAbstractButton::clicked, this, &MainWindow::btn_spClick);
-  connect(BitmapButton5, &QAbstractButton::clicked, this, &MainWindow::BitmapButton5Click);
-  connect(BitmapButton4, &QAbstractButton::clicked, this, &MainWindow::BitmapButton4Click);
-  connect(BitmapButton6, &QAbstractButton::clicked, this, &MainWindow::BitmapButton6Click);
+  connect(remainingViewButton, &QAbstractButton::clicked, this, &MainWindow::showRemainingView);
+  connect(resaleViewButton, &QAbstractButton::clicked, this, &MainWindow::showResaleView);
+  connect(timetableButton, &QAbstractButton::clicked, this, &MainWindow::openTimetableWindow);
+  connect(aboutButton, &QAbstractButton::clicked, this, &MainWindow::showAbout);
+  connect(hideButton, &QAbstractButton::clicked, this, &MainWindow::hideProgram);
 
-  Text_Title->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
-  showView(LayoutCenter_YP);
-  TimerClearM->start();
+  titleLabel->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
+  showView(remainingView);
+  housekeepingTimer->start();
 
   centreOnScreen(*this);
 }
@@ -151,20 +154,20 @@ QWidget* MainWindow::buildTitleStrip() {
   strip->setFixedHeight(kTitleHeight);
   new WindowDragger(strip);
 
-  Text_Title = named(new TextLabel(strip), "Text_Title");
-  Text_Title->setFont(uiFont(13, true));
-  Text_Title->setAlignment(Qt::AlignCenter);
-  QPalette palette = Text_Title->palette();
+  titleLabel = named(new TextLabel(strip), "titleLabel");
+  titleLabel->setFont(uiFont(13, true));
+  titleLabel->setAlignment(Qt::AlignCenter);
+  QPalette palette = titleLabel->palette();
   palette.setColor(QPalette::WindowText, QColor(0xF2, 0xF2, 0xF2));
-  Text_Title->setPalette(palette);
+  titleLabel->setPalette(palette);
 
-  CloseButton1 = named(new CloseButton(strip), "CloseButton1");
-  CloseButton1->setFixedSize(20, 20);
+  closeButton = named(new CloseButton(strip), "closeButton");
+  closeButton->setFixedSize(20, 20);
 
   auto* layout = new QHBoxLayout(strip);
   layout->setContentsMargins(26, 0, 3, 0);
-  layout->addWidget(Text_Title, 1);
-  layout->addWidget(CloseButton1, 0, Qt::AlignVCenter);
+  layout->addWidget(titleLabel, 1);
+  layout->addWidget(closeButton, 0, Qt::AlignVCenter);
   return strip;
 }
 
@@ -172,101 +175,100 @@ QWidget* MainWindow::buildHeader() {
   auto* header = new QWidget(this);
   header->setFixedHeight(kHeaderHeight);
   header->setStyleSheet(QLatin1String(kHeaderStyle));
-  btn_yp = headerButton(header, "btn_yp", "余票");
-  btn_sp = headerButton(header, "btn_sp", "搜票");
-  BitmapButton5 = headerButton(header, "BitmapButton5", "时刻表");
-  BitmapButton4 = headerButton(header, "BitmapButton4", "关于");
-  BitmapButton6 = headerButton(header, "BitmapButton6", "隐藏");
-  btn_yp->setCheckable(true);
-  btn_sp->setCheckable(true);
+  remainingViewButton = headerButton(header, "remainingViewButton", "余票");
+  resaleViewButton = headerButton(header, "resaleViewButton", "搜票");
+  timetableButton = headerButton(header, "timetableButton", "时刻表");
+  aboutButton = headerButton(header, "aboutButton", "关于");
+  hideButton = headerButton(header, "hideButton", "隐藏");
+  remainingViewButton->setCheckable(true);
+  resaleViewButton->setCheckable(true);
 
   auto* layout = new QHBoxLayout(header);
   layout->setContentsMargins(5, 5, 5, 5);
   layout->setSpacing(4);
-  for (PictureButton* b : {btn_yp, btn_sp, BitmapButton5, BitmapButton4}) layout->addWidget(b);
+  for (PictureButton* b : {remainingViewButton, resaleViewButton, timetableButton, aboutButton})
+    layout->addWidget(b);
   layout->addStretch(1);
-  layout->addWidget(BitmapButton6);
+  layout->addWidget(hideButton);
   return header;
 }
 
 QWidget* MainWindow::buildFooter() {
   auto* footer = new QWidget(this);
   footer->setFixedHeight(kFooterHeight);
-  Text1 = named(new TextLabel(footer), "Text1");
-  Text1->setText(utf8ToGbk("车票信息来自公开网站，仅供参考；购票请以车站及官方售票为准。"));
-  QPalette palette = Text1->palette();
+  footerNotice = named(new TextLabel(footer), "footerNotice");
+  footerNotice->setText(utf8ToGbk("车票信息来自公开网站，仅供参考；购票请以车站及官方售票为准。"));
+  QPalette palette = footerNotice->palette();
   palette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
-  Text1->setPalette(palette);
-  Text_watch = named(new TextLabel(footer), "Text_watch");
-  Text_watch->setPalette(palette);
-  Text_watch->hide();
-  SizeGrip1 = named(new QSizeGrip(footer), "SizeGrip1");
-  SizeGrip1->setAccessibleName(QStringLiteral("调整窗口大小"));
+  footerNotice->setPalette(palette);
+  watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
+  watchStateLabel->setPalette(palette);
+  watchStateLabel->hide();
+  sizeGrip = named(new QSizeGrip(footer), "sizeGrip");
+  sizeGrip->setAccessibleName(QStringLiteral("调整窗口大小"));
 
   auto* layout = new QHBoxLayout(footer);
   layout->setContentsMargins(10, 0, 0, 0);
-  layout->addWidget(Text1, 1);
-  layout->addWidget(Text_watch);
-  layout->addWidget(SizeGrip1, 0, Qt::AlignBottom | Qt::AlignRight);
+  layout->addWidget(footerNotice, 1);
+  layout->addWidget(watchStateLabel);
+  layout->addWidget(sizeGrip, 0, Qt::AlignBottom | Qt::AlignRight);
   return footer;
 }
 
 void MainWindow::buildStatusOverlay() {
-  RectangleMSG =
+  statusOverlay =
       named(new RoundedPanel(QColor(0x70, 0x70, 0x70, 0xE0), QColor(0x30, 0x30, 0x30, 0xE0), 8, this),
-            "RectangleMSG");
-  RectangleMSG->setFixedSize(326, 112);
-  RectangleMSG->setAttribute(Qt::WA_TransparentForMouseEvents);
+            "statusOverlay");
+  statusOverlay->setFixedSize(326, 112);
+  statusOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  AniIndicator_yp = named(new BusyIndicator(RectangleMSG), "AniIndicator_yp");
-  AniIndicator_yp->setGeometry((326 - 50) / 2, 12, 50, 50);
+  statusIndicator = named(new BusyIndicator(statusOverlay), "statusIndicator");
+  statusIndicator->setGeometry((326 - 50) / 2, 12, 50, 50);
 
-  TextMSG = named(new TextLabel(RectangleMSG), "TextMSG");
-  TextMSG->setGeometry(8, 70, 326 - 16, 30);
-  TextMSG->setAlignment(Qt::AlignCenter);
-  TextMSG->setFont(uiFont(15, true));
-  QPalette palette = TextMSG->palette();
+  statusText = named(new TextLabel(statusOverlay), "statusText");
+  statusText->setGeometry(8, 70, 326 - 16, 30);
+  statusText->setAlignment(Qt::AlignCenter);
+  statusText->setFont(uiFont(15, true));
+  QPalette palette = statusText->palette();
   palette.setColor(QPalette::WindowText, QColor(0xDD, 0x81, 0x1D));
-  TextMSG->setPalette(palette);
-  RectangleMSG->hide();
+  statusText->setPalette(palette);
+  statusOverlay->hide();
 }
 
 void MainWindow::showStatus(std::string_view gbkMessage) {
-  TextMSG->setText(gbkMessage);
-  RectangleMSG->setAccessibleName(TextMSG->text());
-  RectangleMSG->show();
-  RectangleMSG->raise();
-  AniIndicator_yp->setEnabled(true);
+  statusText->setText(gbkMessage);
+  statusOverlay->setAccessibleName(statusText->text());
+  statusOverlay->show();
+  statusOverlay->raise();
+  statusIndicator->setEnabled(true);
 }
 
-void MainWindow::hideStatus() { RectangleMSG->hide(); }
+void MainWindow::hideStatus() { statusOverlay->hide(); }
 
-bool MainWindow::statusShown() const { return !RectangleMSG->isHidden(); }
+bool MainWindow::statusShown() const { return !statusOverlay->isHidden(); }
 
 void MainWindow::reportStatusFailure(std::string_view gbkFailureText) {
-  TextMSG->setText(gbkFailureText);
-  RectangleMSG->setAccessibleName(TextMSG->text());
-  AniIndicator_yp->setEnabled(false);
+  statusText->setText(gbkFailureText);
+  statusOverlay->setAccessibleName(statusText->text());
+  statusIndicator->setEnabled(false);
 }
 
 void MainWindow::showView(QWidget* view) {
-  LayoutCenter_YP->setVisible(view == LayoutCenter_YP);
-  LayoutCenter_SP->setVisible(view == LayoutCenter_SP);
-  btn_yp->setChecked(view == LayoutCenter_YP);
-  btn_sp->setChecked(view == LayoutCenter_SP);
+  remainingView->setVisible(view == remainingView);
+  resaleView->setVisible(view == resaleView);
+  remainingViewButton->setChecked(view == remainingView);
+  resaleViewButton->setChecked(view == resaleView);
 }
 
-void MainWindow::btn_ypClick() { showView(LayoutCenter_YP); }
+void MainWindow::showRemainingView() { showView(remainingView); }
 
-void MainWindow::btn_spClick() { showView(LayoutCenter_SP); }
+void MainWindow::showResaleView() { showView(resaleView); }
 
-void MainWindow::BitmapButton5Click() { openTimetable(*this); }
+void MainWindow::openTimetableWindow() { openTimetable(*this); }
 
 void MainWindow::openTimetableForTrain(std::string_view gbkTrainNo) {
   corvaly::openTimetableForTrain(*this, gbkTrainNo);
 }
-
-void MainWindow::BitmapButton4Click() { showAbout(); }
 
 void MainWindow::showAbout() {
   AboutWindow about(versionText, settings_.file, this);
@@ -274,8 +276,8 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  TimerClearM->stop();
-  LayoutCenter_SP->windowClosing();
+  housekeepingTimer->stop();
+  resaleView->windowClosing();
   event->accept();
   emit closed();
 }
@@ -291,7 +293,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   cutToOutline(*this, bodyOutline(size()));
-  RectangleMSG->move((width() - RectangleMSG->width()) / 2, (height() - RectangleMSG->height()) / 2);
+  statusOverlay->move((width() - statusOverlay->width()) / 2, (height() - statusOverlay->height()) / 2);
 }
 
 }  // namespace corvaly

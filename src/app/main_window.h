@@ -2,13 +2,13 @@
 // The main window: the shell around the two work views. It lives for the
 // whole run and holds the title strip, the header buttons that switch the
 // views or open the other windows, the status overlay, the validation hint,
-// the tray icon with its menu and the housekeeping tick. The views
-// (remaining/ui/yp_view.h, resale/ui/sp_view.h) and the station suggestions
-// reach it through ViewShell.
+// the tray icon with its menu, the seat watches and the housekeeping tick.
+// The views (remaining/ui/remaining_view.h, resale/ui/resale_view.h) and the
+// station suggestions reach it through ViewShell and their signals.
 //
-// Defined in app/ui/form_main.cpp, form_main_hints.cpp, form_main_tray.cpp,
-// form_main_tick.cpp and form_main_watch.cpp. Each component's objectName is its name. Texts
-// cross the toolkit as GBK.
+// Defined in main_window.cpp, main_window_hints.cpp, main_window_tray.cpp,
+// main_window_tick.cpp and main_window_watch.cpp. Each component's objectName
+// is its name. Texts cross the toolkit as GBK.
 
 #include <QWidget>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "remaining/seat_watch.h"
+#include "remaining/seat_watch_list.h"
 #include "widgets/picture_list.h"
 #include "widgets/view_shell.h"
 
@@ -56,7 +56,7 @@ class MainWindow : public QWidget, public ViewShell {
   const Settings& settings() const override { return settings_; }
   const Clock& clock() const override { return clock_; }
   const SharedStatePtr& sharedState() const override { return shared_; }
-  const PictureList& pictures() const override { return vxImageList1; }
+  const PictureList& pictures() const override { return pictures_; }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
   // Read by the About window and the update check. The address of a newer
@@ -72,23 +72,19 @@ class MainWindow : public QWidget, public ViewShell {
   void reportStatusFailure(std::string_view gbkFailureText) override;
   bool statusShown() const override;
   void openTimetableForTrain(std::string_view gbkTrainNo) override;
-  void startSeatWatch(const SeatWatchJob& job);
   AlertRunner& alertRunner() override { return *alerts_; }
-  int seatWatchCount() const { return static_cast<int>(watches_.size()); }
+  SeatWatchList& seatWatches() { return *watches_; }
 
   // Handlers of the shell.
-  void TimerClearMTimer();
-  void btn_ypClick();
-  void btn_spClick();
-  void BitmapButton5Click();  // 时刻表
-  void BitmapButton4Click();  // 关于
-  void BitmapButton6Click();  // 隐藏
-  void CnTrayIcon1Click();
-  void N7Click();
-  void N9Click();   // 关于
-  void N10Click();  // 退出
-  void N11Click();  // 官方网站
-  void N12Click();  // 停止有票提醒
+  void housekeepingTick();
+  void showRemainingView();
+  void showResaleView();
+  void openTimetableWindow();
+  void showAbout();
+  void hideProgram();
+  // The tray icon's click and the menu's 隐藏程序 / 显示程序.
+  void toggleShown();
+  void openHomePage();
 
   // A second start of the program asks this one to come forward; a window
   // hidden in the tray stays hidden.
@@ -113,15 +109,13 @@ class MainWindow : public QWidget, public ViewShell {
   void buildHints();
   void buildTray();
 
-  void hideProgram();
   void showProgram();
   void setShownState(bool shown);
   void openUpdateWindow();
-  void showAbout();
   void showView(QWidget* view);
   void showValidationHint(std::string_view gbkMessage, int picture, QWidget* control);
-  // Seat watches (form_main_watch.cpp): their hits and the footer's line.
-  void seatsFound(const SeatWatch& watch, const std::vector<SeatHit>& hits);
+  // Seat watches (main_window_watch.cpp): their hits and the footer's line.
+  void seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
   void showNotice(const QString& title, const QString& text);
   void showWatchState();
 
@@ -131,42 +125,42 @@ class MainWindow : public QWidget, public ViewShell {
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
 
-  PictureList vxImageList1;
+  PictureList pictures_;
 
-  TextLabel* Text_Title = nullptr;
-  CloseButton* CloseButton1 = nullptr;
-  PictureButton* btn_yp = nullptr;
-  PictureButton* btn_sp = nullptr;
-  PictureButton* BitmapButton5 = nullptr;  // 时刻表
-  PictureButton* BitmapButton4 = nullptr;  // 关于
-  PictureButton* BitmapButton6 = nullptr;  // 隐藏
+  TextLabel* titleLabel = nullptr;
+  CloseButton* closeButton = nullptr;
+  PictureButton* remainingViewButton = nullptr;
+  PictureButton* resaleViewButton = nullptr;
+  PictureButton* timetableButton = nullptr;  // 时刻表
+  PictureButton* aboutButton = nullptr;      // 关于
+  PictureButton* hideButton = nullptr;       // 隐藏
   StationSuggestions* suggestions_ = nullptr;
-  RemainingView* LayoutCenter_YP = nullptr;
-  ResaleView* LayoutCenter_SP = nullptr;
-  QWidget* RectangleMSG = nullptr;
-  TextLabel* TextMSG = nullptr;
-  BusyIndicator* AniIndicator_yp = nullptr;
-  TextLabel* Text1 = nullptr;
-  TextLabel* Text_watch = nullptr;  // the watches' count and last pass, or the alert command's failure
-  QSizeGrip* SizeGrip1 = nullptr;
-  QTimer* TimerClearM = nullptr;
+  RemainingView* remainingView = nullptr;
+  ResaleView* resaleView = nullptr;
+  QWidget* statusOverlay = nullptr;
+  TextLabel* statusText = nullptr;
+  BusyIndicator* statusIndicator = nullptr;
+  TextLabel* footerNotice = nullptr;
+  TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
+  QSizeGrip* sizeGrip = nullptr;
+  QTimer* housekeepingTimer = nullptr;
 
-  Callout* tooltip = nullptr;
-  ImageBox* Image_tooltip = nullptr;
-  TextLabel* tooltip_text = nullptr;
+  Callout* fieldHint = nullptr;
+  ImageBox* fieldHintPicture = nullptr;
+  TextLabel* fieldHintText = nullptr;
 
-  QSystemTrayIcon* CnTrayIcon1 = nullptr;
-  QMenu* PopupMenu2 = nullptr;
-  QAction* N5 = nullptr;   // 终止搜票
-  QAction* N7 = nullptr;   // 隐藏程序 / 显示程序; Tag 1 while hidden
-  QAction* N9 = nullptr;   // 关于
-  QAction* N11 = nullptr;  // 官方网站
-  QAction* N10 = nullptr;  // 退出
-  QAction* N12 = nullptr;  // 停止有票提醒, while watches run
+  QSystemTrayIcon* trayIcon = nullptr;
+  QMenu* trayMenu = nullptr;
+  QAction* stopResaleAction = nullptr;   // 终止搜票
+  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序; Tag 1 while hidden
+  QAction* aboutAction = nullptr;        // 关于
+  QAction* homePageAction = nullptr;     // 官方网站
+  QAction* quitAction = nullptr;         // 退出
+  QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run
 
   AlertRunner* alerts_ = nullptr;
-  std::vector<SeatWatch*> watches_;  // children of the window
-  QString alertFailure_;             // the last failure of the alert command
+  SeatWatchList* watches_ = nullptr;
+  QString alertFailure_;  // the last failure of the alert command
 };
 
 }  // namespace corvaly

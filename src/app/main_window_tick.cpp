@@ -25,17 +25,17 @@ void trimWorkingSet() {
 
 }  // namespace
 
-void MainWindow::TimerClearMTimer() {
+void MainWindow::housekeepingTick() {
   trimWorkingSet();
 
   // Cleared before the window opens: ticks during its modal loop see 0.
   if (shared_->updateAvailable.exchange(0) != 0) openUpdateWindow();
 
   if (shared_->newResaleFound.load() != 0) {
-    if (LayoutCenter_SP->alertWanted()) {
+    if (resaleView->alertWanted()) {
       const QString title = QStringLiteral("Corvaly提示");
       const QString text = QStringLiteral("搜集到新的火车票转让信息，请及时查看！！");
-      CnTrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
+      trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
       emit balloonShown(title, text);
     }
     shared_->newResaleFound.store(0);

@@ -26,48 +26,48 @@ bool isWebAddress(const QUrl& url) {
 }  // namespace
 
 void MainWindow::buildTray() {
-  PopupMenu2 = new QMenu(this);
-  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-  N5 = addMenuItem(PopupMenu2, "N5", "终止搜票");
-  N5->setEnabled(false);
+  trayMenu = new QMenu(this);
+  trayMenu->setObjectName(QStringLiteral("trayMenu"));
+  stopResaleAction = addMenuItem(trayMenu, "stopResaleAction", "终止搜票");
+  stopResaleAction->setEnabled(false);
   // The resale view decides when collecting may be stopped from here.
-  connect(LayoutCenter_SP, &ResaleView::trayStopEnabledChanged, N5, &QAction::setEnabled);
-  connect(N5, &QAction::triggered, LayoutCenter_SP, &ResaleView::N5Click);
-  N12 = addMenuItem(PopupMenu2, "N12", "停止有票提醒");
-  N12->setVisible(false);
-  PopupMenu2->addSeparator();
-  N7 = addMenuItem(PopupMenu2, "N7", "隐藏程序");
-  setTag(N7, 0);
-  PopupMenu2->addSeparator();
-  N9 = addMenuItem(PopupMenu2, "N9", "关于");
-  N11 = addMenuItem(PopupMenu2, "N11", "官方网站");
-  N10 = addMenuItem(PopupMenu2, "N10", "退出");
+  connect(resaleView, &ResaleView::trayStopEnabledChanged, stopResaleAction, &QAction::setEnabled);
+  connect(stopResaleAction, &QAction::triggered, resaleView, &ResaleView::N5Click);
+  stopWatchesAction = addMenuItem(trayMenu, "stopWatchesAction", "停止有票提醒");
+  stopWatchesAction->setVisible(false);
+  trayMenu->addSeparator();
+  showHideAction = addMenuItem(trayMenu, "showHideAction", "隐藏程序");
+  setTag(showHideAction, 0);
+  trayMenu->addSeparator();
+  aboutAction = addMenuItem(trayMenu, "aboutAction", "关于");
+  homePageAction = addMenuItem(trayMenu, "homePageAction", "官方网站");
+  quitAction = addMenuItem(trayMenu, "quitAction", "退出");
 
-  CnTrayIcon1 = new QSystemTrayIcon(this);
-  CnTrayIcon1->setObjectName(QStringLiteral("CnTrayIcon1"));
-  CnTrayIcon1->setIcon(windowIcon());
-  CnTrayIcon1->setToolTip(windowTitle());
-  CnTrayIcon1->setContextMenu(PopupMenu2);
+  trayIcon = new QSystemTrayIcon(this);
+  trayIcon->setObjectName(QStringLiteral("trayIcon"));
+  trayIcon->setIcon(windowIcon());
+  trayIcon->setToolTip(windowTitle());
+  trayIcon->setContextMenu(trayMenu);
 
   // Without a notification area nothing could bring a hidden window back.
   trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
-  BitmapButton6->setEnabled(trayAvailable_);
-  N7->setEnabled(trayAvailable_);
-  if (trayAvailable_) CnTrayIcon1->show();
+  hideButton->setEnabled(trayAvailable_);
+  showHideAction->setEnabled(trayAvailable_);
+  if (trayAvailable_) trayIcon->show();
 
-  connect(CnTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) CnTrayIcon1Click();
+  connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) toggleShown();
   });
-  connect(N7, &QAction::triggered, this, &MainWindow::N7Click);
-  connect(N9, &QAction::triggered, this, &MainWindow::N9Click);
-  connect(N11, &QAction::triggered, this, &MainWindow::N11Click);
-  connect(N10, &QAction::triggered, this, &MainWindow::N10Click);
-  connect(N12, &QAction::triggered, this, &MainWindow::N12Click);
+  connect(showHideAction, &QAction::triggered, this, &MainWindow::toggleShown);
+  connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+  connect(homePageAction, &QAction::triggered, this, &MainWindow::openHomePage);
+  connect(quitAction, &QAction::triggered, this, &QWidget::close);
+  connect(stopWatchesAction, &QAction::triggered, watches_, &SeatWatchList::stopAll);
 }
 
 void MainWindow::setShownState(bool shown) {
-  setTag(N7, shown ? 0 : 1);
-  N7->setText(shown ? QStringLiteral("隐藏程序") : QStringLiteral("显示程序"));
+  setTag(showHideAction, shown ? 0 : 1);
+  showHideAction->setText(shown ? QStringLiteral("隐藏程序") : QStringLiteral("显示程序"));
 }
 
 void MainWindow::hideProgram() {
@@ -84,28 +84,20 @@ void MainWindow::showProgram() {
   setShownState(true);
 }
 
-void MainWindow::BitmapButton6Click() { hideProgram(); }
-
-void MainWindow::N7Click() {
-  if (tagOf(N7) == 1)
+void MainWindow::toggleShown() {
+  if (tagOf(showHideAction) == 1)
     showProgram();
   else
     hideProgram();
 }
 
-void MainWindow::CnTrayIcon1Click() { N7Click(); }
-
-void MainWindow::N9Click() { showAbout(); }
-
-void MainWindow::N10Click() { close(); }
-
-void MainWindow::N11Click() {
+void MainWindow::openHomePage() {
   const QUrl home(QString::fromStdString(settings_.homePage));
   if (isWebAddress(home)) QDesktopServices::openUrl(home);
 }
 
 void MainWindow::comeForward() {
-  if (tagOf(N7) == 1) return;
+  if (tagOf(showHideAction) == 1) return;
   showProgram();
 }
 

@@ -1,5 +1,5 @@
-// Seat watches in the shell: starting and stopping them, the tray item and
-// the footer line while they run, and what a hit shows and runs.
+// Seat watches in the shell: the tray item and the footer line while they
+// run, and what a hit shows and runs.
 
 #include <QAction>
 #include <QMessageBox>
@@ -29,35 +29,16 @@ QString hitLines(const std::vector<SeatHit>& hits) {
 
 }  // namespace
 
-void MainWindow::startSeatWatch(const SeatWatchJob& job) {
-  auto* watch = new SeatWatch(job, clock_, randomJitter(), this);
-  watches_.push_back(watch);
-  connect(watch, &SeatWatch::hitsFound, this,
-          [this, watch](const std::vector<SeatHit>& hits) { seatsFound(*watch, hits); });
-  connect(watch, &SeatWatch::passEnded, this, &MainWindow::showWatchState);
-  watch->start();
-  showWatchState();
-}
-
-void MainWindow::N12Click() {
-  for (SeatWatch* watch : watches_) {
-    watch->stop();
-    watch->deleteLater();
-  }
-  watches_.clear();
-  showWatchState();
-}
-
-void MainWindow::seatsFound(const SeatWatch& watch, const std::vector<SeatHit>& hits) {
-  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(watch.job().date));
+void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
+  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.date));
   const QString text = hitLines(hits);
   if (trayAvailable_) {
-    CnTrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
+    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
     emit balloonShown(title, text);
   } else {
     showNotice(title, text);
   }
-  alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, watch.job().date));
+  alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date));
 }
 
 // Where there is no notification area: a notice over the window that waits
@@ -71,20 +52,17 @@ void MainWindow::showNotice(const QString& title, const QString& text) {
 }
 
 void MainWindow::showWatchState() {
-  N12->setVisible(!watches_.empty());
+  stopWatchesAction->setVisible(watches_->count() > 0);
   QStringList parts;
-  if (!watches_.empty()) {
-    QDateTime last;
-    for (const SeatWatch* watch : watches_)
-      if (watch->lastPassEnded().isValid() && (!last.isValid() || watch->lastPassEnded() > last))
-        last = watch->lastPassEnded();
-    parts << QStringLiteral("有票提醒 %1 个").arg(watches_.size())
+  if (watches_->count() > 0) {
+    const QDateTime last = watches_->lastPassEnded();
+    parts << QStringLiteral("有票提醒 %1 个").arg(watches_->count())
           << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
                              : QStringLiteral("正在查询"));
   }
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
-  Text_watch->setText(fromQString(parts.join(QStringLiteral(" · "))));
-  Text_watch->setVisible(!parts.isEmpty());
+  watchStateLabel->setText(fromQString(parts.join(QStringLiteral(" · "))));
+  watchStateLabel->setVisible(!parts.isEmpty());
 }
 
 }  // namespace corvaly

@@ -38,7 +38,7 @@ char classLetter(const CheckBox& box) {
 
 RemainingView::RemainingView(ViewShell& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), query_(std::make_shared<RemainingQueryState>(shell.sharedState())) {
-  setObjectName(QStringLiteral("LayoutCenter_YP"));
+  setObjectName(QStringLiteral("remainingView"));
   buildYpView();
   buildPinyinHint();
   Text_yp_StartTime->setDate(shell_.clock().today());

@@ -52,7 +52,7 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
           std::shared_ptr<QMutex>(shell.sharedState(), &shell.sharedState()->listLock))),
       host_(std::make_unique<Host>(*this)),
       openUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-  setObjectName(QStringLiteral("LayoutCenter_SP"));
+  setObjectName(QStringLiteral("resaleView"));
   buildSpView();
   // The view is the hand-over target: once it is gone, workers drop their pages.
   control_ = new ResaleCollectionControl(ResaleJob{collection_, shell_.settings(), shell_.clock(),

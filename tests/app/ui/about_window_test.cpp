@@ -4,6 +4,7 @@
 
 #include "app/about_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "app/main_window.h"
 #include "core/gbk.h"
 #include "support/find_child.h"
+#include "widgets/picture_button.h"
 #include "widgets/text_label.h"
 
 using namespace corvaly;
@@ -39,13 +41,13 @@ Seen openAndLook(const std::function<void()>& open) {
     auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget());
     if (!about) return;
     seen.window = about;
-    seen.version = about->Text_version->text();
-    seen.settingsShown = about->Text_settings->text();
-    seen.settingsFull = about->Text_settings->toolTip();
-    QScrollBar* bar = about->VertScrollBox1->verticalScrollBar();
+    seen.version = about->versionLabel->text();
+    seen.settingsShown = about->settingsLabel->text();
+    seen.settingsFull = about->settingsLabel->toolTip();
+    QScrollBar* bar = about->disclaimerScroll->verticalScrollBar();
     seen.scrollAtOpen = bar->value();
     bar->setValue(bar->maximum());
-    about->Button1->click();
+    about->okButton->click();
   });
   open();
   return seen;
@@ -53,7 +55,7 @@ Seen openAndLook(const std::function<void()>& open) {
 
 }  // namespace
 
-class FormAboutTest : public QObject {
+class AboutWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void eachOpeningIsANewWindowScrolledToTheTop() {
@@ -61,16 +63,16 @@ class FormAboutTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    const Seen first = openAndLook([&] { form.BitmapButton4Click(); });
+    const Seen first = openAndLook([&] { child<PictureButton>(form, "aboutButton")->click(); });
     QVERIFY(first.window.isNull());  // destroyed when closed
     QCOMPARE(first.scrollAtOpen, 0);
-    const Seen second = openAndLook([&] { form.N9Click(); });
+    const Seen second = openAndLook([&] { child<QAction>(form, "aboutAction")->trigger(); });
     QCOMPARE(second.scrollAtOpen, 0);
     QVERIFY(second.window.isNull());
 
     QCOMPARE(first.version, QStringLiteral("v0.5 bate"));
     QCOMPARE(first.settingsShown, QStringLiteral("设置：内置默认设置"));
-    QVERIFY(child<TextLabel>(form, "Text_Title")->text().endsWith(QLatin1Char(' ') + first.version));
+    QVERIFY(child<TextLabel>(form, "titleLabel")->text().endsWith(QLatin1Char(' ') + first.version));
     QVERIFY(!QApplication::activeModalWidget());
   }
 
@@ -78,17 +80,17 @@ class FormAboutTest : public QObject {
     AboutWindow about("v0.5 bate", QString(), nullptr);
     QCOMPARE(about.size(), QSize(455, 561));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(about.Image1->size(), QSize(110, 110));
-    QCOMPARE(about.Text3->size(), QSize(348, 173));
-    QCOMPARE(about.VertScrollBox1->size(), QSize(343, 144));
-    QCOMPARE(about.Text5->width(), 333);
-    QVERIFY(about.Text5->height() >= 500);
-    QCOMPARE(about.VertScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(about.Button1->text(), QStringLiteral("确  定"));
-    QCOMPARE(about.Button1->size(), QSize(60, 21));
-    QCOMPARE(about.Text1->text(), QStringLiteral("Corvaly"));
-    QVERIFY(!about.Text3->text().contains(QChar(0x7F)));
-    QVERIFY(!about.Text5->text().contains(QChar(0x7F)));
+    QCOMPARE(about.logo->size(), QSize(110, 110));
+    QCOMPARE(about.featureText->size(), QSize(348, 173));
+    QCOMPARE(about.disclaimerScroll->size(), QSize(343, 144));
+    QCOMPARE(about.disclaimerText->width(), 333);
+    QVERIFY(about.disclaimerText->height() >= 500);
+    QCOMPARE(about.disclaimerScroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(about.okButton->text(), QStringLiteral("确  定"));
+    QCOMPARE(about.okButton->size(), QSize(60, 21));
+    QCOMPARE(about.nameLabel->text(), QStringLiteral("Corvaly"));
+    QVERIFY(!about.featureText->text().contains(QChar(0x7F)));
+    QVERIFY(!about.disclaimerText->text().contains(QChar(0x7F)));
   }
 
   // The file that was read, also down a path too long for the line: its
@@ -108,7 +110,7 @@ class FormAboutTest : public QObject {
       MainWindow form(readSettingsFile(path), Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 0))));
       form.show();
       QVERIFY(QTest::qWaitForWindowExposed(&form));
-      const Seen seen = openAndLook([&] { form.BitmapButton4Click(); });
+      const Seen seen = openAndLook([&] { child<PictureButton>(form, "aboutButton")->click(); });
       const QString expected = QStringLiteral("设置：") + QFileInfo(path).absoluteFilePath();
       QCOMPARE(seen.settingsFull, expected);
       QVERIFY2(seen.settingsShown.startsWith(QStringLiteral("设置：")), qPrintable(seen.settingsShown));
@@ -151,5 +153,5 @@ class FormAboutTest : public QObject {
   }
 };
 
-QTEST_MAIN(FormAboutTest)
+QTEST_MAIN(AboutWindowTest)
 #include "about_window_test.moc"

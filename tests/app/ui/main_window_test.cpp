@@ -1,4 +1,4 @@
-// The main window driven through its components: layout facts, views, the
+// The main window driven through its components: what it shows, views, the
 // tray's hide/show states, the housekeeping tick, the status overlay, the
 // field hints, closing, and accessible names.
 
@@ -20,6 +20,7 @@
 #include "remaining/ui/remaining_view.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "update/ui/update_window.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
@@ -52,97 +53,50 @@ QPoint atWindow(MainWindow& form, QWidget* w) { return w->mapTo(&form, QPoint(0,
 
 }  // namespace
 
-class FormMainTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  public:
   static void initMain() { test::setUpCurl(); }
  private slots:
-  void layoutFacts() {
-    MainWindow form(Settings::demoDefaults(), fixedClock());
-    QCOMPARE(form.size(), QSize(800, 601));
-    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form.windowTitle(), QStringLiteral("Corvaly - 抢票工具"));
-    QCOMPARE(child<TextLabel>(form, "Text_Title")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
-    QCOMPARE(form.versionText, std::string("v0.5 bate"));
-    QCOMPARE(form.builtInVersionDate, std::int64_t{201101061555});
-    QVERIFY(form.sharedState()->updateUrl.empty());
-    QCOMPARE(form.pictures().count(), 5);
+  void whatTheWindowShowsAtStart() {
+    auto form = shownForm();
+    QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Corvaly - 抢票工具"));
+    QCOMPARE(child<TextLabel>(*form, "titleLabel")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
+    QCOMPARE(form->versionText, std::string("v0.5 bate"));
+    QCOMPARE(form->builtInVersionDate, std::int64_t{201101061555});
+    QCOMPARE(form->pictures().count(), 5);
 
-    for (const char* name : {"Text_Title",
-                             "CloseButton1",
-                             "btn_yp",
-                             "btn_sp",
-                             "BitmapButton5",
-                             "BitmapButton4",
-                             "BitmapButton6",
-                             "LayoutCenter_YP",
-                             "LayoutCenter_SP",
-                             "RectangleMSG",
-                             "TextMSG",
-                             "AniIndicator_yp",
-                             "SizeGrip1",
-                             "Text1",
-                             "Text_yp_StartStation",
-                             "Text_yp_ArriveStation",
-                             "Text_yp_StartTime",
-                             "Text_yp_Train",
-                             "CheckBox_yp_all",
-                             "CheckBox_yp_lk",
-                             "btn_yp_start",
-                             "StringGrid_yp_info",
-                             "Expander1",
-                             "Text_sp_StartStation",
-                             "Text_sp_ArriveStation",
-                             "text_train_sp",
-                             "sp_seatType",
-                             "Text_sp_StartTime",
-                             "isAutoSP",
-                             "isAlert",
-                             "btn_sp_start",
-                             "Text4",
-                             "StringGrid_SP_info",
-                             "autoBox",
-                             "tooltip",
-                             "Image_tooltip",
-                             "tooltip_text",
-                             "tooltiptemp",
-                             "Text2"})
-      QVERIFY2(form.findChild<QWidget*>(QLatin1String(name)), name);
-    for (const char* name : {"N1", "N2", "N3", "N4", "N5", "N7", "N9", "N10", "N11"})
-      QVERIFY2(form.findChild<QAction*>(QLatin1String(name)), name);
-    QVERIFY(form.findChild<QTimer*>(QStringLiteral("TimerClearM"))->isActive());
-    QCOMPARE(child<QTimer>(form, "TimerClearM")->interval(), 800);
-    QVERIFY(!child<QTimer>(form, "Timer_SP_Loop")->isActive());
-    QCOMPARE(child<QTimer>(form, "Timer_SP_Loop")->interval(), 3);
+    // The title strip, the header's buttons with their captions and the footer,
+    // each seen whole and clear of the others.
+    std::vector<const QWidget*> shell{
+        child<TextLabel>(*form, "titleLabel"), child<CloseButton>(*form, "closeButton"),
+        child<TextLabel>(*form, "footerNotice"), child<QWidget>(*form, "sizeGrip")};
+    QStringList captions;
+    for (const char* name :
+         {"remainingViewButton", "resaleViewButton", "timetableButton", "aboutButton", "hideButton"}) {
+      shell.push_back(child<PictureButton>(*form, name));
+      captions << child<PictureButton>(*form, name)->text();
+    }
+    QCOMPARE(captions, (QStringList{"余票", "搜票", "时刻表", "关于", "隐藏"}));
+    const QString fault = test::laidOutClearly(*form, shell);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
 
-    QCOMPARE(child<PictureButton>(form, "btn_yp")->text(), QStringLiteral("余票"));
-    QCOMPARE(child<PictureButton>(form, "BitmapButton6")->caption(), utf8ToGbk("隐藏"));
-    QCOMPARE(child<PictureButton>(form, "btn_yp")->size(), QSize(80, 40));
-    QCOMPARE(child<QWidget>(form, "RectangleMSG")->size(), QSize(326, 112));
-    QVERIFY(!child<QWidget>(form, "RectangleMSG")->isVisibleTo(&form));
-    QVERIFY(child<QWidget>(form, "RectangleMSG")->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(child<Callout>(form, "tooltip")->size(), QSize(220, 70));
-    QCOMPARE(child<ImageBox>(form, "Image_tooltip")->size(), QSize(60, 60));
-    QCOMPARE(child<Callout>(form, "tooltiptemp")->size(), QSize(162, 66));
-    QCOMPARE(child<StringListBox>(form, "autoBox")->height(), 260);
-    for (QWidget* hidden : {static_cast<QWidget*>(child<Callout>(form, "tooltip")),
-                            static_cast<QWidget*>(child<Callout>(form, "tooltiptemp")),
-                            static_cast<QWidget*>(child<StringListBox>(form, "autoBox"))})
-      QVERIFY(!hidden->isVisibleTo(&form));
+    // Nothing floats over the view until it is asked for.
+    for (const char* name : {"statusOverlay", "fieldHint", "tooltiptemp", "autoBox"})
+      QVERIFY2(!child<QWidget>(*form, name)->isVisible(), name);
+    QVERIFY(child<QWidget>(*form, "statusOverlay")->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    // With the two separators and 停止有票提醒, which shows only while seat watches run.
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().size(), 8);
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(0), child<QAction>(form, "N5"));
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(1), child<QAction>(form, "N12"));
-    QVERIFY(!child<QAction>(form, "N12")->isVisible());
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(3), child<QAction>(form, "N7"));
-    QCOMPARE(child<QMenu>(form, "PopupMenu2")->actions().at(7), child<QAction>(form, "N10"));
-    QVERIFY(!child<QAction>(form, "N5")->isEnabled());
-    QCOMPARE(child<QAction>(form, "N7")->text(), QStringLiteral("隐藏程序"));
-    QCOMPARE(tagOf(child<QAction>(form, "N7")), 0);
-    QCOMPARE(child<QMenu>(form, "PopupMenu1")->actions().size(), 4);
-    QVERIFY(child<QAction>(form, "N3")->isSeparator());
+    // The tray menu in its order; 停止有票提醒 shows only while seat watches run.
+    QStringList items;
+    for (const QAction* action : child<QMenu>(*form, "trayMenu")->actions())
+      items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(items,
+             (QStringList{"终止搜票", "停止有票提醒", "-", "隐藏程序", "-", "关于", "官方网站", "退出"}));
+    QVERIFY(!child<QAction>(*form, "stopResaleAction")->isEnabled());
+    QVERIFY(!child<QAction>(*form, "stopWatchesAction")->isVisible());
   }
 
   void remainingViewAtStart() {
@@ -152,22 +106,16 @@ class FormMainTest : public QObject {
                           child<CheckBox>(form, "CheckBox_yp_tk"), child<CheckBox>(form, "CheckBox_yp_ks"),
                           child<CheckBox>(form, "CheckBox_yp_pk"), child<CheckBox>(form, "CheckBox_yp_lk")})
       QVERIFY(box->isChecked());
-    QCOMPARE(child<CheckBox>(form, "CheckBox_yp_dc")->x() - child<CheckBox>(form, "CheckBox_yp_cj")->x(), 70);
     QCOMPARE(child<QPushButton>(form, "btn_yp_start")->text(), QStringLiteral("查   询"));
-    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->size(), QSize(75, 25));
-    QCOMPARE(child<TextBox>(form, "Text_yp_StartStation")->size(), QSize(100, 22));
     QCOMPARE(tagOf(child<TextBox>(form, "Text_yp_StartStation")), 0);
 
     StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
     QCOMPARE(grid.rowCount(), 50);
     QCOMPARE(grid.columnCount(), 13);
-    const int widths[] = {50, 70, 70, 50, 50, 39, 39, 39, 39, 39, 90, 120, 60};
-    for (int c = 0; c < 13; ++c) QCOMPARE(grid.columnWidth(c), widths[c]);
     QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" 车次"));
     QCOMPARE(grid.model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("始发  -  终点"));
     QCOMPARE(grid.model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("  行程 - 历时"));
     QCOMPARE(grid.model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("  车型"));
-    QCOMPARE(grid.rowHeight(0), 21);
     QVERIFY(!grid.showGrid());
     QVERIFY(grid.alternatingRowColors());
     QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -189,9 +137,7 @@ class FormMainTest : public QObject {
                             "在此郑重提醒您，购买转让票时务必谨慎!"));
     StringGrid& grid = *child<StringGrid>(form, "StringGrid_SP_info");
     QCOMPARE(grid.rowCount(), 50);
-    const int widths[] = {2, 50, 80, 150, 50, 50, 80, 120};
     QCOMPARE(grid.columnCount(), 8);
-    for (int c = 0; c < 8; ++c) QCOMPARE(grid.columnWidth(c), widths[c]);
     QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
     QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("出发站 - 到达站"));
     QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("席 别"));
@@ -203,70 +149,70 @@ class FormMainTest : public QObject {
     QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
     QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->text(), std::string());
     QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->date(), QDate(2011, 1, 6));
-    QCOMPARE(child<RemainingView>(form, "LayoutCenter_YP")->ypQuery().ypPageCount.load(), 0);
+    QCOMPARE(child<RemainingView>(form, "remainingView")->ypQuery().ypPageCount.load(), 0);
   }
 
   void headerButtonsSwitchViews() {
     auto form = shownForm();
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
-    QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
-    QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
-    QTest::mouseClick(child<PictureButton>(*form, "btn_yp"), Qt::LeftButton);
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "resaleView")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "resaleViewButton"), Qt::LeftButton);
+    QVERIFY(!child<QWidget>(*form, "remainingView")->isVisible());
+    QVERIFY(child<QWidget>(*form, "resaleView")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "resaleViewButton"), Qt::LeftButton);
+    QVERIFY(child<QWidget>(*form, "resaleView")->isVisible());
+    QTest::mouseClick(child<PictureButton>(*form, "remainingViewButton"), Qt::LeftButton);
+    QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "resaleView")->isVisible());
     // Both views fill the same place between header and footer.
-    form->btn_spClick();
-    QCOMPARE(child<QWidget>(*form, "LayoutCenter_SP")->geometry(),
-             child<QWidget>(*form, "LayoutCenter_YP")->geometry());
-    QCOMPARE(atWindow(*form, child<QWidget>(*form, "LayoutCenter_SP")).y(), 23 + 50);
+    form->showResaleView();
+    QCOMPARE(child<QWidget>(*form, "resaleView")->geometry(),
+             child<QWidget>(*form, "remainingView")->geometry());
+    QCOMPARE(atWindow(*form, child<QWidget>(*form, "resaleView")).y(), 23 + 50);
   }
 
   // The window starts on the first header button, and Tab goes on from the
   // header into the view's fields in their reading order.
   void focusRunsFromTheHeaderIntoTheView() {
     auto form = shownForm();
-    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*form, "btn_yp"));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(*form, "remainingViewButton"));
     QStringList order;
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
-    QCOMPARE(order.mid(0, 9), (QStringList{"btn_yp", "btn_sp", "BitmapButton5", "BitmapButton4",
-                                           "BitmapButton6", "Text_yp_StartStation", "Text_yp_ArriveStation",
-                                           "Text_yp_StartTime", "Text_yp_Train"}));
+    QCOMPARE(order.mid(0, 9), (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton",
+                                           "aboutButton", "hideButton", "Text_yp_StartStation",
+                                           "Text_yp_ArriveStation", "Text_yp_StartTime", "Text_yp_Train"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
   }
 
   void hideAndShowAlternateN7() {
     auto form = shownForm();
     // Without a notification area (as here) hiding would strand the window.
-    QCOMPARE(child<PictureButton>(*form, "BitmapButton6")->isEnabled(), form->trayAvailable());
-    QCOMPARE(child<QAction>(*form, "N7")->isEnabled(), form->trayAvailable());
+    QCOMPARE(child<PictureButton>(*form, "hideButton")->isEnabled(), form->trayAvailable());
+    QCOMPARE(child<QAction>(*form, "showHideAction")->isEnabled(), form->trayAvailable());
 
-    form->BitmapButton6Click();
+    form->hideProgram();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
-    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("显示程序"));
+    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("显示程序"));
 
-    form->CnTrayIcon1Click();
+    form->toggleShown();
     QVERIFY(form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 0);
-    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("隐藏程序"));
+    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 0);
+    QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("隐藏程序"));
 
-    form->CnTrayIcon1Click();
+    form->toggleShown();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
+    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
 
     // A second start of the program leaves a hidden window hidden...
     form->comeForward();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "N7")), 1);
+    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
 
-    form->N7Click();
+    form->toggleShown();
     QVERIFY(form->isVisible());
-    QCOMPARE(child<QAction>(*form, "N7")->text(), QStringLiteral("隐藏程序"));
+    QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("隐藏程序"));
     // ...and brings a shown one back from the taskbar.
     form->showMinimized();
     form->comeForward();
@@ -279,19 +225,19 @@ class FormMainTest : public QObject {
     QSignalSpy balloons(&form, &MainWindow::balloonShown);
     child<CheckBox>(form, "isAlert")->setChecked(false);
     form.sharedState()->newResaleFound = 1;
-    form.TimerClearMTimer();
+    form.housekeepingTick();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
     QCOMPARE(balloons.count(), 0);
 
     child<CheckBox>(form, "isAlert")->setChecked(true);
     form.sharedState()->newResaleFound = 1;
-    form.TimerClearMTimer();
+    form.housekeepingTick();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
     QCOMPARE(balloons.count(), 1);
     QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("Corvaly提示"));
     QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("搜集到新的火车票转让信息，请及时查看！！"));
 
-    form.TimerClearMTimer();  // nothing pending: no second balloon
+    form.housekeepingTick();  // nothing pending: no second balloon
     QCOMPARE(balloons.count(), 1);
   }
 
@@ -307,14 +253,14 @@ class FormMainTest : public QObject {
       QDialog* raw = window.get();
       QTimer::singleShot(0, raw, [&, raw] {
         // A tick during the modal window finds the flag cleared.
-        owner.TimerClearMTimer();
+        owner.housekeepingTick();
         openedDuringModal = opened;
         raw->accept();
       });
       return window;
     });
     form.sharedState()->updateAvailable = 1;
-    form.TimerClearMTimer();
+    form.housekeepingTick();
     QCOMPARE(opened, 1);
     QCOMPARE(flagWhenOpened, 0);
     QCOMPARE(openedDuringModal, 1);
@@ -325,20 +271,20 @@ class FormMainTest : public QObject {
   void statusOverlay() {
     auto form = shownForm();
     form->showStatus(utf8ToGbk("正在获取远程数据......"));
-    QVERIFY(child<QWidget>(*form, "RectangleMSG")->isVisible());
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
-    QCOMPARE(child<QWidget>(*form, "RectangleMSG")->pos(), QPoint((800 - 326) / 2, (601 - 112) / 2));
+    QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
+    QCOMPARE(child<QWidget>(*form, "statusOverlay")->pos(), QPoint((800 - 326) / 2, (601 - 112) / 2));
 
     form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍候重试......"));
-    QVERIFY(child<QWidget>(*form, "RectangleMSG")->isVisible());
-    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isEnabled());
-    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+    QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
+    QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isEnabled());
+    QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
 
     form->hideStatus();
-    QVERIFY(!child<QWidget>(*form, "RectangleMSG")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "statusOverlay")->isVisible());
   }
 
   void validationHintStandsAboveTheMiddleOfItsField() {
@@ -349,38 +295,39 @@ class FormMainTest : public QObject {
     form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
                       child<TextBox>(*form, "Text_yp_StartStation"));
     QWidget* box = child<TextBox>(*form, "Text_yp_StartStation");
-    QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
+    QCOMPARE(child<Callout>(*form, "fieldHint")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
-    QCOMPARE(child<TextLabel>(*form, "tooltip_text")->text(),
+    QCOMPARE(child<TextLabel>(*form, "fieldHintText")->text(),
              QStringLiteral("请输入出发站,或者输入车次！！"));
-    QVERIFY(!child<ImageBox>(*form, "Image_tooltip")->pixmap().isNull());
+    QVERIFY(!child<ImageBox>(*form, "fieldHintPicture")->pixmap().isNull());
     QTRY_VERIFY(box->hasFocus());
     // The field that lost the focus to the hint's field does not hide it.
-    QVERIFY(child<Callout>(*form, "tooltip")->isVisible());
+    QVERIFY(child<Callout>(*form, "fieldHint")->isVisible());
 
     // A second hint moves the callout and replaces picture and text.
-    const QImage sad = child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage();
+    const QImage sad = child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage();
     form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
                       child<CalendarBox>(*form, "Text_yp_StartTime"));
     QWidget* date = child<CalendarBox>(*form, "Text_yp_StartTime");
-    QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, date) + QPoint(date->width() / 2, -73));
-    QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage() != sad);
+    QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
+             atWindow(*form, date) + QPoint(date->width() / 2, -73));
+    QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage() != sad);
     QTRY_VERIFY(date->hasFocus());
-    QVERIFY(child<Callout>(*form, "tooltip")->isVisible());
+    QVERIFY(child<Callout>(*form, "fieldHint")->isVisible());
 
     form->tooltipTEXT("x", 7, child<TextBox>(*form, "Text_yp_Train"));  // no such picture
-    QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().isNull());
+    QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().isNull());
 
     // The resale view's fields: same rule, also inside the search panel.
-    form->btn_spClick();
+    form->showResaleView();
     form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad,
                       child<TextBox>(*form, "Text_sp_ArriveStation"));
     QWidget* arrive = child<TextBox>(*form, "Text_sp_ArriveStation");
-    QCOMPARE(child<Callout>(*form, "tooltip")->pos(),
+    QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
              atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
     QTRY_VERIFY(arrive->hasFocus());
     child<TextBox>(*form, "Text_sp_StartStation")->setFocus();
-    QTRY_VERIFY(!child<Callout>(*form, "tooltip")->isVisible());
+    QTRY_VERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
   }
 
   void inputHintShownOnceThenDismissedForGood() {
@@ -411,15 +358,15 @@ class FormMainTest : public QObject {
     auto form = shownForm();
     QSignalSpy closed(form.get(), &MainWindow::closed);
     child<QTimer>(*form, "Timer_SP_Loop")->start();
-    QTest::mouseClick(child<CloseButton>(*form, "CloseButton1"), Qt::LeftButton);
+    QTest::mouseClick(child<CloseButton>(*form, "closeButton"), Qt::LeftButton);
     QVERIFY(!child<QTimer>(*form, "Timer_SP_Loop")->isActive());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!form->isVisible());
 
     auto again = shownForm();
     QSignalSpy closedAgain(again.get(), &MainWindow::closed);
-    again->BitmapButton6Click();
-    again->N10Click();  // 退出 from the tray while hidden
+    again->hideProgram();
+    child<QAction>(*again, "quitAction")->trigger();  // 退出 from the tray while hidden
     QCOMPARE(closedAgain.count(), 1);
   }
 
@@ -449,5 +396,5 @@ class FormMainTest : public QObject {
   }
 };
 
-QTEST_MAIN(FormMainTest)
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -90,14 +90,14 @@ class MainWindowUseTest : public QObject {
     // it is shown afresh before each press.
     const auto hintArea = [&] {
       QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-      return test::child<Callout>(*form, "tooltip")->isVisible()
-                 ? inWindow(*form, test::child<Callout>(*form, "tooltip"))
+      return test::child<Callout>(*form, "fieldHint")->isVisible()
+                 ? inWindow(*form, test::child<Callout>(*form, "fieldHint"))
                  : QRect();
     };
 
     const std::pair<PictureButton*, QString> opening[] = {
-        {test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("FormSKB")},
-        {test::child<PictureButton>(*form, "BitmapButton4"), QStringLiteral("FormAbout")}};
+        {test::child<PictureButton>(*form, "timetableButton"), QStringLiteral("FormSKB")},
+        {test::child<PictureButton>(*form, "aboutButton"), QStringLiteral("AboutWindow")}};
     for (const auto& [button, window] : opening) {
       const QRect covered = hintArea().intersected(inWindow(*form, button));
       QVERIFY2(!covered.isEmpty(), qPrintable(button->objectName()));
@@ -106,11 +106,11 @@ class MainWindowUseTest : public QObject {
     }
 
     const QRect covered =
-        hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "btn_sp")));
+        hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "resaleViewButton")));
     QVERIFY(!covered.isEmpty());
     clickWindowAt(*form, covered.center());
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked());
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "resaleViewButton")->isChecked());
   }
 
   void inputHintTakesPressesOnlyOnItself() {
@@ -156,34 +156,35 @@ class MainWindowUseTest : public QObject {
     QCOMPARE(face(form.get())->role(), QAccessible::Window);
     QCOMPARE(face(form.get())->text(QAccessible::Name), QStringLiteral("Corvaly - 抢票工具"));
 
-    pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
-    QVERIFY(!test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked() &&
-            !test::child<PictureButton>(*form, "btn_yp")->isChecked());
-    QVERIFY(face(test::child<PictureButton>(*form, "btn_sp"))->state().checkable &&
-            face(test::child<PictureButton>(*form, "btn_sp"))->state().checked);
-    pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));  // as a click on the view shown: it stays
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible() &&
-            test::child<PictureButton>(*form, "btn_sp")->isChecked());
-    pressAccessibly(test::child<PictureButton>(*form, "btn_yp"));
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "btn_yp")->isChecked() &&
-            !test::child<PictureButton>(*form, "btn_sp")->isChecked());
-    QCOMPARE(face(test::child<PictureButton>(*form, "btn_yp"))->text(QAccessible::Name),
+    pressAccessibly(test::child<PictureButton>(*form, "resaleViewButton"));
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible());
+    QVERIFY(!test::child<QWidget>(*form, "remainingView")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "resaleViewButton")->isChecked() &&
+            !test::child<PictureButton>(*form, "remainingViewButton")->isChecked());
+    QVERIFY(face(test::child<PictureButton>(*form, "resaleViewButton"))->state().checkable &&
+            face(test::child<PictureButton>(*form, "resaleViewButton"))->state().checked);
+    pressAccessibly(
+        test::child<PictureButton>(*form, "resaleViewButton"));  // as a click on the view shown: it stays
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible() &&
+            test::child<PictureButton>(*form, "resaleViewButton")->isChecked());
+    pressAccessibly(test::child<PictureButton>(*form, "remainingViewButton"));
+    QVERIFY(test::child<QWidget>(*form, "remainingView")->isVisible());
+    QVERIFY(test::child<PictureButton>(*form, "remainingViewButton")->isChecked() &&
+            !test::child<PictureButton>(*form, "resaleViewButton")->isChecked());
+    QCOMPARE(face(test::child<PictureButton>(*form, "remainingViewButton"))->text(QAccessible::Name),
              QStringLiteral("余票"));
 
-    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton5")); }),
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "timetableButton")); }),
              QStringLiteral("FormSKB"));
-    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton4")); }),
-             QStringLiteral("FormAbout"));
+    QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "aboutButton")); }),
+             QStringLiteral("AboutWindow"));
     // 隐藏 works only where a notification area can bring the window back.
     QAccessibleActionInterface* hide =
-        face(test::child<PictureButton>(*form, "BitmapButton6"))->actionInterface();
+        face(test::child<PictureButton>(*form, "hideButton"))->actionInterface();
     QCOMPARE(hide->actionNames().contains(QAccessibleActionInterface::pressAction()),
-             test::child<PictureButton>(*form, "BitmapButton6")->isEnabled());
-    test::child<PictureButton>(*form, "BitmapButton6")->setEnabled(true);
-    pressAccessibly(test::child<PictureButton>(*form, "BitmapButton6"));
+             test::child<PictureButton>(*form, "hideButton")->isEnabled());
+    test::child<PictureButton>(*form, "hideButton")->setEnabled(true);
+    pressAccessibly(test::child<PictureButton>(*form, "hideButton"));
     QVERIFY(!form->isVisible());
   }
 
@@ -191,20 +192,20 @@ class MainWindowUseTest : public QObject {
     auto form = shownForm();
     test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
     test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
-    QAccessibleInterface* overlay = face(test::child<QWidget>(*form, "RectangleMSG"));
-    QAccessibleInterface* indicator = face(test::child<BusyIndicator>(*form, "AniIndicator_yp"));
+    QAccessibleInterface* overlay = face(test::child<QWidget>(*form, "statusOverlay"));
+    QAccessibleInterface* indicator = face(test::child<BusyIndicator>(*form, "statusIndicator"));
     QCOMPARE(indicator->role(), QAccessible::Animation);
     QVERIFY(!indicator->text(QAccessible::Name).isEmpty());
 
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-    if (test::child<BusyIndicator>(*form, "AniIndicator_yp")
+    if (test::child<BusyIndicator>(*form, "statusIndicator")
             ->isSpinning()) {  // the failure may already be in
       QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("正在获取远程数据......"));
       QVERIFY(indicator->state().animated && indicator->state().busy);
       QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("运行中"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!test::child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning(), kWait);
-    QVERIFY(test::child<QWidget>(*form, "RectangleMSG")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!test::child<BusyIndicator>(*form, "statusIndicator")->isSpinning(), kWait);
+    QVERIFY(test::child<QWidget>(*form, "statusOverlay")->isVisible());
     QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("远程数据源连接失败，稍候重试......"));
     QVERIFY(!indicator->state().animated && !indicator->state().busy);
     QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("已停止"));
@@ -214,15 +215,15 @@ class MainWindowUseTest : public QObject {
     auto form = shownForm();
     test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description),
+    QCOMPARE(face(test::child<ImageBox>(*form, "fieldHintPicture"))->text(QAccessible::Description),
              QStringLiteral("难过的脸"));
 
     test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
     test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
     test::child<CalendarBox>(*form, "Text_yp_StartTime")->setText("2011-01-05");
     QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
-    QVERIFY(test::child<Callout>(*form, "tooltip")->isVisible());
-    QCOMPARE(face(test::child<ImageBox>(*form, "Image_tooltip"))->text(QAccessible::Description),
+    QVERIFY(test::child<Callout>(*form, "fieldHint")->isVisible());
+    QCOMPARE(face(test::child<ImageBox>(*form, "fieldHintPicture"))->text(QAccessible::Description),
              QStringLiteral("带问号的疑惑脸"));
   }
 
@@ -262,12 +263,12 @@ class MainWindowUseTest : public QObject {
       MainWindow form(settings, Clock(QDateTime(QDate(2011, 1, 6), QTime(8, 30))));
       form.show();
       hintWhenDemoSitesAreDown(form);
-      QWidget* overlay = test::child<QWidget>(form, "RectangleMSG");
+      QWidget* overlay = test::child<QWidget>(form, "statusOverlay");
       if (c.hint) {
         QTRY_VERIFY2_WITH_TIMEOUT(overlay->isVisible(), c.name, kWait);
         QCOMPARE(face(overlay)->text(QAccessible::Name),
                  QStringLiteral("演示站点未运行，请先启动\ncorvaly-demo-sites"));
-        QVERIFY(!test::child<BusyIndicator>(form, "AniIndicator_yp")->isSpinning());
+        QVERIFY(!test::child<BusyIndicator>(form, "statusIndicator")->isSpinning());
       } else {
         // The knock is over once its socket is gone; nothing came of it.
         QTRY_VERIFY2_WITH_TIMEOUT(form.findChildren<QTcpSocket*>().isEmpty(), c.name, kWait);

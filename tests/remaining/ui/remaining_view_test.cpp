@@ -86,7 +86,7 @@ const std::vector<std::vector<std::string>> kBusyPages = {
 const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
                            "1461", "C2001", "K511", "L5001", "D307", "P8"};
 
-const RemainingView& ypView(const MainWindow& form) { return *child<RemainingView>(form, "LayoutCenter_YP"); }
+const RemainingView& ypView(const MainWindow& form) { return *child<RemainingView>(form, "remainingView"); }
 
 std::unique_ptr<MainWindow> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30)),
                                       const FetchLimits& limits = {}) {
@@ -136,7 +136,7 @@ bool waitForTrains(const MainWindow& form, const Trains& expected) {
   return test::waitUntil([&] { return gridTrains(form) == expected; });
 }
 
-bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "RectangleMSG")->isHidden(); }
+bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const MainWindow& form) {
   return {child<CheckBox>(form, "CheckBox_yp_cj"), child<CheckBox>(form, "CheckBox_yp_dc"),
@@ -146,22 +146,22 @@ std::vector<CheckBox*> classBoxes(const MainWindow& form) {
 }
 
 QImage pictureShown(const MainWindow& form) {
-  return child<ImageBox>(form, "Image_tooltip")->pixmap().toImage();
+  return child<ImageBox>(form, "fieldHintPicture")->pixmap().toImage();
 }
 
 QImage picture(const MainWindow& form, int index) {
   return form.pictures()
-      .picture(index, child<ImageBox>(form, "Image_tooltip")->size(),
-               child<ImageBox>(form, "Image_tooltip")->devicePixelRatioF())
+      .picture(index, child<ImageBox>(form, "fieldHintPicture")->size(),
+               child<ImageBox>(form, "fieldHintPicture")->devicePixelRatioF())
       .toImage();
 }
 
 // The hint stands over `box`, with this text and picture, and no query began.
 void verifyRefused(const MainWindow& form, QWidget* box, const char* text, int pictureIndex) {
-  QVERIFY(child<Callout>(form, "tooltip")->isVisible());
-  QCOMPARE(child<Callout>(form, "tooltip")->pos(),
+  QVERIFY(child<Callout>(form, "fieldHint")->isVisible());
+  QCOMPARE(child<Callout>(form, "fieldHint")->pos(),
            box->mapTo(&form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
-  QCOMPARE(child<TextLabel>(form, "tooltip_text")->text(), QString::fromUtf8(text));
+  QCOMPARE(child<TextLabel>(form, "fieldHintText")->text(), QString::fromUtf8(text));
   QCOMPARE(pictureShown(form), picture(form, pictureIndex));
   QCOMPARE(QApplication::focusWidget(), box);
   QCOMPARE(ypView(form).ypQuery().ypQueryId.load(), 0u);
@@ -243,7 +243,7 @@ class RemainingViewTest : public QObject {
       return;
     }
     QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 1u);
-    QVERIFY(!child<Callout>(*form, "tooltip")->isVisible());
+    QVERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
     QVERIFY(waitForTrains(*form, {"K123"}));
     QVERIFY(!overlayShown(*form));
   }
@@ -263,8 +263,8 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
 
     QVERIFY(waitForTrains(*form, kBusyShown));
     QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
@@ -333,14 +333,14 @@ class RemainingViewTest : public QObject {
     QVERIFY(
         test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
-    QVERIFY(!child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "CheckBox_yp_tk"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
   }
 
@@ -354,7 +354,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "btn_yp_start")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
     QVERIFY(site.allClosed());
   }
@@ -368,13 +368,13 @@ class RemainingViewTest : public QObject {
     QVERIFY(
         test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(),
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(waitForTrains(*form, {"C2001", "D301"}));
     QVERIFY(!overlayShown(*form));
     QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
@@ -402,8 +402,8 @@ class RemainingViewTest : public QObject {
     QVERIFY(site.served("beijing-shanghai") <= 1);
     QCOMPARE(gridTrains(*form), Trains());
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "TextMSG")->text(), QStringLiteral("正在获取远程数据......"));
-    QVERIFY(child<BusyIndicator>(*form, "AniIndicator_yp")->isSpinning());
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
 
     site.release("beijing-tianjin");
@@ -465,7 +465,7 @@ class RemainingViewTest : public QObject {
     enterQuery(form, "北京", "上海");
     clickStart(form);
     QVERIFY(waitForTrains(form, {"K123", "T109"}));
-    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+    QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
 
     // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
     StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
@@ -489,8 +489,8 @@ class RemainingViewTest : public QObject {
     menu->hide();
     child<QAction>(form, "N_yp_watch")->trigger();
     QCOMPARE(tickedAtFirst, QList<bool>(5, true));
-    QCOMPARE(form.seatWatchCount(), 1);
-    QVERIFY(child<QAction>(form, "N12")->isVisible());
+    QCOMPARE(form.seatWatches().count(), 1);
+    QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
 
     // The first pass runs at once and finds the seats of 硬卧 (5).
     QSignalSpy balloons(&form, &MainWindow::balloonShown);
@@ -504,7 +504,7 @@ class RemainingViewTest : public QObject {
       QCOMPARE(form.findChild<QMessageBox*>("MessageBox_watch")->text(), hit);
     }
     QCOMPARE(site.served("beijing-shanghai"), 2);
-    TextLabel* footer = child<TextLabel>(form, "Text_watch");
+    TextLabel* footer = child<TextLabel>(form, "watchStateLabel");
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->text(), QStringLiteral("有票提醒 1 个 · 上次查询 08:30:00"));
     QVERIFY(QTest::qWaitFor(
@@ -521,9 +521,9 @@ class RemainingViewTest : public QObject {
     QCOMPARE(alert.value("rows").toArray().at(0).toObject().value("seatClass").toString(),
              QStringLiteral("硬卧"));
 
-    child<QAction>(form, "N12")->trigger();
-    QCOMPARE(form.seatWatchCount(), 0);
-    QVERIFY(!child<QAction>(form, "N12")->isVisible());
+    child<QAction>(form, "stopWatchesAction")->trigger();
+    QCOMPARE(form.seatWatches().count(), 0);
+    QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
     QVERIFY(!footer->isVisible());
   }
 

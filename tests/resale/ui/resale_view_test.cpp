@@ -116,11 +116,11 @@ void fillBoards(Boards& boards) {
 struct Window {
   explicit Window(Boards& boards) : Window(boards.settings()) {}
   explicit Window(const Settings& settings) : form(settings, Clock(kNow)) {
-    view = child<ResaleView>(form, "LayoutCenter_SP");
+    view = child<ResaleView>(form, "resaleView");
     view->setUrlOpener([this](const QUrl& url) { opened.push_back(url); });
     form.show();
     if (!QTest::qWaitForWindowActive(&form)) qWarning("main window not active");
-    QTest::mouseClick(child<QWidget>(form, "btn_sp"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>(form, "resaleViewButton"), Qt::LeftButton);
   }
 
   TextBox* box(const char* name) const { return child<TextBox>(form, name); }
@@ -200,8 +200,8 @@ struct Shown {
 };
 
 Shown shown(const Window& w) {
-  return {toQString(w.button().caption()), tagOf(&w.button()), w.picture(), w.timer().isActive(),
-          w.item("N5").isEnabled(),        w.inputsEnabled()};
+  return {toQString(w.button().caption()),        tagOf(&w.button()), w.picture(), w.timer().isActive(),
+          w.item("stopResaleAction").isEnabled(), w.inputsEnabled()};
 }
 
 const Shown kIdle{QStringLiteral("开始搜集"), 0, kPictureArrow, false, false, true};
@@ -289,7 +289,7 @@ class ResaleViewTest : public QObject {
     w.box("text_train_sp")->setText(fromQString(train));
     w.clickStart();
 
-    const Callout& tooltip = *child<Callout>(w.form, "tooltip");
+    const Callout& tooltip = *child<Callout>(w.form, "fieldHint");
     if (hintAt.isEmpty()) {
       QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
       QVERIFY(!tooltip.isVisible());
@@ -301,8 +301,8 @@ class ResaleViewTest : public QObject {
     QCOMPARE(tooltip.isVisible(), !hint.isEmpty());
     if (hint.isEmpty()) return;
     QCOMPARE(tooltip.pos(), box->mapTo(&w.form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
-    QCOMPARE(child<TextLabel>(w.form, "tooltip_text")->text(), hint);
-    const ImageBox& image = *child<ImageBox>(w.form, "Image_tooltip");
+    QCOMPARE(child<TextLabel>(w.form, "fieldHintText")->text(), hint);
+    const ImageBox& image = *child<ImageBox>(w.form, "fieldHintPicture");
     QCOMPARE(image.pixmap().toImage(),
              w.form.pictures().picture(picture, image.size(), image.devicePixelRatioF()).toImage());
   }
@@ -320,7 +320,7 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.timer().interval(), 5000);
     QCOMPARE(w.grid().rowCount(), 6);
 
-    w.item("N5").trigger();
+    w.item("stopResaleAction").trigger();
     QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 0, kPicturePuzzled, false, false, false}));
 
     boards.set(2, {});
@@ -415,7 +415,7 @@ class ResaleViewTest : public QObject {
     Boards boards;
     fillBoards(boards);
     Window w(boards);
-    child<QTimer>(w.form, "TimerClearM")->stop();  // the test reads the flag itself
+    child<QTimer>(w.form, "housekeepingTimer")->stop();  // the test reads the flag itself
     std::atomic<int>& found = w.form.sharedState()->newResaleFound;
     w.enterRoute("北京", "上海");
     w.setAutoCollect(false);
@@ -453,7 +453,7 @@ class ResaleViewTest : public QObject {
     QCOMPARE(found.load(), 1);
 
     QSignalSpy balloons(&w.form, &MainWindow::balloonShown);
-    w.form.TimerClearMTimer();
+    w.form.housekeepingTick();
     QCOMPARE(balloons.count(), 1);
     QCOMPARE(found.load(), 0);
   }

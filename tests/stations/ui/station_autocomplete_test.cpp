@@ -71,7 +71,7 @@ struct Window {
   }
   TextBox* box(const char* name) { return form.findChild<TextBox*>(QLatin1String(name)); }
   void showResaleView() {
-    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("btn_sp")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("resaleViewButton")), Qt::LeftButton);
   }
 
   // Types into box as the user would, starting from text already there.
@@ -144,7 +144,7 @@ class StationAutoCompleteTest : public QObject {
       if (c.resale)
         w.showResaleView();
       else
-        QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("btn_yp")), Qt::LeftButton);
+        QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("remainingViewButton")), Qt::LeftButton);
       TextBox* box = w.box(c.box);
       w.type(box, "", QStringLiteral("beijing"));
       QCOMPARE(w.list->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, 23)));
@@ -287,7 +287,7 @@ class StationAutoCompleteTest : public QObject {
     QTest::mousePress(w.list->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(w.list->isVisible());
 
-    QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("Text_Title")), Qt::RightButton);
+    QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("titleLabel")), Qt::RightButton);
     QVERIFY(!w.list->isVisible());
 
     w.type(spStart, "", QStringLiteral("bj"));
@@ -299,7 +299,7 @@ class StationAutoCompleteTest : public QObject {
 
     // In the other view the resale box is hidden: a press where it would be
     // hides the list like any other.
-    QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("btn_yp")), Qt::LeftButton);
+    QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("remainingViewButton")), Qt::LeftButton);
     w.type(w.box("Text_yp_ArriveStation"), "", QStringLiteral("bj"));
     const QPoint overSpStart = spStart->mapTo(&w.form, spStart->rect().center());
     QTest::mouseClick(&w.form, Qt::LeftButton, {}, overSpStart);

@@ -492,7 +492,7 @@ class FormSKBTest : public QObject {
     auto owner = shownMain(site_->host());
     MainWindow& form = *owner;
     QVERIFY(seenWhileOpen(
-        form, [&] { QTest::mouseClick(child<PictureButton>(form, "BitmapButton5"), Qt::LeftButton); },
+        form, [&] { QTest::mouseClick(child<PictureButton>(form, "timetableButton"), Qt::LeftButton); },
         [](TimetableWindow& w) {
           QCOMPARE(w.TabControl1->itemIndex(), 0);
           QVERIFY(w.Text_skb_train->text().empty());

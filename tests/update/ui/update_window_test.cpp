@@ -349,7 +349,7 @@ class FormUpdateTest : public QObject {
       });
       return window;
     });
-    form.TimerClearMTimer();
+    form.housekeepingTick();
     QVERIFY(looked);
     QVERIFY(form.findChildren<UpdateWindow*>().isEmpty());
   }
