@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "fetch/http_fetch.h"
 
@@ -19,20 +20,9 @@ std::string hostOf(const std::string& address) {
 }  // namespace
 
 int cmdFetch(Context& ctx) {
-  bool http = false;
-  std::string address;
-  bool haveAddress = false;
-  for (const std::string& arg : ctx.args) {
-    if (arg == "--http") {
-      http = true;
-    } else if (!haveAddress) {
-      address = arg;
-      haveAddress = true;
-    } else {
-      throw UsageError{"\"fetch\" takes one address"};
-    }
-  }
-  if (!haveAddress) throw UsageError{"\"fetch\" wants an address"};
+  const ReadArguments args = readArguments({"fetch", {{.name = "--http"}}, {{.name = "ADDRESS"}}}, ctx.args);
+  const bool http = args.given("--http");
+  const std::string& address = args.words()[0];
 
   std::string body;
   try {

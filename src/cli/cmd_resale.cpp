@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/gbk.h"
@@ -18,51 +19,38 @@ struct ResaleArgs {
   int intervalMs = kSpPassIntervalMs;
 };
 
-int readCount(const std::string& option, const std::string& text, int least) {
-  size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || value < least)
-    throw UsageError{option + " wants a whole number of at least " + std::to_string(least)};
-  return value;
+std::string seatsWanted() {
+  std::string known;
+  for (const char* choice : kSpSeatChoices) known += std::string(known.empty() ? "" : ", ") + choice;
+  return "one of " + known;
 }
 
 std::string readSeat(const std::string& utf8) {
-  std::string known;
-  for (const char* choice : kSpSeatChoices) {
+  for (const char* choice : kSpSeatChoices)
     if (utf8 == choice) return utf8ToGbk(utf8);
-    known += std::string(known.empty() ? "" : ", ") + choice;
-  }
-  throw UsageError{"--seat wants one of " + known};
+  throw wants("--seat", seatsWanted());
 }
 
-ResaleArgs readArgs(const std::vector<std::string>& args) {
+ResaleArgs readArgs(const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(
+      {"resale",
+       {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
+        {.name = "--to", .kind = ValueKind::Text, .what = "a station"},
+        {.name = "--train", .kind = ValueKind::Text, .what = "a train"},
+        {.name = "--date", .kind = ValueKind::Date, .emptyAllowed = true},
+        {.name = "--seat", .kind = ValueKind::Text, .what = seatsWanted()},
+        {.name = "--passes", .kind = ValueKind::WholeNumber, .least = 1},
+        {.name = "--interval", .kind = ValueKind::WholeNumber, .least = 0, .unit = "milliseconds"}},
+       {}},
+      words);
   ResaleArgs out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (i + 1 >= args.size()) throw UsageError{option + " wants a value"};
-    const std::string& value = args[++i];
-    if (option == "--from")
-      out.query.startStation = argToGbk(value);
-    else if (option == "--to")
-      out.query.arriveStation = argToGbk(value);
-    else if (option == "--train")
-      out.query.trainNo = argToGbk(value);
-    else if (option == "--date")
-      out.query.date = argToGbk(value);
-    else if (option == "--seat")
-      out.seat = readSeat(value);
-    else if (option == "--passes")
-      out.passes = readCount(option, value, 1);
-    else if (option == "--interval")
-      out.intervalMs = readCount(option, value, 0);
-    else
-      throw UsageError{"unknown option " + option};
-  }
+  out.query.startStation = argToGbk(args.value("--from").value_or(""));
+  out.query.arriveStation = argToGbk(args.value("--to").value_or(""));
+  out.query.trainNo = argToGbk(args.value("--train").value_or(""));
+  out.query.date = argToGbk(args.value("--date").value_or(""));
+  if (const std::optional<std::string> seat = args.value("--seat")) out.seat = readSeat(*seat);
+  out.passes = args.number("--passes").value_or(out.passes);
+  out.intervalMs = args.number("--interval").value_or(out.intervalMs);
   return out;
 }
 

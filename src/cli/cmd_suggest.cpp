@@ -1,3 +1,4 @@
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "stations/station_match.h"
@@ -6,8 +7,8 @@ namespace corvaly::cli {
 
 // A hidden list prints nothing; an empty shown list prints no rows.
 int cmdSuggest(Context& ctx) {
-  if (ctx.args.size() != 1) throw UsageError{"give exactly one TEXT"};
-  const auto names = stationSuggestions(argToGbk(ctx.args[0]));
+  const ReadArguments args = readArguments({"suggest", {}, {{.name = "TEXT"}}}, ctx.args);
+  const auto names = stationSuggestions(argToGbk(args.words()[0]));
   if (!names) return kOk;
   RecordPrinter printer(ctx, {"name"});
   for (const std::string& name : *names) printer.print({name});

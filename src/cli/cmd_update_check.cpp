@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/gbk.h"
@@ -11,7 +12,7 @@ namespace corvaly::cli {
 
 // update-parse against the update server's description.
 int cmdUpdateCheck(Context& ctx) {
-  if (!ctx.args.empty()) throw UsageError{"update-check takes no arguments"};
+  readArguments({"update-check", {}, {}}, ctx.args);
   std::optional<std::string> url;
   try {
     url = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, ctx.settings.fetchLimits);

@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,11 +5,13 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
 #include "cli/output.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
+#include "core/quit_signals.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_input.h"
 #include "remaining/remaining_source.h"
@@ -30,6 +28,8 @@ struct WatchArgs {
   bool once = false;
 };
 
+constexpr const char* kSeatsWanted = "a comma list of 硬座,软座,硬卧,软卧,站票";
+
 std::vector<int> readSeats(const std::string& list) {
   std::vector<int> seats;
   size_t start = 0;
@@ -37,49 +37,39 @@ std::vector<int> readSeats(const std::string& list) {
     const size_t comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
     const std::optional<int> index = ypSeatClassIndex(name);
-    if (!index) throw UsageError{"--seats: \"" + name + "\" is none of 硬座,软座,硬卧,软卧,站票"};
+    if (!index) throw wants("--seats", kSeatsWanted);
     if (std::find(seats.begin(), seats.end(), *index) == seats.end()) seats.push_back(*index);
     start = comma + 1;
   }
   return seats;
 }
 
-WatchArgs readArgs(const std::vector<std::string>& args) {
+WatchArgs readArgs(const std::vector<std::string>& words) {
+  std::vector<OptionSpec> options = departOptions();
+  options.insert(options.end(),
+                 {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true},
+                  {.name = "--seats", .kind = ValueKind::Text, .what = kSeatsWanted},
+                  {.name = "--interval",
+                   .kind = ValueKind::WholeNumber,
+                   .least = Settings::kLeastWatchIntervalSeconds,
+                   .unit = "seconds"},
+                  {.name = "--once"}});
+  const ReadArguments args = readArguments(
+      {"watch", options, {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
+      words);
   WatchArgs out;
+  out.from = argToGbk(args.words()[0]);
+  out.to = argToGbk(args.words()[1]);
+  out.date = argToGbk(args.words()[2]);
   out.scope.classFilter = std::string(kInitialYpClassFilter);
-  for (int i = 0; i < kYpSeatClassCount; ++i) out.scope.seatClasses.push_back(i);
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    const bool valued = option == "--train" || option == "--seats" || option == "--interval";
-    if (valued && i + 1 >= args.size()) throw UsageError{option + " wants a value"};
-    if (option == "--train") {
-      out.scope.trains.push_back(argToGbk(args[++i]));
-    } else if (option == "--seats") {
-      out.scope.seatClasses = readSeats(args[++i]);
-    } else if (option == "--interval") {
-      const std::string& text = args[++i];
-      size_t used = 0;
-      try {
-        out.interval = std::stoi(text, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used != text.size() || *out.interval < Settings::kLeastWatchIntervalSeconds)
-        throw UsageError{"--interval " + text +
-                         ": watchIntervalSeconds wants a whole number of seconds from " +
-                         std::to_string(Settings::kLeastWatchIntervalSeconds) + " up"};
-    } else if (option == "--once") {
-      out.once = true;
-    } else if (!readDepartOption(args, i, out.scope.window)) {
-      if (option.starts_with("--")) throw UsageError{"unknown option " + option};
-      positional.push_back(option);
-    }
-  }
-  if (positional.size() != 3) throw UsageError{"watch wants FROM TO DATE"};
-  out.from = argToGbk(positional[0]);
-  out.to = argToGbk(positional[1]);
-  out.date = argToGbk(positional[2]);
+  for (const std::string& train : args.values("--train")) out.scope.trains.push_back(argToGbk(train));
+  if (const std::optional<std::string> seats = args.value("--seats"))
+    out.scope.seatClasses = readSeats(*seats);
+  else
+    for (int i = 0; i < kYpSeatClassCount; ++i) out.scope.seatClasses.push_back(i);
+  out.scope.window = departWindow(args);
+  out.interval = args.number("--interval");
+  out.once = args.given("--once");
   return out;
 }
 
@@ -97,36 +87,6 @@ void printHit(const Context& ctx, const QDateTime& time,
   }
   std::cout << std::endl;
 }
-
-// SIGINT and SIGTERM as readable bytes of a descriptor, so that the event
-// loop sees them; blocked before the first worker starts, which inherits it.
-class StopSignals {
- public:
-  StopSignals() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    fd_ = signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
-  }
-  ~StopSignals() {
-    if (fd_ >= 0) close(fd_);
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  int fd() const { return fd_; }
-  void drain() const {
-    signalfd_siginfo info;
-    while (read(fd_, &info, sizeof info) == sizeof info) {
-    }
-  }
-
- private:
-  sigset_t set_, old_;
-  int fd_ = -1;
-};
 
 }  // namespace
 
@@ -152,7 +112,8 @@ int cmdWatch(Context& ctx) {
   job.scope = args.scope;
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
 
-  const StopSignals stopSignals;
+  // Blocked before the first worker starts, which inherits the mask.
+  const QuitSignals quitSignals;
   QEventLoop loop;
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
   SeatWatch watcher(job, ctx.clock);
@@ -186,9 +147,9 @@ int cmdWatch(Context& ctx) {
     std::cerr << "corvaly-cli: " << kYpFailedText << " " << error.toStdString() << "; next pass at "
               << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;
   });
-  QSocketNotifier onSignal(stopSignals.fd(), QSocketNotifier::Read);
+  QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
-    stopSignals.drain();
+    quitSignals.take();
     stop();
   });
 

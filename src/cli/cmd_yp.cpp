@@ -1,6 +1,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
 #include "cli/output.h"
@@ -19,23 +20,23 @@ struct RemainingArgs {
   DepartWindow window;
 };
 
-RemainingArgs readArgs(const std::vector<std::string>& args) {
+RemainingArgs readArgs(const std::vector<std::string>& words) {
+  std::vector<OptionSpec> options = departOptions();
+  options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = "the class letters, e.g. DZT"});
+  const ReadArguments args = readArguments({"yp",
+                                            options,
+                                            {{.name = "FROM"},
+                                             {.name = "TO"},
+                                             {.name = "DATE", .kind = ValueKind::Date},
+                                             {.name = "TRAIN", .count = WordCount::Optional}}},
+                                           words);
   RemainingArgs out;
-  std::vector<std::string> positional;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--classes") {
-      if (i + 1 >= args.size()) throw UsageError{"--classes wants the class letters, e.g. DZT"};
-      out.classes = args[++i];
-    } else if (!readDepartOption(args, i, out.window)) {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() < 3 || positional.size() > 4)
-    throw UsageError{"yp wants FROM TO DATE and maybe TRAIN"};
-  out.from = argToGbk(positional[0]);
-  out.to = argToGbk(positional[1]);
-  out.date = argToGbk(positional[2]);
-  if (positional.size() == 4) out.train = argToGbk(positional[3]);
+  out.from = argToGbk(args.words()[0]);
+  out.to = argToGbk(args.words()[1]);
+  out.date = argToGbk(args.words()[2]);
+  if (args.words().size() == 4) out.train = argToGbk(args.words()[3]);
+  if (const std::optional<std::string> classes = args.value("--classes")) out.classes = *classes;
+  out.window = departWindow(args);
   return out;
 }
 

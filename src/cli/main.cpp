@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -114,5 +115,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "corvaly-cli: " << e.message << "\nusage: corvaly-cli " << command->usage << '\n';
     return kRefused;
+  } catch (const std::system_error& e) {
+    // A watch that could not take its quit signals, rather than an abort.
+    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    return kFetchFailed;
   }
 }

@@ -1,7 +1,10 @@
 #pragma once
-// SIGTERM and SIGINT as a quit request that the interface thread reads like
-// any other input: both are blocked in every thread and arrive through a
-// signalfd, so no code runs inside a signal handler.
+// SIGTERM and SIGINT as a quit request that the event loop reads like any
+// other input: both are blocked in every thread and arrive through a
+// signalfd, so no code runs inside a signal handler. The desktop program
+// holds one for its whole run, corvaly-cli for the length of a watch; they
+// stay blocked afterwards, so that a late signal cannot kill a program that
+// is already ending.
 
 namespace corvaly {
 

@@ -26,8 +26,8 @@ expect() {
   fi
 }
 
-cd "$(mktemp -d)"
-trap 'rm -rf "$PWD"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
+cd "$work"
 touch page.html
 
 expect "corvaly-cli y" "yp"

@@ -6,13 +6,12 @@
 set -euo pipefail
 build=$1
 source=$2
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
+prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) > "$prefix.list"
-trap 'rm -rf "$prefix" "$prefix.list"' EXIT
-diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$prefix.list"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) > "$work/list"
+diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$work/list"
 
 desktop-file-validate "$prefix/share/applications/corvaly.desktop"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
@@ -26,12 +25,11 @@ for png in "$prefix"/share/icons/hicolor/*/apps/corvaly.png; do
 done
 
 for page in corvaly corvaly-cli; do
-  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$prefix.err")
-  [ ! -s "$prefix.err" ] || { cat "$prefix.err" >&2; exit 1; }
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$work/man.err")
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; exit 1; }
   grep -q -- '--config' <<<"$text" || { echo "$page.1 lacks --config" >&2; exit 1; }
   [ "$page" = corvaly ] || grep -q 'update-check' <<<"$text" || { echo "$page.1 lacks the commands" >&2; exit 1; }
 done
-rm -f "$prefix.err"
 
 # The programs run from the prefix and read the example settings.
 # The desktop program answers these without a display (the manual page is

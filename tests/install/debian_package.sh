@@ -5,12 +5,11 @@
 set -euo pipefail
 build=$1
 source=$2
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 
-cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >/dev/null
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >/dev/null
 shopt -s nullglob
-debs=("$out"/*.deb)
+debs=("$work"/*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "expected one package, got: ${debs[*]}" >&2; exit 1; }
 deb=${debs[0]}
 
@@ -26,5 +25,5 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 q
   grep -qE "(^|, )$package( |,|$)" <<<"$depends" || { echo "Depends lacks $package: $depends" >&2; exit 1; }
 done
 
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort > "$out/list"
-diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$out/list"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort > "$work/list"
+diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$work/list"

@@ -7,15 +7,11 @@ corvaly=$1
 command -v python3 >/dev/null || { echo "SKIP: python3 is needed for a server that hangs"; exit 0; }
 # Job control: a background program keeps SIGINT instead of ignoring it.
 set -m
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 server=""
 program=""
-cleanup() {
-  [ -n "$program" ] && kill -9 "$program" 2>/dev/null || true
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+kill_on_exit program KILL
+kill_on_exit server
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp HOME=$work/home
 mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$TMPDIR" "$HOME"
 fail() { echo "FAIL: $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }

@@ -5,13 +5,11 @@
 set -euo pipefail
 cli=$2
 sites=$3
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 demo=""
-cleanup() {
-  [ -n "$demo" ] && kill "$demo" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+watcher=""
+kill_on_exit demo
+kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -133,19 +131,24 @@ for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--
 done
 grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
 run 2 watch 北京 上海 2026-12-13
-# SIGINT ends a watch cleanly: 3 without hits, 0 after some.
+# SIGINT ends a watch cleanly: 3 without hits, 0 after some; so does SIGTERM.
 "$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
 sleep 1
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
+watcher=""
 [ "$rc" = 3 ] || fail "watch without hits ended by SIGINT with $rc"
-"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
-watcher=$!
-for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
-kill -INT "$watcher"
-rc=0; wait "$watcher" || rc=$?
-[ "$rc" = 0 ] || fail "watch with hits ended by SIGINT with $rc"
+for signal in INT TERM; do
+  "$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
+  watcher=$!
+  for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
+  kill -s "$signal" "$watcher"
+  rc=0; wait "$watcher" || rc=$?
+  watcher=""
+  [ "$rc" = 0 ] || fail "watch with hits ended by SIG$signal with $rc"
+  rm "$work/some"
+done
 
 run 0 resale --from 北京 --to 上海 --passes 2 --interval 200
 [ "$(wc -l <<<"$out")" -ge 12 ] || fail "resale gave too few rows: $out"

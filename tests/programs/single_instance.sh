@@ -5,13 +5,9 @@
 # that it never meets a real instance.
 set -euo pipefail
 corvaly=$1
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 first=""
-cleanup() {
-  [ -n "$first" ] && kill "$first" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+kill_on_exit first
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp HOME=$work/home
 mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$TMPDIR" "$HOME"
 

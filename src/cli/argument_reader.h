@@ -1,0 +1,76 @@
+#pragma once
+// The words after a command's name, read the same way for every command: the
+// command declares its options and its positional words with the kind of
+// value each takes, and gets the values back or one UsageError. Options may
+// stand anywhere among the words; any other word starting with "--" is an
+// unknown option. Every message reads "NAME wants WHAT" and never repeats
+// the value that was refused.
+
+#include <climits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_context.h"
+
+namespace corvaly::cli {
+
+enum class ValueKind {
+  None,         // an option that takes no value (--once)
+  Text,         // any word
+  WholeNumber,  // digits, perhaps signed, at least OptionSpec::least
+  ClockTime,    // HH:MM, 00:00 to 23:59
+  Date,         // YYYY-MM-DD, a real calendar day
+};
+
+struct OptionSpec {
+  std::string name;  // "--max"
+  ValueKind kind = ValueKind::None;
+  std::string what = {};      // Text: what the value is ("a station"); the other kinds say it themselves
+  int least = INT_MIN;        // WholeNumber
+  std::string unit = {};      // WholeNumber: "seconds"
+  bool repeatable = false;    // every value is kept; otherwise the last one given counts
+  bool emptyAllowed = false;  // an empty value passes, meaning none given
+};
+
+enum class WordCount { One, Optional, OneOrMore };
+
+struct WordSpec {
+  std::string name;  // "DATE", as the usage line writes it
+  ValueKind kind = ValueKind::Text;
+  WordCount count = WordCount::One;  // Optional and OneOrMore only for the last word
+};
+
+struct CommandSpec {
+  std::string name;  // "yp"
+  std::vector<OptionSpec> options;
+  std::vector<WordSpec> words;
+};
+
+class ReadArguments {
+ public:
+  bool given(const std::string& option) const { return options_.contains(option); }
+  // The value given last, if any.
+  std::optional<std::string> value(const std::string& option) const;
+  // Every value of a repeatable option, in the order given.
+  std::vector<std::string> values(const std::string& option) const;
+  std::optional<int> number(const std::string& option) const;
+  std::optional<int> clockTime(const std::string& option) const;  // minutes after midnight
+  // The positional words, in order.
+  const std::vector<std::string>& words() const { return words_; }
+
+ private:
+  friend ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::string>& args);
+  std::map<std::string, std::vector<std::string>> options_;
+  std::vector<std::string> words_;
+};
+
+// Throws UsageError at the first fault.
+ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::string>& args);
+
+// "NAME wants WHAT": the one form of a refused value, also for the checks a
+// command makes itself.
+UsageError wants(const std::string& name, const std::string& what);
+
+}  // namespace corvaly::cli
