@@ -1,0 +1,73 @@
+#pragma once
+// What a user sees of a window's components: each one shown whole within
+// the window's visible area, clear of its neighbours, its text uncut.
+// Header only: the support library itself has no widgets.
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace corvaly::test {
+
+// The component's rectangle in its window's coordinates.
+inline QRect rectInWindow(const QWidget& widget) {
+  return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
+}
+
+// The part of the window where the component can show: the window's shape
+// (its mask, if it has one) cut to every parent between them.
+inline QRegion visibleArea(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  QRegion area = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+  for (const QWidget* parent = widget.parentWidget(); parent && parent != window;
+       parent = parent->parentWidget())
+    area &= rectInWindow(*parent);
+  return area;
+}
+
+// Shown, and no part of drawn (in the window's coordinates) cut off by the
+// window's edge or shape.
+inline bool shownWhole(const QWidget& widget, const QRect& drawn) {
+  return widget.isVisible() && QRegion(drawn).subtracted(visibleArea(widget)).isEmpty();
+}
+inline bool shownWhole(const QWidget& widget) { return shownWhole(widget, rectInWindow(widget)); }
+
+// Where the label's text is drawn, in its window's coordinates.
+inline QRect textRectInWindow(const QLabel& label) {
+  const int wrap = label.wordWrap() ? int(Qt::TextWordWrap) : 0;
+  const QRect drawn =
+      label.fontMetrics().boundingRect(label.contentsRect(), int(label.alignment()) | wrap, label.text());
+  return drawn.translated(label.mapTo(label.window(), QPoint(0, 0)));
+}
+
+// The whole text fits inside the label.
+inline bool textWhole(const QLabel& label) {
+  return label.contentsRect()
+      .translated(label.mapTo(label.window(), QPoint(0, 0)))
+      .contains(textRectInWindow(label));
+}
+
+// The caption fits the button at the size the button itself asks for.
+inline bool textWhole(const QAbstractButton& button) {
+  const QSize wanted = button.sizeHint();
+  return wanted.width() <= button.width() && wanted.height() <= button.height();
+}
+
+struct Placed {
+  const char* what;
+  QRect rect;  // in the window's coordinates
+};
+
+// The first two that share a pixel, as "a / b"; empty when none do.
+inline QString firstOverlap(const std::vector<Placed>& placed) {
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      if (placed[i].rect.intersects(placed[j].rect))
+        return QString::fromUtf8(placed[i].what) + QStringLiteral(" / ") + QString::fromUtf8(placed[j].what);
+  return {};
+}
+
+}  // namespace corvaly::test
