@@ -2,7 +2,8 @@
 // The update window: tells that a newer release exists and downloads it on
 // 更  新 with a progress bar. Made anew for each use and shown modally.
 //
-// Components are public; each widget's objectName is its member's name. Texts cross the toolkit as GBK.
+// Components are public; each widget's objectName is its member's name.
+// Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <QString>
