@@ -17,7 +17,7 @@
 #include "core/quit_signals.h"
 #include "core/settings.h"
 #include "fetch/http_fetch.h"
-#include "update/update_check.h"
+#include "update/update_check_worker.h"
 #include "widgets/fonts.h"
 #include "widgets/resources.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   corvaly::MainWindow form(std::move(settings), corvaly::Clock());
   // The update check starts with the window. It is started here rather than
   // by the window itself, so that windows made by the tests ask no server.
-  corvaly::UpdateCheck::launch(
+  corvaly::UpdateCheckWorker::launch(
       {form.settings().updateHost, form.builtInVersionDate, form.sharedState(), form.settings().fetchLimits});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form,
                    &corvaly::MainWindow::comeForward);

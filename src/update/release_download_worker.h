@@ -1,8 +1,7 @@
 #pragma once
 // The release download's worker. It never touches the window: it posts
-// WM_UPDATE_PROGRESS and WM_UPDATE_FAILED to it, which arrive on the
-// interface thread in the order posted, and are dropped once the window is
-// gone.
+// ReleaseDownloadEvents to it, which arrive on the interface thread in the
+// order posted, and are dropped once the window is gone.
 
 #include <QEvent>
 #include <QObject>
@@ -16,32 +15,30 @@
 
 namespace corvaly {
 
-// The two messages keep their numbers as event types.
-inline constexpr QEvent::Type WM_UPDATE_PROGRESS =
-    static_cast<QEvent::Type>(2025);  // lParam: percentage, 0 to 100
-inline constexpr QEvent::Type WM_UPDATE_FAILED = static_cast<QEvent::Type>(2026);  // lParam: 1
-
-class UpdateMessage : public QEvent {
+class ReleaseDownloadEvent : public QEvent {
  public:
-  UpdateMessage(Type type, long lParam) : QEvent(type), lParam(lParam) {}
-  const long lParam;
+  static constexpr Type kProgress = static_cast<Type>(2025);  // value: percentage, 0 to 100
+  static constexpr Type kFailed = static_cast<Type>(2026);    // value: 1
+
+  ReleaseDownloadEvent(Type type, long value) : QEvent(type), value(value) {}
+  const long value;
 };
 
 // Downloads the release once into updateFileName; nobody waits for it, it
 // stops only when the program leaves (leaving the partial file removed), and
 // it deletes itself when it ends. Connect to finished() before
 // launch() to learn when the file stands complete under its name (or the
-// download has failed, after WM_UPDATE_FAILED).
-class ReleaseDownload final : public QThread {
+// download has failed, after kFailed).
+class ReleaseDownloadWorker final : public QThread {
  public:
-  ReleaseDownload(std::string address, QPointer<QObject> window, QString updateFileName, StreamLimits limits,
-                  LeavingPtr leaving = nullptr);
+  ReleaseDownloadWorker(std::string address, QPointer<QObject> window, QString updateFileName,
+                        StreamLimits limits, LeavingPtr leaving = nullptr);
   // Runs it; it deletes itself when it ends.
   void launch();
 
  private:
   void run() override;
-  void post(QEvent::Type type, long lParam) const;
+  void post(QEvent::Type type, long value) const;
 
   const std::string address_;
   const QPointer<QObject> window_;

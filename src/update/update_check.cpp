@@ -4,7 +4,6 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "core/hand_over.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -61,25 +60,6 @@ std::string updateInfoAddress(const std::string& updateHost) {
 std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
                                           const FetchLimits& limits, const FetchCancel& cancelled) {
   return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits, cancelled), builtInVersionDate);
-}
-
-void UpdateCheck::launch(UpdateCheckJob job) {
-  Leaving* leaving = job.state->leaving.get();
-  startSelfDeleting(new UpdateCheck(std::move(job)), leaving);
-}
-
-void UpdateCheck::run() {
-  SharedState& state = *job_.state;
-  state.updateUrl.clear();
-  std::string ignored;
-  runWorkerSteps(ignored, [&] {
-    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate,
-                                                              job_.limits, cancelOnLeaving(state.leaving))) {
-      state.updateUrl = *url;
-      // The tick reads updateUrl only after it has seen the flag.
-      state.updateAvailable.store(-1, std::memory_order_release);
-    }
-  });
 }
 
 }  // namespace corvaly

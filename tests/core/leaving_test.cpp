@@ -26,7 +26,7 @@
 #include "timetable/timetable_source.h"
 #include "timetable/timetable_workers.h"
 #include "update/release_download_worker.h"
-#include "update/update_check.h"
+#include "update/update_check_worker.h"
 
 namespace corvaly {
 namespace {
@@ -83,12 +83,12 @@ const Kind kKinds[] = {
      }},
     {"update check",
      [](const RawServer& server, const SharedStatePtr& state, Receiver&, const QString&) {
-       UpdateCheck::launch({server.host(), 0, state, FetchLimits{}});
+       UpdateCheckWorker::launch({server.host(), 0, state, FetchLimits{}});
      }},
     {"update download",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString& folder) {
-       (new ReleaseDownload(server.url("/release.exe"), &receiver, folder + "/release.exe", StreamLimits{},
-                            state->leaving))
+       (new ReleaseDownloadWorker(server.url("/release.exe"), &receiver, folder + "/release.exe",
+                                  StreamLimits{}, state->leaving))
            ->launch();
      }},
 };

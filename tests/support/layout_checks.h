@@ -1,50 +1,90 @@
 #pragma once
-// What a user would notice of a layout: a control shown, inside its window,
-// clear of its neighbours, its text not cut. Each check returns an empty
-// string when it holds and otherwise says what is wrong, for QVERIFY2.
+// What a user sees of a window's components: each one shown whole within
+// the window's visible area, clear of its neighbours, its text uncut.
+// Header only: the support library itself has no widgets.
 
 #include <QAbstractButton>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <vector>
 
 namespace corvaly::test {
 
-inline QRect rectIn(const QWidget& window, const QWidget& control) {
-  return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+// The component's rectangle in its window's coordinates.
+inline QRect rectInWindow(const QWidget& widget) {
+  return {widget.mapTo(widget.window(), QPoint(0, 0)), widget.size()};
 }
 
-inline QString nameOf(const QWidget& control) {
-  return control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
-                                        : control.objectName();
+// The part of the window where the component can show: the window's shape
+// (its mask, if it has one) cut to every parent between them.
+inline QRegion visibleArea(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  QRegion area = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+  for (const QWidget* parent = widget.parentWidget(); parent && parent != window;
+       parent = parent->parentWidget())
+    area &= rectInWindow(*parent);
+  return area;
 }
 
-// Shown, inside the window, and its text (a label's or a button's) whole.
-inline QString seenWhole(const QWidget& window, const QWidget& control) {
-  if (!control.isVisibleTo(&window)) return nameOf(control) + QStringLiteral(" is hidden");
-  if (!window.rect().contains(rectIn(window, control)))
-    return nameOf(control) + QStringLiteral(" reaches out of its window");
-  QString text;
-  if (const auto* label = qobject_cast<const QLabel*>(&control); label && !label->wordWrap())
-    text = label->text();
-  if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) text = button->text();
-  const int room = control.contentsRect().width();
-  if (!text.isEmpty() && control.fontMetrics().horizontalAdvance(text) > room)
-    return nameOf(control) + QStringLiteral(" cuts its text \"%1\"").arg(text);
+// Shown, and no part of drawn (in the window's coordinates) cut off by the
+// window's edge or shape.
+inline bool shownWhole(const QWidget& widget, const QRect& drawn) {
+  return widget.isVisible() && QRegion(drawn).subtracted(visibleArea(widget)).isEmpty();
+}
+inline bool shownWhole(const QWidget& widget) { return shownWhole(widget, rectInWindow(widget)); }
+
+// Where the label's text is drawn, in its window's coordinates.
+inline QRect textRectInWindow(const QLabel& label) {
+  const int wrap = label.wordWrap() ? int(Qt::TextWordWrap) : 0;
+  const QRect drawn =
+      label.fontMetrics().boundingRect(label.contentsRect(), int(label.alignment()) | wrap, label.text());
+  return drawn.translated(label.mapTo(label.window(), QPoint(0, 0)));
+}
+
+// The whole text fits inside the label.
+inline bool textWhole(const QLabel& label) {
+  return label.contentsRect()
+      .translated(label.mapTo(label.window(), QPoint(0, 0)))
+      .contains(textRectInWindow(label));
+}
+
+// The caption fits the button at the size the button itself asks for.
+inline bool textWhole(const QAbstractButton& button) {
+  const QSize wanted = button.sizeHint();
+  return wanted.width() <= button.width() && wanted.height() <= button.height();
+}
+
+struct Placed {
+  const char* what;
+  QRect rect;  // in the window's coordinates
+};
+
+// The first two that share a pixel, as "a / b"; empty when none do.
+inline QString firstOverlap(const std::vector<Placed>& placed) {
+  for (size_t i = 0; i < placed.size(); ++i)
+    for (size_t j = i + 1; j < placed.size(); ++j)
+      if (placed[i].rect.intersects(placed[j].rect))
+        return QString::fromUtf8(placed[i].what) + QStringLiteral(" / ") + QString::fromUtf8(placed[j].what);
   return {};
 }
 
-// Every control seen whole and none covering another.
-inline QString laidOutClearly(const QWidget& window, const std::vector<const QWidget*>& controls) {
-  for (const QWidget* control : controls)
-    if (QString fault = seenWhole(window, *control); !fault.isEmpty()) return fault;
+// Every control shown whole with its text uncut, and no two sharing a pixel;
+// empty when all holds, otherwise what is wrong (for QVERIFY2).
+inline QString laidOutClearly(const std::vector<const QWidget*>& controls) {
+  for (const QWidget* control : controls) {
+    const QString name = control->objectName();
+    if (!shownWhole(*control)) return name + QStringLiteral(" is not shown whole");
+    const auto* label = qobject_cast<const QLabel*>(control);
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    if ((label && !textWhole(*label)) || (button && !textWhole(*button)))
+      return name + QStringLiteral(" cuts its text");
+  }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j)
-      if (rectIn(window, *controls[i]).intersects(rectIn(window, *controls[j])))
-        return nameOf(*controls[i]) + QStringLiteral(" overlaps ") + nameOf(*controls[j]);
+      if (rectInWindow(*controls[i]).intersects(rectInWindow(*controls[j])))
+        return controls[i]->objectName() + QStringLiteral(" / ") + controls[j]->objectName();
   return {};
 }
 

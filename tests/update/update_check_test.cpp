@@ -2,6 +2,7 @@
 // against the stand-in update server.
 
 #include "update/update_check.h"
+#include "update/update_check_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(UpdateCheck, AnErrorPageOffersNothingAndNoServerIsAFetchFailure) {
   EXPECT_THROW(checkForUpdate(gone, kBuiltIn), FetchError);
 }
 
-TEST(UpdateThread, StoresTheAddressBeforeRaisingTheFlag) {
+TEST(UpdateCheckWorker, StoresTheAddressBeforeRaisingTheFlag) {
   test::ensureApp();
   demo::DemoOptions newer;
   newer.host = "updates.example";
@@ -118,7 +119,7 @@ TEST(UpdateThread, StoresTheAddressBeforeRaisingTheFlag) {
 
   auto state = std::make_shared<SharedState>();
   state->updateUrl = "left over";
-  UpdateCheck::launch({server.host(), kBuiltIn, state});
+  UpdateCheckWorker::launch({server.host(), kBuiltIn, state});
   ASSERT_TRUE(test::waitUntil([&] { return state->updateAvailable.load(std::memory_order_acquire) != 0; }));
   EXPECT_EQ(state->updateAvailable.load(), -1);
   EXPECT_TRUE(state->updateUrl.starts_with("http://updates.example/")) << state->updateUrl;

@@ -2,8 +2,8 @@
 // The update window: tells that a newer release exists and downloads it on
 // 更  新 with a progress bar. Made anew for each use and shown modally.
 //
-// Components are public and named as the layout names them; each widget's
-// objectName is its name. Texts cross the toolkit as GBK.
+// Components are public; each widget's objectName is its member's name.
+// Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <QString>
@@ -21,7 +21,6 @@ class PictureButton;
 class ProgressBar;
 class RoundedPanel;
 class TextLabel;
-class UpdateMessage;
 
 // What the window is given by its opener.
 struct UpdateOffer {
@@ -41,28 +40,29 @@ class UpdateWindow : public QDialog {
   // Where the release is saved, fixed when the window is made.
   QString updateFileName;
 
-  void SpeedButton1Click();  // 更  新
-  void SpeedButton2Click();  // 取  消 / 关  闭
-  void WMUpdateProgress(long lParam);
-  void WMUpdateFailed(long lParam);
+  void startDownload();  // 更  新
+  // 取  消 closes the window; 关  闭, once the release has come, ends the
+  // program as well.
+  void dismiss();
+  void showProgress(long percent);
+  void showFailure(long value);  // the worker sends 1; any other value changes nothing
 
   // --- Components ---------------------------------------------------------
-  RoundedPanel* Rectangle1 = nullptr;
-  TextLabel* Text1 = nullptr;  // the title
-  CloseButton* CloseButton1 = nullptr;
-  ImageBox* Image1 = nullptr;
-  TextLabel* Text2 = nullptr;  // the status line
-  ProgressBar* ProgressBar1 = nullptr;
-  PictureButton* SpeedButton1 = nullptr;
-  PictureButton* SpeedButton2 = nullptr;
+  RoundedPanel* panel = nullptr;
+  TextLabel* titleLabel = nullptr;
+  CloseButton* closeButton = nullptr;
+  ImageBox* arrowImage = nullptr;
+  TextLabel* statusLabel = nullptr;
+  ProgressBar* progressBar = nullptr;
+  PictureButton* updateButton = nullptr;   // 更  新
+  PictureButton* dismissButton = nullptr;  // 取  消 / 关  闭
 
  protected:
   void customEvent(QEvent* event) override;
 
  private:
-  void FormCreate();
   void buildPanel();
-  void setSecondButton(const char* utf8Caption, const char* utf8AccessibleName);
+  void setDismissCaption(const char* utf8Caption, const char* utf8AccessibleName);
   void downloadEnded(int download);
   void closeProgram();
 

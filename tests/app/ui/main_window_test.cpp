@@ -80,7 +80,7 @@ class MainWindowTest : public QObject {
       captions << child<PictureButton>(*form, name)->text();
     }
     QCOMPARE(captions, (QStringList{"余票", "搜票", "时刻表", "关于", "隐藏"}));
-    const QString fault = test::laidOutClearly(*form, shell);
+    const QString fault = test::laidOutClearly(shell);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
 

@@ -15,11 +15,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "support/curl_setup.h"
+#include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "update/release_download_worker.h"
 #include "widgets/close_button.h"
@@ -66,14 +68,15 @@ class ProgressLog : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == WM_UPDATE_PROGRESS) percents.append(static_cast<UpdateMessage*>(event)->lParam);
+    if (event->type() == ReleaseDownloadEvent::kProgress)
+      percents.append(static_cast<ReleaseDownloadEvent*>(event)->value);
     return false;
   }
 };
 
-void post(QObject* window, QEvent::Type type, long lParam) {
-  UpdateMessage message(type, lParam);
-  QCoreApplication::sendEvent(window, &message);
+void send(QObject* window, QEvent::Type type, long value) {
+  ReleaseDownloadEvent event(type, value);
+  QCoreApplication::sendEvent(window, &event);
 }
 
 QByteArray contentOf(const QString& path) {
@@ -83,7 +86,7 @@ QByteArray contentOf(const QString& path) {
 
 }  // namespace
 
-class FormUpdateTest : public QObject {
+class UpdateWindowTest : public QObject {
   Q_OBJECT
 
  public:
@@ -111,23 +114,50 @@ class FormUpdateTest : public QObject {
   QString savedFile() const { return folder_.filePath(QStringLiteral("corvalyv0.5 bate")); }
 
   static void verifyOffered(UpdateWindow& w) {
-    QCOMPARE(w.Text2->text(), kOffered);
-    QVERIFY(!w.SpeedButton1->isHidden());
-    QVERIFY(w.SpeedButton1->isEnabled());
-    QCOMPARE(w.SpeedButton2->text(), QStringLiteral("取  消"));
+    QCOMPARE(w.statusLabel->text(), kOffered);
+    QVERIFY(!w.updateButton->isHidden());
+    QVERIFY(w.updateButton->isEnabled());
+    QCOMPARE(w.dismissButton->text(), QStringLiteral("取  消"));
   }
   static void verifyComplete(UpdateWindow& w) {
-    QCOMPARE(w.Text2->text(), kComplete);
-    QCOMPARE(w.ProgressBar1->value(), 100);
-    QVERIFY(w.SpeedButton1->isHidden());
-    QCOMPARE(w.SpeedButton2->caption(), utf8ToGbk("关  闭"));
+    QCOMPARE(w.statusLabel->text(), kComplete);
+    QCOMPARE(w.progressBar->value(), 100);
+    QVERIFY(w.updateButton->isHidden());
+    QCOMPARE(w.dismissButton->caption(), utf8ToGbk("关  闭"));
+  }
+  // Every component a user needs is shown whole, clear of the others, its
+  // text uncut: in each state, as the texts change.
+  static void verifyReadable(UpdateWindow& w) {
+    std::vector<test::Placed> placed = {
+        {"title", test::textRectInWindow(*w.titleLabel)},
+        {"close button", test::rectInWindow(*w.closeButton)},
+        {"picture", test::rectInWindow(*w.arrowImage)},
+        {"status", test::rectInWindow(*w.statusLabel)},
+        {"progress bar", test::rectInWindow(*w.progressBar)},
+        {"dismiss button", test::rectInWindow(*w.dismissButton)},
+    };
+    if (w.updateButton->isVisible()) {
+      placed.push_back({"update button", test::rectInWindow(*w.updateButton)});
+      QVERIFY(test::shownWhole(*w.updateButton));
+      QVERIFY(test::textWhole(*w.updateButton));
+    }
+    QCOMPARE(test::firstOverlap(placed), QString());
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{w.closeButton, w.arrowImage, w.progressBar, w.dismissButton})
+      QVERIFY2(test::shownWhole(*part), qPrintable(part->objectName()));
+    // A label's box is see-through: what shows of it is its text.
+    for (TextLabel* label : {w.titleLabel, w.statusLabel})
+      QVERIFY2(test::shownWhole(*label, test::textRectInWindow(*label)), qPrintable(label->objectName()));
+    QVERIFY(test::textWhole(*w.titleLabel));
+    QVERIFY2(test::textWhole(*w.statusLabel), qPrintable(w.statusLabel->text()));
+    QVERIFY(test::textWhole(*w.dismissButton));
   }
   static void verifyFailed(UpdateWindow& w) {
-    QCOMPARE(w.Text2->text(), kFailed);
-    QVERIFY(!w.SpeedButton1->isHidden());
-    QVERIFY(w.SpeedButton1->isEnabled());
-    QCOMPARE(w.SpeedButton2->caption(), utf8ToGbk("取  消"));
-    QVERIFY(w.SpeedButton2->isEnabled());
+    QCOMPARE(w.statusLabel->text(), kFailed);
+    QVERIFY(!w.updateButton->isHidden());
+    QVERIFY(w.updateButton->isEnabled());
+    QCOMPARE(w.dismissButton->caption(), utf8ToGbk("取  消"));
+    QVERIFY(w.dismissButton->isEnabled());
   }
 
   // A release of 1,000 bytes sent as 500, 491 and 9, each after its gate.
@@ -156,34 +186,37 @@ class FormUpdateTest : public QObject {
 
   void layoutAndTheOfferedState() {
     auto w = shownWindow("http://127.0.0.1:1/release.bin");
-    QCOMPARE(w->size(), QSize(489, 248));
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(w->Rectangle1->size(), QSize(320, 158));
-    QCOMPARE(w->Text1->text(), QStringLiteral("更新程序"));
-    QCOMPARE(w->ProgressBar1->minimum(), 0);
-    QCOMPARE(w->ProgressBar1->maximum(), 100);
-    QCOMPARE(w->ProgressBar1->value(), 0);
-    QCOMPARE(w->SpeedButton1->text(), QStringLiteral("更  新"));
-    verifyOffered(*w);
-    QVERIFY(w->CloseButton1->geometry().right() >= w->Rectangle1->width() - 5);
     QCOMPARE(w->geometry().center(), owner_.geometry().center());
-    for (const char* name : {"Rectangle1", "Text1", "CloseButton1", "Image1", "Text2", "ProgressBar1",
-                             "SpeedButton1", "SpeedButton2"})
-      QVERIFY2(w->findChild<QWidget*>(QLatin1String(name)), name);
+    QCOMPARE(w->titleLabel->text(), QStringLiteral("更新程序"));
+    QCOMPARE(w->progressBar->minimum(), 0);
+    QCOMPARE(w->progressBar->maximum(), 100);
+    QCOMPARE(w->progressBar->value(), 0);
+    QCOMPARE(w->updateButton->text(), QStringLiteral("更  新"));
+    verifyOffered(*w);
+    verifyReadable(*w);
+    // The close button sits at the top right, beside the title.
+    const QRect close = test::rectInWindow(*w->closeButton);
+    QVERIFY(close.left() > test::textRectInWindow(*w->titleLabel).right());
+    QVERIFY(close.bottom() < test::rectInWindow(*w->statusLabel).top());
+    QVERIFY(close.center().x() > test::rectInWindow(*w->panel).center().x());
   }
 
   void messagesMoveTheStates() {
     auto w = shownWindow("http://127.0.0.1:1/release.bin");
-    post(w.get(), WM_UPDATE_PROGRESS, 7);
-    QCOMPARE(w->ProgressBar1->value(), 7);
-    QCOMPARE(w->Text2->text(), QStringLiteral("状态：正在更新中...... 7%"));
-    QCOMPARE(w->SpeedButton2->text(), QStringLiteral("取  消"));
-    post(w.get(), WM_UPDATE_FAILED, 0);  // not 1: nothing changes
-    QCOMPARE(w->Text2->text(), QStringLiteral("状态：正在更新中...... 7%"));
-    post(w.get(), WM_UPDATE_PROGRESS, 100);
+    send(w.get(), ReleaseDownloadEvent::kProgress, 7);
+    QCOMPARE(w->progressBar->value(), 7);
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
+    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
+    verifyReadable(*w);
+    send(w.get(), ReleaseDownloadEvent::kFailed, 0);  // not 1: nothing changes
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
+    send(w.get(), ReleaseDownloadEvent::kProgress, 100);
     verifyComplete(*w);
-    post(w.get(), WM_UPDATE_FAILED, 1);  // a write failure after 100 %
+    verifyReadable(*w);
+    send(w.get(), ReleaseDownloadEvent::kFailed, 1);  // a write failure after 100 %
     verifyFailed(*w);
+    verifyReadable(*w);
   }
 
   void progressFiftyHundredHundredThenTheFileAndClose() {
@@ -191,21 +224,21 @@ class FormUpdateTest : public QObject {
     serveGatedRelease(afterHalf, afterMost);
     auto w = shownWindow(server_->url("/release.bin"));
     ProgressLog log(w.get());
-    w->SpeedButton1->click();
-    QVERIFY(!w->SpeedButton1->isEnabled());
-    QCOMPARE(w->Text2->text(), kOffered);  // unchanged until the first message
+    w->updateButton->click();
+    QVERIFY(!w->updateButton->isEnabled());
+    QCOMPARE(w->statusLabel->text(), kOffered);  // unchanged until the first message
 
-    QTRY_COMPARE_WITH_TIMEOUT(w->ProgressBar1->value(), 50, kWait);
-    QCOMPARE(w->Text2->text(), QStringLiteral("状态：正在更新中...... 50%"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 50, kWait);
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 50%"));
     afterHalf.open();
     QTRY_COMPARE_WITH_TIMEOUT(log.percents.size(), 2, kWait);
     verifyComplete(*w);
     QVERIFY(!QFile::exists(savedFile()));
 
     // 关  闭 before the last bytes: the window waits for the file.
-    w->SpeedButton2->click();
+    w->dismissButton->click();
     QVERIFY(w->isVisible());
-    QVERIFY(!w->SpeedButton2->isEnabled());
+    QVERIFY(!w->dismissButton->isEnabled());
     QVERIFY(owner_.isVisible());
     afterMost.open();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kWait);
@@ -225,16 +258,16 @@ class FormUpdateTest : public QObject {
     });
     server_->start();
     auto w = shownWindow(server_->url("/release.bin"));
-    w->SpeedButton1->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->Text2->text(), kFailed, kWait);
+    w->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
     verifyFailed(*w);
     QVERIFY(!QFile::exists(savedFile()));
 
-    w->SpeedButton1->click();
+    w->updateButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedFile()), kWait);
     verifyComplete(*w);
     QCOMPARE(contentOf(savedFile()), QByteArray(4000, 'n'));
-    w->SpeedButton2->click();  // the file stands: the program closes at once
+    w->dismissButton->click();  // the file stands: the program closes at once
     QVERIFY(!w->isVisible());
     QVERIFY(!owner_.isVisible());
   }
@@ -247,8 +280,8 @@ class FormUpdateTest : public QObject {
       gone = closed.url("/release.bin");
     }
     auto w = shownWindow(gone);
-    w->SpeedButton1->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->Text2->text(), kFailed, kWait);
+    w->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
     verifyFailed(*w);
   }
 
@@ -257,14 +290,14 @@ class FormUpdateTest : public QObject {
     afterHalf.open();
     serveGatedRelease(afterHalf, afterMost);
     auto w = shownWindow(server_->url("/release.bin"));
-    w->SpeedButton1->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->ProgressBar1->value(), 100, kWait);
+    w->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 100, kWait);
     verifyComplete(*w);
     // Something now stands in the way of the release's name.
     QVERIFY(QDir().mkpath(savedFile()));
-    w->SpeedButton2->click();
+    w->dismissButton->click();
     afterMost.open();
-    QTRY_COMPARE_WITH_TIMEOUT(w->Text2->text(), kFailed, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
     verifyFailed(*w);
     QVERIFY(w->isVisible());
     QVERIFY(owner_.isVisible());
@@ -285,14 +318,14 @@ class FormUpdateTest : public QObject {
     server_->start();
     auto w = shownWindow(server_->url("/release.bin"));
     ProgressLog log(w.get());
-    w->SpeedButton1->click();
+    w->updateButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedFile()), kWait);
     QCOMPARE(contentOf(savedFile()), QByteArray(3000, 'c'));
     QCoreApplication::processEvents();
     QVERIFY(log.percents.isEmpty());
-    QCOMPARE(w->Text2->text(), kOffered);
-    QVERIFY(!w->SpeedButton1->isEnabled());
-    QCOMPARE(w->SpeedButton2->text(), QStringLiteral("取  消"));
+    QCOMPARE(w->statusLabel->text(), kOffered);
+    QVERIFY(!w->updateButton->isEnabled());
+    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
   }
 
   void cancelWhileDownloadingStillSavesTheFile() {
@@ -303,9 +336,9 @@ class FormUpdateTest : public QObject {
     {
       auto w = shownWindow(server_->url("/release.bin"));
       watched = w.get();
-      w->SpeedButton1->click();
-      QTRY_COMPARE_WITH_TIMEOUT(w->ProgressBar1->value(), 50, kWait);
-      w->SpeedButton2->click();
+      w->updateButton->click();
+      QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 50, kWait);
+      w->dismissButton->click();
       QVERIFY(!w->isVisible());
       QVERIFY(owner_.isVisible());
     }
@@ -355,5 +388,5 @@ class FormUpdateTest : public QObject {
   }
 };
 
-QTEST_MAIN(FormUpdateTest)
+QTEST_MAIN(UpdateWindowTest)
 #include "update_window_test.moc"
