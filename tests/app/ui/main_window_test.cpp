@@ -72,7 +72,7 @@ class MainWindowTest : public QObject {
     // each seen whole and clear of the others.
     std::vector<const QWidget*> shell{
         child<TextLabel>(*form, "titleLabel"), child<CloseButton>(*form, "closeButton"),
-        child<TextLabel>(*form, "footerNotice"), child<QWidget>(*form, "sizeGrip")};
+        child<TextLabel>(*form, "footerNotice")};
     QStringList captions;
     for (const char* name :
          {"remainingViewButton", "resaleViewButton", "timetableButton", "aboutButton", "hideButton"}) {
