@@ -6,12 +6,8 @@ namespace corvaly::cli {
 // The station-to-station grid's columns, as the window shows them.
 int cmdZz(Context& ctx) {
   if (ctx.args.size() != 2) throw UsageError{"zz wants FROM and TO"};
-  const std::string address =
-      getURL_SKB_ZZ(argToGbk(ctx.args[0]), argToGbk(ctx.args[1]), ctx.settings.timetableHost);
-  return printTimetableQuery(ctx, TimetableKind::StationToStation, address,
-                             {"trainNo", "start", "startTime", "endStation", "endTime", "distance", "runTime",
-                              "hardSeat", "softSeat", "hardSleeper", "softSleeper"},
-                             &TimetableLists::zzList);
+  return printTimetableQuery(ctx, stationToStationPage(),
+                             TimetableQuery::between(argToGbk(ctx.args[0]), argToGbk(ctx.args[1])));
 }
 
 }  // namespace corvaly::cli

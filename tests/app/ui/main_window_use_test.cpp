@@ -96,7 +96,7 @@ class MainWindowUseTest : public QObject {
     };
 
     const std::pair<PictureButton*, QString> opening[] = {
-        {test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("FormSKB")},
+        {test::child<PictureButton>(*form, "BitmapButton5"), QStringLiteral("TimetableWindow")},
         {test::child<PictureButton>(*form, "BitmapButton4"), QStringLiteral("FormAbout")}};
     for (const auto& [button, window] : opening) {
       const QRect covered = hintArea().intersected(inWindow(*form, button));
@@ -174,7 +174,7 @@ class MainWindowUseTest : public QObject {
              QStringLiteral("余票"));
 
     QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton5")); }),
-             QStringLiteral("FormSKB"));
+             QStringLiteral("TimetableWindow"));
     QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "BitmapButton4")); }),
              QStringLiteral("FormAbout"));
     // 隐藏 works only where a notification area can bring the window back.
