@@ -9,7 +9,7 @@
 
 #include "literal_cut.h"
 #include "pages/timetable_site.h"
-#include "timetable/timetable_records.h"
+#include "timetable/timetable_reading.h"
 
 namespace corvaly {
 namespace {
@@ -55,7 +55,7 @@ std::vector<std::string> literalRow(std::string row) {
 }
 
 std::vector<std::vector<std::string>> literalPage(std::string text) {
-  const std::string marker(kRowMarker_SKB_ZZ);
+  const std::string marker(stationToStationPage().rowMarker);
   const std::string cutPage = literalCutToMark(text, marker);
   const int count = literalCountMarks(cutPage, marker);
   std::vector<std::vector<std::string>> rows;
@@ -69,7 +69,9 @@ std::vector<std::vector<std::string>> literalPage(std::string text) {
 
 std::vector<std::vector<std::string>> fastPage(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
-  for (const TimetableTrainRow& record : readPage_SKB_ZZ(text, kHost)) rows.push_back(fieldsOf(record));
+  const TimetablePageKind<TimetableTrainRow>& kind = stationToStationPage();
+  for (const TimetableTrainRow& record : readTimetablePage(kind, text, kHost))
+    rows.push_back(fieldsOf(kind, record));
   return rows;
 }
 
@@ -84,7 +86,7 @@ bool sameResult(benchmark::State& state) {
 
 void BM_TimetablePageWalk(benchmark::State& state) {
   if (!sameResult(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(readPage_SKB_ZZ(page(), kHost));
+  for (auto _ : state) benchmark::DoNotOptimize(readTimetablePage(stationToStationPage(), page(), kHost));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page().size()));
 }
 

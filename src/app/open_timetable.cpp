@@ -26,9 +26,9 @@ void openTimetable(MainWindow& owner) {
 void openTimetableForTrain(MainWindow& owner, std::string_view gbkTrainNo) {
   if (gbkTrainNo.empty()) return;
   showModally(owner, [&](TimetableWindow& window) {
-    window.Text_skb_train->setText(gbkTrainNo);
-    window.TabControl1->setItemIndex(1);
-    window.getCCInfo();
+    window.trainNoBox->setText(gbkTrainNo);
+    window.queryTabs->setItemIndex(1);
+    window.queryTrain();
   });
 }
 

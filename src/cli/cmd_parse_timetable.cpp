@@ -1,21 +1,24 @@
 #include "cli/output.h"
 #include "cli/parse_commands.h"
-#include "timetable/timetable_records.h"
+#include "timetable/timetable_reading.h"
 
 namespace corvaly::cli {
 
+namespace {
+
 // The records a worker would keep from this page, every field in order.
-int parseZz(Context& ctx, const std::string& page) {
-  RecordPrinter printer(ctx, {kFieldNames_SKB_ZZ.begin(), kFieldNames_SKB_ZZ.end()});
-  for (const TimetableTrainRow& record : readPage_SKB_ZZ(page, ctx.settings.timetableHost))
-    printer.print(fieldsOf(record));
+template <typename Record>
+int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
+  RecordPrinter printer(ctx, fieldNames(kind));
+  for (const Record& record : readTimetablePage(kind, page, ctx.settings.timetableHost))
+    printer.print(fieldsOf(kind, record));
   return kOk;
 }
 
-int parseCc(Context& ctx, const std::string& page) {
-  RecordPrinter printer(ctx, {kFieldNames_SKB_CC.begin(), kFieldNames_SKB_CC.end()});
-  for (const TimetableStopRow& record : readPage_SKB_CC(page)) printer.print(fieldsOf(record));
-  return kOk;
-}
+}  // namespace
+
+int parseZz(Context& ctx, const std::string& page) { return printPage(ctx, stationToStationPage(), page); }
+
+int parseCc(Context& ctx, const std::string& page) { return printPage(ctx, trainStopsPage(), page); }
 
 }  // namespace corvaly::cli

@@ -25,4 +25,12 @@ class RowWalk {
   int count_;
 };
 
+// Calls fn(rowText) for each row of a page, each marker taken with the one
+// byte after it, walking the page once.
+template <typename Fn>
+void forEachRow(std::string_view page, std::string_view marker, Fn&& fn) {
+  RowWalk walk(page, marker, static_cast<int>(marker.size()));
+  for (int i = 0; i < walk.count(); ++i) fn(walk.next());
+}
+
 }  // namespace corvaly

@@ -9,8 +9,10 @@ namespace {
 
 class TimetableCollector : public QObject, public TimetableReceiver {
  public:
-  void updateInfo_SKB_ZZ(const TimetableReport& report) override { take(report); }
-  void updateInfo_SKB_CC(const TimetableReport& report) override { take(report); }
+  void timetableQueryEnded(const TimetableReport& report) override {
+    report_ = report;
+    loop_.quit();
+  }
 
   TimetableReport wait() {
     if (!report_) loop_.exec();
@@ -18,30 +20,29 @@ class TimetableCollector : public QObject, public TimetableReceiver {
   }
 
  private:
-  void take(const TimetableReport& report) {
-    report_ = report;
-    loop_.quit();
-  }
-
   QEventLoop loop_;
   std::optional<TimetableReport> report_;
 };
 
 }  // namespace
 
-TimetableReport runTimetableQuery(TimetableKind kind, TimetableJob job, std::string address) {
+template <typename Record>
+TimetableReport runTimetableQuery(const TimetablePageKind<Record>& kind, TimetableJob job,
+                                  std::string address) {
   TimetableCollector collector;
   const auto workers = std::make_shared<Leaving>();
   job.target = TimetableTarget::of(&collector, workers);
-  if (kind == TimetableKind::StationToStation)
-    TMyThread_SKB_ZZ::launch(job, std::move(address), std::string(kRowMarker_SKB_ZZ));
-  else
-    TMyThread_SKB_CC::launch(job, std::move(address), std::string(kRowMarker_SKB_CC));
+  launchTimetableWorker(job, kind, std::move(address));
   const TimetableReport report = collector.wait();
   // Every worker has handed over; their threads end and are deleted here
   // rather than left running when the command returns.
   finishLeaving(*workers, std::chrono::seconds(5));
   return report;
 }
+
+template TimetableReport runTimetableQuery(const TimetablePageKind<TimetableTrainRow>&, TimetableJob,
+                                           std::string);
+template TimetableReport runTimetableQuery(const TimetablePageKind<TimetableStopRow>&, TimetableJob,
+                                           std::string);
 
 }  // namespace corvaly

@@ -5,15 +5,20 @@
 
 #include <string>
 
-#include "timetable/timetable_workers.h"
+#include "timetable/timetable_worker.h"
 
 namespace corvaly {
-
-enum class TimetableKind { StationToStation, ByTrain };
 
 // Starts the worker of the kind on `address` (from the kind's address
 // builder) and waits for its report; the job's target is set here. Call on a
 // thread with a QCoreApplication-driven event loop available (the main one).
-TimetableReport runTimetableQuery(TimetableKind kind, TimetableJob job, std::string address);
+template <typename Record>
+TimetableReport runTimetableQuery(const TimetablePageKind<Record>& kind, TimetableJob job,
+                                  std::string address);
+
+extern template TimetableReport runTimetableQuery(const TimetablePageKind<TimetableTrainRow>&, TimetableJob,
+                                                  std::string);
+extern template TimetableReport runTimetableQuery(const TimetablePageKind<TimetableStopRow>&, TimetableJob,
+                                                  std::string);
 
 }  // namespace corvaly

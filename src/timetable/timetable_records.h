@@ -1,14 +1,9 @@
 #pragma once
-// The records of the timetable window's two result lists, how a row of a page
-// becomes a record, and the grid columns a record shows in. The window and
-// corvaly-cli read the lists through the same functions.
+// The records of the timetable window's two result lists. The window and
+// corvaly-cli read them through the page kinds' field tables.
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "timetable/timetable_source.h"
 
 namespace corvaly {
 
@@ -47,33 +42,8 @@ struct TimetableStopRow {
 // listLock; held by the window and by its running workers, so rows that a
 // worker cuts after the window closed go with the lists.
 struct TimetableLists {
-  std::vector<TimetableTrainRow> zzList;
-  std::vector<TimetableStopRow> ccList;
+  std::vector<TimetableTrainRow> trains;  // of the station-to-station query
+  std::vector<TimetableStopRow> stops;    // of the by-train query
 };
-
-inline constexpr std::array<const char*, 12> kFieldNames_SKB_ZZ = {
-    "trainNo",  "startMark", "startStation", "startTime", "endStation",  "endTime",
-    "distance", "runTime",   "hardSeat",     "softSeat",  "hardSleeper", "softSleeper"};
-inline constexpr std::array<const char*, 11> kFieldNames_SKB_CC = {
-    "trainNo", "stopNo",   "station",  "arriveTime",  "departTime", "distance",
-    "runTime", "hardSeat", "softSeat", "hardSleeper", "softSleeper"};
-
-// Every field cut from one row text, in field order.
-TimetableTrainRow readRow_SKB_ZZ(std::string_view row, const TimetableSiteLinks& links);
-TimetableStopRow readRow_SKB_CC(std::string_view row);
-
-// The kept records of a whole page: rows without a train number are dropped.
-std::vector<TimetableTrainRow> readPage_SKB_ZZ(std::string_view page, std::string_view timetableHost);
-std::vector<TimetableStopRow> readPage_SKB_CC(std::string_view page);
-
-// The fields in record order.
-std::vector<std::string> fieldsOf(const TimetableTrainRow& record);
-std::vector<std::string> fieldsOf(const TimetableStopRow& record);
-
-// The eleven grid columns: station-to-station rows show startMark, " - " and
-// startStation in one column; by-train rows show their fields as they are.
-inline constexpr int kTimetableGridColumns = 11;
-std::vector<std::string> gridRow(const TimetableTrainRow& record);
-std::vector<std::string> gridRow(const TimetableStopRow& record);
 
 }  // namespace corvaly

@@ -23,8 +23,8 @@
 #include "resale/resale_workers.h"
 #include "support/qt_wait.h"
 #include "support/raw_server.h"
-#include "timetable/timetable_source.h"
-#include "timetable/timetable_workers.h"
+#include "timetable/timetable_page_kinds.h"
+#include "timetable/timetable_worker.h"
 #include "update/release_download_worker.h"
 #include "update/update_check_worker.h"
 
@@ -39,8 +39,7 @@ class Receiver : public QObject, public RemainingReceiver, public TimetableRecei
  public:
   void fetchFailed_YP(const RemainingPageReport&) override { ++handOvers; }
   void updateInfo_YP(const RemainingPageReport&) override { ++handOvers; }
-  void updateInfo_SKB_ZZ(const TimetableReport&) override { ++handOvers; }
-  void updateInfo_SKB_CC(const TimetableReport&) override { ++handOvers; }
+  void timetableQueryEnded(const TimetableReport&) override { ++handOvers; }
   void updateInfo_SP(const ResaleReport&) override { ++handOvers; }
   std::atomic<int> handOvers{0};
 };
@@ -72,7 +71,7 @@ const Kind kKinds[] = {
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {
        TimetableJob job{state, std::make_shared<TimetableLists>(), server.host(),
                         TimetableTarget::of(&receiver, state->leaving), FetchLimits{}};
-       TMyThread_SKB_ZZ::launch(job, server.url("/chaxun/result.asp"), std::string(kRowMarker_SKB_ZZ));
+       launchTimetableWorker(job, stationToStationPage(), server.url("/chaxun/result.asp"));
      }},
     {"resale board",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {

@@ -26,8 +26,7 @@
 #include "resale/resale_sources.h"
 #include "stations/pinyin.h"
 #include "stations/station_match.h"
-#include "timetable/timetable_records.h"
-#include "timetable/timetable_source.h"
+#include "timetable/timetable_reading.h"
 #include "update/update_check.h"
 
 namespace corvaly::fuzz {
@@ -213,32 +212,19 @@ void checkRemaining(std::string_view page) {
   }
 }
 
-void checkTimetable(std::string_view page, std::string_view marker, bool byTrain) {
-  const std::string_view cut = cutTimetablePage(page, marker);
-  require(isSuffixOf(cut, page), "cut page is not a tail");
-  const int rows = countTimetableRows(cut, marker);
-  require(rows >= 0 && rows <= 100, "row count outside 0..100");
-  checkRowWalk(page, marker, static_cast<int>(marker.size()));
-  if (rows > 0) {
-    const std::string_view last = timetableRowText(cut, marker, rows - 1);
-    std::string_view walked;
-    forEachTimetableRow(page, marker, [&walked](std::string_view row) { walked = row; });
-    require(walked == last, "the walk's last row differs from the indexed one");
-  }
-  if (byTrain) {
-    const std::vector<TimetableStopRow> records = readPage_SKB_CC(page);
-    require(records.size() <= static_cast<size_t>(rows), "more records than rows");
-    for (const TimetableStopRow& r : records) {
-      require(!r.trainNo.empty(), "a record without a train number kept");
-      require(fieldsOf(r).size() == kFieldNames_SKB_CC.size(), "field count");
-    }
-  } else {
-    const std::vector<TimetableTrainRow> records = readPage_SKB_ZZ(page, "127.0.0.1:47812");
-    require(records.size() <= static_cast<size_t>(rows), "more records than rows");
-    for (const TimetableTrainRow& r : records) {
-      require(!r.trainNo.empty(), "a record without a train number kept");
-      require(gridRow(r).size() == static_cast<size_t>(kTimetableGridColumns), "grid column count");
-    }
+// Both kinds read every page: the reader keeps at most one record per row,
+// each with its train number, every field and grid cell in place.
+template <typename Record>
+void checkTimetable(const TimetablePageKind<Record>& kind, std::string_view page) {
+  checkRowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size()));
+  const int rows = RowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size())).count();
+  const std::vector<Record> records = readTimetablePage(kind, page, "127.0.0.1:47812");
+  require(records.size() <= static_cast<size_t>(rows), "more records than rows");
+  const size_t columns = columnNames(kind).size();
+  for (const Record& r : records) {
+    require(!r.trainNo.empty(), "a record without a train number kept");
+    require(fieldsOf(kind, r).size() == kind.fields.size(), "field count");
+    require(gridRow(kind, r).size() == columns, "grid column count");
   }
 }
 
@@ -451,9 +437,8 @@ Check makeCheck(std::string_view name) {
   if (name == "gbk") return checkGbk;
   if (name == "remaining") return checkRemaining;
   if (name == "timetable_zz")
-    return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_ZZ, false); };
-  if (name == "timetable_cc")
-    return [](std::string_view page) { checkTimetable(page, kRowMarker_SKB_CC, true); };
+    return [](std::string_view page) { checkTimetable(stationToStationPage(), page); };
+  if (name == "timetable_cc") return [](std::string_view page) { checkTimetable(trainStopsPage(), page); };
   if (name == "resale_58")
     return [c = std::make_shared<ResaleCheck>(ResaleBoard::S58)](std::string_view p) { (*c)(p); };
   if (name == "resale_huoche")

@@ -4,10 +4,12 @@
 // Header only: the support library itself has no widgets.
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <climits>
 #include <vector>
 
 namespace corvaly::test {
@@ -55,6 +57,29 @@ inline bool textWhole(const QAbstractButton& button) {
   const QSize wanted = button.sizeHint();
   return wanted.width() <= button.width() && wanted.height() <= button.height();
 }
+
+// Shown, and cut by none of its containers up to the window.
+inline bool insideWindow(const QWidget& widget) {
+  if (!widget.isVisible()) return false;
+  QRect area(QPoint(0, 0), widget.size());
+  for (const QWidget* w = &widget; !w->isWindow(); w = w->parentWidget()) {
+    area.translate(w->pos());
+    if (!w->parentWidget()->rect().contains(area)) return false;
+  }
+  return true;
+}
+
+inline bool overlaps(const QWidget& a, const QWidget& b) { return rectInWindow(a).intersects(rectInWindow(b)); }
+
+// The text in the widget's font within its contents: on one line, or, with
+// wrap, broken at words within its width and all lines within its height.
+inline bool textFits(const QWidget& widget, const QString& text, bool wrap = false) {
+  const QRect room = widget.contentsRect();
+  const QRect needed = widget.fontMetrics().boundingRect(QRect(0, 0, wrap ? room.width() : INT_MAX, INT_MAX),
+                                                         wrap ? int(Qt::TextWordWrap) : 0, text);
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+inline bool wrappedTextFits(const QWidget& widget, const QString& text) { return textFits(widget, text, true); }
 
 struct Placed {
   const char* what;

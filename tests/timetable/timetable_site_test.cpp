@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/gbk.h"
-#include "timetable/timetable_records.h"
+#include "timetable/timetable_reading.h"
 
 namespace corvaly {
 namespace {
@@ -36,7 +36,7 @@ std::string sleepers(int upper, int middle, int lower) {
          demo::demoPrice(lower);
 }
 
-std::vector<std::string> expectedZZ(const DemoLeg& leg) {
+std::vector<std::string> expectedTrain(const DemoLeg& leg) {
   const demo::DemoPrices p = leg.prices();
   return {leg.train->number,
           leg.from == 0 ? "始" : "过",
@@ -52,7 +52,7 @@ std::vector<std::string> expectedZZ(const DemoLeg& leg) {
           sleepers(p.softSleeperUpper, 0, p.softSleeperLower)};
 }
 
-std::vector<std::string> expectedCC(const DemoTrain& train, size_t k) {
+std::vector<std::string> expectedStop(const DemoTrain& train, size_t k) {
   const demo::DemoStop& s = train.stops[k];
   const demo::DemoPrices p = demo::demoPrices(train.trainClass, s.km);
   const bool first = k == 0;
@@ -70,9 +70,9 @@ std::vector<std::string> expectedCC(const DemoTrain& train, size_t k) {
 }
 
 template <typename Record>
-std::vector<std::string> utf8Fields(const Record& r) {
+std::vector<std::string> utf8Fields(const TimetablePageKind<Record>& kind, const Record& r) {
   std::vector<std::string> out;
-  for (const std::string& f : fieldsOf(r)) out.push_back(gbkToUtf8(f));
+  for (const std::string& f : fieldsOf(kind, r)) out.push_back(gbkToUtf8(f));
   return out;
 }
 
@@ -86,10 +86,11 @@ TEST(TimetableSite, StationPagesReadBackForEveryCityPair) {
       if (std::string_view(a) == b) continue;
       const std::vector<DemoLeg> legs = demo::demoTrainsBetween(a, b);
       const std::vector<TimetableTrainRow> records =
-          readPage_SKB_ZZ(demo::timetableStationsPage(kHost, a, b), kHost);
+          readTimetablePage(stationToStationPage(), demo::timetableStationsPage(kHost, a, b), kHost);
       ASSERT_EQ(records.size(), std::min<size_t>(legs.size(), 100)) << a << "-" << b;
       for (size_t i = 0; i < records.size(); ++i)
-        ASSERT_EQ(utf8Fields(records[i]), expectedZZ(legs[i])) << a << "-" << b << " row " << i;
+        ASSERT_EQ(utf8Fields(stationToStationPage(), records[i]), expectedTrain(legs[i]))
+            << a << "-" << b << " row " << i;
       if (!records.empty()) ++pagesWithRows;
     }
   }
@@ -102,10 +103,11 @@ TEST(TimetableSite, TrainPagesReadBackForEveryTrain) {
   for (const DemoTrain& train : demo::demoTrains()) {
     ASSERT_TRUE(numbers.insert(train.number).second) << "two trains " << train.number;
     const std::vector<TimetableStopRow> records =
-        readPage_SKB_CC(demo::timetableTrainPage(kHost, train.number));
+        readTimetablePage(trainStopsPage(), demo::timetableTrainPage(kHost, train.number), kHost);
     ASSERT_EQ(records.size(), train.stops.size()) << train.number;
     for (size_t k = 0; k < records.size(); ++k)
-      ASSERT_EQ(utf8Fields(records[k]), expectedCC(train, k)) << train.number << " stop " << k;
+      ASSERT_EQ(utf8Fields(trainStopsPage(), records[k]), expectedStop(train, k))
+          << train.number << " stop " << k;
   }
 }
 
@@ -115,8 +117,8 @@ TEST(TimetableSite, UnknownQueriesGetTheEmptyPage) {
       demo::timetableTrainPage(kHost, "G99999"), demo::timetableTrainPage(kHost, "<b>")};
   for (const std::string& page : pages) {
     EXPECT_NE(page.find("</html>"), std::string::npos);
-    EXPECT_EQ(page.find(kRowMarker_SKB_ZZ), std::string::npos);
-    EXPECT_EQ(page.find(kRowMarker_SKB_CC), std::string::npos);
+    EXPECT_EQ(page.find(stationToStationPage().rowMarker), std::string::npos);
+    EXPECT_EQ(page.find(trainStopsPage().rowMarker), std::string::npos);
     EXPECT_EQ(page.find("<b><b>"), std::string::npos);  // echoed input is escaped
   }
 }

@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/gbk.h"
-#include "fetch/text_cut.h"
-#include "timetable/timetable_source.h"
+#include "timetable/timetable_reading.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/clear_grid.h"
 #include "widgets/close_button.h"
@@ -101,16 +100,26 @@ QPushButton* queryButton(QWidget* parent, const char* name, const char* utf8Quer
   return button;
 }
 
-TextBox* stationBox(QWidget* strip, const char* name, const char* utf8Label, int labelX) {
+TextBox* inputBox(QWidget* strip, const char* name, const char* utf8Label, int labelX) {
   return addField<TextBox>(strip, name, utf8ToGbk(utf8Label), QRect(labelX, 5, 50, 22),
                            QRect(labelX + 50, 5, 100, 22));
 }
 
+// The grid columns of a page kind's fields.
+template <typename Record>
+std::vector<GridColumn> gridColumns(const TimetablePageKind<Record>& kind) {
+  std::vector<GridColumn> columns;
+  for (const TimetableField<Record>& f : kind.fields)
+    if (f.column) columns.push_back({utf8ToGbk(f.header), f.width});
+  return columns;
+}
+
+template <typename Record>
 StringGrid* resultGrid(const char* name, const char* utf8AccessibleName,
-                       const std::vector<GridColumn>& columns) {
+                       const TimetablePageKind<Record>& kind) {
   auto* grid = named(new StringGrid, name);
   grid->setAccessibleName(QString::fromUtf8(utf8AccessibleName));
-  grid->setColumns(columns);
+  grid->setColumns(gridColumns(kind));
   grid->setRowHeight(kRowHeight);
   grid->setRowCount(kStartRows);
   grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -123,7 +132,7 @@ StringGrid* resultGrid(const char* name, const char* utf8AccessibleName,
 }
 
 // A tab page: the input strip over the grid.
-QWidget* page(const char* name, QWidget* strip, StringGrid* grid) {
+QWidget* tabPage(const char* name, QWidget* strip, StringGrid* grid) {
   auto* widget = named(new QWidget, name);
   strip->setFixedHeight(kStripHeight);
   auto* layout = new QVBoxLayout(widget);
@@ -156,22 +165,22 @@ TimetableWindow::TimetableWindow(std::string timetableHost, SharedStatePtr state
       pictures_(pictures),
       lists_(std::make_shared<TimetableLists>()) {
   // The margin around the panel is transparent where a desktop composites.
-  setUpFramelessWindow(*this, "FormSKB", QStringLiteral("列车时刻表查询"), QSize(kWidth, kHeight),
+  setUpFramelessWindow(*this, "TimetableWindow", QStringLiteral("列车时刻表查询"), QSize(kWidth, kHeight),
                        WindowSizing::Fixed, panelShape(kPanel));
   setAttribute(Qt::WA_TranslucentBackground);
 
   buildPanel();
   buildMessage();
 
-  connect(btn_skb_zz, &QPushButton::clicked, this, &TimetableWindow::btn_skb_zzClick);
-  connect(btn_skb_CC, &QPushButton::clicked, this, &TimetableWindow::btn_skb_CCClick);
-  for (TextBox* box : {Text_skb_StartStation, TextBoxClearBtn2})
-    connect(box, &QLineEdit::returnPressed, btn_skb_zz, &QPushButton::click);
-  connect(Text_skb_train, &QLineEdit::returnPressed, btn_skb_CC, &QPushButton::click);
+  connect(stationsQueryButton, &QPushButton::clicked, this, &TimetableWindow::queryStations);
+  connect(trainQueryButton, &QPushButton::clicked, this, &TimetableWindow::queryTrain);
+  for (TextBox* box : {startStationBox, endStationBox})
+    connect(box, &QLineEdit::returnPressed, stationsQueryButton, &QPushButton::click);
+  connect(trainNoBox, &QLineEdit::returnPressed, trainQueryButton, &QPushButton::click);
   // Typing goes straight into the first box of the tab on show.
-  connect(TabControl1, &QTabWidget::currentChanged, this,
-          [this](int tab) { (tab == 1 ? Text_skb_train : Text_skb_StartStation)->setFocus(); });
-  Text_skb_StartStation->setFocus();
+  connect(queryTabs, &QTabWidget::currentChanged, this,
+          [this](int tab) { (tab == 1 ? trainNoBox : startStationBox)->setFocus(); });
+  startStationBox->setFocus();
 
   centreOnScreen(*this);
 }
@@ -179,139 +188,112 @@ TimetableWindow::TimetableWindow(std::string timetableHost, SharedStatePtr state
 TimetableWindow::~TimetableWindow() { silenceChildrenForTeardown(*this); }
 
 void TimetableWindow::buildPanel() {
-  Rectangle1 = named(new TimetablePanel(this), "Rectangle1");
-  Rectangle1->setGeometry(kPanel);
+  panel = named(new TimetablePanel(this), "panel");
+  panel->setGeometry(kPanel);
 
-  Text1 = named(new TextLabel(Rectangle1), "Text1");
-  Text1->setGeometry(0, 0, kPanel.width(), kTitleHeight);
-  Text1->setText(utf8ToGbk("列车时刻表查询"));
-  Text1->setAlignment(Qt::AlignCenter);
-  Text1->setFont(uiFont(13, true));
-  QPalette palette = Text1->palette();
+  titleLabel = named(new TextLabel(panel), "titleLabel");
+  titleLabel->setGeometry(0, 0, kPanel.width(), kTitleHeight);
+  titleLabel->setText(utf8ToGbk("列车时刻表查询"));
+  titleLabel->setAlignment(Qt::AlignCenter);
+  titleLabel->setFont(uiFont(13, true));
+  QPalette palette = titleLabel->palette();
   palette.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
-  Text1->setPalette(palette);
-  new WindowDragger(Text1);
+  titleLabel->setPalette(palette);
+  new WindowDragger(titleLabel);
 
-  CloseButton1 = named(new CloseButton(Rectangle1), "CloseButton1");
-  CloseButton1->setGeometry(kPanel.width() - 20 - 3, (kTitleHeight - 20) / 2, 20, 20);
-  CloseButton1->setAccessibleName(QStringLiteral("关闭"));
-  connect(CloseButton1, &QAbstractButton::clicked, this, &QDialog::close);
+  closeButton = named(new CloseButton(panel), "closeButton");
+  closeButton->setGeometry(kPanel.width() - 20 - 3, (kTitleHeight - 20) / 2, 20, 20);
+  closeButton->setAccessibleName(QStringLiteral("关闭"));
+  connect(closeButton, &QAbstractButton::clicked, this, &QDialog::close);
 
-  TabControl1 = named(new TabControl(Rectangle1), "TabControl1");
-  TabControl1->setGeometry(5, kTitleHeight, kPanel.width() - 10, kPanel.height() - kTitleHeight - 5);
-  TabControl1->setStyleSheet(QLatin1String(kTabStyle));
-  TabControl1->setDocumentMode(false);
-  TabItem1 = buildStationsPage();
-  TabItem2 = buildTrainPage();
-  TabControl1->addTab(TabItem1, QStringLiteral("站站查询"));
-  TabControl1->addTab(TabItem2, QStringLiteral("车次查询"));
-  TabControl1->setItemIndex(0);
+  queryTabs = named(new TabControl(panel), "queryTabs");
+  queryTabs->setGeometry(5, kTitleHeight, kPanel.width() - 10, kPanel.height() - kTitleHeight - 5);
+  queryTabs->setStyleSheet(QLatin1String(kTabStyle));
+  queryTabs->setDocumentMode(false);
+  stationsTab = buildStationsTab();
+  trainTab = buildTrainTab();
+  queryTabs->addTab(stationsTab, QStringLiteral("站站查询"));
+  queryTabs->addTab(trainTab, QStringLiteral("车次查询"));
+  queryTabs->setItemIndex(0);
 }
 
-QWidget* TimetableWindow::buildStationsPage() {
+QWidget* TimetableWindow::buildStationsTab() {
   auto* strip = new QWidget;
-  Text_skb_StartStation = stationBox(strip, "Text_skb_StartStation", "出发站：", 5);
-  TextBoxClearBtn2 = stationBox(strip, "TextBoxClearBtn2", "到达站：", 165);
-  btn_skb_zz = queryButton(strip, "btn_skb_zz", "站站查询", QRect(330, 5, 75, 22));
-  StringGrid_skb_zz = resultGrid("StringGrid_skb_zz", "站站查询结果",
-                                 {{utf8ToGbk("车次"), 75},
-                                  {utf8ToGbk("出发站"), 80},
-                                  {utf8ToGbk("开车时间"), 65},
-                                  {utf8ToGbk("到达站"), 70},
-                                  {utf8ToGbk("到达时间"), 65},
-                                  {utf8ToGbk("里程"), 50},
-                                  {utf8ToGbk("运行时间"), 65},
-                                  {utf8ToGbk("硬座"), 39},
-                                  {utf8ToGbk("软座"), 39},
-                                  {utf8ToGbk("硬卧上/中/下"), 85},
-                                  {utf8ToGbk("软卧上/下"), 68}});
-  return page("TabItem1", strip, StringGrid_skb_zz);
+  startStationBox = inputBox(strip, "startStationBox", "出发站：", 5);
+  endStationBox = inputBox(strip, "endStationBox", "到达站：", 165);
+  stationsQueryButton = queryButton(strip, "stationsQueryButton", "站站查询", QRect(330, 5, 75, 22));
+  trainsGrid = resultGrid("trainsGrid", "站站查询结果", stationToStationPage());
+  return tabPage("stationsTab", strip, trainsGrid);
 }
 
-QWidget* TimetableWindow::buildTrainPage() {
+QWidget* TimetableWindow::buildTrainTab() {
   auto* strip = new QWidget;
-  Text_skb_train = stationBox(strip, "Text_skb_train", "车次：", 5);
-  btn_skb_CC = queryButton(strip, "btn_skb_CC", "车次查询", QRect(170, 5, 75, 22));
-  StringGrid_skb_CC = resultGrid("StringGrid_skb_CC", "车次查询结果",
-                                 {{utf8ToGbk("车次"), 70},
-                                  {utf8ToGbk("站次"), 50},
-                                  {utf8ToGbk("      站名"), 80},
-                                  {utf8ToGbk("到达时间"), 70},
-                                  {utf8ToGbk("开车时间"), 65},
-                                  {utf8ToGbk("里程"), 50},
-                                  {utf8ToGbk("运行时间"), 65},
-                                  {utf8ToGbk("硬座"), 39},
-                                  {utf8ToGbk("软座"), 39},
-                                  {utf8ToGbk("硬卧上/中/下"), 85},
-                                  {utf8ToGbk("软卧上/下"), 68}});
-  return page("TabItem2", strip, StringGrid_skb_CC);
+  trainNoBox = inputBox(strip, "trainNoBox", "车次：", 5);
+  trainQueryButton = queryButton(strip, "trainQueryButton", "车次查询", QRect(170, 5, 75, 22));
+  stopsGrid = resultGrid("stopsGrid", "车次查询结果", trainStopsPage());
+  return tabPage("trainTab", strip, stopsGrid);
 }
 
 void TimetableWindow::buildMessage() {
-  Rectangle_MSG =
+  messagePanel =
       named(new RoundedPanel(QColor(0x60, 0x60, 0x60, 0xF0), QColor(0x28, 0x28, 0x28, 0xF0), 3, this),
-            "Rectangle_MSG");
-  Rectangle_MSG->setGeometry(QRect(
+            "messagePanel");
+  messagePanel->setGeometry(QRect(
       QPoint((kWidth - kMessageSize.width()) / 2, (kHeight - kMessageSize.height()) / 2), kMessageSize));
-  Rectangle_MSG->setAttribute(Qt::WA_TransparentForMouseEvents);
+  messagePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
   const QRect whole(QPoint(0, 0), kMessageSize);
 
-  Layout_skb_msg = named(new QWidget(Rectangle_MSG), "Layout_skb_msg");
-  Layout_skb_msg->setGeometry(whole);
-  AniIndicator1 = named(new BusyIndicator(Layout_skb_msg), "AniIndicator1");
-  AniIndicator1->setGeometry(15, 25, 50, 50);
-  Text_MSG = messageText(Layout_skb_msg, "Text_MSG", 16, QRect(72, 0, 222, 100));
-  Text_MSG->setText(utf8ToGbk("正在连接远程数据库......"));
+  busyView = named(new QWidget(messagePanel), "busyView");
+  busyView->setGeometry(whole);
+  busyIndicator = named(new BusyIndicator(busyView), "busyIndicator");
+  busyIndicator->setGeometry(15, 25, 50, 50);
+  busyText = messageText(busyView, "busyText", 16, QRect(72, 0, 222, 100));
+  busyText->setText(utf8ToGbk("正在连接远程数据库......"));
 
-  Layout_skb_Alert = named(new QWidget(Rectangle_MSG), "Layout_skb_Alert");
-  Layout_skb_Alert->setGeometry(whole);
-  Image_Alert = named(new ImageBox(Layout_skb_Alert), "Image_Alert");
-  Image_Alert->setGeometry(10, 10, 80, 80);
-  text_alert_msg = messageText(Layout_skb_Alert, "text_alert_msg", 15, QRect(0, 0, 0, 100));
-  text_alert_msg->setWordWrap(true);
+  alertView = named(new QWidget(messagePanel), "alertView");
+  alertView->setGeometry(whole);
+  alertPicture = named(new ImageBox(alertView), "alertPicture");
+  alertPicture->setGeometry(10, 10, 80, 80);
+  alertText = messageText(alertView, "alertText", 15, QRect(0, 0, 0, 100));
+  alertText->setWordWrap(true);
   // Both messages are thirteen characters: the box holds the leading blanks
   // and seven of them, so a message reads as a paragraph of two even lines
   // with an indented first line, right of the picture.
-  const int textWidth = text_alert_msg->fontMetrics().horizontalAdvance(QString(8, QLatin1Char(' ')) +
-                                                                        QString(7, QChar(0x4E00))) +
-                        2;
-  text_alert_msg->setGeometry(90 + (kMessageSize.width() - 90 - textWidth) / 2, 0, textWidth, 100);
-  text_alert_msg->setText(utf8ToGbk("操作提示"));
+  const int textWidth =
+      alertText->fontMetrics().horizontalAdvance(QString(8, QLatin1Char(' ')) + QString(7, QChar(0x4E00))) +
+      2;
+  alertText->setGeometry(90 + (kMessageSize.width() - 90 - textWidth) / 2, 0, textWidth, 100);
+  alertText->setText(utf8ToGbk("操作提示"));
 
-  Layout_skb_Alert->hide();
-  Rectangle_MSG->hide();
+  alertView->hide();
+  messagePanel->hide();
 }
 
-void TimetableWindow::btn_skb_zzClick() {
-  const std::string address =
-      getURL_SKB_ZZ(Text_skb_StartStation->text(), TextBoxClearBtn2->text(), timetableHost_);
-  if (!beginQuery(address, *StringGrid_skb_zz, btn_skb_zz, &TimetableLists::zzList)) return;
-  TMyThread_SKB_ZZ::launch(job(), address, std::string(kRowMarker_SKB_ZZ));
+void TimetableWindow::queryStations() {
+  startQuery(stationToStationPage(), TimetableQuery::between(startStationBox->text(), endStationBox->text()),
+             *trainsGrid, stationsQueryButton);
 }
 
-void TimetableWindow::btn_skb_CCClick() { getCCInfo(); }
-
-void TimetableWindow::getCCInfo() {
-  const std::string address = getURL_SKB_CC(Text_skb_train->text(), timetableHost_);
-  if (!beginQuery(address, *StringGrid_skb_CC, btn_skb_CC, &TimetableLists::ccList)) return;
-  TMyThread_SKB_CC::launch(job(), address, std::string(kRowMarker_SKB_CC));
+void TimetableWindow::queryTrain() {
+  startQuery(trainStopsPage(), TimetableQuery::ofTrain(trainNoBox->text()), *stopsGrid, trainQueryButton);
 }
 
-template <typename List>
-bool TimetableWindow::beginQuery(std::string_view address, StringGrid& grid, QPushButton* button,
-                                 List TimetableLists::*list) {
-  if (isAddressError(address)) {
-    showAlert(replaceAll(address, kAddressError, ""), kPicturePause);
-    return false;
+template <typename Record>
+void TimetableWindow::startQuery(const TimetablePageKind<Record>& kind, const TimetableQuery& query,
+                                 StringGrid& grid, QPushButton* button) {
+  const TimetableAddress address = kind.address(query, timetableHost_);
+  if (address.refused()) {
+    showAlert(refusalMessage(address.refusal), kPicturePause);
+    return;
   }
   clearGrid(grid);
   {
     QMutexLocker lock(&state_->listLock);
-    ((*lists_).*list).clear();
+    ((*lists_).*kind.list).clear();
   }
   button->setEnabled(false);
   showBusy();
-  return true;
+  launchTimetableWorker(job(), kind, address.url);
 }
 
 TimetableJob TimetableWindow::job() {
@@ -324,23 +306,24 @@ TimetableJob TimetableWindow::job() {
   return job;
 }
 
-void TimetableWindow::updateInfo_SKB_ZZ(const TimetableReport& report) {
-  showList(*StringGrid_skb_zz, lists_->zzList);
-  workerEnded(btn_skb_zz, report);
+void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
+  if (report.kind == TimetableKind::StationToStation) {
+    showList(stationToStationPage(), *trainsGrid);
+    workerEnded(stationsQueryButton, report);
+  } else {
+    showList(trainStopsPage(), *stopsGrid);
+    workerEnded(trainQueryButton, report);
+  }
 }
 
-void TimetableWindow::updateInfo_SKB_CC(const TimetableReport& report) {
-  showList(*StringGrid_skb_CC, lists_->ccList);
-  workerEnded(btn_skb_CC, report);
-}
-
-template <typename List>
-void TimetableWindow::showList(StringGrid& grid, const List& list) {
+template <typename Record>
+void TimetableWindow::showList(const TimetablePageKind<Record>& kind, StringGrid& grid) {
   QMutexLocker lock(&state_->listLock);
+  const std::vector<Record>& list = (*lists_).*kind.list;
   grid.beginUpdate();
   grid.setRowCount(static_cast<int>(list.size()) + kBlankRows);
   for (size_t row = 0; row < list.size(); ++row) {
-    const std::vector<std::string> cells = gridRow(list[row]);
+    const std::vector<std::string> cells = gridRow(kind, list[row]);
     for (size_t column = 0; column < cells.size(); ++column)
       grid.setCell(static_cast<int>(column), static_cast<int>(row), cells[column]);
   }
@@ -354,23 +337,23 @@ void TimetableWindow::workerEnded(QPushButton* button, const TimetableReport& re
   if (report.failed)
     showAlert(utf8ToGbk(kFetchFailedText), kPictureSad);
   else
-    Rectangle_MSG->hide();
+    messagePanel->hide();
 }
 
 void TimetableWindow::showAlert(std::string_view gbkMessage, int picture) {
-  text_alert_msg->setText(std::string(kAlertIndent) + std::string(gbkMessage));
-  Image_Alert->setPicture(pictures_, picture);
-  showMessage(Layout_skb_Alert, text_alert_msg);
+  alertText->setText(std::string(kAlertIndent) + std::string(gbkMessage));
+  alertPicture->setPicture(pictures_, picture);
+  showMessage(alertView, alertText);
 }
 
-void TimetableWindow::showBusy() { showMessage(Layout_skb_msg, Text_MSG); }
+void TimetableWindow::showBusy() { showMessage(busyView, busyText); }
 
 void TimetableWindow::showMessage(QWidget* view, const TextLabel* message) {
-  Layout_skb_msg->setVisible(view == Layout_skb_msg);
-  Layout_skb_Alert->setVisible(view == Layout_skb_Alert);
-  Rectangle_MSG->setAccessibleName(message->text().trimmed());
-  Rectangle_MSG->show();
-  Rectangle_MSG->raise();
+  busyView->setVisible(view == busyView);
+  alertView->setVisible(view == alertView);
+  messagePanel->setAccessibleName(message->text().trimmed());
+  messagePanel->show();
+  messagePanel->raise();
 }
 
 }  // namespace corvaly

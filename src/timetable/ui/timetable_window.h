@@ -3,8 +3,8 @@
 // on a tab of its own with a read-only result grid, run on a worker and
 // shown when the worker reports. Made anew for each use and shown modally.
 //
-// Components are public and named as the layout names them; each widget's
-// objectName is its name. Texts cross the toolkit as GBK.
+// Components are public and named by their role; each widget's objectName is
+// its name. Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <memory>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/shared_state.h"
-#include "timetable/timetable_workers.h"
+#include "timetable/timetable_worker.h"
 
 class QPushButton;
 
@@ -37,58 +37,56 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
                   QWidget* owner, FetchLimits limits = {});
   ~TimetableWindow() override;
 
-  // Starts the by-train query for the text of Text_skb_train and returns at
-  // once; the window need not be shown yet. An empty box shows the alert.
-  void getCCInfo();
-
-  void btn_skb_zzClick();
-  void btn_skb_CCClick();
+  // The 查  询 buttons: start the tab's query for the text of its boxes and
+  // return at once; the window need not be shown yet. An empty box shows the
+  // alert instead.
+  void queryStations();
+  void queryTrain();
 
   // A worker has ended: its list goes into its grid and the worker's query
   // button works again; the overlay goes away, or shows the failure in the
   // alert view when the worker's fetch or cutting failed.
-  void updateInfo_SKB_ZZ(const TimetableReport& report) override;
-  void updateInfo_SKB_CC(const TimetableReport& report) override;
+  void timetableQueryEnded(const TimetableReport& report) override;
 
   // --- Components ---------------------------------------------------------
-  QWidget* Rectangle1 = nullptr;
-  TextLabel* Text1 = nullptr;
-  CloseButton* CloseButton1 = nullptr;
-  TabControl* TabControl1 = nullptr;
+  QWidget* panel = nullptr;
+  TextLabel* titleLabel = nullptr;
+  CloseButton* closeButton = nullptr;
+  TabControl* queryTabs = nullptr;
 
-  QWidget* TabItem1 = nullptr;  // 站站查询
-  TextBox* Text_skb_StartStation = nullptr;
-  TextBox* TextBoxClearBtn2 = nullptr;  // the arrival station
-  QPushButton* btn_skb_zz = nullptr;
-  StringGrid* StringGrid_skb_zz = nullptr;
+  QWidget* stationsTab = nullptr;  // 站站查询
+  TextBox* startStationBox = nullptr;
+  TextBox* endStationBox = nullptr;  // the arrival station
+  QPushButton* stationsQueryButton = nullptr;
+  StringGrid* trainsGrid = nullptr;
 
-  QWidget* TabItem2 = nullptr;  // 车次查询
-  TextBox* Text_skb_train = nullptr;
-  QPushButton* btn_skb_CC = nullptr;
-  StringGrid* StringGrid_skb_CC = nullptr;
+  QWidget* trainTab = nullptr;  // 车次查询
+  TextBox* trainNoBox = nullptr;
+  QPushButton* trainQueryButton = nullptr;
+  StringGrid* stopsGrid = nullptr;
 
-  QWidget* Rectangle_MSG = nullptr;
-  QWidget* Layout_skb_msg = nullptr;
-  BusyIndicator* AniIndicator1 = nullptr;
-  TextLabel* Text_MSG = nullptr;
-  QWidget* Layout_skb_Alert = nullptr;
-  ImageBox* Image_Alert = nullptr;
-  TextLabel* text_alert_msg = nullptr;
+  QWidget* messagePanel = nullptr;
+  QWidget* busyView = nullptr;
+  BusyIndicator* busyIndicator = nullptr;
+  TextLabel* busyText = nullptr;
+  QWidget* alertView = nullptr;
+  ImageBox* alertPicture = nullptr;
+  TextLabel* alertText = nullptr;
 
  private:
   void buildPanel();
-  QWidget* buildStationsPage();
-  QWidget* buildTrainPage();
+  QWidget* buildStationsTab();
+  QWidget* buildTrainTab();
   void buildMessage();
 
-  // Shows the alert for an address builder's error text and returns false,
-  // or empties the grid and the list, disables the button, shows the busy
-  // view and returns true.
-  template <typename List>
-  bool beginQuery(std::string_view address, StringGrid& grid, QPushButton* button,
-                  List TimetableLists::*list);
-  template <typename List>
-  void showList(StringGrid& grid, const List& list);
+  // Shows the alert when the kind's address builder refuses the query;
+  // otherwise empties the grid and the kind's list, disables the button,
+  // shows the busy view and starts the worker.
+  template <typename Record>
+  void startQuery(const TimetablePageKind<Record>& kind, const TimetableQuery& query, StringGrid& grid,
+                  QPushButton* button);
+  template <typename Record>
+  void showList(const TimetablePageKind<Record>& kind, StringGrid& grid);
   void workerEnded(QPushButton* button, const TimetableReport& report);
   // The alert view with a message (GBK, without its indent) and a picture
   // of the main window's picture list.

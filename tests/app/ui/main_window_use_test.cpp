@@ -96,7 +96,7 @@ class MainWindowUseTest : public QObject {
     };
 
     const std::pair<PictureButton*, QString> opening[] = {
-        {test::child<PictureButton>(*form, "timetableButton"), QStringLiteral("FormSKB")},
+        {test::child<PictureButton>(*form, "timetableButton"), QStringLiteral("TimetableWindow")},
         {test::child<PictureButton>(*form, "aboutButton"), QStringLiteral("AboutWindow")}};
     for (const auto& [button, window] : opening) {
       const QRect covered = hintArea().intersected(inWindow(*form, button));
@@ -175,7 +175,7 @@ class MainWindowUseTest : public QObject {
              QStringLiteral("余票"));
 
     QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "timetableButton")); }),
-             QStringLiteral("FormSKB"));
+             QStringLiteral("TimetableWindow"));
     QCOMPARE(modalOpenedBy([&] { pressAccessibly(test::child<PictureButton>(*form, "aboutButton")); }),
              QStringLiteral("AboutWindow"));
     // 隐藏 works only where a notification area can bring the window back.

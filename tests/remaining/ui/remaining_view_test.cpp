@@ -185,7 +185,7 @@ TimetableSeen doubleClickRow(MainWindow& form, int row) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     TimetableWindow* window = form.findChild<TimetableWindow*>();
     if (!window) return;
-    seen = {true, window->TabControl1->itemIndex(), window->Text_skb_train->text()};
+    seen = {true, window->queryTabs->itemIndex(), window->trainNoBox->text()};
     window->reject();
   });
   closer.start();

@@ -522,8 +522,8 @@ class ResaleViewTest : public QObject {
         TimetableWindow* window = w.form.findChild<TimetableWindow*>();
         if (!window) return;
         opened = true;
-        tab = window->TabControl1->itemIndex();
-        train = window->Text_skb_train->text();
+        tab = window->queryTabs->itemIndex();
+        train = window->trainNoBox->text();
         window->reject();
       });
     };

@@ -1,5 +1,5 @@
 // The timetable window driven through its components against a local
-// timetable site: layout facts, results with their blank rows, the busy and
+// timetable site: what its layout shows a user, results with their blank rows, the busy and
 // alert views, emptying at a query start, failed fetches, closing while a
 // worker runs, and the main window's ways of opening it.
 
@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -26,8 +27,9 @@
 #include "support/curl_setup.h"
 #include "support/find_child.h"
 #include "support/gate.h"
+#include "support/layout_checks.h"
 #include "support/local_server.h"
-#include "timetable/timetable_records.h"
+#include "timetable/timetable_reading.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/close_button.h"
 #include "widgets/picture_button.h"
@@ -39,7 +41,10 @@
 #include "widgets/text_label.h"
 
 using namespace corvaly;
-using corvaly::test::child;
+using corvaly::test::insideWindow;
+using corvaly::test::overlaps;
+using corvaly::test::textFits;
+using corvaly::test::wrappedTextFits;
 
 namespace {
 
@@ -116,19 +121,34 @@ std::vector<std::vector<std::string>> cellsOf(const StringGrid& grid) {
 
 // What the grid shows for these records: their rows, then 18 blank ones.
 template <typename Record>
-std::vector<std::vector<std::string>> expectedCells(const std::vector<Record>& records) {
+std::vector<std::vector<std::string>> expectedCells(const TimetablePageKind<Record>& kind,
+                                                    const std::vector<Record>& records) {
   std::vector<std::vector<std::string>> cells;
-  for (const Record& r : records) cells.push_back(gridRow(r));
-  for (int i = 0; i < 18; ++i) cells.emplace_back(kTimetableGridColumns, std::string());
+  for (const Record& r : records) cells.push_back(gridRow(kind, r));
+  for (int i = 0; i < 18; ++i) cells.emplace_back(columnNames(kind).size(), std::string());
   return cells;
 }
 
+// The label the user reads beside an input box.
+const QLabel* labelOf(const QWidget& box) {
+  for (const QLabel* label : box.parentWidget()->findChildren<QLabel*>())
+    if (label->buddy() == &box) return label;
+  return nullptr;
+}
+
+// The main window's button with this caption.
+PictureButton* buttonCaptioned(const MainWindow& form, const QString& caption) {
+  for (PictureButton* button : form.findChildren<PictureButton*>())
+    if (button->text() == caption) return button;
+  return nullptr;
+}
+
 bool busyShown(const TimetableWindow& w) {
-  return w.Rectangle_MSG->isVisible() && w.Layout_skb_msg->isVisible() && !w.Layout_skb_Alert->isVisible();
+  return w.messagePanel->isVisible() && w.busyView->isVisible() && !w.alertView->isVisible();
 }
 
 bool alertShown(const TimetableWindow& w) {
-  return w.Rectangle_MSG->isVisible() && !w.Layout_skb_msg->isVisible() && w.Layout_skb_Alert->isVisible();
+  return w.messagePanel->isVisible() && !w.busyView->isVisible() && w.alertView->isVisible();
 }
 
 // Chinese arrives from the input method as committed text; ASCII as keys.
@@ -163,7 +183,7 @@ bool seenWhileOpen(MainWindow& form, const std::function<void()>& open,
     closeSoon(*window);
     seen = QApplication::activeModalWidget() == window;
     look(*window);
-    window->CloseButton1->click();
+    window->closeButton->click();
   });
   open();
   return QTest::qWaitFor([&] { return ran; }) && seen && form.findChildren<TimetableWindow*>().isEmpty();
@@ -173,7 +193,7 @@ std::string firstDemoTrain() { return demo::demoTrains().front().number; }
 
 }  // namespace
 
-class FormSKBTest : public QObject {
+class TimetableWindowTest : public QObject {
   Q_OBJECT
 
  public:
@@ -200,118 +220,134 @@ class FormSKBTest : public QObject {
   }
 
   void queryStations(TimetableWindow& w, const char* from, const char* to) {
-    typeInto(w.Text_skb_StartStation, from);
-    typeInto(w.TextBoxClearBtn2, to);
-    QTest::mouseClick(w.btn_skb_zz, Qt::LeftButton);
+    typeInto(w.startStationBox, from);
+    typeInto(w.endStationBox, to);
+    QTest::mouseClick(w.stationsQueryButton, Qt::LeftButton);
   }
 
  private slots:
   void init() { site_ = std::make_unique<Site>(); }
   void cleanup() { site_.reset(); }
 
-  void layoutFacts() {
+  // Every control a tab shows is whole inside the window, covers none of its
+  // neighbours, and its text is not cut.
+  void layoutShowsEveryControlWhole() {
     TimetableWindow w(site_->host(), std::make_shared<SharedState>(), pictures(), nullptr);
-    QCOMPARE(w.size(), QSize(813, 554));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(w.Rectangle1->geometry(), QRect(29, 27, 755, 500));
-    QCOMPARE(w.Text1->text(), QStringLiteral("列车时刻表查询"));
-    QCOMPARE(w.Text1->height(), 23);
-    QCOMPARE(w.CloseButton1->size(), QSize(20, 20));
-    QCOMPARE(w.CloseButton1->geometry().right(), w.Rectangle1->width() - 4);
-
-    for (const char* name : {"Rectangle1",
-                             "Text1",
-                             "CloseButton1",
-                             "TabControl1",
-                             "TabItem1",
-                             "TabItem2",
-                             "Text_skb_StartStation",
-                             "TextBoxClearBtn2",
-                             "btn_skb_zz",
-                             "StringGrid_skb_zz",
-                             "Text_skb_train",
-                             "btn_skb_CC",
-                             "StringGrid_skb_CC",
-                             "Rectangle_MSG",
-                             "Layout_skb_msg",
-                             "AniIndicator1",
-                             "Text_MSG",
-                             "Layout_skb_Alert",
-                             "Image_Alert",
-                             "text_alert_msg"})
-      QVERIFY2(w.findChild<QWidget*>(QLatin1String(name)), name);
-
-    QCOMPARE(w.TabControl1->itemIndex(), 0);
-    QCOMPARE(w.TabControl1->tabText(0), QStringLiteral("站站查询"));
-    QCOMPARE(w.TabControl1->tabText(1), QStringLiteral("车次查询"));
-    QCOMPARE(w.TabControl1->widget(0), w.TabItem1);
-    QCOMPARE(w.TabControl1->widget(1), w.TabItem2);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.TabControl1->tabBar()->tabRect(0).size(), QSize(90, 20));
-    QCOMPARE(w.TabControl1->tabBar()->tabRect(1).size(), QSize(90, 20));
 
-    const std::pair<TextBox*, const char*> boxes[] = {
-        {w.Text_skb_StartStation, "出发站"}, {w.TextBoxClearBtn2, "到达站"}, {w.Text_skb_train, "车次"}};
-    for (const auto& [box, label] : boxes) {
-      QCOMPARE(box->size(), QSize(100, 22));
-      QVERIFY(box->text().empty());
-      QVERIFY(box->isClearButtonEnabled());
-      QCOMPARE(box->accessibleName(), QString::fromUtf8(label));
-    }
-    for (QPushButton* button : {w.btn_skb_zz, w.btn_skb_CC}) {
-      QCOMPARE(button->text(), QStringLiteral("查  询"));
-      QVERIFY(button->isEnabled());
+    // The title, centred, leaves the close button at the top right free.
+    QCOMPARE(w.titleLabel->text(), QStringLiteral("列车时刻表查询"));
+    QVERIFY(insideWindow(*w.titleLabel));
+    QVERIFY(textFits(*w.titleLabel, w.titleLabel->text()));
+    QVERIFY(insideWindow(*w.closeButton));
+    const int titleRight =
+        (w.titleLabel->width() + w.titleLabel->fontMetrics().horizontalAdvance(w.titleLabel->text())) / 2;
+    QVERIFY(w.closeButton->x() > titleRight);
+    QVERIFY(w.closeButton->x() > w.width() / 2);
+    QVERIFY(w.closeButton->geometry().bottom() <= w.titleLabel->geometry().bottom());
+
+    QCOMPARE(w.queryTabs->itemIndex(), 0);
+    QCOMPARE(w.queryTabs->widget(0), w.stationsTab);
+    QCOMPARE(w.queryTabs->widget(1), w.trainTab);
+    QFont boldTab = w.queryTabs->tabBar()->font();
+    boldTab.setBold(true);
+    for (int tab = 0; tab < 2; ++tab) {
+      const QString text = w.queryTabs->tabText(tab);
+      QCOMPARE(text, tab == 0 ? QStringLiteral("站站查询") : QStringLiteral("车次查询"));
+      QVERIFY(QFontMetrics(boldTab).horizontalAdvance(text) <= w.queryTabs->tabBar()->tabRect(tab).width());
     }
 
-    const std::pair<StringGrid*, std::vector<std::pair<const char*, int>>> grids[] = {{w.StringGrid_skb_zz,
-                                                                                       {{"车次", 75},
-                                                                                        {"出发站", 80},
-                                                                                        {"开车时间", 65},
-                                                                                        {"到达站", 70},
-                                                                                        {"到达时间", 65},
-                                                                                        {"里程", 50},
-                                                                                        {"运行时间", 65},
-                                                                                        {"硬座", 39},
-                                                                                        {"软座", 39},
-                                                                                        {"硬卧上/中/下", 85},
-                                                                                        {"软卧上/下", 68}}},
-                                                                                      {w.StringGrid_skb_CC,
-                                                                                       {{"车次", 70},
-                                                                                        {"站次", 50},
-                                                                                        {"      站名", 80},
-                                                                                        {"到达时间", 70},
-                                                                                        {"开车时间", 65},
-                                                                                        {"里程", 50},
-                                                                                        {"运行时间", 65},
-                                                                                        {"硬座", 39},
-                                                                                        {"软座", 39},
-                                                                                        {"硬卧上/中/下", 85},
-                                                                                        {"软卧上/下", 68}}}};
-    for (const auto& [grid, columns] : grids) {
-      QCOMPARE(grid->columnCount(), 11);
-      for (int c = 0; c < 11; ++c) {
-        QCOMPARE(headerOf(grid, c), QString::fromUtf8(columns[c].first));
-        QCOMPARE(grid->columnWidth(c), columns[c].second);
+    struct Tab {
+      std::vector<TextBox*> boxes;
+      const char* const* labels;
+      QPushButton* button;
+      StringGrid* grid;
+      std::vector<const char*> headers;
+    };
+    const char* const stationLabels[] = {"出发站", "到达站"};
+    const char* const trainLabels[] = {"车次"};
+    const Tab tabs[] = {
+        {{w.startStationBox, w.endStationBox},
+         stationLabels,
+         w.stationsQueryButton,
+         w.trainsGrid,
+         {"车次", "出发站", "开车时间", "到达站", "到达时间", "里程", "运行时间", "硬座", "软座",
+          "硬卧上/中/下", "软卧上/下"}},
+        {{w.trainNoBox},
+         trainLabels,
+         w.trainQueryButton,
+         w.stopsGrid,
+         {"车次", "站次", "      站名", "到达时间", "开车时间", "里程", "运行时间", "硬座", "软座",
+          "硬卧上/中/下", "软卧上/下"}},
+    };
+    for (int t = 0; t < 2; ++t) {
+      const Tab& tab = tabs[t];
+      w.queryTabs->setItemIndex(t);
+      std::vector<const QWidget*> strip;
+      for (size_t b = 0; b < tab.boxes.size(); ++b) {
+        TextBox* box = tab.boxes[b];
+        QVERIFY(insideWindow(*box));
+        QVERIFY(box->text().empty());
+        QVERIFY(box->isClearButtonEnabled());
+        QCOMPARE(box->accessibleName(), QString::fromUtf8(tab.labels[b]));
+        // Room for a station name of five characters beside the clear button.
+        QVERIFY(box->fontMetrics().horizontalAdvance(QString(5, QChar(0x4E00))) <
+                box->width() - box->height());
+        const QLabel* label = labelOf(*box);
+        QVERIFY(label && insideWindow(*label));
+        QVERIFY(textFits(*label, label->text()));
+        strip.push_back(box);
+        strip.push_back(label);
       }
+      QCOMPARE(tab.button->text(), QStringLiteral("查  询"));
+      QVERIFY(tab.button->isEnabled());
+      QVERIFY(insideWindow(*tab.button));
+      QVERIFY(textFits(*tab.button, tab.button->text()));
+      strip.push_back(tab.button);
+      for (size_t a = 0; a < strip.size(); ++a)
+        for (size_t b = a + 1; b < strip.size(); ++b) QVERIFY(!overlaps(*strip[a], *strip[b]));
+
+      StringGrid* grid = tab.grid;
+      QVERIFY(insideWindow(*grid));
+      for (const QWidget* control : strip) QVERIFY(!overlaps(*grid, *control));
+      QCOMPARE(grid->columnCount(), static_cast<int>(tab.headers.size()));
+      const QFontMetrics headerFont(grid->horizontalHeader()->font());
+      int columnsWidth = 0;
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        QCOMPARE(headerOf(grid, c), QString::fromUtf8(tab.headers[c]));
+        QVERIFY2(headerFont.horizontalAdvance(headerOf(grid, c)) <= grid->columnWidth(c), tab.headers[c]);
+        columnsWidth += grid->columnWidth(c);
+      }
+      QVERIFY(columnsWidth <= grid->viewport()->width());
       QCOMPARE(grid->rowCount(), 30);
-      QCOMPARE(grid->rowHeight(0), 21);
+      QVERIFY(grid->fontMetrics().height() <= grid->rowHeight(0));
       QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
       QCOMPARE(grid->selectionMode(), QAbstractItemView::NoSelection);
       QVERIFY(grid->alternatingRowColors());
       QVERIFY(!grid->showGrid());
-      // The input strip of 33 above the grid.
-      w.TabControl1->setCurrentWidget(grid->parentWidget());
-      QCOMPARE(grid->y(), 33);
     }
+    w.queryTabs->setItemIndex(0);
 
-    w.TabControl1->setItemIndex(0);
-    QVERIFY(!w.Rectangle_MSG->isVisible());
-    QCOMPARE(w.Rectangle_MSG->geometry(), QRect(256, 227, 300, 100));
-    QCOMPARE(w.AniIndicator1->size(), QSize(50, 50));
-    QCOMPARE(w.Text_MSG->text(), QStringLiteral("正在连接远程数据库......"));
-    QCOMPARE(w.Image_Alert->size(), QSize(80, 80));
-    QCOMPARE(w.text_alert_msg->text(), QStringLiteral("操作提示"));
+    // The message overlay: hidden at first, in the middle of the window
+    // when shown, its pictures and texts side by side.
+    QVERIFY(!w.messagePanel->isVisible());
+    QCOMPARE(w.busyText->text(), QStringLiteral("正在连接远程数据库......"));
+    QCOMPARE(w.alertText->text(), QStringLiteral("操作提示"));
+    w.queryStations();  // both boxes empty: the alert
+    QVERIFY(w.messagePanel->isVisible());
+    QVERIFY(insideWindow(*w.messagePanel));
+    QVERIFY((w.messagePanel->geometry().center() - w.rect().center()).manhattanLength() <= 2);
+    QVERIFY(insideWindow(*w.alertPicture) && insideWindow(*w.alertText));
+    QVERIFY(!overlaps(*w.alertPicture, *w.alertText));
+    w.startStationBox->setText(std::string_view("a"));
+    w.endStationBox->setText(std::string_view("b"));
+    w.queryStations();  // the busy view while the query runs
+    QVERIFY(insideWindow(*w.busyIndicator) && insideWindow(*w.busyText));
+    QVERIFY(!overlaps(*w.busyIndicator, *w.busyText));
+    QVERIFY(textFits(*w.busyText, w.busyText->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(w.stationsQueryButton->isEnabled(), kWait);
   }
 
   void resultsLeaveEighteenBlankRows_data() {
@@ -330,94 +366,96 @@ class FormSKBTest : public QObject {
     auto w = shownWindow(site_->host());
     queryStations(*w, from.toUtf8().constData(), to.toUtf8().constData());
     QVERIFY(busyShown(*w));
-    QVERIFY(!w->btn_skb_zz->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
+    QVERIFY(!w->stationsQueryButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
 
-    QVERIFY(!w->Rectangle_MSG->isVisible());
-    const auto records =
-        readPage_SKB_ZZ(site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
+    QVERIFY(!w->messagePanel->isVisible());
+    const auto records = readTimetablePage(
+        stationToStationPage(), site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
     QCOMPARE(static_cast<int>(records.size()), trains);
-    QCOMPARE(w->StringGrid_skb_zz->rowCount(), trains + 18);
-    QVERIFY(cellsOf(*w->StringGrid_skb_zz) == expectedCells(records));
+    QCOMPARE(w->trainsGrid->rowCount(), trains + 18);
+    QVERIFY(cellsOf(*w->trainsGrid) == expectedCells(stationToStationPage(), records));
     if (trains > 0) {
       // startMark, " - " and startStation share the 出发站 column.
       const TimetableTrainRow& first = records.front();
       QVERIFY(!first.startMark.empty());
-      QCOMPARE(w->StringGrid_skb_zz->cell(1, 0), first.startMark + " - " + first.startStation);
+      QCOMPARE(w->trainsGrid->cell(1, 0), first.startMark + " - " + first.startStation);
     }
-    QCOMPARE(w->StringGrid_skb_CC->rowCount(), 30);
+    QCOMPARE(w->stopsGrid->rowCount(), 30);
   }
 
   void trainQueryListsTheStops() {
     auto w = shownWindow(site_->host());
-    w->TabControl1->setItemIndex(1);
-    typeInto(w->Text_skb_train, firstDemoTrain().c_str());
-    QTest::mouseClick(w->btn_skb_CC, Qt::LeftButton);
+    w->queryTabs->setItemIndex(1);
+    typeInto(w->trainNoBox, firstDemoTrain().c_str());
+    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
     QVERIFY(busyShown(*w));
-    QVERIFY(!w->btn_skb_CC->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_CC->isEnabled(), kWait);
+    QVERIFY(!w->trainQueryButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
 
-    const auto records = readPage_SKB_CC(demo::timetableTrainPage(site_->host(), firstDemoTrain()));
+    const auto records = readTimetablePage(
+        trainStopsPage(), demo::timetableTrainPage(site_->host(), firstDemoTrain()), site_->host());
     QVERIFY(records.size() >= 2);
-    QVERIFY(cellsOf(*w->StringGrid_skb_CC) == expectedCells(records));
-    QVERIFY(!w->Rectangle_MSG->isVisible());
+    QVERIFY(cellsOf(*w->stopsGrid) == expectedCells(trainStopsPage(), records));
+    QVERIFY(!w->messagePanel->isVisible());
   }
 
   void emptyBoxShowsTheAlertAndLeavesTheGrid() {
     auto w = shownWindow(site_->host());
     queryStations(*w, "北京", "上海");
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
-    const auto filled = cellsOf(*w->StringGrid_skb_zz);
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    const auto filled = cellsOf(*w->trainsGrid);
     const int requests = site_->requests;
 
     const std::pair<QPushButton*, const char*> empties[] = {
-        {w->btn_skb_zz, "        出发站和到达站都不能为空！"},
-        {w->btn_skb_CC, "        您还没有输入要查询的车次！"}};
-    w->TextBoxClearBtn2->clear();
+        {w->stationsQueryButton, "        出发站和到达站都不能为空！"},
+        {w->trainQueryButton, "        您还没有输入要查询的车次！"}};
+    w->endStationBox->clear();
     for (const auto& [button, message] : empties) {
-      w->text_alert_msg->setText(std::string_view("-"));
+      w->alertText->setText(std::string_view("-"));
       button->click();
       QVERIFY(alertShown(*w));
-      QCOMPARE(w->text_alert_msg->text(), QString::fromUtf8(message));
-      QVERIFY(!w->Image_Alert->pixmap().isNull());
+      QCOMPARE(w->alertText->text(), QString::fromUtf8(message));
+      QVERIFY(wrappedTextFits(*w->alertText, w->alertText->text()));
+      QVERIFY(!w->alertPicture->pixmap().isNull());
       QVERIFY(button->isEnabled());
     }
-    QVERIFY(cellsOf(*w->StringGrid_skb_zz) == filled);
-    QCOMPARE(w->StringGrid_skb_CC->rowCount(), 30);
+    QVERIFY(cellsOf(*w->trainsGrid) == filled);
+    QCOMPARE(w->stopsGrid->rowCount(), 30);
     QCOMPARE(site_->requests.load(), requests);
 
     // A valid query puts the busy view in the alert's place, and the
     // overlay goes when its worker ends (its hand-over needs the event loop).
-    typeInto(w->TextBoxClearBtn2, "上海");
-    w->btn_skb_zz->click();
+    typeInto(w->endStationBox, "上海");
+    w->stationsQueryButton->click();
     QVERIFY(busyShown(*w));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Rectangle_MSG->isVisible(), kWait);
-    QVERIFY(w->btn_skb_zz->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->messagePanel->isVisible(), kWait);
+    QVERIFY(w->stationsQueryButton->isEnabled());
   }
 
   void secondQueryEmptiesTheCellsAtOnce() {
     auto w = shownWindow(site_->host());
     queryStations(*w, "北京", "上海");
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
-    QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
-    QVERIFY(!w->StringGrid_skb_zz->cell(0, 0).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    QCOMPARE(w->trainsGrid->rowCount(), 23);
+    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
 
-    w->btn_skb_zz->click();
-    QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
-    QVERIFY(cellsOf(*w->StringGrid_skb_zz) ==
+    w->stationsQueryButton->click();
+    QCOMPARE(w->trainsGrid->rowCount(), 23);
+    QVERIFY(cellsOf(*w->trainsGrid) ==
             std::vector<std::vector<std::string>>(23, std::vector<std::string>(11)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
-    QVERIFY(!w->StringGrid_skb_zz->cell(0, 0).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
   }
 
   void failedFetchLeavesAnEmptyGridAndShowsTheFailure() {
     auto w = shownWindow(closedHost());
-    w->StringGrid_skb_CC->setCell(0, 0, "old");
-    typeInto(w->Text_skb_train, "G1");
-    w->btn_skb_CC->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_CC->isEnabled(), kWait);
+    w->stopsGrid->setCell(0, 0, "old");
+    typeInto(w->trainNoBox, "G1");
+    w->trainQueryButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
     QVERIFY(alertShown(*w));
-    QVERIFY(cellsOf(*w->StringGrid_skb_CC) == expectedCells(std::vector<TimetableStopRow>{}));
+    QVERIFY(cellsOf(*w->stopsGrid) == expectedCells(trainStopsPage(), std::vector<TimetableStopRow>{}));
   }
 
   void bothKindsRunAtOnceAndTheFirstEndHidesTheOverlay() {
@@ -425,17 +463,17 @@ class FormSKBTest : public QObject {
     site_->gate.close("result.asp");
     site_->gate.close("resultc.asp");
     queryStations(*w, "北京", "上海");
-    typeInto(w->Text_skb_train, firstDemoTrain().c_str());
-    w->btn_skb_CC->click();
+    typeInto(w->trainNoBox, firstDemoTrain().c_str());
+    w->trainQueryButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 2, kWait);
     site_->gate.open("result.asp");
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_zz->isEnabled(), kWait);
-    QVERIFY(!w->btn_skb_CC->isEnabled());
-    QVERIFY(!w->Rectangle_MSG->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    QVERIFY(!w->trainQueryButton->isEnabled());
+    QVERIFY(!w->messagePanel->isVisible());
     site_->gate.open("resultc.asp");
-    QTRY_VERIFY_WITH_TIMEOUT(w->btn_skb_CC->isEnabled(), kWait);
-    QVERIFY(!w->StringGrid_skb_CC->cell(0, 0).empty());
-    QCOMPARE(w->StringGrid_skb_zz->rowCount(), 23);
+    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
+    QVERIFY(!w->stopsGrid->cell(0, 0).empty());
+    QCOMPARE(w->trainsGrid->rowCount(), 23);
   }
 
   void closingWhileAWorkerRunsIsSafe() {
@@ -447,10 +485,10 @@ class FormSKBTest : public QObject {
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       queryStations(w, "北京", "上海");
-      typeInto(w.Text_skb_train, firstDemoTrain().c_str());
-      w.btn_skb_CC->click();
+      typeInto(w.trainNoBox, firstDemoTrain().c_str());
+      w.trainQueryButton->click();
       QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 2, kWait);
-      QTest::mouseClick(w.CloseButton1, Qt::LeftButton);
+      QTest::mouseClick(w.closeButton, Qt::LeftButton);
       QVERIFY(!w.isVisible());
     }
     site_->gate.open("result.asp");
@@ -468,14 +506,14 @@ class FormSKBTest : public QObject {
         form, [&] { openTimetableForTrain(form, firstDemoTrain()); },
         [&](TimetableWindow& w) {
           QCOMPARE(w.parentWidget(), &form);
-          QCOMPARE(w.TabControl1->itemIndex(), 1);
-          QCOMPARE(w.Text_skb_train->text(), firstDemoTrain());
+          QCOMPARE(w.queryTabs->itemIndex(), 1);
+          QCOMPARE(w.trainNoBox->text(), firstDemoTrain());
           QVERIFY(busyShown(w));
-          QVERIFY(!w.btn_skb_CC->isEnabled());
-          QVERIFY(w.AniIndicator1->isSpinning());
-          QVERIFY(w.Text_skb_StartStation->text().empty());
-          QVERIFY(w.TextBoxClearBtn2->text().empty());
-          QVERIFY(cellsOf(*w.StringGrid_skb_zz) ==
+          QVERIFY(!w.trainQueryButton->isEnabled());
+          QVERIFY(w.busyIndicator->isSpinning());
+          QVERIFY(w.startStationBox->text().empty());
+          QVERIFY(w.endStationBox->text().empty());
+          QVERIFY(cellsOf(*w.trainsGrid) ==
                   std::vector<std::vector<std::string>>(30, std::vector<std::string>(11)));
         }));
     // The closed window's worker has asked for its page.
@@ -492,14 +530,14 @@ class FormSKBTest : public QObject {
     auto owner = shownMain(site_->host());
     MainWindow& form = *owner;
     QVERIFY(seenWhileOpen(
-        form, [&] { QTest::mouseClick(child<PictureButton>(form, "timetableButton"), Qt::LeftButton); },
+        form, [&] { QTest::mouseClick(buttonCaptioned(form, QStringLiteral("时刻表")), Qt::LeftButton); },
         [](TimetableWindow& w) {
-          QCOMPARE(w.TabControl1->itemIndex(), 0);
-          QVERIFY(w.Text_skb_train->text().empty());
-          QVERIFY(!w.Rectangle_MSG->isVisible());
+          QCOMPARE(w.queryTabs->itemIndex(), 0);
+          QVERIFY(w.trainNoBox->text().empty());
+          QVERIFY(!w.messagePanel->isVisible());
         }));
   }
 };
 
-QTEST_MAIN(FormSKBTest)
+QTEST_MAIN(TimetableWindowTest)
 #include "timetable_window_test.moc"

@@ -14,6 +14,7 @@
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
 #include "support/curl_setup.h"
+#include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "timetable/ui/timetable_window.h"
 #include "widgets/string_grid.h"
@@ -75,7 +76,7 @@ QAccessibleInterface* face(QObject* o) { return QAccessible::queryAccessibleInte
 
 }  // namespace
 
-class FormSKBUseTest : public QObject {
+class TimetableWindowUseTest : public QObject {
   Q_OBJECT
 
  public:
@@ -97,16 +98,16 @@ class FormSKBUseTest : public QObject {
   // null; the button of the tab comes back.
   static QPushButton* query(TimetableWindow& w, const char* from, const char* to) {
     if (to) {
-      w.TabControl1->setItemIndex(0);
-      w.Text_skb_StartStation->setText(utf8ToGbk(from));
-      w.TextBoxClearBtn2->setText(utf8ToGbk(to));
-      w.btn_skb_zz->click();
-      return w.btn_skb_zz;
+      w.queryTabs->setItemIndex(0);
+      w.startStationBox->setText(utf8ToGbk(from));
+      w.endStationBox->setText(utf8ToGbk(to));
+      w.stationsQueryButton->click();
+      return w.stationsQueryButton;
     }
-    w.TabControl1->setItemIndex(1);
-    w.Text_skb_train->setText(utf8ToGbk(from));
-    w.btn_skb_CC->click();
-    return w.btn_skb_CC;
+    w.queryTabs->setItemIndex(1);
+    w.trainNoBox->setText(utf8ToGbk(from));
+    w.trainQueryButton->click();
+    return w.trainQueryButton;
   }
 
  private slots:
@@ -134,7 +135,7 @@ class FormSKBUseTest : public QObject {
     QFETCH(bool, failed);
     auto w = shownWindow(siteThere ? site_.host() : test::closedHost());
     const bool byTrain = to.isEmpty();
-    StringGrid& grid = byTrain ? *w->StringGrid_skb_CC : *w->StringGrid_skb_zz;
+    StringGrid& grid = byTrain ? *w->stopsGrid : *w->trainsGrid;
     grid.setCell(0, 0, "old");
 
     QPushButton* button = query(*w, from.toUtf8().constData(), byTrain ? nullptr : to.toUtf8().constData());
@@ -144,14 +145,15 @@ class FormSKBUseTest : public QObject {
     // The grid as after any result: nothing, then the 18 blank rows.
     QCOMPARE(grid.rowCount(), 18);
     QVERIFY(gridIsBlank(grid));
-    QCOMPARE(w->Rectangle_MSG->isVisible(), failed);
+    QCOMPARE(w->messagePanel->isVisible(), failed);
     if (!failed) return;
-    QVERIFY(w->Layout_skb_Alert->isVisible());
-    QVERIFY(!w->Layout_skb_msg->isVisible());
-    QCOMPARE(w->text_alert_msg->text(), QStringLiteral("        时刻表获取失败，稍后再试！"));
-    QVERIFY(!w->Image_Alert->pixmap().isNull());
-    QCOMPARE(face(w->Image_Alert)->text(QAccessible::Description), QStringLiteral("难过的脸"));
-    QCOMPARE(face(w->Rectangle_MSG)->text(QAccessible::Name), QStringLiteral("时刻表获取失败，稍后再试！"));
+    QVERIFY(w->alertView->isVisible());
+    QVERIFY(!w->busyView->isVisible());
+    QCOMPARE(w->alertText->text(), QStringLiteral("        时刻表获取失败，稍后再试！"));
+    QVERIFY(test::wrappedTextFits(*w->alertText, w->alertText->text()));
+    QVERIFY(!w->alertPicture->pixmap().isNull());
+    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), QStringLiteral("难过的脸"));
+    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), QStringLiteral("时刻表获取失败，稍后再试！"));
   }
 
   // The alert stays until the next query, which shows the busy view in its
@@ -160,25 +162,25 @@ class FormSKBUseTest : public QObject {
     auto w = shownWindow(test::closedHost());
     QPushButton* button = query(*w, "北京", "上海");
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
-    QVERIFY(w->Layout_skb_Alert->isVisible());
+    QVERIFY(w->alertView->isVisible());
 
     query(*w, "北京", "");
-    QVERIFY(w->Layout_skb_Alert->isVisible());
-    QCOMPARE(w->text_alert_msg->text(), QStringLiteral("        出发站和到达站都不能为空！"));
-    QCOMPARE(face(w->Image_Alert)->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
+    QVERIFY(w->alertView->isVisible());
+    QCOMPARE(w->alertText->text(), QStringLiteral("        出发站和到达站都不能为空！"));
+    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
 
     query(*w, "北京", "上海");
-    QVERIFY(w->Layout_skb_msg->isVisible() && !w->Layout_skb_Alert->isVisible());
-    QCOMPARE(face(w->Rectangle_MSG)->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
+    QVERIFY(w->busyView->isVisible() && !w->alertView->isVisible());
+    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
-    QVERIFY(w->Layout_skb_Alert->isVisible());
+    QVERIFY(w->alertView->isVisible());
   }
 
   // The given widths hold at the start; rows whose texts are wider take the
   // room right of the last column, and no more.
   void gridsGiveTheirSpareWidthToCutTexts() {
     auto w = shownWindow(site_.host());
-    for (StringGrid* grid : {w->StringGrid_skb_zz, w->StringGrid_skb_CC}) {
+    for (StringGrid* grid : {w->trainsGrid, w->stopsGrid}) {
       std::vector<int> given;
       for (int c = 0; c < grid->columnCount(); ++c) given.push_back(grid->columnWidth(c));
       QCOMPARE(given[6], 65);  // 运行时间
@@ -186,7 +188,7 @@ class FormSKBUseTest : public QObject {
 
       const std::string train = sleeperTrain();
       QPushButton* button =
-          grid == w->StringGrid_skb_zz ? query(*w, "北京", "上海") : query(*w, train.c_str(), nullptr);
+          grid == w->trainsGrid ? query(*w, "北京", "上海") : query(*w, train.c_str(), nullptr);
       QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
       QVERIFY(!grid->cell(0, 0).empty());
 
@@ -210,7 +212,7 @@ class FormSKBUseTest : public QObject {
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
     auto w = shownWindow(site_.host());
-    QAccessibleInterface* bar = face(w->TabControl1->tabBar());
+    QAccessibleInterface* bar = face(w->queryTabs->tabBar());
     QCOMPARE(bar->role(), QAccessible::PageTabList);
     QCOMPARE(bar->childCount(), 2);
     const auto selectedTabs = [&] {
@@ -224,21 +226,21 @@ class FormSKBUseTest : public QObject {
       return selected;
     };
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
-    w->TabControl1->setItemIndex(1);
+    w->queryTabs->setItemIndex(1);
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("车次查询")});
     QAccessibleInterface* first = bar->child(0);
     QCOMPARE(bar->indexOfChild(first), 0);
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(w->TabControl1->itemIndex(), 0);
+    QCOMPARE(w->queryTabs->itemIndex(), 0);
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
 
-    QAccessibleInterface* zz = face(w->btn_skb_zz);
-    QAccessibleInterface* cc = face(w->btn_skb_CC);
+    QAccessibleInterface* zz = face(w->stationsQueryButton);
+    QAccessibleInterface* cc = face(w->trainQueryButton);
     QCOMPARE(zz->text(QAccessible::Name), cc->text(QAccessible::Name));
     QCOMPARE(zz->text(QAccessible::Description), QStringLiteral("站站查询"));
     QCOMPARE(cc->text(QAccessible::Description), QStringLiteral("车次查询"));
   }
 };
 
-QTEST_MAIN(FormSKBUseTest)
+QTEST_MAIN(TimetableWindowUseTest)
 #include "timetable_window_use_test.moc"

@@ -1,4 +1,4 @@
-#include "timetable/timetable_workers.h"
+#include "timetable/timetable_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "pages/timetable_site.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "timetable/timetable_reading.h"
 
 namespace corvaly {
 namespace {
@@ -19,14 +20,13 @@ using test::waitUntil;
 // Stands in for the window: counts the hand-overs it gets, in a place that
 // outlives it.
 struct Calls {
-  std::vector<std::pair<char, TimetableReport>> reports;
+  std::vector<TimetableReport> reports;
 };
 
 class Collector : public QObject, public TimetableReceiver {
  public:
   explicit Collector(Calls& calls) : calls_(calls) {}
-  void updateInfo_SKB_ZZ(const TimetableReport& report) override { calls_.reports.push_back({'Z', report}); }
-  void updateInfo_SKB_CC(const TimetableReport& report) override { calls_.reports.push_back({'C', report}); }
+  void timetableQueryEnded(const TimetableReport& report) override { calls_.reports.push_back(report); }
 
  private:
   Calls& calls_;
@@ -42,7 +42,7 @@ class TimetableWorkers : public ::testing::Test {
     // A train's stops followed by a row without a train number.
     site_.server().Get("/chaxun/odd.asp", [](const httplib::Request& req, httplib::Response& res) {
       const std::string page = demo::timetableTrainPage(req.get_header_value("Host"), "C2001");
-      const std::string row(kRowMarker_SKB_CC);
+      const std::string row(trainStopsPage().rowMarker);
       res.set_content(page + row + " x\"><td align=\"center\">&nbsp;</td></tr>", "text/html");
     });
     site_.start();
@@ -52,8 +52,11 @@ class TimetableWorkers : public ::testing::Test {
   }
   virtual int latencyMs() const { return 0; }
 
-  std::string zzAddress(const char* from, const char* to) const {
-    return getURL_SKB_ZZ(utf8ToGbk(from), utf8ToGbk(to), site_.host());
+  std::string stationsAddress(const char* from, const char* to) const {
+    return stationToStationAddress(TimetableQuery::between(utf8ToGbk(from), utf8ToGbk(to)), site_.host()).url;
+  }
+  std::string trainAddress(const char* trainNo) const {
+    return trainStopsAddress(TimetableQuery::ofTrain(trainNo), site_.host()).url;
   }
 
   test::LocalServer site_;
@@ -61,56 +64,59 @@ class TimetableWorkers : public ::testing::Test {
   Calls calls_;
 };
 
-TEST_F(TimetableWorkers, StationQueryFillsZZListAndHandsOverOnce) {
+TEST_F(TimetableWorkers, StationQueryFillsTrainListAndHandsOverOnce) {
   Collector collector(calls_);
   job_.target = TimetableTarget::of(&collector);
-  TMyThread_SKB_ZZ::launch(job_, zzAddress("北京", "上海"), std::string(kRowMarker_SKB_ZZ));
+  launchTimetableWorker(job_, stationToStationPage(), stationsAddress("北京", "上海"));
   ASSERT_TRUE(waitUntil([&] { return !calls_.reports.empty(); }));
 
   const std::string page = demo::timetableStationsPage(site_.host(), "北京", "上海");
-  const std::vector<TimetableTrainRow> expected = readPage_SKB_ZZ(page, site_.host());
+  const auto& kind = stationToStationPage();
+  const std::vector<TimetableTrainRow> expected = readTimetablePage(kind, page, site_.host());
   ASSERT_EQ(calls_.reports.size(), 1u);
-  EXPECT_EQ(calls_.reports[0].first, 'Z');
-  EXPECT_FALSE(calls_.reports[0].second.failed);
-  EXPECT_EQ(calls_.reports[0].second.rows, static_cast<int>(expected.size()));
+  EXPECT_EQ(calls_.reports[0].kind, TimetableKind::StationToStation);
+  EXPECT_FALSE(calls_.reports[0].failed);
+  EXPECT_EQ(calls_.reports[0].rows, static_cast<int>(expected.size()));
   QMutexLocker lock(&job_.state->listLock);
-  ASSERT_EQ(job_.lists->zzList.size(), expected.size());
+  ASSERT_EQ(job_.lists->trains.size(), expected.size());
   EXPECT_GE(expected.size(), 60u);
   for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(fieldsOf(job_.lists->zzList[i]), fieldsOf(expected[i]));
-  EXPECT_TRUE(job_.lists->ccList.empty());
+    EXPECT_EQ(fieldsOf(kind, job_.lists->trains[i]), fieldsOf(kind, expected[i]));
+  EXPECT_TRUE(job_.lists->stops.empty());
 }
 
-TEST_F(TimetableWorkers, TrainQueryFillsCCListAndDropsRowsWithoutTrainNo) {
+TEST_F(TimetableWorkers, TrainQueryFillsStopListAndDropsRowsWithoutTrainNo) {
   Collector collector(calls_);
   job_.target = TimetableTarget::of(&collector);
-  TMyThread_SKB_CC::launch(job_, getURL_SKB_CC("G1", site_.host()), std::string(kRowMarker_SKB_CC));
-  TMyThread_SKB_CC::launch(job_, site_.url("/chaxun/odd.asp"), std::string(kRowMarker_SKB_CC));
+  launchTimetableWorker(job_, trainStopsPage(), trainAddress("G1"));
+  launchTimetableWorker(job_, trainStopsPage(), site_.url("/chaxun/odd.asp"));
   ASSERT_TRUE(waitUntil([&] { return calls_.reports.size() == 2; }));
 
   const demo::DemoTrain* g1 = demo::demoTrainByNumber("G1");
   const demo::DemoTrain* c2001 = demo::demoTrainByNumber("C2001");
   ASSERT_TRUE(g1 && c2001);
   int rows = 0;
-  for (const auto& [kind, report] : calls_.reports) {
-    EXPECT_EQ(kind, 'C');
+  for (const TimetableReport& report : calls_.reports) {
+    EXPECT_EQ(report.kind, TimetableKind::ByTrain);
     EXPECT_FALSE(report.failed);
     rows += report.rows;
   }
   QMutexLocker lock(&job_.state->listLock);
   EXPECT_EQ(rows, static_cast<int>(g1->stops.size() + c2001->stops.size()));
-  ASSERT_EQ(job_.lists->ccList.size(), static_cast<size_t>(rows));
-  for (const TimetableStopRow& r : job_.lists->ccList) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
+  ASSERT_EQ(job_.lists->stops.size(), static_cast<size_t>(rows));
+  for (const TimetableStopRow& r : job_.lists->stops) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
 }
 
 TEST_F(TimetableWorkers, FailedFetchStillHandsOver) {
   Collector collector(calls_);
   job_.target = TimetableTarget::of(&collector);
-  TMyThread_SKB_ZZ::launch(job_, getURL_SKB_ZZ("a", "b", "127.0.0.1:1"), std::string(kRowMarker_SKB_ZZ));
+  launchTimetableWorker(job_, trainStopsPage(),
+                        trainStopsAddress(TimetableQuery::ofTrain("G1"), "127.0.0.1:1").url);
   ASSERT_TRUE(waitUntil([&] { return !calls_.reports.empty(); }));
-  EXPECT_TRUE(calls_.reports[0].second.failed);
-  EXPECT_FALSE(calls_.reports[0].second.error.empty());
-  EXPECT_EQ(calls_.reports[0].second.rows, 0);
+  EXPECT_EQ(calls_.reports[0].kind, TimetableKind::ByTrain);
+  EXPECT_TRUE(calls_.reports[0].failed);
+  EXPECT_FALSE(calls_.reports[0].error.empty());
+  EXPECT_EQ(calls_.reports[0].rows, 0);
 }
 
 class SlowTimetableSite : public TimetableWorkers {
@@ -121,15 +127,15 @@ class SlowTimetableSite : public TimetableWorkers {
 TEST_F(SlowTimetableSite, TargetDestroyedFirstIsNotTouched) {
   auto* collector = new Collector(calls_);
   job_.target = TimetableTarget::of(collector);
-  TMyThread_SKB_ZZ::launch(job_, zzAddress("上海", "杭州"), std::string(kRowMarker_SKB_ZZ));
-  TMyThread_SKB_CC::launch(job_, getURL_SKB_CC("K599", site_.host()), std::string(kRowMarker_SKB_CC));
+  launchTimetableWorker(job_, stationToStationPage(), stationsAddress("上海", "杭州"));
+  launchTimetableWorker(job_, trainStopsPage(), trainAddress("K599"));
   delete collector;  // the window closes while both fetch
 
   // Each worker lets go of the lists when it is gone; its rows went there.
   ASSERT_TRUE(waitUntil([&] { return job_.lists.use_count() == 1; }));
   QMutexLocker lock(&job_.state->listLock);
-  EXPECT_FALSE(job_.lists->zzList.empty());
-  EXPECT_FALSE(job_.lists->ccList.empty());
+  EXPECT_FALSE(job_.lists->trains.empty());
+  EXPECT_FALSE(job_.lists->stops.empty());
   EXPECT_TRUE(calls_.reports.empty());
 }
 

@@ -1,4 +1,4 @@
-#include "timetable/timetable_source.h"
+#include "timetable/timetable_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/gbk.h"
-#include "timetable/timetable_records.h"
+#include "fetch/text_cut.h"
 
 namespace corvaly {
 namespace {
@@ -16,38 +16,61 @@ std::string g(std::string_view utf8) { return utf8ToGbk(utf8); }
 const std::string kHost = "skb.test";
 
 struct AddressCase {
-  const char* from;
-  const char* to;
-  const char* expected;  // UTF-8
+  TimetableQuery query;  // UTF-8
+  TimetableRefusal refusal;
+  const char* url;
 };
+
+TimetableQuery gbk(const TimetableQuery& q) { return {g(q.startStation), g(q.endStation), g(q.trainNo)}; }
 
 TEST(TimetableAddress, StationToStation) {
   const AddressCase cases[] = {
-      {"北京", "", "error:出发站和到达站都不能为空！"},
-      {"", "上海", "error:出发站和到达站都不能为空！"},
-      {"", "", "error:出发站和到达站都不能为空！"},
-      {" ", " ", "http://skb.test/chaxun/result.asp?txtChuFa=%20&txtDaoDa=%20"},
-      {"北京", "上海", "http://skb.test/chaxun/result.asp?txtChuFa=%B1%B1%BE%A9&txtDaoDa=%C9%CF%BA%A3"},
+      {{"北京", "", ""}, TimetableRefusal::NoStations, ""},
+      {{"", "上海", ""}, TimetableRefusal::NoStations, ""},
+      {{"", "", "K47"}, TimetableRefusal::NoStations, ""},
+      {{" ", " ", ""}, TimetableRefusal::None, "http://skb.test/chaxun/result.asp?txtChuFa=%20&txtDaoDa=%20"},
+      {{"北京", "上海", ""},
+       TimetableRefusal::None,
+       "http://skb.test/chaxun/result.asp?txtChuFa=%B1%B1%BE%A9&txtDaoDa=%C9%CF%BA%A3"},
       // A value can neither end its key nor add one.
-      {"a&txtDaoDa=b", "x y", "http://skb.test/chaxun/result.asp?txtChuFa=a%26txtDaoDa%3Db&txtDaoDa=x%20y"},
-      {"Az09-_.~", "#%", "http://skb.test/chaxun/result.asp?txtChuFa=Az09-_.~&txtDaoDa=%23%25"},
+      {{"a&txtDaoDa=b", "x y", ""},
+       TimetableRefusal::None,
+       "http://skb.test/chaxun/result.asp?txtChuFa=a%26txtDaoDa%3Db&txtDaoDa=x%20y"},
+      {{"Az09-_.~", "#%", ""},
+       TimetableRefusal::None,
+       "http://skb.test/chaxun/result.asp?txtChuFa=Az09-_.~&txtDaoDa=%23%25"},
   };
   for (const AddressCase& c : cases) {
-    const std::string url = getURL_SKB_ZZ(g(c.from), g(c.to), kHost);
-    EXPECT_EQ(url, g(c.expected)) << c.from << " / " << c.to;
-    EXPECT_EQ(isAddressError(url), std::string_view(c.expected).starts_with("error:"));
+    const TimetableAddress address = stationToStationPage().address(gbk(c.query), kHost);
+    EXPECT_EQ(address.refusal, c.refusal) << c.query.startStation << " / " << c.query.endStation;
+    EXPECT_EQ(address.refused(), c.refusal != TimetableRefusal::None);
+    EXPECT_EQ(address.url, c.url) << c.query.startStation << " / " << c.query.endStation;
   }
 }
 
 TEST(TimetableAddress, ByTrain) {
-  EXPECT_EQ(getURL_SKB_CC("", kHost), g("error:您还没有输入要查询的车次！"));
-  EXPECT_TRUE(isAddressError(getURL_SKB_CC("", kHost)));
-  EXPECT_EQ(getURL_SKB_CC("K47", kHost), "http://skb.test/chaxun/resultc.asp?txtCheCi=K47");
-  EXPECT_EQ(getURL_SKB_CC("k 47&x", "h:81"), "http://h:81/chaxun/resultc.asp?txtCheCi=k%2047%26x");
-  EXPECT_EQ(getURL_SKB_CC(g("临1"), kHost),
-            "http://skb.test/chaxun/resultc.asp?txtCheCi=%C1%D9"
-            "1");
-  EXPECT_FALSE(isAddressError("http://error:"));
+  const AddressCase cases[] = {
+      {{"北京", "上海", ""}, TimetableRefusal::NoTrainNo, ""},
+      {{"", "", "K47"}, TimetableRefusal::None, "http://skb.test/chaxun/resultc.asp?txtCheCi=K47"},
+      {{"", "", "k 47&x"}, TimetableRefusal::None, "http://skb.test/chaxun/resultc.asp?txtCheCi=k%2047%26x"},
+      {{"", "", "临1"}, TimetableRefusal::None, "http://skb.test/chaxun/resultc.asp?txtCheCi=%C1%D91"},
+  };
+  for (const AddressCase& c : cases) {
+    const TimetableAddress address = trainStopsPage().address(gbk(c.query), kHost);
+    EXPECT_EQ(address.refusal, c.refusal) << c.query.trainNo;
+    EXPECT_EQ(address.url, c.url) << c.query.trainNo;
+  }
+  EXPECT_EQ(trainStopsAddress(TimetableQuery::ofTrain("G1"), "h:81").url,
+            "http://h:81/chaxun/resultc.asp?txtCheCi=G1");
+}
+
+// The user sees the reason alone, with no marker in front of it.
+TEST(TimetableAddress, RefusalMessages) {
+  EXPECT_EQ(gbkToUtf8(std::string(refusalMessage(TimetableRefusal::NoStations))),
+            "出发站和到达站都不能为空！");
+  EXPECT_EQ(gbkToUtf8(std::string(refusalMessage(TimetableRefusal::NoTrainNo))),
+            "您还没有输入要查询的车次！");
+  EXPECT_EQ(refusalMessage(TimetableRefusal::None), "");
 }
 
 std::string repeat(std::string_view piece, int times) {
@@ -57,35 +80,31 @@ std::string repeat(std::string_view piece, int times) {
 }
 
 TEST(TimetableRows, CountIsCappedAndAbsentMarkerGivesNone) {
-  const std::string many = "<html>" + repeat("<tr id=\"tr1\">row</tr>", 130);
-  EXPECT_EQ(countTimetableRows(cutTimetablePage(many, kRowMarker_SKB_ZZ), kRowMarker_SKB_ZZ), 100);
-  int seen = 0;
-  forEachTimetableRow(many, kRowMarker_SKB_ZZ, [&](std::string_view) { ++seen; });
-  EXPECT_EQ(seen, 100);
+  const std::string many = "<html>" + repeat("<tr id=\"tr1\"><a href=\"resultc.asp?txtCheCi=T1\">", 130);
+  EXPECT_EQ(readTimetablePage(stationToStationPage(), many, kHost).size(), 100u);
 
-  const std::string none = "<html><tr bgcolor=\"#FFFFFF\" onMouseOver=\"\"></html>";
-  EXPECT_EQ(cutTimetablePage(none, kRowMarker_SKB_CC), none);
-  EXPECT_EQ(countTimetableRows(none, kRowMarker_SKB_CC), 0);
-  forEachTimetableRow(none, kRowMarker_SKB_CC,
-                      [&](std::string_view) { ADD_FAILURE() << "no rows expected"; });
+  // The marker is matched byte for byte: an upper-case colour is not a row.
+  const std::string none =
+      "<html><tr bgcolor=\"#FFFFFF\" onMouseOver=\"\"><td align=\"center\">K47</td></html>";
+  EXPECT_TRUE(readTimetablePage(trainStopsPage(), none, kHost).empty());
 }
 
 TEST(TimetableRows, WalkGivesTheSameBytesAsSkippingFromTheStart) {
   // Adjacent markers: the byte taken after a marker is the next marker's first.
-  const std::string m(kRowMarker_SKB_ZZ);
+  const std::string m(stationToStationPage().rowMarker);
   const std::string page = "head" + m + "0a" + m + m + "2b" + m + "3" + m;
-  const std::string_view cut = cutTimetablePage(page, m);
-  EXPECT_EQ(cut.substr(0, m.size()), m);
-  const int count = countTimetableRows(cut, m);
-  EXPECT_EQ(count, 4);
-  EXPECT_EQ(timetableRowText(cut, m, 0), "a" + m + m + "2b" + m + "3" + m);
-  std::string_view walked = cut;
-  for (int i = 0; i < count + 2; ++i) {
-    walked = nextTimetableRow(walked, m);
-    EXPECT_EQ(walked, timetableRowText(cut, m, i)) << "row " << i;
-  }
-  EXPECT_EQ(timetableRowText(cut, m, count - 1), "");
+  const std::string_view cut = cutToMark(page, m);
+  std::vector<std::string_view> rows;
+  forEachRow(page, m, [&](std::string_view row) { rows.push_back(row); });
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "a" + m + m + "2b" + m + "3" + m);
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i], skipMarks(cut, m, static_cast<int>(i) + 1, static_cast<int>(m.size()))) << "row " << i;
+  EXPECT_EQ(rows.back(), "");
 }
+
+const TimetablePageKind<TimetableTrainRow>& kStations = stationToStationPage();
+const TimetablePageKind<TimetableStopRow>& kStops = trainStopsPage();
 
 // A station-to-station row as the site writes it (UTF-8, converted by g()).
 struct ZZRow {
@@ -115,9 +134,9 @@ std::string zzRow(const ZZRow& r, int id = 0) {
 
 std::vector<std::vector<std::string>> zzFields(const std::string& utf8Page) {
   std::vector<std::vector<std::string>> out;
-  for (const TimetableTrainRow& r : readPage_SKB_ZZ(g(utf8Page), kHost)) {
+  for (const TimetableTrainRow& r : readTimetablePage(kStations, g(utf8Page), kHost)) {
     std::vector<std::string> row;
-    for (const std::string& f : fieldsOf(r)) row.push_back(gbkToUtf8(f));
+    for (const std::string& f : fieldsOf(kStations, r)) row.push_back(gbkToUtf8(f));
     out.push_back(row);
   }
   return out;
@@ -165,11 +184,12 @@ TEST(TimetableStationRow, Edges) {
 }
 
 TEST(TimetableStationRow, MissingMarkersGiveEmptyFields) {
-  for (const std::string& f : fieldsOf(readRow_SKB_ZZ("no markers here", TimetableSiteLinks(kHost))))
+  for (const std::string& f :
+       fieldsOf(kStations, readTimetableRow(kStations, "no markers here", TimetableSiteLinks(kHost))))
     EXPECT_EQ(f, "");
   // With another host the site-link cuts change nothing, and the station
   // fields take whatever lies between the first markers that remain.
-  const TimetableTrainRow r = readPage_SKB_ZZ(g(zzRow({})), "other.test").at(0);
+  const TimetableTrainRow r = readTimetablePage(kStations, g(zzRow({})), "other.test").at(0);
   EXPECT_EQ(r.startStation, "<a href=\"http://skb.test/zhan?z=1\" target=\"_blank" + g("北京南"));
   EXPECT_NE(r.endStation, g("上海虹桥"));
   EXPECT_EQ(r.trainNo, "G7");
@@ -189,9 +209,10 @@ std::string ccRow(const std::string& runTime, const std::string& trainNo = "K47"
 }
 
 std::vector<std::string> ccFields(const std::string& utf8Row) {
+  const std::vector<TimetableStopRow> rows = readTimetablePage(kStops, g(utf8Row), kHost);
+  if (rows.size() != 1) return {"rows: " + std::to_string(rows.size())};
   std::vector<std::string> out;
-  for (const std::string& f : fieldsOf(readRow_SKB_CC(nextTimetableRow(g(utf8Row), kRowMarker_SKB_CC))))
-    out.push_back(gbkToUtf8(f));
+  for (const std::string& f : fieldsOf(kStops, rows[0])) out.push_back(gbkToUtf8(f));
   return out;
 }
 
@@ -221,11 +242,12 @@ TEST(TimetableTrainRow, PriceCellsMoveOnForUpperCaseDOrC) {
 TEST(TimetableTrainRow, RowsWithoutTrainNumberAreDropped) {
   const std::string page =
       g("<table>" + ccRow("1小时", "K47") + ccRow("1小时", "&nbsp;") + ccRow("2小时", "K48") + "</table>");
-  const std::vector<TimetableStopRow> rows = readPage_SKB_CC(page);
+  const std::vector<TimetableStopRow> rows = readTimetablePage(kStops, page, kHost);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].trainNo, "K47");
   EXPECT_EQ(rows[1].trainNo, "K48");
-  for (const std::string& f : fieldsOf(readRow_SKB_CC(""))) EXPECT_EQ(f, "");
+  for (const std::string& f : fieldsOf(kStops, readTimetableRow(kStops, "", TimetableSiteLinks(kHost))))
+    EXPECT_EQ(f, "");
 }
 
 TEST(TimetableGrid, StartColumnJoinsMarkAndStation) {
@@ -234,18 +256,36 @@ TEST(TimetableGrid, StartColumnJoinsMarkAndStation) {
   r.startMark = g("过");
   r.startStation = g("上海");
   r.softSleeper = "502";
-  const std::vector<std::string> row = gridRow(r);
-  ASSERT_EQ(row.size(), static_cast<size_t>(kTimetableGridColumns));
+  const std::vector<std::string> row = gridRow(kStations, r);
+  ASSERT_EQ(row.size(), 11u);
   EXPECT_EQ(row[0], "T1");
   EXPECT_EQ(row[1], g("过 - 上海"));
   EXPECT_EQ(row[10], "502");
-  EXPECT_EQ(gridRow(TimetableTrainRow{})[1], " - ");
+  EXPECT_EQ(gridRow(kStations, TimetableTrainRow{})[1], " - ");
 
   TimetableStopRow c;
   c.trainNo = "K47";
   c.softSleeper = "469";
-  EXPECT_EQ(gridRow(c), fieldsOf(c));
-  EXPECT_EQ(gridRow(c).size(), static_cast<size_t>(kTimetableGridColumns));
+  EXPECT_EQ(gridRow(kStops, c), fieldsOf(kStops, c));
+  EXPECT_EQ(gridRow(kStops, c).size(), 11u);
+}
+
+// The names are the keys of corvaly-cli's JSON, which scripts read: parse
+// prints the record's fields, zz and cc the grid's columns.
+TEST(TimetableGrid, OutputNames) {
+  const std::vector<std::string> stationColumns = {"trainNo",  "start",       "startTime",  "endStation",
+                                                   "endTime",  "distance",    "runTime",    "hardSeat",
+                                                   "softSeat", "hardSleeper", "softSleeper"};
+  const std::vector<std::string> stationFields = {"trainNo",    "startMark", "startStation", "startTime",
+                                                  "endStation", "endTime",   "distance",     "runTime",
+                                                  "hardSeat",   "softSeat",  "hardSleeper",  "softSleeper"};
+  const std::vector<std::string> stopFields = {"trainNo",    "stopNo",      "station",    "arriveTime",
+                                               "departTime", "distance",    "runTime",    "hardSeat",
+                                               "softSeat",   "hardSleeper", "softSleeper"};
+  EXPECT_EQ(columnNames(kStations), stationColumns);
+  EXPECT_EQ(fieldNames(kStations), stationFields);
+  EXPECT_EQ(columnNames(kStops), stopFields);
+  EXPECT_EQ(fieldNames(kStops), stopFields);
 }
 
 }  // namespace

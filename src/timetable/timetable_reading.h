@@ -1,0 +1,75 @@
+#pragma once
+// The one reader of both timetable page kinds, driven by their field tables:
+// a row into a record, a page into its kept records, and a record into the
+// fields corvaly-cli prints or the cells its grid shows.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fetch/field_rules.h"
+#include "fetch/row_walk.h"
+#include "timetable/timetable_page_kinds.h"
+
+namespace corvaly {
+
+template <typename Record>
+Record readTimetableRow(const TimetablePageKind<Record>& kind, std::string_view row,
+                        const TimetableSiteLinks& links) {
+  return readFields<Record>(kind.fields, row, links);
+}
+
+// The kept records of a whole page (at most 100 rows): rows without a train
+// number are dropped.
+template <typename Record>
+std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
+                                      std::string_view timetableHost) {
+  const TimetableSiteLinks links(timetableHost);
+  std::vector<Record> records;
+  forEachRow(page, kind.rowMarker, [&](std::string_view row) {
+    Record record = readTimetableRow(kind, row, links);
+    if (!record.trainNo.empty()) records.push_back(std::move(record));
+  });
+  return records;
+}
+
+template <typename Record>
+std::vector<std::string> fieldNames(const TimetablePageKind<Record>& kind) {
+  std::vector<std::string> names;
+  for (const TimetableField<Record>& f : kind.fields) names.emplace_back(f.name);
+  return names;
+}
+
+// The fields in record order.
+template <typename Record>
+std::vector<std::string> fieldsOf(const TimetablePageKind<Record>& kind, const Record& record) {
+  std::vector<std::string> fields;
+  for (const TimetableField<Record>& f : kind.fields) fields.push_back(record.*f.field);
+  return fields;
+}
+
+template <typename Record>
+std::vector<std::string> columnNames(const TimetablePageKind<Record>& kind) {
+  std::vector<std::string> names;
+  for (const TimetableField<Record>& f : kind.fields)
+    if (f.column) names.emplace_back(f.column);
+  return names;
+}
+
+// The cells of a record's grid row, one per column.
+template <typename Record>
+std::vector<std::string> gridRow(const TimetablePageKind<Record>& kind, const Record& record) {
+  std::vector<std::string> cells;
+  std::string joined;
+  for (const TimetableField<Record>& f : kind.fields) {
+    if (!f.column) {
+      joined += record.*f.field + " - ";
+      continue;
+    }
+    cells.push_back(joined + record.*f.field);
+    joined.clear();
+  }
+  return cells;
+}
+
+}  // namespace corvaly

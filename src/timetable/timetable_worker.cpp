@@ -1,0 +1,62 @@
+#include "timetable/timetable_worker.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+#include "fetch/row_walk.h"
+#include "timetable/timetable_reading.h"
+
+namespace corvaly {
+
+namespace {
+
+template <typename Record>
+class TimetableWorker final : public QThread {
+ public:
+  TimetableWorker(const TimetableJob& job, const TimetablePageKind<Record>& kind, std::string address)
+      : job_(job), kind_(kind), address_(std::move(address)), links_(job.timetableHost) {}
+
+ private:
+  void run() override {
+    TimetableReport report;
+    report.kind = kind_.kind;
+    report.failed = !runWorkerSteps(report.error, [&] {
+      const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
+      forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
+        if (keepRow(row)) ++report.rows;
+      });
+    });
+    TimetableReceiver* receiver = job_.target.receiver;
+    handOver(job_.target, [&] { receiver->timetableQueryEnded(report); });
+  }
+
+  // Appends the row's record unless its train number is empty; true when
+  // appended.
+  bool keepRow(std::string_view row) {
+    QMutexLocker lock(&job_.state->listLock);
+    Record record = readTimetableRow(kind_, row, links_);
+    if (record.trainNo.empty()) return false;
+    ((*job_.lists).*kind_.list).push_back(std::move(record));
+    return true;
+  }
+
+  TimetableJob job_;
+  const TimetablePageKind<Record>& kind_;
+  std::string address_;
+  TimetableSiteLinks links_;
+};
+
+}  // namespace
+
+template <typename Record>
+void launchTimetableWorker(const TimetableJob& job, const TimetablePageKind<Record>& kind,
+                           std::string address) {
+  startSelfDeleting(new TimetableWorker<Record>(job, kind, std::move(address)), job.target.leaving.get());
+}
+
+template void launchTimetableWorker(const TimetableJob&, const TimetablePageKind<TimetableTrainRow>&,
+                                    std::string);
+template void launchTimetableWorker(const TimetableJob&, const TimetablePageKind<TimetableStopRow>&,
+                                    std::string);
+
+}  // namespace corvaly
