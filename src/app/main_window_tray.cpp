@@ -32,7 +32,7 @@ void MainWindow::buildTray() {
   N5->setEnabled(false);
   // The resale view decides when collecting may be stopped from here.
   connect(LayoutCenter_SP, &ResaleView::trayStopEnabledChanged, N5, &QAction::setEnabled);
-  connect(N5, &QAction::triggered, LayoutCenter_SP, &ResaleView::N5Click);
+  connect(N5, &QAction::triggered, LayoutCenter_SP, &ResaleView::stopFromTray);
   N12 = addMenuItem(PopupMenu2, "N12", "停止有票提醒");
   N12->setVisible(false);
   PopupMenu2->addSeparator();

@@ -77,7 +77,7 @@ class FormMainTest : public QObject {
                              "BitmapButton4",
                              "BitmapButton6",
                              "LayoutCenter_YP",
-                             "LayoutCenter_SP",
+                             "resaleView",
                              "RectangleMSG",
                              "TextMSG",
                              "AniIndicator_yp",
@@ -91,17 +91,17 @@ class FormMainTest : public QObject {
                              "CheckBox_yp_lk",
                              "btn_yp_start",
                              "StringGrid_yp_info",
-                             "Expander1",
-                             "Text_sp_StartStation",
-                             "Text_sp_ArriveStation",
-                             "text_train_sp",
-                             "sp_seatType",
-                             "Text_sp_StartTime",
-                             "isAutoSP",
-                             "isAlert",
-                             "btn_sp_start",
-                             "Text4",
-                             "StringGrid_SP_info",
+                             "resaleSearchPanel",
+                             "resaleFromBox",
+                             "resaleToBox",
+                             "resaleTrainBox",
+                             "resaleSeatBox",
+                             "resaleDateBox",
+                             "autoCollectBox",
+                             "alertNewPostsBox",
+                             "collectButton",
+                             "fraudWarning",
+                             "postGrid",
                              "autoBox",
                              "tooltip",
                              "Image_tooltip",
@@ -109,12 +109,13 @@ class FormMainTest : public QObject {
                              "tooltiptemp",
                              "Text2"})
       QVERIFY2(form.findChild<QWidget*>(QLatin1String(name)), name);
-    for (const char* name : {"N1", "N2", "N3", "N4", "N5", "N7", "N9", "N10", "N11"})
+    for (const char* name : {"openPostAction", "trainTimetableAction", "postMenuSeparator",
+                             "removeOpenedAction", "N5", "N7", "N9", "N10", "N11"})
       QVERIFY2(form.findChild<QAction*>(QLatin1String(name)), name);
     QVERIFY(form.findChild<QTimer*>(QStringLiteral("TimerClearM"))->isActive());
     QCOMPARE(child<QTimer>(form, "TimerClearM")->interval(), 800);
-    QVERIFY(!child<QTimer>(form, "Timer_SP_Loop")->isActive());
-    QCOMPARE(child<QTimer>(form, "Timer_SP_Loop")->interval(), 3);
+    QVERIFY(!child<QTimer>(form, "resalePassTimer")->isActive());
+    QCOMPARE(child<QTimer>(form, "resalePassTimer")->interval(), 3);
 
     QCOMPARE(child<PictureButton>(form, "btn_yp")->text(), QStringLiteral("余票"));
     QCOMPARE(child<PictureButton>(form, "BitmapButton6")->caption(), utf8ToGbk("隐藏"));
@@ -141,8 +142,8 @@ class FormMainTest : public QObject {
     QVERIFY(!child<QAction>(form, "N5")->isEnabled());
     QCOMPARE(child<QAction>(form, "N7")->text(), QStringLiteral("隐藏程序"));
     QCOMPARE(tagOf(child<QAction>(form, "N7")), 0);
-    QCOMPARE(child<QMenu>(form, "PopupMenu1")->actions().size(), 4);
-    QVERIFY(child<QAction>(form, "N3")->isSeparator());
+    QCOMPARE(child<QMenu>(form, "postMenu")->actions().size(), 4);
+    QVERIFY(child<QAction>(form, "postMenuSeparator")->isSeparator());
   }
 
   void remainingViewAtStart() {
@@ -175,19 +176,19 @@ class FormMainTest : public QObject {
 
   void resaleViewAtStart() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    QVERIFY(child<CheckBox>(form, "isAutoSP")->isChecked());
-    QVERIFY(child<CheckBox>(form, "isAlert")->isChecked());
-    QCOMPARE(child<CheckBox>(form, "isAlert")->text(), QStringLiteral("如有新票,自动弹出"));
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->count(), 6);
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->itemIndex(), 0);
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
-    QCOMPARE(child<PictureButton>(form, "btn_sp_start")->caption(), utf8ToGbk("开始搜集"));
-    QCOMPARE(tagOf(child<PictureButton>(form, "btn_sp_start")), 0);
-    QVERIFY(!child<PictureButton>(form, "btn_sp_start")->icon().isNull());
-    QCOMPARE(child<TextLabel>(form, "Text4")->text(),
+    QVERIFY(child<CheckBox>(form, "autoCollectBox")->isChecked());
+    QVERIFY(child<CheckBox>(form, "alertNewPostsBox")->isChecked());
+    QCOMPARE(child<CheckBox>(form, "alertNewPostsBox")->text(), QStringLiteral("如有新票,自动弹出"));
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->count(), 6);
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->itemIndex(), 0);
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
+    QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜集"));
+    QCOMPARE(tagOf(child<PictureButton>(form, "collectButton")), 0);
+    QVERIFY(!child<PictureButton>(form, "collectButton")->icon().isNull());
+    QCOMPARE(child<TextLabel>(form, "fraudWarning")->text(),
              QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
                             "在此郑重提醒您，购买转让票时务必谨慎!"));
-    StringGrid& grid = *child<StringGrid>(form, "StringGrid_SP_info");
+    StringGrid& grid = *child<StringGrid>(form, "postGrid");
     QCOMPARE(grid.rowCount(), 50);
     const int widths[] = {2, 50, 80, 150, 50, 50, 80, 120};
     QCOMPARE(grid.columnCount(), 8);
@@ -201,28 +202,28 @@ class FormMainTest : public QObject {
   void dateBoxes() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
-    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->text(), std::string());
-    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->date(), QDate(2011, 1, 6));
+    QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->text(), std::string());
+    QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->date(), QDate(2011, 1, 6));
     QCOMPARE(child<RemainingView>(form, "LayoutCenter_YP")->ypQuery().ypPageCount.load(), 0);
   }
 
   void headerButtonsSwitchViews() {
     auto form = shownForm();
     QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "resaleView")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
     QVERIFY(!child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "resaleView")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "resaleView")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_yp"), Qt::LeftButton);
     QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "resaleView")->isVisible());
     // Both views fill the same place between header and footer.
     form->btn_spClick();
-    QCOMPARE(child<QWidget>(*form, "LayoutCenter_SP")->geometry(),
+    QCOMPARE(child<QWidget>(*form, "resaleView")->geometry(),
              child<QWidget>(*form, "LayoutCenter_YP")->geometry());
-    QCOMPARE(atWindow(*form, child<QWidget>(*form, "LayoutCenter_SP")).y(), 23 + 50);
+    QCOMPARE(atWindow(*form, child<QWidget>(*form, "resaleView")).y(), 23 + 50);
   }
 
   // The window starts on the first header button, and Tab goes on from the
@@ -277,13 +278,13 @@ class FormMainTest : public QObject {
   void tickClearsResaleFlagWithoutBalloonWhenAlertOff() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QSignalSpy balloons(&form, &MainWindow::balloonShown);
-    child<CheckBox>(form, "isAlert")->setChecked(false);
+    child<CheckBox>(form, "alertNewPostsBox")->setChecked(false);
     form.sharedState()->newResaleFound = 1;
     form.TimerClearMTimer();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
     QCOMPARE(balloons.count(), 0);
 
-    child<CheckBox>(form, "isAlert")->setChecked(true);
+    child<CheckBox>(form, "alertNewPostsBox")->setChecked(true);
     form.sharedState()->newResaleFound = 1;
     form.TimerClearMTimer();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
@@ -374,12 +375,12 @@ class FormMainTest : public QObject {
     // The resale view's fields: same rule, also inside the search panel.
     form->btn_spClick();
     form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad,
-                      child<TextBox>(*form, "Text_sp_ArriveStation"));
-    QWidget* arrive = child<TextBox>(*form, "Text_sp_ArriveStation");
+                      child<TextBox>(*form, "resaleToBox"));
+    QWidget* arrive = child<TextBox>(*form, "resaleToBox");
     QCOMPARE(child<Callout>(*form, "tooltip")->pos(),
              atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
     QTRY_VERIFY(arrive->hasFocus());
-    child<TextBox>(*form, "Text_sp_StartStation")->setFocus();
+    child<TextBox>(*form, "resaleFromBox")->setFocus();
     QTRY_VERIFY(!child<Callout>(*form, "tooltip")->isVisible());
   }
 
@@ -410,9 +411,9 @@ class FormMainTest : public QObject {
   void closingStopsTheResaleTimer() {
     auto form = shownForm();
     QSignalSpy closed(form.get(), &MainWindow::closed);
-    child<QTimer>(*form, "Timer_SP_Loop")->start();
+    child<QTimer>(*form, "resalePassTimer")->start();
     QTest::mouseClick(child<CloseButton>(*form, "CloseButton1"), Qt::LeftButton);
-    QVERIFY(!child<QTimer>(*form, "Timer_SP_Loop")->isActive());
+    QVERIFY(!child<QTimer>(*form, "resalePassTimer")->isActive());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!form->isVisible());
 
@@ -428,10 +429,10 @@ class FormMainTest : public QObject {
     QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "Text_yp_StartStation"))
                  ->text(QAccessible::Name),
              QStringLiteral("发站"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "text_train_sp"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "resaleTrainBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("车次"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<CalendarBox>(*form, "Text_sp_StartTime"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<CalendarBox>(*form, "resaleDateBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("发车日"));
     QList<QWidget*> inputs;

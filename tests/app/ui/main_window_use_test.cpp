@@ -109,7 +109,7 @@ class MainWindowUseTest : public QObject {
         hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "btn_sp")));
     QVERIFY(!covered.isEmpty());
     clickWindowAt(*form, covered.center());
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible());
     QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked());
   }
 
@@ -157,14 +157,14 @@ class MainWindowUseTest : public QObject {
     QCOMPARE(face(form.get())->text(QAccessible::Name), QStringLiteral("Corvaly - 抢票工具"));
 
     pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible());
     QVERIFY(!test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
     QVERIFY(test::child<PictureButton>(*form, "btn_sp")->isChecked() &&
             !test::child<PictureButton>(*form, "btn_yp")->isChecked());
     QVERIFY(face(test::child<PictureButton>(*form, "btn_sp"))->state().checkable &&
             face(test::child<PictureButton>(*form, "btn_sp"))->state().checked);
     pressAccessibly(test::child<PictureButton>(*form, "btn_sp"));  // as a click on the view shown: it stays
-    QVERIFY(test::child<QWidget>(*form, "LayoutCenter_SP")->isVisible() &&
+    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible() &&
             test::child<PictureButton>(*form, "btn_sp")->isChecked());
     pressAccessibly(test::child<PictureButton>(*form, "btn_yp"));
     QVERIFY(test::child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
