@@ -81,7 +81,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void trainBoxKeyUp(int key);
   void fromBoxKeyUp(int key);
   void toBoxKeyUp(int key);
-  void hideHint();
+  void hideHint();  // the callout beside a field, once the field is left
+
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
   const std::unique_ptr<Host> host_;
