@@ -72,27 +72,27 @@ ResaleCollection& tenThousandPosts() {
   return collection;
 }
 
-void BM_UpdateInfo_SP(benchmark::State& state) {
+void BM_Redraw(benchmark::State& state) {
   ResaleCollection& collection = tenThousandPosts();
   if (collection.size() != 10000) state.SkipWithError("the posts were not all admitted");
   const std::string all = utf8ToGbk("全部");
-  for (auto _ : state) benchmark::DoNotOptimize(collection.updateInfo_SP(all, "").rows.size());
+  for (auto _ : state) benchmark::DoNotOptimize(collection.redraw(all, "").rows.size());
 }
-BENCHMARK(BM_UpdateInfo_SP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)->Unit(benchmark::kMillisecond);
 
 // The redraw as the grid takes it: every cell of every row as a QString.
-void BM_UpdateInfo_SP_IntoCells(benchmark::State& state) {
+void BM_RedrawIntoCells(benchmark::State& state) {
   ResaleCollection& collection = tenThousandPosts();
   const std::string all = utf8ToGbk("全部");
   for (auto _ : state) {
-    const ResaleRedraw redraw = collection.updateInfo_SP(all, "");
-    std::vector<std::vector<QString>> columns(kSpGridColumns, std::vector<QString>(redraw.rows.size()));
+    const ResaleRedraw redraw = collection.redraw(all, "");
+    std::vector<std::vector<QString>> columns(kResaleGridColumns, std::vector<QString>(redraw.rows.size()));
     for (size_t r = 0; r < redraw.rows.size(); ++r)
-      for (int c = 0; c < kSpGridColumns; ++c) columns[c][r] = toQString(redraw.rows[r].cells[c]);
+      for (int c = 0; c < kResaleGridColumns; ++c) columns[c][r] = toQString(redraw.rows[r].cells[c]);
     benchmark::DoNotOptimize(columns.data());
   }
 }
-BENCHMARK(BM_UpdateInfo_SP_IntoCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawIntoCells)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvaly

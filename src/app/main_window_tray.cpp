@@ -32,7 +32,7 @@ void MainWindow::buildTray() {
   stopResaleAction->setEnabled(false);
   // The resale view decides when collecting may be stopped from here.
   connect(resaleView, &ResaleView::trayStopEnabledChanged, stopResaleAction, &QAction::setEnabled);
-  connect(stopResaleAction, &QAction::triggered, resaleView, &ResaleView::N5Click);
+  connect(stopResaleAction, &QAction::triggered, resaleView, &ResaleView::stopFromTray);
   stopWatchesAction = addMenuItem(trayMenu, "stopWatchesAction", "停止有票提醒");
   stopWatchesAction->setVisible(false);
   trayMenu->addSeparator();

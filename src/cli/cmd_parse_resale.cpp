@@ -21,8 +21,8 @@ int parseResale(Context& ctx, const ResaleSource& source, const std::string& pag
     stoppedBy = e.what();
   }
   {
-    RecordPrinter printer(ctx, spFieldNames());
-    for (const ResaleListEntry& entry : collection.spList()) printer.print(spFieldValues(entry.info));
+    RecordPrinter printer(ctx, resalePostFieldNames());
+    for (const ResaleListEntry& entry : collection.posts()) printer.print(resalePostFieldValues(entry.info));
   }
   if (!stoppedBy.empty()) std::cerr << "corvaly-cli: page ends at an unreadable date: " << stoppedBy << '\n';
   return kOk;

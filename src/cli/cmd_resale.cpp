@@ -14,19 +14,19 @@ namespace {
 
 struct ResaleArgs {
   ResaleQuery query;  // GBK
-  std::string seat = utf8ToGbk(kSpSeatChoices[0]);
+  std::string seat = utf8ToGbk(kResaleSeatChoices[0]);
   int passes = 1;
-  int intervalMs = kSpPassIntervalMs;
+  int intervalMs = kResalePassIntervalMs;
 };
 
 std::string seatsWanted() {
   std::string known;
-  for (const char* choice : kSpSeatChoices) known += std::string(known.empty() ? "" : ", ") + choice;
+  for (const char* choice : kResaleSeatChoices) known += std::string(known.empty() ? "" : ", ") + choice;
   return "one of " + known;
 }
 
 std::string readSeat(const std::string& utf8) {
-  for (const char* choice : kSpSeatChoices)
+  for (const char* choice : kResaleSeatChoices)
     if (utf8 == choice) return utf8ToGbk(utf8);
   throw wants("--seat", seatsWanted());
 }
@@ -78,10 +78,10 @@ int cmdResale(Context& ctx) {
 
   {
     std::vector<std::string> names;
-    for (const ResaleColumnInfo& column : kSpColumns) names.emplace_back(column.name);
+    for (const ResaleColumnInfo& column : kResaleColumns) names.emplace_back(column.name);
     names.insert(names.end(), {"postURL", "sourceName"});
     RecordPrinter printer(ctx, names);
-    for (const ResaleGridRow& row : job.collection->updateInfo_SP(args.seat, args.query.date).rows) {
+    for (const ResaleGridRow& row : job.collection->redraw(args.seat, args.query.date).rows) {
       const std::optional<ResalePost> record = job.collection->record(row.key);
       std::vector<std::string> fields(row.cells.begin(), row.cells.end());
       fields.push_back(record ? record->postURL : std::string());

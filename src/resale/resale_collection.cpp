@@ -52,54 +52,46 @@ bool isOpenablePostAddress(std::string_view address) {
 ResaleCollection::ResaleCollection(std::shared_ptr<QMutex> listLock) : listLock_(std::move(listLock)) {}
 
 std::atomic<bool>& ResaleCollection::busyFlag(ResaleBoard source) {
-  switch (source) {
-    case ResaleBoard::S58:
-      return busy_SP_58;
-    case ResaleBoard::Huoche:
-      return busy_SP_huoche;
-    case ResaleBoard::Huochepiao:
-      break;
-  }
-  return busy_SP_huochepiao;
+  return busy_[static_cast<std::size_t>(source)];
 }
 
-bool ResaleCollection::isOldInfo(std::string_view address) const {
+bool ResaleCollection::isKnownAddress(std::string_view address) const {
   return knownFolded_.contains(foldPostAddress(address));
 }
 
-std::string ResaleCollection::nextSerialNo() const { return std::to_string(spList_.size()); }
+std::string ResaleCollection::nextSerialNo() const { return std::to_string(posts_.size()); }
 
 bool ResaleCollection::admit(ResalePost candidate, const Clock& clock) {
   if (candidate.trainNo.empty()) return false;
-  if (isOldInfo(candidate.postURL)) return false;
-  if (readSpDate(candidate.departDate) < clock.today()) return false;
+  if (isKnownAddress(candidate.postURL)) return false;
+  if (readResaleDate(candidate.departDate) < clock.today()) return false;
   knownFolded_.insert(foldPostAddress(candidate.postURL));
-  spKnownList_.push_back(candidate.postURL);
+  knownAddresses_.push_back(candidate.postURL);
   candidate.newMark = std::string(kNewMark);
   candidate.shown = 0;
-  spList_.push_back(ResaleListEntry{nextKey_++, std::move(candidate)});
+  posts_.push_back(ResaleListEntry{nextKey_++, std::move(candidate)});
   return true;
 }
 
-ResaleRedraw ResaleCollection::updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter) {
+ResaleRedraw ResaleCollection::redraw(std::string_view seatChoice, std::string_view dateFilter) {
   ResaleRedraw redraw;
   QMutexLocker lock(listLock_.get());
-  for (ResaleListEntry& entry : spList_) {
+  for (ResaleListEntry& entry : posts_) {
     ResalePost& r = entry.info;
     if (!dateMatches(dateFilter, r.departDate) || !seatTypeMatches(seatChoice, r.seatType)) continue;
     const bool first = r.shown == 0;
     redraw.firstShown = redraw.firstShown || first;
     r.shown = -1;
-    redraw.rows.push_back(ResaleGridRow{entry.key, spGridCells(r), first});
+    redraw.rows.push_back(ResaleGridRow{entry.key, gridCellsOf(r), first});
   }
   return redraw;
 }
 
-ResaleOpened ResaleCollection::openURL_SP(std::uint64_t key) {
+ResaleOpened ResaleCollection::openPost(std::uint64_t key) {
   ResaleOpened opened;
   QMutexLocker lock(listLock_.get());
-  const auto it = findEntry(spList_, key);
-  if (it == spList_.end()) return opened;
+  const auto it = findEntry(posts_, key);
+  if (it == posts_.end()) return opened;
   it->info.newMark.clear();
   opened.found = true;
   opened.address = it->info.postURL;
@@ -109,27 +101,27 @@ ResaleOpened ResaleCollection::openURL_SP(std::uint64_t key) {
 
 std::optional<ResalePost> ResaleCollection::record(std::uint64_t key) const {
   QMutexLocker lock(listLock_.get());
-  const auto it = findEntry(spList_, key);
-  if (it == spList_.end()) return std::nullopt;
+  const auto it = findEntry(posts_, key);
+  if (it == posts_.end()) return std::nullopt;
   return it->info;
 }
 
 int ResaleCollection::removeOpened() {
   QMutexLocker lock(listLock_.get());
   return static_cast<int>(
-      std::erase_if(spList_, [](const ResaleListEntry& e) { return e.info.newMark.empty(); }));
+      std::erase_if(posts_, [](const ResaleListEntry& e) { return e.info.newMark.empty(); }));
 }
 
 void ResaleCollection::clearLists() {
   QMutexLocker lock(listLock_.get());
-  spList_.clear();
-  spKnownList_.clear();
+  posts_.clear();
+  knownAddresses_.clear();
   knownFolded_.clear();
 }
 
 std::size_t ResaleCollection::size() const {
   QMutexLocker lock(listLock_.get());
-  return spList_.size();
+  return posts_.size();
 }
 
 }  // namespace corvaly

@@ -7,6 +7,7 @@
 // may still take it.
 
 #include <QMutex>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ inline constexpr ResaleBoard kResaleBoards[] = {ResaleBoard::S58, ResaleBoard::H
                                                 ResaleBoard::Huochepiao};
 
 // A record and the number that ties a grid row to it. Numbers grow with each
-// admission and are never reused, so spList stays sorted by them.
+// admission and are never reused, so the list stays sorted by them.
 struct ResaleListEntry {
   std::uint64_t key = 0;
   ResalePost info;
@@ -46,11 +47,11 @@ struct ResaleRedraw {
 };
 
 // Below this many rows the grid lays itself out again after filling.
-inline constexpr std::size_t kSpRelayoutRows = 22;
-inline bool spGridNeedsRelayout(std::size_t rows) { return rows < kSpRelayoutRows; }
+inline constexpr std::size_t kResaleRelayoutRows = 22;
+inline bool resaleGridNeedsRelayout(std::size_t rows) { return rows < kResaleRelayoutRows; }
 
 struct ResaleOpened {
-  bool found = false;     // the record is still in spList; its 新 is gone
+  bool found = false;     // the record is still listed; its 新 is gone
   std::string address;    // its postURL
   bool openable = false;  // an http or https address, safe to hand to the desktop
 };
@@ -70,34 +71,32 @@ class ResaleCollection {
   std::atomic<bool>& busyFlag(ResaleBoard source);
 
   // With listLock held by the caller.
-  bool isOldInfo(std::string_view address) const;
+  bool isKnownAddress(std::string_view address) const;
   std::string nextSerialNo() const;
   // The admission rule: false when the candidate is discarded (no train
   // number, a known address, a past day). Throws ResaleDateError when its
   // departDate cannot be read; the candidate is then discarded too.
   bool admit(ResalePost candidate, const Clock& clock);
-  const std::vector<ResaleListEntry>& spList() const { return spList_; }
-  const std::vector<std::string>& spKnownList() const { return spKnownList_; }
+  const std::vector<ResaleListEntry>& posts() const { return posts_; }
+  const std::vector<std::string>& knownAddresses() const { return knownAddresses_; }
 
   // Each takes listLock itself.
   // The rows passing both filters in admission order; every one of them is
   // marked shown.
-  ResaleRedraw updateInfo_SP(std::string_view seatChoice, std::string_view dateFilter);
-  ResaleOpened openURL_SP(std::uint64_t key);
+  ResaleRedraw redraw(std::string_view seatChoice, std::string_view dateFilter);
+  ResaleOpened openPost(std::uint64_t key);
   std::optional<ResalePost> record(std::uint64_t key) const;
   int removeOpened();  // 删除旧信息: their addresses stay known
-  void clearLists();   // the start button: spList and spKnownList
+  void clearLists();   // the start button: posts and knownAddresses
   std::size_t size() const;
 
  private:
   std::shared_ptr<QMutex> listLock_;
-  std::vector<ResaleListEntry> spList_;
-  std::vector<std::string> spKnownList_;
-  std::unordered_set<std::string> knownFolded_;  // spKnownList_ case-folded, for lookups
+  std::vector<ResaleListEntry> posts_;
+  std::vector<std::string> knownAddresses_;
+  std::unordered_set<std::string> knownFolded_;  // knownAddresses_ case-folded, for lookups
   std::uint64_t nextKey_ = 1;
-  std::atomic<bool> busy_SP_58{false};
-  std::atomic<bool> busy_SP_huoche{false};
-  std::atomic<bool> busy_SP_huochepiao{false};
+  std::array<std::atomic<bool>, std::size(kResaleBoards)> busy_{};  // by board
 };
 
 // The address with its ASCII letters in lower case; the second byte of a GBK

@@ -12,11 +12,11 @@ class ResaleCollector : public QObject, public ResaleReceiver, public ResaleCont
 
   void attach(const ResaleCollectionControl& control) { control_ = &control; }
 
-  ResaleQuery spQuery() const override { return query_; }
+  ResaleQuery currentQuery() const override { return query_; }
   // Keep going until the last pass.
-  bool isAutoSP() const override { return control_->passes() < passes_; }
-  void spStateChanged(const ResaleControlState&) override { quitWhenDone(); }
-  void updateInfo_SP(const ResaleReport& report) override {
+  bool keepCollecting() const override { return control_->passes() < passes_; }
+  void controlStateChanged(const ResaleControlState&) override { quitWhenDone(); }
+  void receiveReport(const ResaleReport& report) override {
     reports_.push_back(report);
     quitWhenDone();
   }
@@ -50,7 +50,7 @@ ResaleRun runResalePasses(ResaleJob job, const ResaleQuery& query, int passes, i
   ResaleCollectionControl control(job, collector, intervalMs);
   collector.attach(control);
   ResaleRun run;
-  run.refused = control.startSP();
+  run.refused = control.startOrStop();
   if (!run.refused) run.reports = collector.wait();
   // Every worker has handed over; their threads end and are deleted here
   // rather than left running when the command returns.

@@ -10,15 +10,15 @@ namespace {
 
 // The date box writes yyyy-mm-dd and nothing else.
 QDate readDateField(const std::string& text) {
-  const QDate date = readSpDate(text);
-  if (formatSpDate(date) != text)
+  const QDate date = readResaleDate(text);
+  if (formatResaleDate(date) != text)
     throw ResaleDateError("not a date in the form yyyy-mm-dd: \"" + gbkToUtf8(text) + "\"");
   return date;
 }
 
 }  // namespace
 
-std::optional<ResaleInputHint> checkSpInput(const ResaleQuery& q, const Clock& clock) {
+std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& q, const Clock& clock) {
   const bool route = (!q.startStation.empty() && !q.arriveStation.empty()) || !q.trainNo.empty();
   if (!route) {
     if (q.startStation.empty()) return ResaleInputHint{ResaleInputField::StartStation, true, false, {}, 0};
@@ -31,9 +31,9 @@ std::optional<ResaleInputHint> checkSpInput(const ResaleQuery& q, const Clock& c
   return std::nullopt;
 }
 
-ResaleControlState spStarted(ResaleControlState s, bool autoCollect) {
+ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
   s.tag = 1;
-  s.caption = kSpCaptionCollecting;
+  s.caption = kResaleCaptionCollecting;
   if (autoCollect) s.picture = kPicturePause;
   s.timerOn = true;
   s.trayStopEnabled = true;
@@ -41,9 +41,9 @@ ResaleControlState spStarted(ResaleControlState s, bool autoCollect) {
   return s;
 }
 
-ResaleControlState spStopped(ResaleControlState s) {
+ResaleControlState resaleStopped(ResaleControlState s) {
   s.tag = 0;
-  s.caption = kSpCaptionStopped;
+  s.caption = kResaleCaptionStopped;
   s.picture = kPictureArrow;
   s.timerOn = false;
   s.trayStopEnabled = false;
@@ -52,13 +52,13 @@ ResaleControlState spStopped(ResaleControlState s) {
 }
 
 // As a stop, but 终止搜票 stays as it was.
-ResaleControlState spSinglePassEnded(ResaleControlState s) {
-  ResaleControlState ended = spStopped(s);
+ResaleControlState resaleSinglePassEnded(ResaleControlState s) {
+  ResaleControlState ended = resaleStopped(s);
   ended.trayStopEnabled = s.trayStopEnabled;
   return ended;
 }
 
-ResaleControlState spTrayStopped(ResaleControlState s) {
+ResaleControlState resaleTrayStopped(ResaleControlState s) {
   s.tag = 0;
   s.picture = kPicturePuzzled;
   s.timerOn = false;
@@ -73,56 +73,57 @@ ResaleCollectionControl::ResaleCollectionControl(ResaleJob job, ResaleControlHos
       host_(host),
       passIntervalMs_(passIntervalMs),
       timer_(new QTimer(this)) {
-  timer_->setObjectName(QStringLiteral("Timer_SP_Loop"));
-  timer_->setInterval(kSpFirstTickMs);
-  connect(timer_, &QTimer::timeout, this, [this] { Timer_SP_LoopTimer(); });
+  timer_->setObjectName(QStringLiteral("resalePassTimer"));
+  timer_->setInterval(kResaleFirstTickMs);
+  connect(timer_, &QTimer::timeout, this, [this] { runPass(); });
 }
 
-std::optional<ResaleInputHint> ResaleCollectionControl::startSP() {
-  const ResaleQuery query = host_.spQuery();
-  if (std::optional<ResaleInputHint> hint = checkSpInput(query, job_.clock)) return hint;
-  timer_->setInterval(kSpFirstTickMs);
+std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() {
+  const ResaleQuery query = host_.currentQuery();
+  if (std::optional<ResaleInputHint> hint = checkResaleQuery(query, job_.clock)) return hint;
+  timer_->setInterval(kResaleFirstTickMs);
   if (state_.tag == 1) {
     timer_->stop();
-    setState(spStopped(state_));
+    setState(resaleStopped(state_));
   } else {
     timer_->start();
-    setState(spStarted(state_, host_.isAutoSP()));
+    setState(resaleStarted(state_, host_.keepCollecting()));
   }
   return std::nullopt;
 }
 
-std::optional<ResaleInputHint> ResaleCollectionControl::btn_sp_startClick() {
+std::optional<ResaleInputHint> ResaleCollectionControl::clearAndStartOrStop() {
   job_.collection->clearLists();
-  return startSP();
+  return startOrStop();
 }
 
-void ResaleCollectionControl::N5Click() {
+void ResaleCollectionControl::stopFromTray() {
   timer_->stop();
-  setState(spTrayStopped(state_));
+  setState(resaleTrayStopped(state_));
 }
 
 void ResaleCollectionControl::halt() { timer_->stop(); }
 
-void ResaleCollectionControl::Timer_SP_LoopTimer() {
+void ResaleCollectionControl::runPass() {
   timer_->setInterval(passIntervalMs_);
   ++passes_;
-  const ResaleQuery query = host_.spQuery();
+  const ResaleQuery query = host_.currentQuery();
   for (ResaleBoard id : kResaleBoards) {
     std::atomic<bool>& busy = job_.collection->busyFlag(id);
     if (busy.exchange(true)) continue;  // its previous worker still runs
-    launchResaleWorker(id, job_, resaleSource(id).address(query, job_.settings));
+    const ResaleSource& source = resaleSource(id);
+    ResaleBoardWorker::launch(source, job_, source.address(query, job_.settings));
     ++workersStarted_;
   }
-  if (!host_.isAutoSP()) {
+  if (!host_.keepCollecting()) {
     timer_->stop();
-    setState(spSinglePassEnded(state_));
+    setState(resaleSinglePassEnded(state_));
   }
 }
 
 void ResaleCollectionControl::setState(const ResaleControlState& state) {
   state_ = state;
-  host_.spStateChanged(state_);
+  host_.controlStateChanged(state_);
 }
 
 }  // namespace corvaly

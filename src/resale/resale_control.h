@@ -31,19 +31,19 @@ struct ResaleInputHint {
 // Nothing when the query may start: both stations or a train number, and a
 // date that is empty or not before today. Texts are taken as they stand. A
 // date other than yyyy-mm-dd throws ResaleDateError.
-std::optional<ResaleInputHint> checkSpInput(const ResaleQuery& query, const Clock& clock);
+std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& query, const Clock& clock);
 
 // Captions of the start button, UTF-8.
-inline constexpr const char* kSpCaptionIdle = "开始搜集";
-inline constexpr const char* kSpCaptionStopped = "开始搜索";
-inline constexpr const char* kSpCaptionCollecting = "正在搜索";
+inline constexpr const char* kResaleCaptionIdle = "开始搜集";
+inline constexpr const char* kResaleCaptionStopped = "开始搜索";
+inline constexpr const char* kResaleCaptionCollecting = "正在搜索";
 
 // What the view shows of the collection: the button's Tag, caption and
 // picture, whether the timer runs, the tray item 终止搜票 and the departure,
 // arrival and train fields.
 struct ResaleControlState {
   int tag = 0;  // 1 while collecting
-  const char* caption = kSpCaptionIdle;
+  const char* caption = kResaleCaptionIdle;
   int picture = 0;  // 0 the green arrow, 1 the pause bars, 2 the puzzled face
   bool timerOn = false;
   bool trayStopEnabled = false;
@@ -57,46 +57,46 @@ struct ResaleControlState {
 };
 
 // The transitions; what a transition does not name stays as it was.
-ResaleControlState spStarted(ResaleControlState state, bool autoCollect);
-ResaleControlState spStopped(ResaleControlState state);
-ResaleControlState spSinglePassEnded(ResaleControlState state);
-ResaleControlState spTrayStopped(ResaleControlState state);
+ResaleControlState resaleStarted(ResaleControlState state, bool autoCollect);
+ResaleControlState resaleStopped(ResaleControlState state);
+ResaleControlState resaleSinglePassEnded(ResaleControlState state);
+ResaleControlState resaleTrayStopped(ResaleControlState state);
 
 // The side that owns the fields: the resale view, or the command line.
 class ResaleControlHost {
  public:
-  virtual ResaleQuery spQuery() const = 0;  // the fields' texts now (GBK)
-  virtual bool isAutoSP() const = 0;        // read at the end of every pass
-  virtual void spStateChanged(const ResaleControlState& state) = 0;
+  virtual ResaleQuery currentQuery() const = 0;  // the fields' texts now (GBK)
+  virtual bool keepCollecting() const = 0;       // read at the end of every pass
+  virtual void controlStateChanged(const ResaleControlState& state) = 0;
 
  protected:
   ~ResaleControlHost() = default;
 };
 
-inline constexpr int kSpFirstTickMs = 3;
-inline constexpr int kSpPassIntervalMs = 5000;
+inline constexpr int kResaleFirstTickMs = 3;
+inline constexpr int kResalePassIntervalMs = 5000;
 
 class ResaleCollectionControl : public QObject {
  public:
   // The job's target receives every worker's hand-over.
-  ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs = kSpPassIntervalMs,
+  ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs = kResalePassIntervalMs,
                           QObject* parent = nullptr);
 
   // Checks the fields, then stops a running collection or starts one (the
   // first pass follows at once). The hint, when the checks refuse.
-  std::optional<ResaleInputHint> startSP();
-  // The start button: both lists emptied first, whatever startSP decides.
-  std::optional<ResaleInputHint> btn_sp_startClick();
+  std::optional<ResaleInputHint> startOrStop();
+  // The start button: both lists emptied first, whatever startOrStop decides.
+  std::optional<ResaleInputHint> clearAndStartOrStop();
   // 终止搜票: no further passes; the button and the fields are left as they are.
-  void N5Click();
+  void stopFromTray();
   // One pass: a worker for each source whose previous one has ended. The
   // timer calls it; tests may call it themselves.
-  void Timer_SP_LoopTimer();
+  void runPass();
   // The window is closing: no further passes, and nothing shown changes.
   void halt();
 
   const ResaleControlState& state() const { return state_; }
-  // Named Timer_SP_Loop, a child of this object.
+  // Named resalePassTimer, a child of this object.
   const QTimer& timer() const { return *timer_; }
   ResaleCollection& collection() const { return *job_.collection; }
   int passes() const { return passes_; }  // ticks since construction

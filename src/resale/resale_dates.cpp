@@ -63,14 +63,14 @@ int monthsBetween(const QDate& day, const QDateTime& now) {
 
 }  // namespace
 
-QDate readSpDate(std::string_view text) {
+QDate readResaleDate(std::string_view text) {
   std::string_view rest = trimBlanks(text);
   const QDate date = readDatePart(rest);
   if (!date.isValid() || !rest.empty()) unreadable(text);
   return date;
 }
 
-QDateTime readSpDateTime(std::string_view text) {
+QDateTime readResaleDateTime(std::string_view text) {
   std::string_view rest = trimBlanks(text);
   const QDate date = readDatePart(rest);
   if (!date.isValid()) unreadable(text);
@@ -88,11 +88,11 @@ QDateTime readSpDateTime(std::string_view text) {
   return QDateTime(date, time);
 }
 
-std::string formatSpDate(const QDate& date) {
+std::string formatResaleDate(const QDate& date) {
   return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
-std::string formatSpDateTime(const QDateTime& dateTime) {
+std::string formatResaleDateTime(const QDateTime& dateTime) {
   return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
@@ -118,7 +118,7 @@ std::string completeYear(std::string_view monthDay, const Clock& clock) {
 }
 
 std::string relativePostTime(std::string_view dateTimeText, const Clock& clock) {
-  const QTime then = readSpDateTime(dateTimeText).time();
+  const QTime then = readResaleDateTime(dateTimeText).time();
   const QTime now = clock.now().time();
   const int d = (now.hour() * 60 + now.minute()) - (then.hour() * 60 + then.minute());
   if (d >= 60) return std::to_string(now.hour() - then.hour()) + std::string(kHours);

@@ -21,14 +21,14 @@ class ResaleDateError : public std::invalid_argument {
 
 // year-month-day with "-" between: a four-digit year, one- or two-digit month
 // and day, a real calendar day; blanks around are allowed.
-QDate readSpDate(std::string_view text);
+QDate readResaleDate(std::string_view text);
 
 // A date as above, optionally followed by blanks and hour:minute[:second]; a
 // date alone reads as midnight.
-QDateTime readSpDateTime(std::string_view text);
+QDateTime readResaleDateTime(std::string_view text);
 
-std::string formatSpDate(const QDate& date);              // yyyy-mm-dd
-std::string formatSpDateTime(const QDateTime& dateTime);  // yyyy-mm-dd hh:nn:ss
+std::string formatResaleDate(const QDate& date);              // yyyy-mm-dd
+std::string formatResaleDateTime(const QDateTime& dateTime);  // yyyy-mm-dd hh:nn:ss
 
 // "1-20" -> "2011-1-20": the year that puts the day between about nine months
 // before and about six months after now. A text that does not read as a

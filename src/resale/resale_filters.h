@@ -6,8 +6,9 @@
 
 namespace corvaly {
 
-// The choices of sp_seatType, UTF-8, in list order; the first is chosen at start.
-inline constexpr const char* kSpSeatChoices[] = {"全部", "软卧", "硬卧", "软座/一等座", "硬座/二等座", "站票"};
+// The seat choices of the view and the command line, UTF-8, in list order; the first is chosen at start.
+inline constexpr const char* kResaleSeatChoices[] = {"全部",        "软卧",        "硬卧",
+                                                     "软座/一等座", "硬座/二等座", "站票"};
 
 // An empty filter passes every date; otherwise the texts must be equal.
 bool dateMatches(std::string_view dateFilter, std::string_view departDate);

@@ -12,7 +12,7 @@ namespace corvaly {
 
 // GBK texts as the field rules cut them, and the redraw's flag.
 struct ResalePost {
-  std::string serialNo;  // size of spList when the post was admitted
+  std::string serialNo;  // size of the list when the post was admitted
   std::string trainNo;   // a post without one is never admitted
   std::string startStation;
   std::string endStation;
@@ -33,7 +33,7 @@ struct ResaleFieldInfo {
 };
 
 // The twelve text fields in record order.
-inline constexpr ResaleFieldInfo kSpFields[] = {
+inline constexpr ResaleFieldInfo kResalePostFields[] = {
     {"serialNo", &ResalePost::serialNo},         {"trainNo", &ResalePost::trainNo},
     {"startStation", &ResalePost::startStation}, {"endStation", &ResalePost::endStation},
     {"seatType", &ResalePost::seatType},         {"ticketCount", &ResalePost::ticketCount},
@@ -42,17 +42,17 @@ inline constexpr ResaleFieldInfo kSpFields[] = {
     {"sourceName", &ResalePost::sourceName},     {"newMark", &ResalePost::newMark},
 };
 
-std::vector<std::string> spFieldNames();
-std::vector<std::string> spFieldValues(const ResalePost& record);
+std::vector<std::string> resalePostFieldNames();
+std::vector<std::string> resalePostFieldValues(const ResalePost& record);
 
 // The grid's columns, left to right; column 0 is hidden.
-inline constexpr int kSpGridColumns = 8;
+inline constexpr int kResaleGridColumns = 8;
 struct ResaleColumnInfo {
   const char* name;    // for the command line
   const char* header;  // UTF-8, as the grid shows it
   int width;
 };
-inline constexpr std::array<ResaleColumnInfo, kSpGridColumns> kSpColumns = {{
+inline constexpr std::array<ResaleColumnInfo, kResaleGridColumns> kResaleColumns = {{
     {"serialNo", "", 2},
     {"newMark", "", 50},
     {"trainNo", "车次", 80},
@@ -63,8 +63,8 @@ inline constexpr std::array<ResaleColumnInfo, kSpGridColumns> kSpColumns = {{
     {"postTime", "发布时间", 120},
 }};
 
-using ResaleGridCells = std::array<std::string, kSpGridColumns>;
+using ResaleGridCells = std::array<std::string, kResaleGridColumns>;
 // Column 3 joins the stations with "-" and no blanks.
-ResaleGridCells spGridCells(const ResalePost& record);
+ResaleGridCells gridCellsOf(const ResalePost& record);
 
 }  // namespace corvaly

@@ -58,12 +58,12 @@ std::string ticketCount58(std::string_view r, const ResaleFieldContext&) {
 std::string departDate58(std::string_view r, const ResaleFieldContext& c) {
   const std::string d = getBetween(r, kDepartDate, "</a>");
   if (d.empty()) return d;
-  return formatSpDate(readSpDate(completeYear(normalizeDateText(d), c.clock)));
+  return formatResaleDate(readResaleDate(completeYear(normalizeDateText(d), c.clock)));
 }
 std::string postTime58(std::string_view r, const ResaleFieldContext& c) {
   const std::string p = getBetween(r, "<td class=\"center\">", "</td>");
   if (p.find('-') == std::string::npos) return p;
-  return relativePostTime(formatSpDate(readSpDate(completeYear(p, c.clock))), c.clock);
+  return relativePostTime(formatResaleDate(readResaleDate(completeYear(p, c.clock))), c.clock);
 }
 std::string postURL58(std::string_view r, const ResaleFieldContext&) {
   return getBetween(r, "href=\"", "\">");
@@ -115,11 +115,11 @@ std::string ticketCountHuochepiao(std::string_view r, const ResaleFieldContext&)
 }
 std::string departDateHuochepiao(std::string_view r, const ResaleFieldContext&) {
   const std::string d = getBetween(r, kDepartDate, "</a>");
-  return d.empty() ? d : formatSpDate(readSpDate(d));
+  return d.empty() ? d : formatResaleDate(readResaleDate(d));
 }
 std::string postTimeHuochepiao(std::string_view r, const ResaleFieldContext& c) {
   const std::string p = getBetween(r, "<li class=\"c4\">", "</li>");
-  return p.empty() ? p : relativePostTime(formatSpDateTime(readSpDateTime(p)), c.clock);
+  return p.empty() ? p : relativePostTime(formatResaleDateTime(readResaleDateTime(p)), c.clock);
 }
 // The row's own link: the listing's title text, up to "发车日期:…</a>", sits
 // inside it.
@@ -151,30 +151,30 @@ const ResaleFieldRule kFieldsHuochepiao[] = {
     {&ResalePost::postURL, postURLHuochepiao},
 };
 
-std::string address58(const ResaleQuery& q, const Settings& s) {
-  return getURL_SP_58(q.startStation, q.arriveStation, q.trainNo, q.date, s);
+std::string queryAddress58(const ResaleQuery& q, const Settings& s) {
+  return searchAddress58(q.startStation, q.arriveStation, q.trainNo, q.date, s);
 }
-std::string addressHuoche(const ResaleQuery& q, const Settings& s) {
-  return getURL_SP_huoche(q.startStation, q.arriveStation, q.date, s);
+std::string queryAddressHuoche(const ResaleQuery& q, const Settings& s) {
+  return searchAddressHuoche(q.startStation, q.arriveStation, q.date, s);
 }
-std::string addressHuochepiao(const ResaleQuery& q, const Settings& s) {
-  return getURL_SP_huochepiao(q.startStation, q.arriveStation, q.date, s);
+std::string queryAddressHuochepiao(const ResaleQuery& q, const Settings& s) {
+  return searchAddressHuochepiao(q.startStation, q.arriveStation, q.date, s);
 }
 
 // GBK labels: 58同城, 火车网, 火车票网.
 const ResaleSource kSources[] = {
     {ResaleBoard::S58, "sp58", "58\xCD\xAC\xB3\xC7", ResaleFetch::HttpGet, &Settings::resaleLinkHost58,
-     ResaleDecoding::Utf8ToGbk, "<span class=\"c_g\">", address58, kFields58},
+     ResaleDecoding::Utf8ToGbk, "<span class=\"c_g\">", queryAddress58, kFields58},
     {ResaleBoard::Huoche, "sphuoche", "\xBB\xF0\xB3\xB5\xCD\xF8", ResaleFetch::DownloadText, nullptr,
-     ResaleDecoding::Utf8ToGbk, "class=\"cspiaorenli1\"", addressHuoche, kFieldsHuoche},
+     ResaleDecoding::Utf8ToGbk, "class=\"cspiaorenli1\"", queryAddressHuoche, kFieldsHuoche},
     {ResaleBoard::Huochepiao, "sphuochepiao", "\xBB\xF0\xB3\xB5\xC6\xB1\xCD\xF8", ResaleFetch::DownloadText,
-     nullptr, ResaleDecoding::None, "<li class=\"c1\">", addressHuochepiao, kFieldsHuochepiao},
+     nullptr, ResaleDecoding::None, "<li class=\"c1\">", queryAddressHuochepiao, kFieldsHuochepiao},
 };
 
 }  // namespace
 
-std::string getURL_SP_58(std::string_view startStation, std::string_view arriveStation,
-                         std::string_view trainNo, std::string_view dateText, const Settings& settings) {
+std::string searchAddress58(std::string_view startStation, std::string_view arriveStation,
+                            std::string_view trainNo, std::string_view dateText, const Settings& settings) {
   const std::string base = "http://" + settings.resaleHost58 + "/huochepiao/";
   const std::string startTime =
       dateText.empty() ? std::string() : "/?StartTime=" + percentEncode(replaceAll(dateText, "-", "")) + "00";
@@ -185,16 +185,16 @@ std::string getURL_SP_58(std::string_view startStation, std::string_view arriveS
   return settings.fallbackAddress;
 }
 
-std::string getURL_SP_huoche(std::string_view startStation, std::string_view arriveStation, std::string_view,
-                             const Settings& settings) {
+std::string searchAddressHuoche(std::string_view startStation, std::string_view arriveStation,
+                                std::string_view, const Settings& settings) {
   if (startStation.empty() || arriveStation.empty()) return settings.fallbackAddress;
   return "http://" + settings.resaleHostHuoche +
          "/piao/ticketsearch.php?r=sell&f=" + percentEncode(startStation) +
          "&t=" + percentEncode(arriveStation);
 }
 
-std::string getURL_SP_huochepiao(std::string_view startStation, std::string_view arriveStation,
-                                 std::string_view, const Settings& settings) {
+std::string searchAddressHuochepiao(std::string_view startStation, std::string_view arriveStation,
+                                    std::string_view, const Settings& settings) {
   if (startStation.empty() || arriveStation.empty()) return settings.fallbackAddress;
   return "http://" + settings.resaleHostHuochepiao + "/search.asp?chufa=" + percentEncode(startStation) +
          "&daoda=" + percentEncode(arriveStation);
@@ -220,7 +220,8 @@ std::string fetchResalePage(const ResaleSource& source, const std::string& url, 
                                       : downloadText(url, limits, cancelled));
 }
 
-ResalePost readRow_SP(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context) {
+ResalePost readResaleRow(const ResaleSource& source, std::string_view row,
+                         const ResaleFieldContext& context) {
   ResalePost record;
   for (const ResaleFieldRule& rule : source.fields) record.*rule.field = rule.read(row, context);
   record.sourceName = std::string(source.label);
@@ -233,7 +234,7 @@ void readResalePage(ResaleCollection& collection, const ResaleSource& source, st
   for (int i = 0; i < walk.count(); ++i) {
     const std::string_view row = walk.next();
     QMutexLocker lock(&collection.listLock());
-    ResalePost candidate = readRow_SP(source, row, context);
+    ResalePost candidate = readResaleRow(source, row, context);
     candidate.serialNo = collection.nextSerialNo();
     if (collection.admit(std::move(candidate), context.clock)) ++admitted;
   }

@@ -27,13 +27,13 @@ struct ResaleQuery {
 // fetches fallbackAddress. Values typed by the user are percent-encoded.
 // Source 1: the stations as lower-case pinyin, or the train number, which
 // wins; a date adds "/?StartTime=yyyymmdd00".
-std::string getURL_SP_58(std::string_view startStation, std::string_view arriveStation,
-                         std::string_view trainNo, std::string_view dateText, const Settings& settings);
+std::string searchAddress58(std::string_view startStation, std::string_view arriveStation,
+                            std::string_view trainNo, std::string_view dateText, const Settings& settings);
 // Sources 2 and 3 need both stations; they take the date and do not use it.
-std::string getURL_SP_huoche(std::string_view startStation, std::string_view arriveStation,
-                             std::string_view dateText, const Settings& settings);
-std::string getURL_SP_huochepiao(std::string_view startStation, std::string_view arriveStation,
-                                 std::string_view dateText, const Settings& settings);
+std::string searchAddressHuoche(std::string_view startStation, std::string_view arriveStation,
+                                std::string_view dateText, const Settings& settings);
+std::string searchAddressHuochepiao(std::string_view startStation, std::string_view arriveStation,
+                                    std::string_view dateText, const Settings& settings);
 
 // What the field rules read besides the row: the clock of the date rules and
 // the host that source 3's post addresses are relative to.
@@ -78,7 +78,7 @@ std::string fetchResalePage(const ResaleSource& source, const std::string& url, 
                             const FetchCancel& cancelled = {});
 
 // Every field of one row by the source's rules, sourceName included.
-ResalePost readRow_SP(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
+ResalePost readResaleRow(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
 
 // Offers each row of a fetched page (at most 100) to the admission rule,
 // cutting and admitting it under listLock; `admitted` counts the rows taken

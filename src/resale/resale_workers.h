@@ -1,8 +1,8 @@
 #pragma once
-// The resale workers: one run for all three sources. A worker fetches its
-// source's result page, offers every row to the admission rule, hands over to
+// The resale worker, one run for all three boards. A worker fetches its
+// board's result page, offers every row to the admission rule, hands over to
 // a receiver on the interface thread (the resale view, or the command line's
-// collector) and, as its very last action, clears its source's busy flag.
+// collector) and, as its very last action, clears its board's busy flag.
 
 #include <QThread>
 #include <memory>
@@ -21,16 +21,16 @@ struct ResaleReport {
   ResaleBoard source = ResaleBoard::S58;
   bool failed = false;  // the fetch failed or a date could not be read
   std::string error;    // why (UTF-8), for the command line
-  int admitted = 0;     // posts it took into spList
+  int admitted = 0;     // posts it took into the collection
 };
 
 // Implemented by an object living on the interface thread; the call runs
 // there while the worker waits. Every worker makes exactly one such call,
 // failed or not, unless its receiver is gone. The receiver redraws with
-// ResaleCollection::updateInfo_SP.
+// ResaleCollection::redraw.
 class ResaleReceiver {
  public:
-  virtual void updateInfo_SP(const ResaleReport& report) = 0;
+  virtual void receiveReport(const ResaleReport& report) = 0;
 
  protected:
   ~ResaleReceiver() = default;
@@ -46,46 +46,20 @@ struct ResaleJob {
   ResaleTarget target;
 };
 
-// Fetch, admit, hand over, clear the busy flag. Created running by the
-// sources' launch(); deletes itself when finished.
-class ResaleWorker : public QThread {
- protected:
-  ResaleWorker(const ResaleSource& source, ResaleJob job, std::string url);
-  void run() final;
+// One board's worker: fetch, admit, hand over, clear the board's busy flag.
+// The caller has set that flag; the worker clears it as its very last action.
+// Deletes itself when finished.
+class ResaleBoardWorker final : public QThread {
+ public:
+  static void launch(const ResaleSource& source, const ResaleJob& job, std::string url);
 
  private:
+  ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url);
+  void run() override;
+
   const ResaleSource& source_;
   ResaleJob job_;
   std::string url_;
 };
-
-// The three sources by the names the system gives them. The caller has set
-// the source's busy flag; the worker clears it.
-class TMyThread_SP_58 final : public ResaleWorker {
- public:
-  static void launch(const ResaleJob& job, std::string url);
-
- private:
-  TMyThread_SP_58(const ResaleJob& job, std::string url);
-};
-
-class TMyThread_SP_huoche final : public ResaleWorker {
- public:
-  static void launch(const ResaleJob& job, std::string url);
-
- private:
-  TMyThread_SP_huoche(const ResaleJob& job, std::string url);
-};
-
-class TMyThread_SP_huochepiao final : public ResaleWorker {
- public:
-  static void launch(const ResaleJob& job, std::string url);
-
- private:
-  TMyThread_SP_huochepiao(const ResaleJob& job, std::string url);
-};
-
-// Starts the worker of a source on url.
-void launchResaleWorker(ResaleBoard source, const ResaleJob& job, std::string url);
 
 }  // namespace corvaly

@@ -40,7 +40,7 @@ class Receiver : public QObject, public RemainingReceiver, public TimetableRecei
   void fetchFailed_YP(const RemainingPageReport&) override { ++handOvers; }
   void updateInfo_YP(const RemainingPageReport&) override { ++handOvers; }
   void timetableQueryEnded(const TimetableReport&) override { ++handOvers; }
-  void updateInfo_SP(const ResaleReport&) override { ++handOvers; }
+  void receiveReport(const ResaleReport&) override { ++handOvers; }
   std::atomic<int> handOvers{0};
 };
 
@@ -78,7 +78,7 @@ const Kind kKinds[] = {
        ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), Settings::demoDefaults(),
                      Clock(), ResaleTarget::of(&receiver, state->leaving)};
        job.collection->busyFlag(ResaleBoard::Huochepiao).store(true);
-       TMyThread_SP_huochepiao::launch(job, server.url("/search.asp"));
+       ResaleBoardWorker::launch(resaleSource(ResaleBoard::Huochepiao), job, server.url("/search.asp"));
      }},
     {"update check",
      [](const RawServer& server, const SharedStatePtr& state, Receiver&, const QString&) {

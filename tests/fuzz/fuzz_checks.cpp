@@ -256,13 +256,14 @@ class ResaleCheck {
     }
     require(collection_.size() == before + static_cast<size_t>(admitted),
             "admitted count differs from the list");
-    require(collection_.spKnownList().size() == collection_.size(), "known addresses differ from the list");
+    require(collection_.knownAddresses().size() == collection_.size(),
+            "known addresses differ from the list");
     // Only the posts of this page are new; the earlier ones were checked before.
     for (size_t i = before; i < collection_.size(); ++i) {
-      const ResalePost& post = collection_.spList()[i].info;
+      const ResalePost& post = collection_.posts()[i].info;
       require(admittedAddresses_.insert(foldPostAddress(post.postURL)).second, "one address admitted twice");
       require(!post.trainNo.empty(), "a post without a train number admitted");
-      require(readSpDate(post.departDate) >= clock_.today(), "a past day admitted");
+      require(readResaleDate(post.departDate) >= clock_.today(), "a past day admitted");
     }
   }
 

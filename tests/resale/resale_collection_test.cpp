@@ -40,7 +40,7 @@ class ResaleLists : public ::testing::Test {
     return out;
   }
   ResaleRedraw redraw(const char* seat = "全部", const char* date = "") {
-    return lists_.updateInfo_SP(utf8ToGbk(seat), date);
+    return lists_.redraw(utf8ToGbk(seat), date);
   }
 
   ResaleCollection lists_{std::make_shared<QMutex>()};
@@ -68,8 +68,8 @@ TEST_F(ResaleLists, RedrawFiltersAndFirstShowingIsReportedOnce) {
   EXPECT_EQ(gbkToUtf8(cells[3]), "北京-上海");
   EXPECT_EQ(gbkToUtf8(cells[4]), "二等座");
   EXPECT_EQ(cells[6], "2011-01-20");
-  EXPECT_TRUE(spGridNeedsRelayout(21));
-  EXPECT_FALSE(spGridNeedsRelayout(22));
+  EXPECT_TRUE(resaleGridNeedsRelayout(21));
+  EXPECT_FALSE(resaleGridNeedsRelayout(22));
 }
 
 TEST_F(ResaleLists, OpeningThenRemovingOldPosts) {
@@ -78,7 +78,7 @@ TEST_F(ResaleLists, OpeningThenRemovingOldPosts) {
   add("G3", "硬卧", "2011-01-20", "http://a/3");
   const ResaleRedraw before = redraw();
 
-  const ResaleOpened opened = lists_.openURL_SP(before.rows[1].key);
+  const ResaleOpened opened = lists_.openPost(before.rows[1].key);
   EXPECT_TRUE(opened.found);
   EXPECT_TRUE(opened.openable);
   EXPECT_EQ(opened.address, "http://a/2");
@@ -89,7 +89,7 @@ TEST_F(ResaleLists, OpeningThenRemovingOldPosts) {
   EXPECT_EQ(trains(after), (std::vector<std::string>{"G1", "G3"}));
   // The row now second shows G3 (serialNo still says 2): opening it opens G3's post.
   EXPECT_EQ(after.rows[1].cells[0], "2");
-  EXPECT_EQ(lists_.openURL_SP(after.rows[1].key).address, "http://a/3");
+  EXPECT_EQ(lists_.openPost(after.rows[1].key).address, "http://a/3");
   // The removed post stays known, in any letter case.
   add("G2", "硬卧", "2011-01-20", "HTTP://A/2");
   EXPECT_EQ(lists_.size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(ResaleLists, StartButtonEmptiesBothListsAndOldRowsOpenNothing) {
   add("G1", "硬卧", "2011-01-20", "http://a/1");
   const ResaleRedraw before = redraw();
   lists_.clearLists();
-  EXPECT_FALSE(lists_.openURL_SP(before.rows[0].key).found);
+  EXPECT_FALSE(lists_.openPost(before.rows[0].key).found);
   EXPECT_FALSE(lists_.record(before.rows[0].key).has_value());
   add("G1", "硬卧", "2011-01-20", "http://a/1");  // known no more
   const ResaleRedraw again = redraw();
@@ -110,7 +110,7 @@ TEST_F(ResaleLists, StartButtonEmptiesBothListsAndOldRowsOpenNothing) {
 
 TEST_F(ResaleLists, AddressesFromPagesThatAreNoWebAddressesAreNotOpened) {
   add("G1", "硬卧", "2011-01-20", "file:///etc/passwd");
-  const ResaleOpened opened = lists_.openURL_SP(redraw().rows[0].key);
+  const ResaleOpened opened = lists_.openPost(redraw().rows[0].key);
   EXPECT_TRUE(opened.found);
   EXPECT_FALSE(opened.openable);
   EXPECT_EQ(redraw().rows[0].cells[1], "");  // it counts as seen all the same
@@ -124,9 +124,9 @@ TEST_F(ResaleLists, AdmissionRule) {
   EXPECT_FALSE(lists_.admit(listing("G1", "硬卧", "2011-01-20", "http://A/1"), kClock));
   EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "", "http://a/3"), kClock), ResaleDateError);
   EXPECT_THROW(lists_.admit(listing("G1", "硬卧", "20.1.2011", "http://a/4"), kClock), ResaleDateError);
-  EXPECT_TRUE(lists_.isOldInfo("HTTP://a/1"));
-  EXPECT_FALSE(lists_.isOldInfo("http://a/2"));  // a past day leaves no trace
-  EXPECT_EQ(lists_.spList().size(), 1u);
+  EXPECT_TRUE(lists_.isKnownAddress("HTTP://a/1"));
+  EXPECT_FALSE(lists_.isKnownAddress("http://a/2"));  // a past day leaves no trace
+  EXPECT_EQ(lists_.posts().size(), 1u);
 }
 
 }  // namespace

@@ -47,20 +47,20 @@ TEST(ResaleDates, YearCompletionKeepsTheDayWithinNineMonthsBackAndSixAhead) {
       {"2010-12-20 09:00:00", "3-10", "2011-03-10"},  // nine months back goes ahead
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formatSpDate(readSpDate(completeYear(c.monthDay, at(c.now)))), c.date)
+    EXPECT_EQ(formatResaleDate(readResaleDate(completeYear(c.monthDay, at(c.now)))), c.date)
         << c.now << " " << c.monthDay;
 
   const Clock clock = at("2011-01-06 12:00:00");
-  EXPECT_THROW(readSpDate(completeYear("2011-1-20", clock)), ResaleDateError);  // it had a year already
-  EXPECT_THROW(readSpDate(completeYear("", clock)), ResaleDateError);
+  EXPECT_THROW(readResaleDate(completeYear("2011-1-20", clock)), ResaleDateError);  // it had a year already
+  EXPECT_THROW(readResaleDate(completeYear("", clock)), ResaleDateError);
 }
 
 TEST(ResaleDates, DatesReadAsYearMonthDay) {
-  EXPECT_EQ(readSpDate("2011-1-6"), QDate(2011, 1, 6));
-  EXPECT_EQ(readSpDate(" 2011-01-06 "), QDate(2011, 1, 6));
+  EXPECT_EQ(readResaleDate("2011-1-6"), QDate(2011, 1, 6));
+  EXPECT_EQ(readResaleDate(" 2011-01-06 "), QDate(2011, 1, 6));
   for (const char* bad : {"", "2011-02-30", "11-1-6", "2011/1/6", "2011-1-6 08:00", "2011-1-6x"})
-    EXPECT_THROW(readSpDate(bad), ResaleDateError) << bad;
-  EXPECT_EQ(formatSpDateTime(readSpDateTime("2011-1-6 8:05:09")), "2011-01-06 08:05:09");
+    EXPECT_THROW(readResaleDate(bad), ResaleDateError) << bad;
+  EXPECT_EQ(formatResaleDateTime(readResaleDateTime("2011-1-6 8:05:09")), "2011-01-06 08:05:09");
 }
 
 TEST(ResaleFilters, SeatChoices) {
@@ -87,7 +87,7 @@ TEST(ResaleFilters, SeatChoices) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(seatTypeMatches(utf8ToGbk(c.choice), utf8ToGbk(c.seat)), c.passes) << c.choice << " " << c.seat;
-  for (const char* choice : kSpSeatChoices)
+  for (const char* choice : kResaleSeatChoices)
     EXPECT_TRUE(seatTypeMatches(utf8ToGbk(choice), utf8ToGbk(choice)));
 }
 

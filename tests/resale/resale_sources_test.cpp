@@ -58,7 +58,7 @@ PageResult read(ResaleCollection& collection, ResaleBoard source, const std::str
     result.stoppedByDate = true;
   }
   QMutexLocker lock(&collection.listLock());
-  for (const ResaleListEntry& e : collection.spList()) result.records.push_back(e.info);
+  for (const ResaleListEntry& e : collection.posts()) result.records.push_back(e.info);
   return result;
 }
 
@@ -70,26 +70,26 @@ PageResult read(ResaleBoard source, const std::string& fetched) {
 TEST(ResaleSourceAddresses, Source1ByRouteOrTrain) {
   const Settings s = hosts();
   const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
-  EXPECT_EQ(getURL_SP_58(bj, sh, "", "2011-01-20", s),
+  EXPECT_EQ(searchAddress58(bj, sh, "", "2011-01-20", s),
             "http://s58.test/huochepiao/beijing-shanghai/?StartTime=2011012000");
-  EXPECT_EQ(getURL_SP_58(bj, sh, "", "", s), "http://s58.test/huochepiao/beijing-shanghai");
-  EXPECT_EQ(getURL_SP_58(bj, sh, "T109", "", s), "http://s58.test/huochepiao/T109");  // the train wins
-  EXPECT_EQ(getURL_SP_58("", "", "K1/../x?a", "2011-01-20", s),
+  EXPECT_EQ(searchAddress58(bj, sh, "", "", s), "http://s58.test/huochepiao/beijing-shanghai");
+  EXPECT_EQ(searchAddress58(bj, sh, "T109", "", s), "http://s58.test/huochepiao/T109");  // the train wins
+  EXPECT_EQ(searchAddress58("", "", "K1/../x?a", "2011-01-20", s),
             "http://s58.test/huochepiao/K1%2F..%2Fx%3Fa/?StartTime=2011012000");
-  EXPECT_EQ(getURL_SP_58(bj, "", "", "2011-01-20", s), "http://search.test/");
-  EXPECT_EQ(getURL_SP_58("", "", "", "", s), "http://search.test/");
+  EXPECT_EQ(searchAddress58(bj, "", "", "2011-01-20", s), "http://search.test/");
+  EXPECT_EQ(searchAddress58("", "", "", "", s), "http://search.test/");
 }
 
 TEST(ResaleSourceAddresses, Sources2And3ByStationsOnly) {
   const Settings s = hosts();
   const std::string bj = utf8ToGbk("北京"), sh = utf8ToGbk("上海");
-  EXPECT_EQ(getURL_SP_huoche(bj, sh, "2011-01-20", s),
+  EXPECT_EQ(searchAddressHuoche(bj, sh, "2011-01-20", s),
             "http://huoche.test:81/piao/ticketsearch.php?r=sell&f=%B1%B1%BE%A9&t=%C9%CF%BA%A3");
-  EXPECT_EQ(getURL_SP_huochepiao(bj, sh, "", s),
+  EXPECT_EQ(searchAddressHuochepiao(bj, sh, "", s),
             "http://hcp.test/search.asp?chufa=%B1%B1%BE%A9&daoda=%C9%CF%BA%A3");
-  EXPECT_EQ(getURL_SP_huochepiao("a&daoda=b", "c", "", s),
+  EXPECT_EQ(searchAddressHuochepiao("a&daoda=b", "c", "", s),
             "http://hcp.test/search.asp?chufa=a%26daoda%3Db&daoda=c");
-  for (auto* build : {getURL_SP_huoche, getURL_SP_huochepiao}) {
+  for (auto* build : {searchAddressHuoche, searchAddressHuochepiao}) {
     EXPECT_EQ(build(bj, "", "", s), "http://search.test/");
     EXPECT_EQ(build("", "", "", s), "http://search.test/");  // a train alone does not search here
   }
@@ -161,7 +161,7 @@ TEST(ResaleSourcePages, AdmissionOnceForPastDaysDuplicatesAndMissingTrains) {
     // A later pass over the same page brings nothing new.
     EXPECT_EQ(read(collection, source, page).admitted, 0);
     QMutexLocker lock(&collection.listLock());
-    EXPECT_EQ(collection.spKnownList().size(), 2u);
+    EXPECT_EQ(collection.knownAddresses().size(), 2u);
   }
 }
 

@@ -32,10 +32,10 @@ std::vector<demo::ResalePost> twoPosts(const char* prefix) {
 // and every hand-over, all on the test's thread.
 class FakeView : public QObject, public ResaleReceiver, public ResaleControlHost {
  public:
-  ResaleQuery spQuery() const override { return query; }
-  bool isAutoSP() const override { return autoCollect; }
-  void spStateChanged(const ResaleControlState& state) override { states.push_back(state); }
-  void updateInfo_SP(const ResaleReport& report) override { reports.push_back(report); }
+  ResaleQuery currentQuery() const override { return query; }
+  bool keepCollecting() const override { return autoCollect; }
+  void controlStateChanged(const ResaleControlState& state) override { states.push_back(state); }
+  void receiveReport(const ResaleReport& report) override { reports.push_back(report); }
 
   int reportsFrom(ResaleBoard source) const {
     int n = 0;
@@ -108,23 +108,23 @@ class ResaleCollecting : public ::testing::Test {
 TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   view_.autoCollect = false;
   ResaleCollectionControl control(job_, view_, 100);
-  ASSERT_FALSE(control.btn_sp_startClick().has_value());
+  ASSERT_FALSE(control.clearAndStartOrStop().has_value());
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
 
   for (const ResaleReport& r : view_.reports) {
     EXPECT_FALSE(r.failed) << r.error;
     EXPECT_EQ(r.admitted, 2);
   }
-  const ResaleRedraw redraw = job_.collection->updateInfo_SP(utf8ToGbk("全部"), "");
+  const ResaleRedraw redraw = job_.collection->redraw(utf8ToGbk("全部"), "");
   EXPECT_EQ(redraw.rows.size(), 6u);
   EXPECT_TRUE(redraw.firstShown);
   // Started, then ended after its single pass; 终止搜票 stays enabled.
   ASSERT_EQ(view_.states.size(), 2u);
-  EXPECT_EQ(view_.states[0], spStarted({}, false));
+  EXPECT_EQ(view_.states[0], resaleStarted({}, false));
   EXPECT_EQ(view_.states[0].picture, 0);
   const ResaleControlState& idle = view_.states[1];
   EXPECT_EQ(idle.tag, 0);
-  EXPECT_STREQ(idle.caption, kSpCaptionStopped);
+  EXPECT_STREQ(idle.caption, kResaleCaptionStopped);
   EXPECT_FALSE(idle.timerOn);
   EXPECT_TRUE(idle.trayStopEnabled);
   EXPECT_TRUE(idle.inputsEnabled);
@@ -135,7 +135,7 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
 TEST_F(ResaleCollecting, AStalledBoardHoldsNeitherTheOthersNorItsOwnLaterPasses) {
   stalled_ = true;
   ResaleCollectionControl control(job_, view_, 20);
-  ASSERT_FALSE(control.startSP().has_value());
+  ASSERT_FALSE(control.startOrStop().has_value());
   // The other boards are read pass after pass while board 1 still waits.
   ASSERT_TRUE(waitUntil([&] {
     return view_.reportsFrom(ResaleBoard::Huoche) >= 3 && view_.reportsFrom(ResaleBoard::Huochepiao) >= 3;
@@ -146,7 +146,7 @@ TEST_F(ResaleCollecting, AStalledBoardHoldsNeitherTheOthersNorItsOwnLaterPasses)
 
   stalled_ = false;
   ASSERT_TRUE(waitUntil([&] { return view_.reportsFrom(ResaleBoard::S58) >= 1; }));
-  control.N5Click();
+  control.stopFromTray();
   EXPECT_FALSE(control.timer().isActive());
   ASSERT_TRUE(waitUntil([&] { return allIdle(); }));
   EXPECT_EQ(job_.collection->size(), 6u);
@@ -165,7 +165,7 @@ TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFla
 
   view_.autoCollect = false;
   ResaleCollectionControl control(job_, view_, 100);
-  control.startSP();
+  control.startOrStop();
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
   EXPECT_EQ(job_.collection->size(), 0u);
   for (const ResaleReport& r : view_.reports) {
@@ -181,7 +181,8 @@ TEST_F(ResaleCollecting, AWorkerWhoseViewIsGoneStillAdmitsAndClearsItsFlag) {
   auto* gone = new FakeView;
   job_.target = ResaleTarget::of(gone);
   job_.collection->busyFlag(ResaleBoard::Huochepiao) = true;
-  TMyThread_SP_huochepiao::launch(job_, getURL_SP_huochepiao("a", "b", "", job_.settings));
+  ResaleBoardWorker::launch(resaleSource(ResaleBoard::Huochepiao), job_,
+                            searchAddressHuochepiao("a", "b", "", job_.settings));
   delete gone;
   ASSERT_TRUE(waitUntil([&] { return allIdle(); }));
   EXPECT_EQ(job_.collection->size(), 2u);
@@ -192,7 +193,7 @@ TEST_F(ResaleCollecting, APassSkipsBoardsWhoseWorkerStillRuns) {
   ResaleCollectionControl control(job_, view_, 100);
   job_.collection->busyFlag(ResaleBoard::S58) = true;
   job_.collection->busyFlag(ResaleBoard::Huochepiao) = true;
-  control.Timer_SP_LoopTimer();
+  control.runPass();
   EXPECT_EQ(control.workersStarted(), 1);
   EXPECT_EQ(control.timer().interval(), 100);
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 1; }));
@@ -205,34 +206,34 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   ResaleCollectionControl control(job_, view_, 60000);
 
   // The button again while collecting: idle, fields enabled, 终止搜票 off.
-  ASSERT_FALSE(control.startSP().has_value());
+  ASSERT_FALSE(control.startOrStop().has_value());
   const ResaleControlState collecting = control.state();
   EXPECT_EQ(collecting.tag, 1);
-  EXPECT_STREQ(collecting.caption, kSpCaptionCollecting);
+  EXPECT_STREQ(collecting.caption, kResaleCaptionCollecting);
   EXPECT_EQ(collecting.picture, 1);
   EXPECT_TRUE(collecting.trayStopEnabled);
   EXPECT_FALSE(collecting.inputsEnabled);
   EXPECT_TRUE(control.timer().isActive());
-  EXPECT_EQ(control.timer().interval(), kSpFirstTickMs);
-  control.startSP();
-  EXPECT_EQ(control.state(), spStopped(collecting));
-  EXPECT_STREQ(control.state().caption, kSpCaptionStopped);
+  EXPECT_EQ(control.timer().interval(), kResaleFirstTickMs);
+  control.startOrStop();
+  EXPECT_EQ(control.state(), resaleStopped(collecting));
+  EXPECT_STREQ(control.state().caption, kResaleCaptionStopped);
   EXPECT_FALSE(control.timer().isActive());
 
   // The tray: no more passes, but the button and the fields stay as they were.
-  control.startSP();
-  control.N5Click();
+  control.startOrStop();
+  control.stopFromTray();
   const ResaleControlState tray = control.state();
   EXPECT_EQ(tray.tag, 0);
   EXPECT_EQ(tray.picture, 2);
-  EXPECT_STREQ(tray.caption, kSpCaptionCollecting);
+  EXPECT_STREQ(tray.caption, kResaleCaptionCollecting);
   EXPECT_FALSE(tray.inputsEnabled);
   EXPECT_FALSE(tray.trayStopEnabled);
   EXPECT_FALSE(control.timer().isActive());
   // The next press starts again.
-  control.btn_sp_startClick();
-  EXPECT_EQ(control.state(), spStarted(tray, true));
-  control.startSP();
+  control.clearAndStartOrStop();
+  EXPECT_EQ(control.state(), resaleStarted(tray, true));
+  control.startOrStop();
   EXPECT_EQ(control.workersStarted(), 0);  // no tick came between
 }
 
@@ -252,14 +253,14 @@ TEST_F(ResaleCollecting, StartChecks) {
       {{"a", "b", "", "2011-01-06"}, std::nullopt, false, ""},
   };
   for (const auto& c : cases) {
-    const std::optional<ResaleInputHint> hint = checkSpInput(c.query, job_.clock);
+    const std::optional<ResaleInputHint> hint = checkResaleQuery(c.query, job_.clock);
     ASSERT_EQ(hint.has_value(), c.field.has_value()) << gbkToUtf8(c.query.startStation) << c.query.date;
     if (!hint) continue;
     EXPECT_EQ(hint->field, *c.field);
     EXPECT_EQ(hint->focusOnly, c.focusOnly);
     EXPECT_EQ(gbkToUtf8(hint->text), c.text);
   }
-  EXPECT_THROW(checkSpInput({"a", "b", "", "2011-1-6"}, job_.clock), ResaleDateError);
+  EXPECT_THROW(checkResaleQuery({"a", "b", "", "2011-1-6"}, job_.clock), ResaleDateError);
 
   // A refused start by the button has emptied the lists all the same.
   {
@@ -271,9 +272,9 @@ TEST_F(ResaleCollecting, StartChecks) {
     job_.collection->admit(r, job_.clock);
   }
   view_.query = {"", "", "", ""};
-  EXPECT_TRUE(control.btn_sp_startClick().has_value());
+  EXPECT_TRUE(control.clearAndStartOrStop().has_value());
   EXPECT_EQ(job_.collection->size(), 0u);
-  EXPECT_FALSE(job_.collection->isOldInfo("http://a/1"));
+  EXPECT_FALSE(job_.collection->isKnownAddress("http://a/1"));
   EXPECT_EQ(control.state(), ResaleControlState{});
   EXPECT_TRUE(view_.states.empty());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The resale view (搜票): the search panel, the warning line, the listing
 // grid with its popup menu, and the collection it drives. The widget itself
-// is LayoutCenter_SP; each component's objectName is its name, the
-// collection's timer is Timer_SP_Loop. Workers hand their pages over here;
+// is resaleView; each component's objectName is its name, the collection's
+// timer is resalePassTimer. Workers hand their pages over here;
 // each grid row is tied to its record by the record's key, never by its
 // serial number.
 
@@ -50,11 +50,13 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // The window is closing: no collection pass may start any more.
   void windowClosing();
 
-  void startSP();
-  void btn_sp_startClick();
-  void N5Click();  // 终止搜票, the shell's tray item
+  // The checks, then a start or a stop; a refusal is shown beside its field.
+  void startOrStop();
+  // The start button: both lists emptied first.
+  void clearAndStartOrStop();
+  void stopFromTray();  // 终止搜票, the shell's tray item
   // A worker's last word: the grid is drawn again.
-  void updateInfo_SP(const ResaleReport& report) override;
+  void receiveReport(const ResaleReport& report) override;
 
  signals:
   // Whether the tray item 终止搜票 may be used.
@@ -65,24 +67,21 @@ class ResaleView : public QWidget, public ResaleReceiver {
  private:
   class Host;
 
-  void buildSpView();
-  void connectSpView();
+  void buildComponents();
+  void connectComponents();
 
-  void updateInfo_SP();
+  void redrawGrid();
   // Hands the posts a redraw showed for the first time to the alert command.
   void alertNewPosts(const ResaleRedraw& redraw);
-  void spStateChanged(const ResaleControlState& state);
-  void openURL();
-  void N1Click();
-  void N2Click();
-  void N4Click();
-  void StringGrid_SP_infoDblClick();
-  void sp_seatTypeChange();
-  void text_train_spKeyUp(int key);
-  void Text_sp_StartStationKeyUp(int key);
-  void Text_sp_ArriveStationKeyUp(int key);
-  void Text_sp_ArriveStationKillFocus();
-  void Text_sp_StartTimeKillFocus();
+  void showControlState(const ResaleControlState& state);
+  // 查看详细 and a double click: the selected row's post.
+  void openSelectedPost();
+  void showTrainTimetable();  // 列车信息
+  void removeOpenedPosts();   // 删除旧信息
+  void trainBoxKeyUp(int key);
+  void fromBoxKeyUp(int key);
+  void toBoxKeyUp(int key);
+  void hideHint();  // the callout beside a field, once the field is left
 
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
@@ -91,22 +90,22 @@ class ResaleView : public QWidget, public ResaleReceiver {
   std::vector<std::uint64_t> rowKeys_;  // the record shown in each grid row
   UrlOpener openUrl_;
 
-  Expander* Expander1 = nullptr;
-  TextBox* Text_sp_StartStation = nullptr;
-  TextBox* Text_sp_ArriveStation = nullptr;
-  TextBox* text_train_sp = nullptr;
-  ComboBox* sp_seatType = nullptr;
-  CalendarBox* Text_sp_StartTime = nullptr;
-  CheckBox* isAutoSP = nullptr;
-  CheckBox* isAlert = nullptr;
-  PictureButton* btn_sp_start = nullptr;  // Tag 0 idle, 1 collecting
-  TextLabel* Text4 = nullptr;
-  StringGrid* StringGrid_SP_info = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction* N1 = nullptr;  // 查看详细
-  QAction* N2 = nullptr;  // 列车信息
-  QAction* N3 = nullptr;  // separator
-  QAction* N4 = nullptr;  // 删除旧信息
+  Expander* resaleSearchPanel = nullptr;
+  TextBox* resaleFromBox = nullptr;
+  TextBox* resaleToBox = nullptr;
+  TextBox* resaleTrainBox = nullptr;
+  ComboBox* resaleSeatBox = nullptr;
+  CalendarBox* resaleDateBox = nullptr;
+  CheckBox* autoCollectBox = nullptr;
+  CheckBox* alertNewPostsBox = nullptr;
+  PictureButton* collectButton = nullptr;  // Tag 0 idle, 1 collecting
+  TextLabel* fraudWarning = nullptr;
+  StringGrid* postGrid = nullptr;
+  QMenu* postMenu = nullptr;
+  QAction* openPostAction = nullptr;        // 查看详细
+  QAction* trainTimetableAction = nullptr;  // 列车信息
+  QAction* postMenuSeparator = nullptr;
+  QAction* removeOpenedAction = nullptr;  // 删除旧信息
 };
 
 }  // namespace corvaly

@@ -38,68 +38,69 @@ W* field(QWidget* panel, const char* name, const char* utf8Label, int x, int y) 
 
 }  // namespace
 
-void ResaleView::buildSpView() {
-  Expander1 = new Expander(utf8ToGbk("搜索条件"), this);
-  Expander1->setObjectName(QStringLiteral("Expander1"));
-  QWidget* panel = Expander1->content();
+void ResaleView::buildComponents() {
+  resaleSearchPanel = new Expander(utf8ToGbk("搜索条件"), this);
+  resaleSearchPanel->setObjectName(QStringLiteral("resaleSearchPanel"));
+  QWidget* panel = resaleSearchPanel->content();
   panel->setFixedHeight(66);
 
-  Text_sp_StartStation = field<TextBox>(panel, "Text_sp_StartStation", "出发站", 10, kRow1);
-  Text_sp_ArriveStation = field<TextBox>(panel, "Text_sp_ArriveStation", "目的站", 170, kRow1);
-  text_train_sp = field<TextBox>(panel, "text_train_sp", "车   次", 330, kRow1);
-  sp_seatType = field<ComboBox>(panel, "sp_seatType", "席   别", 10, kRow2);
-  sp_seatType->setItems({utf8ToGbk("全部"), utf8ToGbk("软卧"), utf8ToGbk("硬卧"), utf8ToGbk("软座/一等座"),
-                         utf8ToGbk("硬座/二等座"), utf8ToGbk("站票")});
-  Text_sp_StartTime = field<CalendarBox>(panel, "Text_sp_StartTime", "发车日", 170, kRow2);
-  isAutoSP = addCheckedBox(panel, "isAutoSP", "自动搜集转让车票", QRect(500, kRow1, 140, 22));
-  isAlert = addCheckedBox(panel, "isAlert", "如有新票,自动弹出", QRect(500, kRow2, 140, 22));
+  resaleFromBox = field<TextBox>(panel, "resaleFromBox", "出发站", 10, kRow1);
+  resaleToBox = field<TextBox>(panel, "resaleToBox", "目的站", 170, kRow1);
+  resaleTrainBox = field<TextBox>(panel, "resaleTrainBox", "车   次", 330, kRow1);
+  resaleSeatBox = field<ComboBox>(panel, "resaleSeatBox", "席   别", 10, kRow2);
+  resaleSeatBox->setItems({utf8ToGbk("全部"), utf8ToGbk("软卧"), utf8ToGbk("硬卧"), utf8ToGbk("软座/一等座"),
+                           utf8ToGbk("硬座/二等座"), utf8ToGbk("站票")});
+  resaleDateBox = field<CalendarBox>(panel, "resaleDateBox", "发车日", 170, kRow2);
+  autoCollectBox = addCheckedBox(panel, "autoCollectBox", "自动搜集转让车票", QRect(500, kRow1, 140, 22));
+  alertNewPostsBox =
+      addCheckedBox(panel, "alertNewPostsBox", "如有新票,自动弹出", QRect(500, kRow2, 140, 22));
 
-  btn_sp_start = new PictureButton(panel);
-  btn_sp_start->setObjectName(QStringLiteral("btn_sp_start"));
-  btn_sp_start->setCaption(utf8ToGbk("开始搜集"));
-  btn_sp_start->setIconSize(QSize(36, 36));
-  btn_sp_start->setGeometry(655, kRow1, 125, 52);
-  btn_sp_start->setFont(uiFont(14, true));
-  setTag(btn_sp_start, 0);
+  collectButton = new PictureButton(panel);
+  collectButton->setObjectName(QStringLiteral("collectButton"));
+  collectButton->setCaption(utf8ToGbk("开始搜集"));
+  collectButton->setIconSize(QSize(36, 36));
+  collectButton->setGeometry(655, kRow1, 125, 52);
+  collectButton->setFont(uiFont(14, true));
+  setTag(collectButton, 0);
 
-  Text4 = new TextLabel(this);
-  Text4->setObjectName(QStringLiteral("Text4"));
-  Text4->setText(
+  fraudWarning = new TextLabel(this);
+  fraudWarning->setObjectName(QStringLiteral("fraudWarning"));
+  fraudWarning->setText(
       utf8ToGbk("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
                 "在此郑重提醒您，购买转让票时务必谨慎!"));
-  Text4->setFont(fixedFont(12));
-  Text4->setWordWrap(true);
-  QPalette grey = Text4->palette();
+  fraudWarning->setFont(fixedFont(12));
+  fraudWarning->setWordWrap(true);
+  QPalette grey = fraudWarning->palette();
   grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-  Text4->setPalette(grey);
+  fraudWarning->setPalette(grey);
 
-  StringGrid_SP_info = new StringGrid(this);
-  StringGrid_SP_info->setObjectName(QStringLiteral("StringGrid_SP_info"));
-  StringGrid_SP_info->setAccessibleName(QStringLiteral("转让信息"));
+  postGrid = new StringGrid(this);
+  postGrid->setObjectName(QStringLiteral("postGrid"));
+  postGrid->setAccessibleName(QStringLiteral("转让信息"));
   std::vector<GridColumn> columns;
-  for (const ResaleColumnInfo& column : kSpColumns)
+  for (const ResaleColumnInfo& column : kResaleColumns)
     columns.push_back({utf8ToGbk(column.header), column.width});
-  StringGrid_SP_info->setColumns(columns);
-  StringGrid_SP_info->setRowHeight(kRowHeight);
-  StringGrid_SP_info->setRowCount(kGridRows);
+  postGrid->setColumns(columns);
+  postGrid->setRowHeight(kRowHeight);
+  postGrid->setRowCount(kGridRows);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  N1 = addMenuItem(PopupMenu1, "N1", "查看详细");
-  N2 = addMenuItem(PopupMenu1, "N2", "列车信息");
-  N3 = PopupMenu1->addSeparator();
-  N3->setObjectName(QStringLiteral("N3"));
-  N4 = addMenuItem(PopupMenu1, "N4", "删除旧信息");
-  StringGrid_SP_info->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(StringGrid_SP_info, &QWidget::customContextMenuRequested, this,
-          [this](QPoint at) { PopupMenu1->popup(StringGrid_SP_info->viewport()->mapToGlobal(at)); });
+  postMenu = new QMenu(this);
+  postMenu->setObjectName(QStringLiteral("postMenu"));
+  openPostAction = addMenuItem(postMenu, "openPostAction", "查看详细");
+  trainTimetableAction = addMenuItem(postMenu, "trainTimetableAction", "列车信息");
+  postMenuSeparator = postMenu->addSeparator();
+  postMenuSeparator->setObjectName(QStringLiteral("postMenuSeparator"));
+  removeOpenedAction = addMenuItem(postMenu, "removeOpenedAction", "删除旧信息");
+  postGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(postGrid, &QWidget::customContextMenuRequested, this,
+          [this](QPoint at) { postMenu->popup(postGrid->viewport()->mapToGlobal(at)); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 2, 5, 5);
   layout->setSpacing(4);
-  layout->addWidget(Expander1);
-  layout->addWidget(Text4);
-  layout->addWidget(StringGrid_SP_info, 1);
+  layout->addWidget(resaleSearchPanel);
+  layout->addWidget(fraudWarning);
+  layout->addWidget(postGrid, 1);
 }
 
 }  // namespace corvaly

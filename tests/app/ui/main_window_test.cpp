@@ -123,19 +123,19 @@ class MainWindowTest : public QObject {
 
   void resaleViewAtStart() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    QVERIFY(child<CheckBox>(form, "isAutoSP")->isChecked());
-    QVERIFY(child<CheckBox>(form, "isAlert")->isChecked());
-    QCOMPARE(child<CheckBox>(form, "isAlert")->text(), QStringLiteral("如有新票,自动弹出"));
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->count(), 6);
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->itemIndex(), 0);
-    QCOMPARE(child<ComboBox>(form, "sp_seatType")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
-    QCOMPARE(child<PictureButton>(form, "btn_sp_start")->caption(), utf8ToGbk("开始搜集"));
-    QCOMPARE(tagOf(child<PictureButton>(form, "btn_sp_start")), 0);
-    QVERIFY(!child<PictureButton>(form, "btn_sp_start")->icon().isNull());
-    QCOMPARE(child<TextLabel>(form, "Text4")->text(),
+    QVERIFY(child<CheckBox>(form, "autoCollectBox")->isChecked());
+    QVERIFY(child<CheckBox>(form, "alertNewPostsBox")->isChecked());
+    QCOMPARE(child<CheckBox>(form, "alertNewPostsBox")->text(), QStringLiteral("如有新票,自动弹出"));
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->count(), 6);
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->itemIndex(), 0);
+    QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
+    QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜集"));
+    QCOMPARE(tagOf(child<PictureButton>(form, "collectButton")), 0);
+    QVERIFY(!child<PictureButton>(form, "collectButton")->icon().isNull());
+    QCOMPARE(child<TextLabel>(form, "fraudWarning")->text(),
              QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
                             "在此郑重提醒您，购买转让票时务必谨慎!"));
-    StringGrid& grid = *child<StringGrid>(form, "StringGrid_SP_info");
+    StringGrid& grid = *child<StringGrid>(form, "postGrid");
     QCOMPARE(grid.rowCount(), 50);
     QCOMPARE(grid.columnCount(), 8);
     QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
@@ -147,8 +147,8 @@ class MainWindowTest : public QObject {
   void dateBoxes() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
-    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->text(), std::string());
-    QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->date(), QDate(2011, 1, 6));
+    QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->text(), std::string());
+    QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->date(), QDate(2011, 1, 6));
     QCOMPARE(child<RemainingView>(form, "remainingView")->ypQuery().ypPageCount.load(), 0);
   }
 
@@ -223,13 +223,13 @@ class MainWindowTest : public QObject {
   void tickClearsResaleFlagWithoutBalloonWhenAlertOff() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QSignalSpy balloons(&form, &MainWindow::balloonShown);
-    child<CheckBox>(form, "isAlert")->setChecked(false);
+    child<CheckBox>(form, "alertNewPostsBox")->setChecked(false);
     form.sharedState()->newResaleFound = 1;
     form.housekeepingTick();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
     QCOMPARE(balloons.count(), 0);
 
-    child<CheckBox>(form, "isAlert")->setChecked(true);
+    child<CheckBox>(form, "alertNewPostsBox")->setChecked(true);
     form.sharedState()->newResaleFound = 1;
     form.housekeepingTick();
     QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
@@ -321,12 +321,12 @@ class MainWindowTest : public QObject {
     // The resale view's fields: same rule, also inside the search panel.
     form->showResaleView();
     form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad,
-                      child<TextBox>(*form, "Text_sp_ArriveStation"));
-    QWidget* arrive = child<TextBox>(*form, "Text_sp_ArriveStation");
+                      child<TextBox>(*form, "resaleToBox"));
+    QWidget* arrive = child<TextBox>(*form, "resaleToBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
              atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
     QTRY_VERIFY(arrive->hasFocus());
-    child<TextBox>(*form, "Text_sp_StartStation")->setFocus();
+    child<TextBox>(*form, "resaleFromBox")->setFocus();
     QTRY_VERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
   }
 
@@ -357,9 +357,9 @@ class MainWindowTest : public QObject {
   void closingStopsTheResaleTimer() {
     auto form = shownForm();
     QSignalSpy closed(form.get(), &MainWindow::closed);
-    child<QTimer>(*form, "Timer_SP_Loop")->start();
+    child<QTimer>(*form, "resalePassTimer")->start();
     QTest::mouseClick(child<CloseButton>(*form, "closeButton"), Qt::LeftButton);
-    QVERIFY(!child<QTimer>(*form, "Timer_SP_Loop")->isActive());
+    QVERIFY(!child<QTimer>(*form, "resalePassTimer")->isActive());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!form->isVisible());
 
@@ -375,10 +375,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "Text_yp_StartStation"))
                  ->text(QAccessible::Name),
              QStringLiteral("发站"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "text_train_sp"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "resaleTrainBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("车次"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<CalendarBox>(*form, "Text_sp_StartTime"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<CalendarBox>(*form, "resaleDateBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("发车日"));
     QList<QWidget*> inputs;

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
 #include "timetable/ui/timetable_window.h"
@@ -124,20 +126,20 @@ struct Window {
   }
 
   TextBox* box(const char* name) const { return child<TextBox>(form, name); }
-  StringGrid& grid() const { return *child<StringGrid>(form, "StringGrid_SP_info"); }
-  PictureButton& button() const { return *child<PictureButton>(form, "btn_sp_start"); }
-  const QTimer& timer() const { return *child<QTimer>(form, "Timer_SP_Loop"); }
+  StringGrid& grid() const { return *child<StringGrid>(form, "postGrid"); }
+  PictureButton& button() const { return *child<PictureButton>(form, "collectButton"); }
+  const QTimer& timer() const { return *child<QTimer>(form, "resalePassTimer"); }
   QAction& item(const char* name) const { return *child<QAction>(form, name); }
 
   void enterRoute(const char* from, const char* to, const char* date = "") {
-    box("Text_sp_StartStation")->setText(utf8ToGbk(from));
-    box("Text_sp_ArriveStation")->setText(utf8ToGbk(to));
-    child<CalendarBox>(form, "Text_sp_StartTime")->setText(utf8ToGbk(date));
+    box("resaleFromBox")->setText(utf8ToGbk(from));
+    box("resaleToBox")->setText(utf8ToGbk(to));
+    child<CalendarBox>(form, "resaleDateBox")->setText(utf8ToGbk(date));
   }
-  void setAutoCollect(bool on) { child<CheckBox>(form, "isAutoSP")->setChecked(on); }
+  void setAutoCollect(bool on) { child<CheckBox>(form, "autoCollectBox")->setChecked(on); }
   void clickStart() { QTest::mouseClick(&button(), Qt::LeftButton); }
   void chooseSeat(const char* utf8) {
-    ComboBox& seats = *child<ComboBox>(form, "sp_seatType");
+    ComboBox& seats = *child<ComboBox>(form, "resaleSeatBox");
     seats.setCurrentIndex(seats.findText(QString::fromUtf8(utf8)));
   }
 
@@ -165,8 +167,8 @@ struct Window {
   }
 
   bool inputsEnabled() const {
-    const bool start = box("Text_sp_StartStation")->isEnabled();
-    if (box("Text_sp_ArriveStation")->isEnabled() != start || box("text_train_sp")->isEnabled() != start)
+    const bool start = box("resaleFromBox")->isEnabled();
+    if (box("resaleToBox")->isEnabled() != start || box("resaleTrainBox")->isEnabled() != start)
       qFatal("the three route fields disagree");
     return start;
   }
@@ -185,7 +187,7 @@ void collectOnce(Window& w, StartBy by = StartBy::Button) {
   if (by == StartBy::Button)
     w.clickStart();
   else
-    QTest::keyClick(w.box("text_train_sp"), Qt::Key_Return);
+    QTest::keyClick(w.box("resaleTrainBox"), Qt::Key_Return);
   QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
 }
 
@@ -202,6 +204,21 @@ struct Shown {
 Shown shown(const Window& w) {
   return {toQString(w.button().caption()),        tagOf(&w.button()), w.picture(), w.timer().isActive(),
           w.item("stopResaleAction").isEnabled(), w.inputsEnabled()};
+}
+
+// The first component of a group not shown whole inside the window, or the
+// first two that overlap, by name; empty when all stand well.
+QString misplaced(const std::vector<const QWidget*>& group) {
+  const auto nameOf = [](const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label && label->buddy() ? label->buddy()->objectName() + "'s label" : widget->objectName();
+  };
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    if (!test::insideWindow(*group[i])) return nameOf(group[i]);
+    for (std::size_t j = i + 1; j < group.size(); ++j)
+      if (test::overlaps(*group[i], *group[j])) return nameOf(group[i]) + " / " + nameOf(group[j]);
+  }
+  return {};
 }
 
 const Shown kIdle{QStringLiteral("开始搜集"), 0, kPictureArrow, false, false, true};
@@ -241,25 +258,25 @@ class ResaleViewTest : public QObject {
                                    << ""
                                    << ""
                                    << ""
-                                   << "Text_sp_StartStation"
+                                   << "resaleFromBox"
                                    << "" << -1;
     QTest::newRow("departure alone") << "北京"
                                      << ""
                                      << ""
                                      << ""
-                                     << "Text_sp_ArriveStation"
+                                     << "resaleToBox"
                                      << "请输入到达站，或者车次！" << int(kPictureSad);
     QTest::newRow("yesterday") << "北京"
                                << "上海"
                                << ""
                                << "2011-01-05"
-                               << "Text_sp_StartTime"
+                               << "resaleDateBox"
                                << "发车日期已过，莫非您想回到过去？" << int(kPicturePuzzled);
     QTest::newRow("a date the box cannot read") << "北京"
                                                 << "上海"
                                                 << ""
                                                 << "2011-02-30"
-                                                << "Text_sp_StartTime"
+                                                << "resaleDateBox"
                                                 << "日期无效，请按 yyyy-mm-dd 填写！" << int(kPicturePuzzled);
     QTest::newRow("today") << "北京"
                            << "上海"
@@ -286,7 +303,7 @@ class ResaleViewTest : public QObject {
     Boards boards;
     Window w(boards);
     w.enterRoute(from.toUtf8().constData(), to.toUtf8().constData(), date.toUtf8().constData());
-    w.box("text_train_sp")->setText(fromQString(train));
+    w.box("resaleTrainBox")->setText(fromQString(train));
     w.clickStart();
 
     const Callout& tooltip = *child<Callout>(w.form, "fieldHint");
@@ -300,11 +317,57 @@ class ResaleViewTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(tooltip.isVisible(), !hint.isEmpty());
     if (hint.isEmpty()) return;
-    QCOMPARE(tooltip.pos(), box->mapTo(&w.form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
-    QCOMPARE(child<TextLabel>(w.form, "fieldHintText")->text(), hint);
+    // The callout stands whole above the box it speaks of, its text uncut.
+    QVERIFY(test::insideWindow(tooltip));
+    const QRect callout = test::rectInWindow(tooltip), field = test::rectInWindow(*box);
+    QVERIFY(callout.bottom() < field.top());
+    QVERIFY(callout.left() <= field.right() && callout.right() >= field.left());
+    const TextLabel& text = *child<TextLabel>(w.form, "fieldHintText");
+    QCOMPARE(text.text(), hint);
+    QVERIFY(test::textFits(text, hint, true));
     const ImageBox& image = *child<ImageBox>(w.form, "fieldHintPicture");
     QCOMPARE(image.pixmap().toImage(),
              w.form.pictures().picture(picture, image.size(), image.devicePixelRatioF()).toImage());
+  }
+
+  // Every component of the view shows whole, clear of its neighbours, with
+  // its caption uncut, also while collecting.
+  void componentsShowWholeAndApart() {
+    Boards boards;
+    Window w(boards);
+    const auto labelOf = [](const QWidget* input) -> const QLabel* {
+      for (const QLabel* label : input->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == input) return label;
+      return nullptr;
+    };
+    std::vector<const QWidget*> panel;
+    for (const char* name :
+         {"resaleFromBox", "resaleToBox", "resaleTrainBox", "resaleSeatBox", "resaleDateBox"}) {
+      const QWidget* input = child<QWidget>(w.form, name);
+      const QLabel* label = labelOf(input);
+      QVERIFY2(label, name);
+      QVERIFY2(test::textFits(*label, label->text()), name);
+      panel.insert(panel.end(), {input, label});
+    }
+    for (const char* name : {"autoCollectBox", "alertNewPostsBox"}) {
+      const CheckBox* box = child<CheckBox>(w.form, name);
+      QVERIFY2(box->sizeHint().width() <= box->width(), name);  // box and caption
+      panel.push_back(box);
+    }
+    panel.push_back(&w.button());
+    const std::vector<const QWidget*> stacked = {child<QWidget>(w.form, "resaleSearchPanel"),
+                                                 child<QWidget>(w.form, "fraudWarning"), &w.grid()};
+    QCOMPARE(misplaced(panel), QString());
+    QCOMPARE(misplaced(stacked), QString());
+    const TextLabel& warning = *child<TextLabel>(w.form, "fraudWarning");
+    QVERIFY(test::textFits(warning, warning.text(), true));
+
+    QVERIFY(w.button().sizeHint().width() <= w.button().width());
+    w.enterRoute("北京", "上海");
+    w.clickStart();
+    QCOMPARE(w.button().caption(), utf8ToGbk("正在搜索"));
+    QVERIFY(w.button().sizeHint().width() <= w.button().width());
+    QVERIFY(w.button().sizeHint().height() <= w.button().height());
   }
 
   // Collecting, stopped from the tray, started again and stopped with the
@@ -333,7 +396,7 @@ class ResaleViewTest : public QObject {
     QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true}));
     QCOMPARE(w.grid().rowCount(), 4);
     w.select(w.rowOf("G1"));
-    w.item("N1").trigger();
+    w.item("openPostAction").trigger();
     QVERIFY(w.opened.empty());
     QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
   }
@@ -367,7 +430,7 @@ class ResaleViewTest : public QObject {
     collectOnce(w);
 
     w.select(w.rowOf("T4"));
-    w.item("N1").trigger();
+    w.item("openPostAction").trigger();
     QCOMPARE(w.opened.size(), size_t{1});
     QCOMPARE(w.opened.back(), QUrl(QStringLiteral("http://huoche.test/piao/sell/b2.html")));
     QCOMPARE(w.markOf("T4"), QString());
@@ -381,11 +444,11 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.markOf("Z5"), QString());
 
     w.select(w.rowOf("K2"));
-    w.item("N1").trigger();
+    w.item("openPostAction").trigger();
     QCOMPARE(w.opened.size(), size_t{2});  // file:// stays away from the desktop
     QCOMPARE(w.markOf("K2"), QString());
 
-    w.item("N4").trigger();
+    w.item("removeOpenedAction").trigger();
     QStringList left = w.trains();
     left.sort();
     QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
@@ -397,7 +460,7 @@ class ResaleViewTest : public QObject {
     } rows[] = {{"G6", "/zr/c2.html"}, {"D3", "/piao/sell/b1.html"}};
     for (const auto& row : rows) {
       w.select(w.rowOf(row.train));
-      w.item("N1").trigger();
+      w.item("openPostAction").trigger();
       QCOMPARE(w.opened.back().path(), QLatin1String(row.path));
     }
 
@@ -436,12 +499,12 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.trains(), QStringList{"Z5"});
     QCOMPARE(found.load(), 0);
 
-    child<CalendarBox>(w.form, "Text_sp_StartTime")->setText("2011-01-21");
+    child<CalendarBox>(w.form, "resaleDateBox")->setText("2011-01-21");
     w.chooseSeat("全部");
     QCOMPARE(w.trains(), QStringList{"G6"});
-    child<CalendarBox>(w.form, "Text_sp_StartTime")->setText("");
+    child<CalendarBox>(w.form, "resaleDateBox")->setText("");
     w.select(w.rowOf("G6"));
-    w.item("N1").trigger();
+    w.item("openPostAction").trigger();
     QCOMPARE(w.trains().size(), 6);
     QCOMPARE(found.load(), 0);
 
@@ -528,12 +591,12 @@ class ResaleViewTest : public QObject {
       });
     };
     closeWhenOpen();
-    w.item("N2").trigger();
+    w.item("trainTimetableAction").trigger();
     QVERIFY(!opened);
 
     w.select(w.rowOf("K2"));
     closeWhenOpen();
-    w.item("N2").trigger();
+    w.item("trainTimetableAction").trigger();
     QVERIFY(opened);
     QCOMPARE(tab, 1);
     QCOMPARE(train, std::string("K2"));

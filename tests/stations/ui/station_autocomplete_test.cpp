@@ -131,15 +131,15 @@ class StationAutoCompleteTest : public QObject {
   void enterTakesTheFirstNameThenMovesOn() {
     Window w;
     w.showResaleView();
-    TextBox* spArrival = w.box("Text_sp_ArriveStation");
+    TextBox* spArrival = w.box("resaleToBox");
 
     const struct {
       const char* box;
       bool resale;
       const char* focusAfter;
     } cases[] = {{"Text_yp_StartStation", false, "Text_yp_ArriveStation"},
-                 {"Text_sp_StartStation", true, "Text_sp_ArriveStation"},
-                 {"Text_sp_ArriveStation", true, nullptr}};
+                 {"resaleFromBox", true, "resaleToBox"},
+                 {"resaleToBox", true, nullptr}};
     for (const auto& c : cases) {
       if (c.resale)
         w.showResaleView();
@@ -183,7 +183,7 @@ class StationAutoCompleteTest : public QObject {
   // A digit, a name already taken, or an emptied box only hide the list.
   void textNotStartingWithALetterHidesTheList() {
     Window w;
-    TextBox* box = w.box("Text_sp_StartStation");
+    TextBox* box = w.box("resaleFromBox");
     w.showResaleView();
     const struct {
       const char* before;
@@ -279,7 +279,7 @@ class StationAutoCompleteTest : public QObject {
   void pressElsewhereHidesTheList() {
     Window w;
     w.showResaleView();
-    TextBox* spStart = w.box("Text_sp_StartStation");
+    TextBox* spStart = w.box("resaleFromBox");
     w.type(spStart, "", QStringLiteral("bj"));
     QTest::mousePress(spStart, Qt::LeftButton);
     QTest::mouseRelease(spStart, Qt::LeftButton);
@@ -291,7 +291,7 @@ class StationAutoCompleteTest : public QObject {
     QVERIFY(!w.list->isVisible());
 
     w.type(spStart, "", QStringLiteral("bj"));
-    auto* autoSp = w.form.findChild<CheckBox*>(QStringLiteral("isAutoSP"));
+    auto* autoSp = w.form.findChild<CheckBox*>(QStringLiteral("autoCollectBox"));
     const bool wasChecked = autoSp->isChecked();
     QTest::mouseClick(autoSp, Qt::LeftButton, {}, QPoint(8, autoSp->height() / 2));
     QVERIFY(!w.list->isVisible());
