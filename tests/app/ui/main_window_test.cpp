@@ -76,21 +76,21 @@ class FormMainTest : public QObject {
                              "BitmapButton5",
                              "BitmapButton4",
                              "BitmapButton6",
-                             "LayoutCenter_YP",
+                             "remainingView",
                              "LayoutCenter_SP",
                              "RectangleMSG",
                              "TextMSG",
                              "AniIndicator_yp",
                              "SizeGrip1",
                              "Text1",
-                             "Text_yp_StartStation",
-                             "Text_yp_ArriveStation",
-                             "Text_yp_StartTime",
-                             "Text_yp_Train",
-                             "CheckBox_yp_all",
-                             "CheckBox_yp_lk",
-                             "btn_yp_start",
-                             "StringGrid_yp_info",
+                             "startStationBox",
+                             "arrivalStationBox",
+                             "dateBox",
+                             "trainBox",
+                             "allClassesBox",
+                             "temporaryBox",
+                             "queryButton",
+                             "resultGrid",
                              "Expander1",
                              "Text_sp_StartStation",
                              "Text_sp_ArriveStation",
@@ -106,8 +106,8 @@ class FormMainTest : public QObject {
                              "tooltip",
                              "Image_tooltip",
                              "tooltip_text",
-                             "tooltiptemp",
-                             "Text2"})
+                             "pinyinHint",
+                             "pinyinHintText"})
       QVERIFY2(form.findChild<QWidget*>(QLatin1String(name)), name);
     for (const char* name : {"N1", "N2", "N3", "N4", "N5", "N7", "N9", "N10", "N11"})
       QVERIFY2(form.findChild<QAction*>(QLatin1String(name)), name);
@@ -124,10 +124,10 @@ class FormMainTest : public QObject {
     QVERIFY(child<QWidget>(form, "RectangleMSG")->testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(child<Callout>(form, "tooltip")->size(), QSize(220, 70));
     QCOMPARE(child<ImageBox>(form, "Image_tooltip")->size(), QSize(60, 60));
-    QCOMPARE(child<Callout>(form, "tooltiptemp")->size(), QSize(162, 66));
+    QCOMPARE(child<Callout>(form, "pinyinHint")->size(), QSize(162, 66));
     QCOMPARE(child<StringListBox>(form, "autoBox")->height(), 260);
     for (QWidget* hidden : {static_cast<QWidget*>(child<Callout>(form, "tooltip")),
-                            static_cast<QWidget*>(child<Callout>(form, "tooltiptemp")),
+                            static_cast<QWidget*>(child<Callout>(form, "pinyinHint")),
                             static_cast<QWidget*>(child<StringListBox>(form, "autoBox"))})
       QVERIFY(!hidden->isVisibleTo(&form));
 
@@ -147,18 +147,18 @@ class FormMainTest : public QObject {
 
   void remainingViewAtStart() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    for (CheckBox* box : {child<CheckBox>(form, "CheckBox_yp_all"), child<CheckBox>(form, "CheckBox_yp_cj"),
-                          child<CheckBox>(form, "CheckBox_yp_dc"), child<CheckBox>(form, "CheckBox_yp_zd"),
-                          child<CheckBox>(form, "CheckBox_yp_tk"), child<CheckBox>(form, "CheckBox_yp_ks"),
-                          child<CheckBox>(form, "CheckBox_yp_pk"), child<CheckBox>(form, "CheckBox_yp_lk")})
+    for (CheckBox* box : {child<CheckBox>(form, "allClassesBox"), child<CheckBox>(form, "intercityBox"),
+                          child<CheckBox>(form, "motorTrainBox"), child<CheckBox>(form, "directBox"),
+                          child<CheckBox>(form, "expressBox"), child<CheckBox>(form, "fastBox"),
+                          child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")})
       QVERIFY(box->isChecked());
-    QCOMPARE(child<CheckBox>(form, "CheckBox_yp_dc")->x() - child<CheckBox>(form, "CheckBox_yp_cj")->x(), 70);
-    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->text(), QStringLiteral("查   询"));
-    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->size(), QSize(75, 25));
-    QCOMPARE(child<TextBox>(form, "Text_yp_StartStation")->size(), QSize(100, 22));
-    QCOMPARE(tagOf(child<TextBox>(form, "Text_yp_StartStation")), 0);
+    QCOMPARE(child<CheckBox>(form, "motorTrainBox")->x() - child<CheckBox>(form, "intercityBox")->x(), 70);
+    QCOMPARE(child<QPushButton>(form, "queryButton")->text(), QStringLiteral("查   询"));
+    QCOMPARE(child<QPushButton>(form, "queryButton")->size(), QSize(75, 25));
+    QCOMPARE(child<TextBox>(form, "startStationBox")->size(), QSize(100, 22));
+    QCOMPARE(tagOf(child<TextBox>(form, "startStationBox")), 0);
 
-    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     QCOMPARE(grid.rowCount(), 50);
     QCOMPARE(grid.columnCount(), 13);
     const int widths[] = {50, 70, 70, 50, 50, 39, 39, 39, 39, 39, 90, 120, 60};
@@ -200,28 +200,28 @@ class FormMainTest : public QObject {
 
   void dateBoxes() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
+    QCOMPARE(child<CalendarBox>(form, "dateBox")->text(), std::string("2011-01-06"));
     QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->text(), std::string());
     QCOMPARE(child<CalendarBox>(form, "Text_sp_StartTime")->date(), QDate(2011, 1, 6));
-    QCOMPARE(child<RemainingView>(form, "LayoutCenter_YP")->ypQuery().ypPageCount.load(), 0);
+    QCOMPARE(child<RemainingView>(form, "remainingView")->query().pageCount.load(), 0);
   }
 
   void headerButtonsSwitchViews() {
     auto form = shownForm();
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
     QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
-    QVERIFY(!child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(!child<QWidget>(*form, "remainingView")->isVisible());
     QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_sp"), Qt::LeftButton);
     QVERIFY(child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     QTest::mouseClick(child<PictureButton>(*form, "btn_yp"), Qt::LeftButton);
-    QVERIFY(child<QWidget>(*form, "LayoutCenter_YP")->isVisible());
+    QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
     QVERIFY(!child<QWidget>(*form, "LayoutCenter_SP")->isVisible());
     // Both views fill the same place between header and footer.
     form->btn_spClick();
     QCOMPARE(child<QWidget>(*form, "LayoutCenter_SP")->geometry(),
-             child<QWidget>(*form, "LayoutCenter_YP")->geometry());
+             child<QWidget>(*form, "remainingView")->geometry());
     QCOMPARE(atWindow(*form, child<QWidget>(*form, "LayoutCenter_SP")).y(), 23 + 50);
   }
 
@@ -233,9 +233,9 @@ class FormMainTest : public QObject {
     QStringList order;
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
-    QCOMPARE(order.mid(0, 9), (QStringList{"btn_yp", "btn_sp", "BitmapButton5", "BitmapButton4",
-                                           "BitmapButton6", "Text_yp_StartStation", "Text_yp_ArriveStation",
-                                           "Text_yp_StartTime", "Text_yp_Train"}));
+    QCOMPARE(order.mid(0, 9),
+             (QStringList{"btn_yp", "btn_sp", "BitmapButton5", "BitmapButton4", "BitmapButton6",
+                          "startStationBox", "arrivalStationBox", "dateBox", "trainBox"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
   }
 
@@ -343,12 +343,12 @@ class FormMainTest : public QObject {
 
   void validationHintStandsAboveTheMiddleOfItsField() {
     auto form = shownForm();
-    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
-    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_ArriveStation")->hasFocus());
+    child<TextBox>(*form, "arrivalStationBox")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "arrivalStationBox")->hasFocus());
 
     form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
-                      child<TextBox>(*form, "Text_yp_StartStation"));
-    QWidget* box = child<TextBox>(*form, "Text_yp_StartStation");
+                      child<TextBox>(*form, "startStationBox"));
+    QWidget* box = child<TextBox>(*form, "startStationBox");
     QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
     QCOMPARE(child<TextLabel>(*form, "tooltip_text")->text(),
@@ -361,14 +361,14 @@ class FormMainTest : public QObject {
     // A second hint moves the callout and replaces picture and text.
     const QImage sad = child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage();
     form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
-                      child<CalendarBox>(*form, "Text_yp_StartTime"));
-    QWidget* date = child<CalendarBox>(*form, "Text_yp_StartTime");
+                      child<CalendarBox>(*form, "dateBox"));
+    QWidget* date = child<CalendarBox>(*form, "dateBox");
     QCOMPARE(child<Callout>(*form, "tooltip")->pos(), atWindow(*form, date) + QPoint(date->width() / 2, -73));
     QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().toImage() != sad);
     QTRY_VERIFY(date->hasFocus());
     QVERIFY(child<Callout>(*form, "tooltip")->isVisible());
 
-    form->tooltipTEXT("x", 7, child<TextBox>(*form, "Text_yp_Train"));  // no such picture
+    form->tooltipTEXT("x", 7, child<TextBox>(*form, "trainBox"));  // no such picture
     QVERIFY(child<ImageBox>(*form, "Image_tooltip")->pixmap().isNull());
 
     // The resale view's fields: same rule, also inside the search panel.
@@ -385,26 +385,26 @@ class FormMainTest : public QObject {
 
   void inputHintShownOnceThenDismissedForGood() {
     auto form = shownForm();
-    QCOMPARE(child<Callout>(*form, "tooltiptemp")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(child<TextLabel>(*form, "Text2")->text(),
+    QCOMPARE(child<Callout>(*form, "pinyinHint")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(child<TextLabel>(*form, "pinyinHintText")->text(),
              QStringLiteral("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
-    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
-    QTRY_VERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_StartStation")->hasFocus());
-    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
+    child<TextBox>(*form, "arrivalStationBox")->setFocus();
+    QTRY_VERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "startStationBox")->hasFocus());
+    QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
   }
 
   void clickOnInputHintDismissesIt() {
     auto form = shownForm();
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
-    QTest::mouseClick(child<TextLabel>(*form, "Text2"), Qt::LeftButton);
-    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
+    QTest::mouseClick(child<TextLabel>(*form, "pinyinHintText"), Qt::LeftButton);
+    QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
   }
 
   void closingStopsTheResaleTimer() {
@@ -425,7 +425,7 @@ class FormMainTest : public QObject {
 
   void everyInputIsNamedForAssistiveTechnology() {
     auto form = shownForm();
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "Text_yp_StartStation"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "startStationBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("发站"));
     QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "text_train_sp"))
