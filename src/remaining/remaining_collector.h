@@ -26,7 +26,7 @@ class RemainingQueryCollector : public QObject, public RemainingReceiver {
 };
 
 // Runs the query whose first page is `address` to its end on the calling
-// thread's event loop: the state's rows then hold its rows.
+// thread's event loop; the state then holds the rows it found.
 inline RemainingQueryProgress runRemainingQuery(const std::string& hostName,
                                                 const RemainingQueryStatePtr& state,
                                                 const std::string& address, const FetchLimits& limits = {}) {
