@@ -50,14 +50,15 @@ void BM_RemainingSixPageQuery(benchmark::State& state) {
   }
   Site site;
   const auto shared = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
-  const std::string address = buildYpUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");
+  const std::string address =
+      buildRemainingUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");
   int pages = 0;
   int rows = 0;
   for (auto _ : state) {
-    const RemainingQueryProgress progress = runYpQuery(site.host, shared, address);
+    const RemainingQueryProgress progress = runRemainingQuery(site.host, shared, address);
     if (progress.failed()) state.SkipWithError("a page failed");
     rows = progress.rows();
-    pages = shared->ypPageCount;
+    pages = shared->pageCount;
   }
   QCoreApplication::processEvents();  // lets the finished workers go
   if (pages != 6) state.SkipWithError("the route does not span six pages");

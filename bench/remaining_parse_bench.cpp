@@ -41,7 +41,7 @@ const std::string& hundredRowPage() {
 std::vector<RemainingTicketRow> readWalk(const std::string& page) {
   std::vector<RemainingTicketRow> records;
   RemainingRowWalk walk(page);
-  for (int i = 0; i < walk.count(); ++i) records.push_back(readYpRow(walk.next()));
+  for (int i = 0; i < walk.count(); ++i) records.push_back(readRemainingRow(walk.next()));
   return records;
 }
 
@@ -73,19 +73,19 @@ RemainingTicketRow readRowLiteral(const std::string& row) {
 }
 
 std::vector<RemainingTicketRow> readLiteral(const std::string& fetched) {
-  const std::string marker(kYpRowMarker);
+  const std::string marker(kRemainingRowMarker);
   const std::string page = literalCutToMark(fetched, marker);
   const int n = literalCountMarks(page, marker);
   std::vector<RemainingTicketRow> records;
   for (int i = 1; i <= n; ++i)
-    records.push_back(readRowLiteral(literalSkipMarks(page, marker, i, kYpRowSkip)));
+    records.push_back(readRowLiteral(literalSkipMarks(page, marker, i, kRemainingRowSkip)));
   return records;
 }
 
 bool sameRecords(const std::vector<RemainingTicketRow>& a, const std::vector<RemainingTicketRow>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (ypFieldValues(a[i]) != ypFieldValues(b[i])) return false;
+    if (remainingFieldValues(a[i]) != remainingFieldValues(b[i])) return false;
   return true;
 }
 

@@ -8,9 +8,9 @@ namespace corvaly::cli {
 
 // Every row the query would read from this page, unfiltered.
 int parseYp(Context& ctx, const std::string& page) {
-  RecordPrinter printer(ctx, ypFieldNames());
+  RecordPrinter printer(ctx, remainingFieldNames());
   RemainingRowWalk walk(page);
-  for (int i = 0; i < walk.count(); ++i) printer.print(ypFieldValues(readYpRow(walk.next())));
+  for (int i = 0; i < walk.count(); ++i) printer.print(remainingFieldValues(readRemainingRow(walk.next())));
   return kOk;
 }
 

@@ -4,17 +4,18 @@
 #include <QSocketNotifier>
 #include <iostream>
 #include <optional>
+#include <variant>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
 #include "cli/output.h"
+#include "cli/remaining_query_refusal.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
 #include "remaining/remaining_filter.h"
-#include "remaining/remaining_input.h"
-#include "remaining/remaining_source.h"
+#include "remaining/remaining_query_check.h"
 #include "remaining/seat_watch.h"
 
 namespace corvaly::cli {
@@ -36,7 +37,7 @@ std::vector<int> readSeats(const std::string& list) {
   while (start <= list.size()) {
     const size_t comma = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, comma - start);
-    const std::optional<int> index = ypSeatClassIndex(name);
+    const std::optional<int> index = seatClassIndex(name);
     if (!index) throw wants("--seats", kSeatsWanted);
     if (std::find(seats.begin(), seats.end(), *index) == seats.end()) seats.push_back(*index);
     start = comma + 1;
@@ -61,12 +62,12 @@ WatchArgs readArgs(const std::vector<std::string>& words) {
   out.from = argToGbk(args.words()[0]);
   out.to = argToGbk(args.words()[1]);
   out.date = argToGbk(args.words()[2]);
-  out.scope.classFilter = std::string(kInitialYpClassFilter);
+  out.scope.classFilter = std::string(kInitialClassFilter);
   for (const std::string& train : args.values("--train")) out.scope.trains.push_back(argToGbk(train));
   if (const std::optional<std::string> seats = args.value("--seats"))
     out.scope.seatClasses = readSeats(*seats);
   else
-    for (int i = 0; i < kYpSeatClassCount; ++i) out.scope.seatClasses.push_back(i);
+    for (int i = 0; i < kSeatClassCount; ++i) out.scope.seatClasses.push_back(i);
   out.scope.window = departWindow(args);
   out.interval = args.number("--interval");
   out.once = args.given("--once");
@@ -93,20 +94,15 @@ void printHit(const Context& ctx, const QDateTime& time,
 // Prints every hit of the watch until SIGINT, or the first with --once.
 int cmdWatch(Context& ctx) {
   const WatchArgs args = readArgs(ctx.args);
+  const RemainingQueryCheck checked =
+      prepareRemainingQuery({args.from, args.to, args.date, ""}, ctx.settings.remainingTicketHost, ctx.clock);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked))
+    return refuseRemainingQuery(*problem);
+  const PreparedRemainingQuery& query = std::get<PreparedRemainingQuery>(checked);
   SeatWatchJob job;
-  try {
-    if (const std::optional<RemainingInputHint> hint =
-            checkYpInput(args.from, args.to, args.date, ctx.clock)) {
-      printError(hint->text);
-      return kRefused;
-    }
-    job.address = buildYpUrl(ctx.settings.remainingTicketHost, args.from, args.to, args.date, "");
-  } catch (const RemainingDateError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
-    return kRefused;
-  }
+  job.address = query.address;
   job.hostName = ctx.settings.remainingTicketHost;
-  job.date = args.date;
+  job.date = query.date;
   job.limits = ctx.settings.fetchLimits;
   job.shared = std::make_shared<SharedState>();
   job.scope = args.scope;
@@ -137,14 +133,14 @@ int cmdWatch(Context& ctx) {
   QObject::connect(&watcher, &SeatWatch::settled, endIfSettled);
   QObject::connect(&watcher, &SeatWatch::hitsFound, [&](const std::vector<SeatHit>& found) {
     if (stopping) return;
-    for (const SeatHit& hit : found) printHit(ctx, ctx.clock.now(), ypHitFields(hit, job.date));
+    for (const SeatHit& hit : found) printHit(ctx, ctx.clock.now(), seatHitFields(hit, job.date));
     hits += static_cast<int>(found.size());
     alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date));
     if (args.once) stop();
   });
   QObject::connect(&watcher, &SeatWatch::passEnded, [&](bool succeeded, const QString& error) {
     if (succeeded || stopping) return;
-    std::cerr << "corvaly-cli: " << kYpFailedText << " " << error.toStdString() << "; next pass at "
+    std::cerr << "corvaly-cli: " << kRemainingFailedText << " " << error.toStdString() << "; next pass at "
               << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);

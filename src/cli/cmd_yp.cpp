@@ -1,14 +1,14 @@
 #include <iostream>
-#include <optional>
+#include <variant>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
 #include "cli/output.h"
+#include "cli/remaining_query_refusal.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
-#include "remaining/remaining_input.h"
-#include "remaining/remaining_source.h"
+#include "remaining/remaining_query_check.h"
 
 namespace corvaly::cli {
 
@@ -16,7 +16,7 @@ namespace {
 
 struct RemainingArgs {
   std::string from, to, date, train;  // GBK
-  std::string classes{kInitialYpClassFilter};
+  std::string classes{kInitialClassFilter};
   DepartWindow window;
 };
 
@@ -44,29 +44,22 @@ RemainingArgs readArgs(const std::vector<std::string>& words) {
 
 int cmdYp(Context& ctx) {
   const RemainingArgs args = readArgs(ctx.args);
-  std::string address;
-  try {
-    if (const std::optional<RemainingInputHint> hint =
-            checkYpInput(args.from, args.to, args.date, ctx.clock)) {
-      printError(hint->text);
-      return kRefused;
-    }
-    address = buildYpUrl(ctx.settings.remainingTicketHost, args.from, args.to, args.date, args.train);
-  } catch (const RemainingDateError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
-    return kRefused;
-  }
+  const RemainingQueryCheck checked = prepareRemainingQuery({args.from, args.to, args.date, args.train},
+                                                            ctx.settings.remainingTicketHost, ctx.clock);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked))
+    return refuseRemainingQuery(*problem);
+  const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const RemainingQueryProgress progress =
-      runYpQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
+      runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
 
   {
-    RecordPrinter printer(ctx, ypFieldNames());
-    for (const RemainingTicketRow& record : collectShownYp(*state, args.classes))
-      if (args.window.contains(record.departTime)) printer.print(ypFieldValues(record));
+    RecordPrinter printer(ctx, remainingFieldNames());
+    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
+      if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
-  if (progress.failed()) std::cerr << "corvaly-cli: " << kYpFailedText << '\n';
+  if (progress.failed()) std::cerr << "corvaly-cli: " << kRemainingFailedText << '\n';
   for (const RemainingPageReport& failure : progress.failures())
     std::cerr << "corvaly-cli: page " << failure.page << ": " << failure.error << '\n';
   return progress.failed() ? kFetchFailed : kOk;

@@ -14,8 +14,8 @@ class RemainingQueryCollector : public QObject, public RemainingReceiver {
  public:
   RemainingQueryCollector(unsigned queryId, QEventLoop& loop) : progress_(queryId), loop_(loop) {}
 
-  void fetchFailed_YP(const RemainingPageReport&) override {}
-  void updateInfo_YP(const RemainingPageReport& report) override {
+  void pageFailed(const RemainingPageReport&) override {}
+  void pageEnded(const RemainingPageReport& report) override {
     if (progress_.add(report) && progress_.done()) loop_.quit();
   }
   const RemainingQueryProgress& progress() const { return progress_; }
@@ -26,15 +26,16 @@ class RemainingQueryCollector : public QObject, public RemainingReceiver {
 };
 
 // Runs the query whose first page is `address` to its end on the calling
-// thread's event loop: ypList then holds its rows.
-inline RemainingQueryProgress runYpQuery(const std::string& hostName, const RemainingQueryStatePtr& state,
-                                         const std::string& address, const FetchLimits& limits = {}) {
-  const unsigned queryId = beginYpQuery(*state);
+// thread's event loop; the state then holds the rows it found.
+inline RemainingQueryProgress runRemainingQuery(const std::string& hostName,
+                                                const RemainingQueryStatePtr& state,
+                                                const std::string& address, const FetchLimits& limits = {}) {
+  const unsigned queryId = beginRemainingQuery(*state);
   QEventLoop loop;
   RemainingQueryCollector collector(queryId, loop);
   const auto workers = std::make_shared<Leaving>();
-  startYpQuery(RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers), limits},
-               address);
+  startRemainingQuery(
+      RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers), limits}, address);
   loop.exec();
   // Every worker has handed over; their threads end and are deleted here
   // rather than left running when the command returns.

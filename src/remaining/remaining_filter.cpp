@@ -14,12 +14,12 @@ char classLetterOf(char firstByte) {
 
 }  // namespace
 
-bool isShownYp(const RemainingTicketRow& record, std::string_view classFilter) {
+bool passesClassFilter(const RemainingTicketRow& record, std::string_view classFilter) {
   return !record.trainNo.empty() &&
          classFilter.find(classLetterOf(record.trainNo.front())) != std::string_view::npos;
 }
 
-std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked) {
+std::string filterAfterClassBox(std::string_view classFilter, char letter, bool checked) {
   std::string filter(classFilter);
   if (checked) {
     filter += letter;
@@ -29,15 +29,17 @@ std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, boo
   return filter;
 }
 
-std::string ypFilterAfterAllBox(bool checked) { return checked ? std::string(kAllYpClasses) : std::string(); }
+std::string filterAfterAllBox(bool checked) {
+  return checked ? std::string(kAllTrainClasses) : std::string();
+}
 
-int ypGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
+int resultGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
 
-std::vector<RemainingTicketRow> collectShownYp(RemainingQueryState& state, std::string_view classFilter) {
+std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter) {
   std::vector<RemainingTicketRow> shown;
   QMutexLocker lock(&state.listLock);
-  for (const RemainingTicketRow& record : state.ypList)
-    if (isShownYp(record, classFilter)) shown.push_back(record);
+  for (const RemainingTicketRow& record : state.rows)
+    if (passesClassFilter(record, classFilter)) shown.push_back(record);
   return shown;
 }
 

@@ -14,8 +14,8 @@
 namespace corvaly {
 
 // The commas never match a train number's first byte.
-inline constexpr std::string_view kInitialYpClassFilter = "C,D,Z,T,K,P,L";
-inline constexpr std::string_view kAllYpClasses = "CDZTKPL";
+inline constexpr std::string_view kInitialClassFilter = "C,D,Z,T,K,P,L";
+inline constexpr std::string_view kAllTrainClasses = "CDZTKPL";
 
 struct TrainClassBox {
   const char* objectName;
@@ -24,9 +24,9 @@ struct TrainClassBox {
 };
 
 inline constexpr TrainClassBox kTrainClassBoxes[] = {
-    {"CheckBox_yp_cj", "城际", 'C'}, {"CheckBox_yp_dc", "动车", 'D'}, {"CheckBox_yp_zd", "直达", 'Z'},
-    {"CheckBox_yp_tk", "特快", 'T'}, {"CheckBox_yp_ks", "快速", 'K'}, {"CheckBox_yp_pk", "普快", 'P'},
-    {"CheckBox_yp_lk", "临客", 'L'},
+    {"intercityBox", "城际", 'C'}, {"motorTrainBox", "动车", 'D'}, {"directBox", "直达", 'Z'},
+    {"expressBox", "特快", 'T'},   {"fastBox", "快速", 'K'},       {"ordinaryFastBox", "普快", 'P'},
+    {"temporaryBox", "临客", 'L'},
 };
 
 // A row is shown when the class letter of its train number occurs in the
@@ -34,19 +34,19 @@ inline constexpr TrainClassBox kTrainClassBoxes[] = {
 // first byte, except that a G train counts as a motor train (D) and a number
 // that starts with a digit as an ordinary fast train (P): no class box
 // carries G or a digit, so 全选 would otherwise hide them.
-bool isShownYp(const RemainingTicketRow& record, std::string_view classFilter);
+bool passesClassFilter(const RemainingTicketRow& record, std::string_view classFilter);
 
 // A class box checked appends its letter; unchecked removes every occurrence.
-std::string ypFilterAfterClassBox(std::string_view classFilter, char letter, bool checked);
+std::string filterAfterClassBox(std::string_view classFilter, char letter, bool checked);
 
 // 全选 checked: every class letter; unchecked: nothing.
-std::string ypFilterAfterAllBox(bool checked);
+std::string filterAfterAllBox(bool checked);
 
 // The grid always keeps 18 rows below the results.
-int ypGridRowCount(size_t shownRows);
+int resultGridRowCount(size_t shownRows);
 
-// Copies, under listLock and in list order, the rows of ypList to show.
+// Copies, under listLock and in list order, the state's rows to show.
 // Copies, because workers may grow the list while the caller reads them.
-std::vector<RemainingTicketRow> collectShownYp(RemainingQueryState& state, std::string_view classFilter);
+std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter);
 
 }  // namespace corvaly

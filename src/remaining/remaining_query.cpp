@@ -11,13 +11,13 @@
 
 namespace corvaly {
 
-unsigned beginYpQuery(RemainingQueryState& state) {
+unsigned beginRemainingQuery(RemainingQueryState& state) {
   QMutexLocker lock(&state.listLock);
-  state.ypList.clear();
-  return ++state.ypQueryId;
+  state.rows.clear();
+  return ++state.currentQueryId;
 }
 
-void startYpQuery(const RemainingQueryJob& job, const std::string& address) {
+void startRemainingQuery(const RemainingQueryJob& job, const std::string& address) {
   RemainingPageWorker::launch(job, address);
 }
 
@@ -61,31 +61,31 @@ void RemainingPageWorker::runPage(int page) {
     RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)
-      if (getRowInfo_YP(walk.next())) ++report.rows;
+      if (appendRow(walk.next())) ++report.rows;
   });
   RemainingReceiver* receiver = job_.target.receiver;
-  if (report.failed) handOver(job_.target, [&] { receiver->fetchFailed_YP(report); });
-  handOver(job_.target, [&] { receiver->updateInfo_YP(report); });
+  if (report.failed) handOver(job_.target, [&] { receiver->pageFailed(report); });
+  handOver(job_.target, [&] { receiver->pageEnded(report); });
 }
 
 void RemainingPageWorker::startFurtherPages(int pageCount, RemainingPageReport& report) {
   // Kept in the report: a first worker of a newer query may overwrite the
   // shared count while this one is still starting its pages.
-  job_.state->ypPageCount = pageCount;
+  job_.state->pageCount = pageCount;
   report.pageCount = pageCount;
   report.furtherPages = std::max(pageCount - 1, 0);
   const auto turns = std::make_shared<RemainingPageTurns>(pageCount);
-  for (int i = 0; i < std::min(report.furtherPages, kYpPagesAtOnce); ++i)
+  for (int i = 0; i < std::min(report.furtherPages, kRemainingPagesAtOnce); ++i)
     startSelfDeleting(new RemainingPageWorker(job_, address_, turns), job_.target.leaving.get());
 }
 
-bool RemainingPageWorker::current() const { return job_.state->ypQueryId == job_.queryId; }
+bool RemainingPageWorker::current() const { return job_.state->currentQueryId == job_.queryId; }
 
-bool RemainingPageWorker::getRowInfo_YP(std::string_view row) {
+bool RemainingPageWorker::appendRow(std::string_view row) {
   RemainingQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
   if (!current() || job_.target.object.isNull()) return false;
-  state.ypList.push_back(readYpRow(row));
+  state.rows.push_back(readRemainingRow(row));
   return true;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // A remaining-ticket query: the first page's worker reads the pager and
-// starts workers for the further pages, at most kYpPagesAtOnce fetching at a
-// time; each takes the next page not yet taken until none is left. Every page
-// is cut into its query's ypList and then handed over to a receiver on the interface
-// thread (the main window, or the command line's collector), which decides
-// from the report what to show. A newer query aborts the transfers of older
-// ones.
+// starts workers for the further pages, at most kRemainingPagesAtOnce
+// fetching at a time; each takes the next page not yet taken until none is
+// left. Every page is cut into its query state's rows and then handed over to
+// a receiver on the interface thread (the main window, or the command line's
+// collector), which decides from the report what to show. A newer query
+// aborts the transfers of older ones.
 
 #include <QThread>
 #include <atomic>
@@ -22,8 +22,8 @@ namespace corvaly {
 
 // The status overlay's texts (UTF-8): while the first page is on its way, and
 // after a page failed.
-inline constexpr const char* kYpBusyText = "正在获取远程数据......";
-inline constexpr const char* kYpFailedText = "远程数据源连接失败，稍候重试......";
+inline constexpr const char* kRemainingBusyText = "正在获取远程数据......";
+inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍候重试......";
 
 // What one worker tells its receiver when it ends.
 struct RemainingPageReport {
@@ -34,7 +34,7 @@ struct RemainingPageReport {
   std::string error;     // why it failed (UTF-8), for the command line
   int pageCount = 0;     // first page: what its pager said (-1 to 99)
   int furtherPages = 0;  // first page: workers it started for pages 2 and on
-  int rows = 0;          // rows it appended to ypList
+  int rows = 0;          // rows it appended to the state's rows
 };
 
 // Implemented by an object living on the interface thread. Both calls run
@@ -42,10 +42,10 @@ struct RemainingPageReport {
 class RemainingReceiver {
  public:
   // The page failed: its rows, or the rest of them, and for a first page the
-  // further pages, are not coming. Followed by updateInfo_YP.
-  virtual void fetchFailed_YP(const RemainingPageReport& report) = 0;
+  // further pages, are not coming. Followed by pageEnded.
+  virtual void pageFailed(const RemainingPageReport& report) = 0;
   // Every worker's last word, failed or not.
-  virtual void updateInfo_YP(const RemainingPageReport& report) = 0;
+  virtual void pageEnded(const RemainingPageReport& report) = 0;
 
  protected:
   ~RemainingReceiver() = default;
@@ -56,24 +56,24 @@ using RemainingTarget = HandOverTarget<RemainingReceiver>;
 
 // Pages of one query fetched at a time: each holds a thread, a connection and
 // up to a whole page of memory.
-inline constexpr int kYpPagesAtOnce = 6;
+inline constexpr int kRemainingPagesAtOnce = 6;
 
 // What every worker of one query shares.
 struct RemainingQueryJob {
   std::string hostName;  // handed to httpGet
   RemainingQueryStatePtr state;
-  unsigned queryId = 0;  // from beginYpQuery
+  unsigned queryId = 0;  // from beginRemainingQuery
   RemainingTarget target;
   FetchLimits limits;
 };
 
-// Empties ypList under listLock and makes a new query current; rows that
+// Empties the state's rows under listLock and makes a new query current; rows that
 // workers of earlier queries cut from now on are dropped. Returns its number.
-unsigned beginYpQuery(RemainingQueryState& state);
+unsigned beginRemainingQuery(RemainingQueryState& state);
 
-// Starts the worker of the first result page (the address as buildYpUrl
+// Starts the worker of the first result page (the address as buildRemainingUrl
 // gives it, ending in "page=").
-void startYpQuery(const RemainingQueryJob& job, const std::string& address);
+void startRemainingQuery(const RemainingQueryJob& job, const std::string& address);
 
 // Tells, from the reports, when every page of one query is in.
 class RemainingQueryProgress {
@@ -129,7 +129,7 @@ class RemainingPageWorker : public QThread {
   bool current() const;
   // Cuts one row into a record and appends it, unless the query is no longer
   // current or the receiver is gone.
-  bool getRowInfo_YP(std::string_view row);
+  bool appendRow(std::string_view row);
 
   RemainingQueryJob job_;
   std::string address_;                        // the first page's; further pages append their number

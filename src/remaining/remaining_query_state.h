@@ -20,9 +20,9 @@ struct RemainingQueryState {
   const SharedStatePtr shared;  // owns listLock, kept while any worker runs
   QMutex& listLock;
 
-  std::vector<RemainingTicketRow> ypList;  // rows of the current query
-  std::atomic<int> ypPageCount{0};         // read by the first worker of the latest query
-  std::atomic<unsigned> ypQueryId{0};      // rows of an older query are dropped
+  std::vector<RemainingTicketRow> rows;     // rows of the current query
+  std::atomic<int> pageCount{0};            // read by the first worker of the latest query
+  std::atomic<unsigned> currentQueryId{0};  // rows of an older query are dropped
 };
 
 using RemainingQueryStatePtr = std::shared_ptr<RemainingQueryState>;

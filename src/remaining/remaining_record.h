@@ -28,7 +28,7 @@ struct RemainingFieldInfo {
   std::string RemainingTicketRow::*member;
 };
 
-inline constexpr RemainingFieldInfo kYpFields[] = {
+inline constexpr RemainingFieldInfo kRemainingFields[] = {
     {"trainNo", &RemainingTicketRow::trainNo},
     {"fromStation", &RemainingTicketRow::fromStation},
     {"toStation", &RemainingTicketRow::toStation},
@@ -44,15 +44,15 @@ inline constexpr RemainingFieldInfo kYpFields[] = {
     {"trainType", &RemainingTicketRow::trainType},
 };
 
-inline std::vector<std::string> ypFieldNames() {
+inline std::vector<std::string> remainingFieldNames() {
   std::vector<std::string> names;
-  for (const RemainingFieldInfo& f : kYpFields) names.emplace_back(f.name);
+  for (const RemainingFieldInfo& f : kRemainingFields) names.emplace_back(f.name);
   return names;
 }
 
-inline std::vector<std::string> ypFieldValues(const RemainingTicketRow& record) {
+inline std::vector<std::string> remainingFieldValues(const RemainingTicketRow& record) {
   std::vector<std::string> values;
-  for (const RemainingFieldInfo& f : kYpFields) values.push_back(record.*f.member);
+  for (const RemainingFieldInfo& f : kRemainingFields) values.push_back(record.*f.member);
   return values;
 }
 

@@ -29,16 +29,16 @@ std::string_view trainCell(std::string_view row) { return skipMarks(row, "<td>",
 
 }  // namespace
 
-QDate readYpDate(std::string_view text) {
+QDate readTravelDate(std::string_view text) {
   const QDate date = QDate::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
                                        QStringLiteral("yyyy-MM-dd"));
   if (!date.isValid()) throw RemainingDateError("not a date in the form yyyy-mm-dd: " + gbkToUtf8(text));
   return date;
 }
 
-std::string buildYpUrl(std::string_view host, std::string_view start, std::string_view arrival,
-                       std::string_view date, std::string_view train) {
-  const QByteArray day = readYpDate(date).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+std::string buildRemainingUrl(std::string_view host, std::string_view start, std::string_view arrival,
+                              std::string_view date, std::string_view train) {
+  const QByteArray day = readTravelDate(date).toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
   std::string url = "http://";
   url.append(host);
   url += "/" + stationPinyin(start) + "-" + stationPinyin(arrival) + ".html?date=";
@@ -51,7 +51,7 @@ int readPageCount(std::string_view page) {
   return countMarks(getBetween(page, kPrevPage, kNextPage), "&page=") - 1;
 }
 
-namespace yp {
+namespace remaining_field {
 
 std::string trainNo(std::string_view row) { return getBetween(trainCell(row), "html\">", "</a><br />"); }
 
@@ -86,14 +86,16 @@ std::string distanceDuration(std::string_view row) {
 
 std::string trainType(std::string_view row) { return getBetween(trainCell(row), "</a><br />", "</td>"); }
 
-}  // namespace yp
+}  // namespace remaining_field
 
-RemainingTicketRow readYpRow(std::string_view row) {
-  return RemainingTicketRow{yp::trainNo(row),    yp::fromStation(row), yp::toStation(row),
-                            yp::departTime(row), yp::arriveTime(row),  yp::hardSeat(row),
-                            yp::softSeat(row),   yp::hardSleeper(row), yp::softSleeper(row),
-                            yp::standing(row),   yp::route(row),       yp::distanceDuration(row),
-                            yp::trainType(row)};
+RemainingTicketRow readRemainingRow(std::string_view row) {
+  return RemainingTicketRow{remaining_field::trainNo(row),     remaining_field::fromStation(row),
+                            remaining_field::toStation(row),   remaining_field::departTime(row),
+                            remaining_field::arriveTime(row),  remaining_field::hardSeat(row),
+                            remaining_field::softSeat(row),    remaining_field::hardSleeper(row),
+                            remaining_field::softSleeper(row), remaining_field::standing(row),
+                            remaining_field::route(row),       remaining_field::distanceDuration(row),
+                            remaining_field::trainType(row)};
 }
 
 }  // namespace corvaly

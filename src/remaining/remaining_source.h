@@ -14,9 +14,9 @@
 namespace corvaly {
 
 // <tr class="th2">: every occurrence starts one result row.
-inline constexpr std::string_view kYpRowMarker = "<tr class=\"th2\">";
+inline constexpr std::string_view kRemainingRowMarker = "<tr class=\"th2\">";
 // What a row step drops after the marker's first byte: the marker and one byte.
-inline constexpr int kYpRowSkip = 16;
+inline constexpr int kRemainingRowSkip = 16;
 
 class RemainingDateError : public std::invalid_argument {
  public:
@@ -26,14 +26,14 @@ class RemainingDateError : public std::invalid_argument {
 // The date text read in the process date format yyyy-MM-dd: a four-digit
 // year, two-digit month and day, nothing around them, a real calendar day.
 // Anything else ("2011-1-6" included) throws RemainingDateError.
-QDate readYpDate(std::string_view text);
+QDate readTravelDate(std::string_view text);
 
 // "http://HOST/FROM-TO.html?date=yyyy-mm-dd&checi=TRAIN&page=" with the
 // stations as lower-case pinyin and the train text percent-encoded; the
 // caller appends the page number for pages after the first. Throws
 // RemainingDateError for an unreadable date.
-std::string buildYpUrl(std::string_view host, std::string_view start, std::string_view arrival,
-                       std::string_view date, std::string_view train);
+std::string buildRemainingUrl(std::string_view host, std::string_view start, std::string_view arrival,
+                              std::string_view date, std::string_view train);
 
 // Links in the pager between "上一页" and "下一页", minus one: -1 without a
 // pager, at most 99.
@@ -41,8 +41,8 @@ int readPageCount(std::string_view page);
 
 // One parser per record field, each reading from the start of its row text
 // (the page after the row's marker and one byte, up to the end of the page).
-// Named after the fields, inside yp:: so they do not shadow them.
-namespace yp {
+// Named after the fields, inside remaining_field:: so they do not shadow them.
+namespace remaining_field {
 std::string trainNo(std::string_view row);
 std::string fromStation(std::string_view row);
 std::string toStation(std::string_view row);
@@ -56,10 +56,10 @@ std::string standing(std::string_view row);
 std::string route(std::string_view row);
 std::string distanceDuration(std::string_view row);
 std::string trainType(std::string_view row);
-}  // namespace yp
+}  // namespace remaining_field
 
 // A record filled by the thirteen parsers.
-RemainingTicketRow readYpRow(std::string_view row);
+RemainingTicketRow readRemainingRow(std::string_view row);
 
 // The rows of a page as the query reads them: the page cut at its first row
 // marker, then row i = the text after the i-th marker and one byte, for i up
@@ -67,7 +67,7 @@ RemainingTicketRow readYpRow(std::string_view row);
 // a page is walked in one pass.
 class RemainingRowWalk : public RowWalk {
  public:
-  explicit RemainingRowWalk(std::string_view page) : RowWalk(page, kYpRowMarker, kYpRowSkip) {}
+  explicit RemainingRowWalk(std::string_view page) : RowWalk(page, kRemainingRowMarker, kRemainingRowSkip) {}
 };
 
 }  // namespace corvaly

@@ -8,7 +8,7 @@
 
 namespace corvaly {
 
-std::vector<std::pair<std::string, std::string>> ypHitFields(const SeatHit& hit, const std::string& date) {
+std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hit, const std::string& date) {
   const RemainingTicketRow& r = hit.row;
   const SeatClass& seat = kSeatClasses[hit.seatClass];
   return {{"date", date},
@@ -25,7 +25,7 @@ QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date
   QJsonArray rows;
   for (const SeatHit& hit : hits) {
     QJsonObject row;
-    for (const auto& [name, value] : ypHitFields(hit, date))
+    for (const auto& [name, value] : seatHitFields(hit, date))
       row.insert(QString::fromStdString(name), toQString(value));
     rows.append(row);
   }
@@ -42,26 +42,26 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
   connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
 }
 
-SeatWatch::~SeatWatch() { beginYpQuery(*state_); }
+SeatWatch::~SeatWatch() { beginRemainingQuery(*state_); }
 
 void SeatWatch::start() { runPass(); }
 
 void SeatWatch::stop() {
   stopped_ = true;
   timer_.stop();
-  beginYpQuery(*state_);
+  beginRemainingQuery(*state_);
   if (!busy()) emit settled();
 }
 
 void SeatWatch::runPass() {
-  const unsigned queryId = beginYpQuery(*state_);
+  const unsigned queryId = beginRemainingQuery(*state_);
   progress_.emplace(queryId);
-  startYpQuery(RemainingQueryJob{job_.hostName, state_, queryId,
-                                 RemainingTarget::of(this, job_.shared->leaving), job_.limits},
-               job_.address);
+  startRemainingQuery(RemainingQueryJob{job_.hostName, state_, queryId,
+                                        RemainingTarget::of(this, job_.shared->leaving), job_.limits},
+                      job_.address);
 }
 
-void SeatWatch::updateInfo_YP(const RemainingPageReport& report) {
+void SeatWatch::pageEnded(const RemainingPageReport& report) {
   if (!progress_ || !progress_->add(report) || !progress_->done()) return;
   if (!stopped_) {
     endPass();
@@ -77,7 +77,7 @@ void SeatWatch::endPass() {
   std::vector<RemainingTicketRow> rows;
   {
     QMutexLocker lock(&state_->listLock);
-    rows = state_->ypList;
+    rows = state_->rows;
   }
   // Rows of a pass that failed part-way are still what the site said: their
   // seats count, and only the pacing sees the failure.

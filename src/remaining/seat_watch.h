@@ -22,7 +22,7 @@ namespace corvaly {
 
 struct SeatWatchJob {
   std::string hostName;  // handed to httpGet
-  std::string address;   // the first page's, as buildYpUrl gives it
+  std::string address;   // the first page's, as buildRemainingUrl gives it
   std::string date;      // GBK yyyy-mm-dd, carried into the hits
   FetchLimits limits;
   SharedStatePtr shared;  // its listLock guards the watch's rows
@@ -31,7 +31,7 @@ struct SeatWatchJob {
 };
 
 // A hit as a record: field names and GBK values, the train number among them.
-std::vector<std::pair<std::string, std::string>> ypHitFields(const SeatHit& hit, const std::string& date);
+std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hit, const std::string& date);
 // The hits as the alert command's rows.
 QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date);
 
@@ -62,8 +62,8 @@ class SeatWatch : public QObject, public RemainingReceiver {
 
  private:
   void runPass();
-  void fetchFailed_YP(const RemainingPageReport&) override {}
-  void updateInfo_YP(const RemainingPageReport& report) override;
+  void pageFailed(const RemainingPageReport&) override {}
+  void pageEnded(const RemainingPageReport& report) override;
   void endPass();
 
   SeatWatchJob job_;

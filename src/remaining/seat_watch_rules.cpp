@@ -28,8 +28,8 @@ bool sameTrain(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<int> ypSeatClassIndex(std::string_view utf8Name) {
-  for (int i = 0; i < kYpSeatClassCount; ++i)
+std::optional<int> seatClassIndex(std::string_view utf8Name) {
+  for (int i = 0; i < kSeatClassCount; ++i)
     if (utf8Name == kSeatClasses[i].name) return i;
   return std::nullopt;
 }
@@ -59,9 +59,9 @@ bool DepartWindow::contains(std::string_view departTime) const {
   return (!after || *t >= *after) && (!before || *t <= *before);
 }
 
-bool isWatchedYp(const RemainingTicketRow& row, const SeatWatchScope& scope) {
+bool isWatchedRow(const RemainingTicketRow& row, const SeatWatchScope& scope) {
   if (!scope.window.contains(row.departTime)) return false;
-  if (scope.trains.empty()) return isShownYp(row, scope.classFilter);
+  if (scope.trains.empty()) return passesClassFilter(row, scope.classFilter);
   return !row.trainNo.empty() && std::any_of(scope.trains.begin(), scope.trains.end(),
                                              [&](const std::string& t) { return sameTrain(t, row.trainNo); });
 }
@@ -73,7 +73,7 @@ std::vector<SeatHit> SeatHitTracker::pass(const std::vector<RemainingTicketRow>&
   std::map<std::pair<std::string, int>, const RemainingTicketRow*> seen;  // the row with seats, or null
   std::vector<std::pair<std::string, int>> order;
   for (const RemainingTicketRow& row : rows) {
-    if (!isWatchedYp(row, scope)) continue;
+    if (!isWatchedRow(row, scope)) continue;
     for (const int c : scope.seatClasses) {
       const auto key = std::make_pair(row.trainNo, c);
       const RemainingTicketRow* withSeats = hasSeats(row.*kSeatClasses[c].member) ? &row : nullptr;

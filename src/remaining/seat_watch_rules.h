@@ -29,10 +29,10 @@ inline constexpr SeatClass kSeatClasses[] = {
     {"软卧", "softSleeper", &RemainingTicketRow::softSleeper},
     {"站票", "standing", &RemainingTicketRow::standing},
 };
-inline constexpr int kYpSeatClassCount = static_cast<int>(std::size(kSeatClasses));
+inline constexpr int kSeatClassCount = static_cast<int>(std::size(kSeatClasses));
 
 // The index into kSeatClasses of a class name (UTF-8), if it is one.
-std::optional<int> ypSeatClassIndex(std::string_view utf8Name);
+std::optional<int> seatClassIndex(std::string_view utf8Name);
 
 // A seat cell (GBK) shows seats when it reads 有 or a count above zero;
 // "--", 无, an empty cell, "0", "00" and anything else are none.
@@ -59,7 +59,7 @@ struct SeatWatchScope {
 };
 
 // The row's train is one the watch looks at.
-bool isWatchedYp(const RemainingTicketRow& row, const SeatWatchScope& scope);
+bool isWatchedRow(const RemainingTicketRow& row, const SeatWatchScope& scope);
 
 struct SeatHit {
   RemainingTicketRow row;

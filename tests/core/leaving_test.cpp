@@ -37,8 +37,8 @@ using test::RawServer;
 // Every kind of receiver; any call is a hand-over that should not have been.
 class Receiver : public QObject, public RemainingReceiver, public TimetableReceiver, public ResaleReceiver {
  public:
-  void fetchFailed_YP(const RemainingPageReport&) override { ++handOvers; }
-  void updateInfo_YP(const RemainingPageReport&) override { ++handOvers; }
+  void pageFailed(const RemainingPageReport&) override { ++handOvers; }
+  void pageEnded(const RemainingPageReport&) override { ++handOvers; }
   void timetableQueryEnded(const TimetableReport&) override { ++handOvers; }
   void receiveReport(const ResaleReport&) override { ++handOvers; }
   std::atomic<int> handOvers{0};
@@ -62,10 +62,10 @@ const Kind kKinds[] = {
     {"remaining-ticket page",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {
        const auto query = std::make_shared<RemainingQueryState>(state);
-       const unsigned id = beginYpQuery(*query);
-       startYpQuery(RemainingQueryJob{server.host(), query, id,
-                                      RemainingTarget::of(&receiver, state->leaving), FetchLimits{}},
-                    server.url("/beijing-shanghai.html?date=2011-01-06&checi=&page="));
+       const unsigned id = beginRemainingQuery(*query);
+       startRemainingQuery(RemainingQueryJob{server.host(), query, id,
+                                             RemainingTarget::of(&receiver, state->leaving), FetchLimits{}},
+                           server.url("/beijing-shanghai.html?date=2011-01-06&checi=&page="));
      }},
     {"timetable",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {

@@ -13,7 +13,7 @@ std::vector<RemainingTicketRow> rowsOf(int churn) {
   const std::string page = demo::remainingSitePage("beijing", "shanghai", "2026-12-14", "", "1", churn);
   std::vector<RemainingTicketRow> rows;
   RemainingRowWalk walk(page);
-  for (int i = 0; i < walk.count(); ++i) rows.push_back(readYpRow(walk.next()));
+  for (int i = 0; i < walk.count(); ++i) rows.push_back(readRemainingRow(walk.next()));
   return rows;
 }
 

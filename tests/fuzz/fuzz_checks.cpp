@@ -202,10 +202,10 @@ void checkGbk(std::string_view input) {
 void checkRemaining(std::string_view page) {
   const int pages = readPageCount(page);
   require(pages >= -1 && pages <= 99, "page count outside -1..99");
-  checkRowWalk(page, kYpRowMarker, kYpRowSkip);
+  checkRowWalk(page, kRemainingRowMarker, kRemainingRowSkip);
   RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) {
-    const RemainingTicketRow record = readYpRow(walk.next());
+    const RemainingTicketRow record = readRemainingRow(walk.next());
     for (const std::string* seats :
          {&record.hardSeat, &record.softSeat, &record.hardSleeper, &record.softSleeper, &record.standing})
       require(!seats->empty(), "a seat count came back empty");

@@ -31,8 +31,8 @@ class Collector : public QObject, public RemainingReceiver {
   };
   std::vector<Call> calls;
 
-  void fetchFailed_YP(const RemainingPageReport& report) override { calls.push_back({true, report}); }
-  void updateInfo_YP(const RemainingPageReport& report) override { calls.push_back({false, report}); }
+  void pageFailed(const RemainingPageReport& report) override { calls.push_back({true, report}); }
+  void pageEnded(const RemainingPageReport& report) override { calls.push_back({false, report}); }
 
   RemainingQueryProgress progress(unsigned queryId) const {
     RemainingQueryProgress progress(queryId);
@@ -103,9 +103,10 @@ class RemainingQuery : public ::testing::Test {
   }
 
   unsigned start(const std::string& route) {
-    const unsigned id = beginYpQuery(*state_);
-    startYpQuery(RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}},
-                 address(route));
+    const unsigned id = beginRemainingQuery(*state_);
+    startRemainingQuery(
+        RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}},
+        address(route));
     return id;
   }
 
@@ -123,7 +124,7 @@ class RemainingQuery : public ::testing::Test {
   std::multiset<std::string> listedTrains() {
     QMutexLocker lock(&state_->listLock);
     std::multiset<std::string> trains;
-    for (const RemainingTicketRow& r : state_->ypList) trains.insert(r.trainNo);
+    for (const RemainingTicketRow& r : state_->rows) trains.insert(r.trainNo);
     return trains;
   }
 
@@ -174,7 +175,7 @@ TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
   const std::string base = "/busy.html?date=2011-01-20&checi=&page=";
   EXPECT_EQ(targets(), (std::vector<std::string>{base, base + "2", base + "3", base + "4"}));
   EXPECT_EQ(listedTrains(), trainsOf("busy", {1, 2, 3, 4}, 3));
-  EXPECT_EQ(state_->ypPageCount, 4);
+  EXPECT_EQ(state_->pageCount, 4);
 
   const RemainingPageReport* first = collector_.report(id, 1);
   ASSERT_TRUE(first);
@@ -261,7 +262,7 @@ TEST_F(RemainingQuery, FetchesAtMostSixPagesAtOnce) {
   for (int page : all) expected.merge(trainsOf("huge", {page}, 2));
   EXPECT_EQ(listedTrains(), expected);
   EXPECT_EQ(collector_.report(id, 1)->furtherPages, 98);
-  EXPECT_LE(maxInFlight_, kYpPagesAtOnce);
+  EXPECT_LE(maxInFlight_, kRemainingPagesAtOnce);
   EXPECT_GT(maxInFlight_, 1);  // still in parallel
   EXPECT_FALSE(collector_.progress(id).failed());
   EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threadsBefore; }));
@@ -275,7 +276,7 @@ TEST_F(RemainingQuery, NewerQueryAbortsTheOlderOnesTransfers) {
   serve({{"stuck", stuck}, {"fresh", Route{2, 2}}});
   const long threadsBefore = threadCount();
   const unsigned oldId = start("stuck");
-  ASSERT_TRUE(test::waitUntil([&] { return inFlight_ == kYpPagesAtOnce; }));
+  ASSERT_TRUE(test::waitUntil([&] { return inFlight_ == kRemainingPagesAtOnce; }));
   const unsigned freshId = start("fresh");
   ASSERT_TRUE(finish(freshId));
   ASSERT_TRUE(finish(oldId));
@@ -294,11 +295,11 @@ TEST_F(RemainingQuery, DemoSiteRoutes) {
   demo::registerRemainingSite(site_.server(), demo::DemoOptions{0, ""});
   site_.start();
   const auto query = [&](const char* train) {
-    const unsigned id = beginYpQuery(*state_);
+    const unsigned id = beginRemainingQuery(*state_);
     const std::string url =
-        buildYpUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
-    startYpQuery(RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}},
-                 url);
+        buildRemainingUrl(site_.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", train);
+    startRemainingQuery(
+        RemainingQueryJob{site_.host(), state_, id, RemainingTarget::of(&collector_), FetchLimits{}}, url);
     return id;
   };
 

@@ -27,14 +27,14 @@ const std::string kExampleCells =
         "<td><label><span class=\"y\">有</span></label></td>");
 
 std::string examplePage(const std::string& afterMarker) {
-  return "<table><tr class=\"th1\"><td>head</td></tr>" + std::string(kYpRowMarker) + afterMarker +
+  return "<table><tr class=\"th1\"><td>head</td></tr>" + std::string(kRemainingRowMarker) + afterMarker +
          kExampleCells + "</tr></table>";
 }
 
 std::vector<std::string> firstRowFields(const std::string& page) {
   RemainingRowWalk walk(page);
   EXPECT_EQ(walk.count(), 1);
-  return ypFieldValues(readYpRow(walk.next()));
+  return remainingFieldValues(readRemainingRow(walk.next()));
 }
 
 std::vector<std::string> gbkFields(const std::vector<std::string>& utf8) {
@@ -56,7 +56,7 @@ TEST(RemainingSource, FirstCellRightAfterTheMarkerShiftsTheTdParsers) {
 }
 
 TEST(RemainingSource, EmptyRowText) {
-  EXPECT_EQ(ypFieldValues(readYpRow("")),
+  EXPECT_EQ(remainingFieldValues(readRemainingRow("")),
             (std::vector<std::string>{"", "", "", "", "", "--", "--", "--", "--", "--", "", " - ", ""}));
 }
 
@@ -73,24 +73,24 @@ TEST(RemainingSource, FieldEdges) {
   };
   const Case cases[] = {
       // Only "0" and nothing become "--"; blanks are trimmed first.
-      {yp::hardSeat, seats({"00"}), "00"},
-      {yp::hardSeat, seats({" 0 "}), "--"},
-      {yp::hardSeat, seats({"&nbsp;"}), "--"},
-      {yp::standing, seats({"1", "2", "3", "4", gbk("无")}), gbk("无")},
+      {remaining_field::hardSeat, seats({"00"}), "00"},
+      {remaining_field::hardSeat, seats({" 0 "}), "--"},
+      {remaining_field::hardSeat, seats({"&nbsp;"}), "--"},
+      {remaining_field::standing, seats({"1", "2", "3", "4", gbk("无")}), gbk("无")},
       // A missing label cell: the skip stops at the last label found.
-      {yp::softSeat, seats({"1"}), "1"},
-      {yp::arriveTime, gbk("出发<br /><a>12:40</a></a>到达"), "<a>12:40"},
-      {yp::route, "<td>1<td>2<td>3<td>4<td><a href=\"x.html\">a-b-c</a>", "a - b - c"},
-      {yp::distanceDuration, "<td>x<td>x<td>x<td>x<td>1<br />2</td>", "1 - 2"},
-      {yp::trainNo, "<td>1<td>2<td>3<a href=\"D5.html\">D5</a><br />x</td>", "D5"},
-      {yp::trainType, "<td>1<td>2<td>3<a href=\"D5.html\">D5</a><br /> x </td>", "x"},
+      {remaining_field::softSeat, seats({"1"}), "1"},
+      {remaining_field::arriveTime, gbk("出发<br /><a>12:40</a></a>到达"), "<a>12:40"},
+      {remaining_field::route, "<td>1<td>2<td>3<td>4<td><a href=\"x.html\">a-b-c</a>", "a - b - c"},
+      {remaining_field::distanceDuration, "<td>x<td>x<td>x<td>x<td>1<br />2</td>", "1 - 2"},
+      {remaining_field::trainNo, "<td>1<td>2<td>3<a href=\"D5.html\">D5</a><br />x</td>", "D5"},
+      {remaining_field::trainType, "<td>1<td>2<td>3<a href=\"D5.html\">D5</a><br /> x </td>", "x"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.parse(c.row), c.expected) << c.row;
 }
 
 TEST(RemainingSource, WalkMatchesSkipFromTheStartAndRunsIntoLaterRows) {
   // The first row has no seat cells: its counts come from the next row.
-  const std::string marker(kYpRowMarker);
+  const std::string marker(kRemainingRowMarker);
   const std::string page =
       "junk" + marker + "\n<td>a</td>" + marker + marker + "\n" + kExampleCells + "</tr>" + marker;
   RemainingRowWalk walk(page);
@@ -99,15 +99,15 @@ TEST(RemainingSource, WalkMatchesSkipFromTheStartAndRunsIntoLaterRows) {
   std::vector<std::string_view> rows;
   for (int i = 1; i <= walk.count(); ++i) {
     rows.push_back(walk.next());
-    EXPECT_EQ(rows.back(), skipMarks(page, marker, i, kYpRowSkip)) << i;
+    EXPECT_EQ(rows.back(), skipMarks(page, marker, i, kRemainingRowSkip)) << i;
   }
-  EXPECT_EQ(yp::hardSeat(rows[0]), "12");
+  EXPECT_EQ(remaining_field::hardSeat(rows[0]), "12");
   EXPECT_EQ(rows[2], "");
 }
 
 TEST(RemainingSource, HundredRowsAtMost) {
   std::string page;
-  for (int i = 0; i < 130; ++i) page += std::string(kYpRowMarker) + "\n" + kExampleCells;
+  for (int i = 0; i < 130; ++i) page += std::string(kRemainingRowMarker) + "\n" + kExampleCells;
   EXPECT_EQ(RemainingRowWalk(page).count(), 100);
 }
 
@@ -132,26 +132,26 @@ TEST(RemainingSource, ReadPageCount) {
   for (const auto& c : cases) EXPECT_EQ(readPageCount(c.page), c.expected) << gbkToUtf8(c.page);
 }
 
-TEST(RemainingSource, BuildYpUrl) {
+TEST(RemainingSource, BuildRemainingUrl) {
   const std::string host = "127.0.0.1:47811";
-  EXPECT_EQ(buildYpUrl(host, gbk("北京"), gbk("上海"), "2011-01-20", ""),
+  EXPECT_EQ(buildRemainingUrl(host, gbk("北京"), gbk("上海"), "2011-01-20", ""),
             "http://127.0.0.1:47811/beijing-shanghai.html?date=2011-01-20&checi=&page=");
-  EXPECT_EQ(buildYpUrl("h", gbk("上海虹桥"), gbk("Ａｂ１ X"), "2012-02-29", "K123"),
+  EXPECT_EQ(buildRemainingUrl("h", gbk("上海虹桥"), gbk("Ａｂ１ X"), "2012-02-29", "K123"),
             "http://h/shanghaihongqiao-ab1x.html?date=2012-02-29&checi=K123&page=");
   // The train text can neither end the value nor add a key.
-  EXPECT_EQ(buildYpUrl("h", gbk("北京"), gbk("上海"), "2011-01-20", gbk(" k1&page=9#动")),
+  EXPECT_EQ(buildRemainingUrl("h", gbk("北京"), gbk("上海"), "2011-01-20", gbk(" k1&page=9#动")),
             "http://h/beijing-shanghai.html?date=2011-01-20&checi=%20k1%26page%3D9%23%B6%AF&page=");
   // Characters without a reading vanish, leaving empty station parts.
-  EXPECT_EQ(buildYpUrl("h", gbk("佛"), gbk("佛山"), "2011-01-20", ""),
+  EXPECT_EQ(buildRemainingUrl("h", gbk("佛"), gbk("佛山"), "2011-01-20", ""),
             "http://h/-shan.html?date=2011-01-20&checi=&page=");
-  EXPECT_EQ(buildYpUrl("h", "", "", "2011-01-20", ""), "http://h/-.html?date=2011-01-20&checi=&page=");
+  EXPECT_EQ(buildRemainingUrl("h", "", "", "2011-01-20", ""), "http://h/-.html?date=2011-01-20&checi=&page=");
 }
 
 TEST(RemainingSource, UnreadableDatesThrow) {
   for (const char* date : {"", "2011-1-6", "2011-01-2", "11-01-20", "2011/01/20", " 2011-01-20",
                            "2011-01-20 ", "2011-02-30", "2011-13-01", "20110120", "2011-01-20x"})
-    EXPECT_THROW(buildYpUrl("h", "a", "b", date, ""), RemainingDateError) << date;
-  EXPECT_EQ(readYpDate("2011-12-31"), QDate(2011, 12, 31));
+    EXPECT_THROW(buildRemainingUrl("h", "a", "b", date, ""), RemainingDateError) << date;
+  EXPECT_EQ(readTravelDate("2011-12-31"), QDate(2011, 12, 31));
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ TEST(RemainingSeats, WhatCountsAsSeats) {
 }
 
 TEST(RemainingSeats, ClassNames) {
-  EXPECT_EQ(ypSeatClassIndex("硬座"), 0);
-  EXPECT_EQ(ypSeatClassIndex("站票"), 4);
-  EXPECT_EQ(ypSeatClassIndex("无座"), std::nullopt);
-  EXPECT_EQ(ypSeatClassIndex(""), std::nullopt);
+  EXPECT_EQ(seatClassIndex("硬座"), 0);
+  EXPECT_EQ(seatClassIndex("站票"), 4);
+  EXPECT_EQ(seatClassIndex("无座"), std::nullopt);
+  EXPECT_EQ(seatClassIndex(""), std::nullopt);
 }
 
 TEST(RemainingDepartWindow, ClockTimes) {
@@ -85,7 +85,7 @@ std::vector<std::string> hitNames(const std::vector<SeatHit>& hits) {
 using Names = std::vector<std::string>;
 
 TEST(SeatHitTracker, SeatsAppearStayGoAndComeBack) {
-  const SeatWatchScope scope{{"k101"}, {2}, {}, std::string(kInitialYpClassFilter)};
+  const SeatWatchScope scope{{"k101"}, {2}, {}, std::string(kInitialClassFilter)};
   SeatHitTracker tracker;
   const std::vector<std::vector<RemainingTicketRow>> pages = {
       {row("K101", "--")},  // none
@@ -111,7 +111,7 @@ TEST(SeatHitTracker, WatchesOnlyItsTrainsClassesAndWindow) {
   const std::vector<RemainingTicketRow> page = {row("K101", "5", "07:00", "9"), row("T7", "有", "23:10"),
                                                 row("G1", "1", "09:00"), row("1461", "2", "10:00"),
                                                 row("", "3")};
-  const std::string all(kInitialYpClassFilter);
+  const std::string all(kInitialClassFilter);
   const auto hitsOf = [&](SeatWatchScope scope) { return hitNames(SeatHitTracker().pass(page, scope)); };
   EXPECT_EQ(hitsOf({{}, {2}, {}, all}),
             (Names{"K101/hardSleeper", "T7/hardSleeper", "G1/hardSleeper", "1461/hardSleeper"}));

@@ -29,7 +29,7 @@ SeatWatchJob jobFor(const std::string& host, const std::string& address) {
   job.date = "2011-01-20";
   job.limits.connectTimeoutSeconds = 2;
   job.shared = std::make_shared<SharedState>();
-  job.scope = {{}, {2}, {}, std::string(kInitialYpClassFilter)};
+  job.scope = {{}, {2}, {}, std::string(kInitialClassFilter)};
   job.intervalSeconds = 60;
   return job;
 }
@@ -55,7 +55,7 @@ TEST(SeatWatch, FirstPassRunsAtOnceAndReportsItsHits) {
   EXPECT_EQ(passes.outcomes, std::vector<bool>{true});
   ASSERT_EQ(passes.hits.size(), 1u);
   ASSERT_EQ(passes.hits[0].size(), 1u);
-  const auto fields = ypHitFields(passes.hits[0][0], "2011-01-20");
+  const auto fields = seatHitFields(passes.hits[0][0], "2011-01-20");
   EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"trainNo", "K101"}));
   EXPECT_EQ(gbkToUtf8(fields[2].second), "硬卧");
   EXPECT_EQ(fields[3].second, "5");

@@ -81,6 +81,30 @@ inline bool textFits(const QWidget& widget, const QString& text, bool wrap = fal
 }
 inline bool wrappedTextFits(const QWidget& widget, const QString& text) { return textFits(widget, text, true); }
 
+inline bool shownInsideWindow(const QWidget& w) {
+  return w.isVisible() && w.window()->rect().contains(rectInWindow(w));
+}
+
+// The names of the first two widgets that overlap; empty when none do.
+inline QString firstOverlap(const std::vector<const QWidget*>& widgets) {
+  for (size_t i = 0; i < widgets.size(); ++i)
+    for (size_t j = i + 1; j < widgets.size(); ++j)
+      if (rectInWindow(*widgets[i]).intersects(rectInWindow(*widgets[j])))
+        return widgets[i]->objectName() + QLatin1String(" / ") + widgets[j]->objectName();
+  return {};
+}
+
+// One line of `text` fits into w beside `reserved` pixels (an indicator, margins).
+inline bool lineFits(const QWidget& w, const QString& text, int reserved = 0) {
+  return QFontMetrics(w.font()).horizontalAdvance(text) + reserved <= w.contentsRect().width();
+}
+
+// Every line of a label's text shows: on one line, or wrapped within its height.
+inline bool labelTextFits(const QLabel& label) {
+  if (label.wordWrap()) return label.heightForWidth(label.width()) <= label.height();
+  return lineFits(label, label.text());
+}
+
 struct Placed {
   const char* what;
   QRect rect;  // in the window's coordinates
@@ -106,11 +130,7 @@ inline QString laidOutClearly(const std::vector<const QWidget*>& controls) {
     if ((label && !textWhole(*label)) || (button && !textWhole(*button)))
       return name + QStringLiteral(" cuts its text");
   }
-  for (size_t i = 0; i < controls.size(); ++i)
-    for (size_t j = i + 1; j < controls.size(); ++j)
-      if (rectInWindow(*controls[i]).intersects(rectInWindow(*controls[j])))
-        return controls[i]->objectName() + QStringLiteral(" / ") + controls[j]->objectName();
-  return {};
+  return firstOverlap(controls);
 }
 
 }  // namespace corvaly::test

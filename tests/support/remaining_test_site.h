@@ -18,16 +18,16 @@ class RemainingTestSite {
  public:
   struct Route {
     std::vector<std::vector<demo::RemainingRow>> pages;  // page 1 first
-    int failPage = 0;            // answered with status 500
-    bool holdFirstPage = false;  // page 1 waits for release(route)
-    int slowMs = 0;              // delay before each page after the first
+    int failPage = 0;                                    // answered with status 500
+    bool holdFirstPage = false;                          // page 1 waits for release(route)
+    int slowMs = 0;                                      // delay before each page after the first
   };
 
   explicit RemainingTestSite(std::map<std::string, Route> routes);
   ~RemainingTestSite();
 
   std::string host() const { return site_.host(); }
-  // The first page's address, as buildYpUrl ends it.
+  // The first page's address, as buildRemainingUrl ends it.
   std::string address(const std::string& route) const;
   int served(const std::string& route);
   std::vector<std::string> targets();  // every request target, sorted

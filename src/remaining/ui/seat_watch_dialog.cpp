@@ -20,7 +20,7 @@ SeatWatchDialog::SeatWatchDialog(const std::string& trainNo, QWidget* parent) : 
   auto* row = new QHBoxLayout;
   for (const SeatClass& seat : kSeatClasses) {
     auto* box = new QCheckBox(QString::fromUtf8(seat.name), this);
-    box->setObjectName(QStringLiteral("CheckBox_watch_%1").arg(QLatin1String(seat.field)));
+    box->setObjectName(QStringLiteral("%1Box").arg(QLatin1String(seat.field)));
     box->setChecked(true);
     row->addWidget(box);
     boxes_.push_back(box);

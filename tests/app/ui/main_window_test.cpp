@@ -85,7 +85,7 @@ class MainWindowTest : public QObject {
     QVERIFY(child<QWidget>(*form, "remainingView")->isVisible());
 
     // Nothing floats over the view until it is asked for.
-    for (const char* name : {"statusOverlay", "fieldHint", "tooltiptemp", "autoBox"})
+    for (const char* name : {"statusOverlay", "fieldHint", "pinyinHint", "autoBox"})
       QVERIFY2(!child<QWidget>(*form, name)->isVisible(), name);
     QVERIFY(child<QWidget>(*form, "statusOverlay")->testAttribute(Qt::WA_TransparentForMouseEvents));
 
@@ -101,15 +101,15 @@ class MainWindowTest : public QObject {
 
   void remainingViewAtStart() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    for (CheckBox* box : {child<CheckBox>(form, "CheckBox_yp_all"), child<CheckBox>(form, "CheckBox_yp_cj"),
-                          child<CheckBox>(form, "CheckBox_yp_dc"), child<CheckBox>(form, "CheckBox_yp_zd"),
-                          child<CheckBox>(form, "CheckBox_yp_tk"), child<CheckBox>(form, "CheckBox_yp_ks"),
-                          child<CheckBox>(form, "CheckBox_yp_pk"), child<CheckBox>(form, "CheckBox_yp_lk")})
+    for (CheckBox* box : {child<CheckBox>(form, "allClassesBox"), child<CheckBox>(form, "intercityBox"),
+                          child<CheckBox>(form, "motorTrainBox"), child<CheckBox>(form, "directBox"),
+                          child<CheckBox>(form, "expressBox"), child<CheckBox>(form, "fastBox"),
+                          child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")})
       QVERIFY(box->isChecked());
-    QCOMPARE(child<QPushButton>(form, "btn_yp_start")->text(), QStringLiteral("查   询"));
-    QCOMPARE(tagOf(child<TextBox>(form, "Text_yp_StartStation")), 0);
+    QCOMPARE(child<QPushButton>(form, "queryButton")->text(), QStringLiteral("查   询"));
+    QCOMPARE(tagOf(child<TextBox>(form, "startStationBox")), 0);
 
-    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     QCOMPARE(grid.rowCount(), 50);
     QCOMPARE(grid.columnCount(), 13);
     QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" 车次"));
@@ -146,10 +146,10 @@ class MainWindowTest : public QObject {
 
   void dateBoxes() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    QCOMPARE(child<CalendarBox>(form, "Text_yp_StartTime")->text(), std::string("2011-01-06"));
+    QCOMPARE(child<CalendarBox>(form, "dateBox")->text(), std::string("2011-01-06"));
     QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->text(), std::string());
     QCOMPARE(child<CalendarBox>(form, "resaleDateBox")->date(), QDate(2011, 1, 6));
-    QCOMPARE(child<RemainingView>(form, "remainingView")->ypQuery().ypPageCount.load(), 0);
+    QCOMPARE(child<RemainingView>(form, "remainingView")->query().pageCount.load(), 0);
   }
 
   void headerButtonsSwitchViews() {
@@ -180,8 +180,8 @@ class MainWindowTest : public QObject {
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
     QCOMPARE(order.mid(0, 9), (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton",
-                                           "aboutButton", "hideButton", "Text_yp_StartStation",
-                                           "Text_yp_ArriveStation", "Text_yp_StartTime", "Text_yp_Train"}));
+                                           "aboutButton", "hideButton", "startStationBox",
+                                           "arrivalStationBox", "dateBox", "trainBox"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
   }
 
@@ -289,12 +289,12 @@ class MainWindowTest : public QObject {
 
   void validationHintStandsAboveTheMiddleOfItsField() {
     auto form = shownForm();
-    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
-    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_ArriveStation")->hasFocus());
+    child<TextBox>(*form, "arrivalStationBox")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "arrivalStationBox")->hasFocus());
 
     form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
-                      child<TextBox>(*form, "Text_yp_StartStation"));
-    QWidget* box = child<TextBox>(*form, "Text_yp_StartStation");
+                      child<TextBox>(*form, "startStationBox"));
+    QWidget* box = child<TextBox>(*form, "startStationBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
     QCOMPARE(child<TextLabel>(*form, "fieldHintText")->text(),
@@ -307,15 +307,15 @@ class MainWindowTest : public QObject {
     // A second hint moves the callout and replaces picture and text.
     const QImage sad = child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage();
     form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
-                      child<CalendarBox>(*form, "Text_yp_StartTime"));
-    QWidget* date = child<CalendarBox>(*form, "Text_yp_StartTime");
+                      child<CalendarBox>(*form, "dateBox"));
+    QWidget* date = child<CalendarBox>(*form, "dateBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
              atWindow(*form, date) + QPoint(date->width() / 2, -73));
     QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage() != sad);
     QTRY_VERIFY(date->hasFocus());
     QVERIFY(child<Callout>(*form, "fieldHint")->isVisible());
 
-    form->tooltipTEXT("x", 7, child<TextBox>(*form, "Text_yp_Train"));  // no such picture
+    form->tooltipTEXT("x", 7, child<TextBox>(*form, "trainBox"));  // no such picture
     QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().isNull());
 
     // The resale view's fields: same rule, also inside the search panel.
@@ -332,26 +332,26 @@ class MainWindowTest : public QObject {
 
   void inputHintShownOnceThenDismissedForGood() {
     auto form = shownForm();
-    QCOMPARE(child<Callout>(*form, "tooltiptemp")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(child<TextLabel>(*form, "Text2")->text(),
+    QCOMPARE(child<Callout>(*form, "pinyinHint")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(child<TextLabel>(*form, "pinyinHintText")->text(),
              QStringLiteral("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
-    child<TextBox>(*form, "Text_yp_ArriveStation")->setFocus();
-    QTRY_VERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<TextBox>(*form, "Text_yp_StartStation")->hasFocus());
-    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
+    child<TextBox>(*form, "arrivalStationBox")->setFocus();
+    QTRY_VERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<TextBox>(*form, "startStationBox")->hasFocus());
+    QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
   }
 
   void clickOnInputHintDismissesIt() {
     auto form = shownForm();
-    child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(child<Callout>(*form, "tooltiptemp")->isVisible());
-    QTest::mouseClick(child<TextLabel>(*form, "Text2"), Qt::LeftButton);
-    QVERIFY(!child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "Text_yp_StartStation")), 1);
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
+    QTest::mouseClick(child<TextLabel>(*form, "pinyinHintText"), Qt::LeftButton);
+    QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
   }
 
   void closingStopsTheResaleTimer() {
@@ -372,7 +372,7 @@ class MainWindowTest : public QObject {
 
   void everyInputIsNamedForAssistiveTechnology() {
     auto form = shownForm();
-    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "Text_yp_StartStation"))
+    QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "startStationBox"))
                  ->text(QAccessible::Name),
              QStringLiteral("发站"));
     QCOMPARE(QAccessible::queryAccessibleInterface(child<TextBox>(*form, "resaleTrainBox"))

@@ -85,11 +85,11 @@ class MainWindowUseTest : public QObject {
   // The hint over 发站 covers 搜票, 时刻表 and 关于; each still works.
   void validationHintLetsPressesThroughToTheHeader() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
+    test::child<TextBox>(*form, "startStationBox")->setText("");
     // An opened window takes the focus from the box, which hides the hint:
     // it is shown afresh before each press.
     const auto hintArea = [&] {
-      QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+      QTest::mouseClick(test::child<QPushButton>(*form, "queryButton"), Qt::LeftButton);
       return test::child<Callout>(*form, "fieldHint")->isVisible()
                  ? inWindow(*form, test::child<Callout>(*form, "fieldHint"))
                  : QRect();
@@ -115,34 +115,34 @@ class MainWindowUseTest : public QObject {
 
   void inputHintTakesPressesOnlyOnItself() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(test::child<Callout>(*form, "tooltiptemp")->isVisible());
-    const QPoint hintAt = test::child<Callout>(*form, "tooltiptemp")->mapTo(form.get(), QPoint(0, 0));
+    test::child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(test::child<Callout>(*form, "pinyinHint")->isVisible());
+    const QPoint hintAt = test::child<Callout>(*form, "pinyinHint")->mapTo(form.get(), QPoint(0, 0));
 
     // Beside the tail, in the hint's rectangle but outside its drawing.
-    const QPoint besideTail = hintAt + QPoint(test::child<Callout>(*form, "tooltiptemp")->width() - 10, 3);
+    const QPoint besideTail = hintAt + QPoint(test::child<Callout>(*form, "pinyinHint")->width() - 10, 3);
     QWidget* under = form->childAt(besideTail);
-    QVERIFY(under != test::child<Callout>(*form, "tooltiptemp") &&
-            !test::child<Callout>(*form, "tooltiptemp")->isAncestorOf(under));
+    QVERIFY(under != test::child<Callout>(*form, "pinyinHint") &&
+            !test::child<Callout>(*form, "pinyinHint")->isAncestorOf(under));
 
-    const QPoint onText = inWindow(*form, test::child<TextLabel>(*form, "Text2")).center();
-    QCOMPARE(form->childAt(onText), test::child<TextLabel>(*form, "Text2"));
+    const QPoint onText = inWindow(*form, test::child<TextLabel>(*form, "pinyinHintText")).center();
+    QCOMPARE(form->childAt(onText), test::child<TextLabel>(*form, "pinyinHintText"));
     clickWindowAt(*form, onText);
-    QVERIFY(!test::child<Callout>(*form, "tooltiptemp")->isVisible());
-    QCOMPARE(tagOf(test::child<TextBox>(*form, "Text_yp_StartStation")), 1);
+    QVERIFY(!test::child<Callout>(*form, "pinyinHint")->isVisible());
+    QCOMPARE(tagOf(test::child<TextBox>(*form, "startStationBox")), 1);
   }
 
   // The list opens over the pinyin hint; none of the hint may show through.
   void suggestionListIsOpaqueOverTheInputHint() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setFocus();
-    QTRY_VERIFY(test::child<Callout>(*form, "tooltiptemp")->isVisible());
-    QTest::keyClicks(test::child<TextBox>(*form, "Text_yp_StartStation"), QStringLiteral("bj"));
+    test::child<TextBox>(*form, "startStationBox")->setFocus();
+    QTRY_VERIFY(test::child<Callout>(*form, "pinyinHint")->isVisible());
+    QTest::keyClicks(test::child<TextBox>(*form, "startStationBox"), QStringLiteral("bj"));
     QVERIFY(test::child<StringListBox>(*form, "autoBox")->isVisible());
     QVERIFY(test::child<StringListBox>(*form, "autoBox")->count() > 0);
 
     const QRect overlap = inWindow(*form, test::child<StringListBox>(*form, "autoBox")->viewport())
-                              .intersected(inWindow(*form, test::child<Callout>(*form, "tooltiptemp")));
+                              .intersected(inWindow(*form, test::child<Callout>(*form, "pinyinHint")));
     QVERIFY(!overlap.isEmpty());
     // Right of the names, where the list shows only its background.
     const QPoint at(overlap.right() - 6, overlap.center().y());
@@ -190,14 +190,14 @@ class MainWindowUseTest : public QObject {
 
   void overlayAndBusyIndicatorTellTheirState() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
-    test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
+    test::child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
+    test::child<TextBox>(*form, "arrivalStationBox")->setText(utf8ToGbk("上海"));
     QAccessibleInterface* overlay = face(test::child<QWidget>(*form, "statusOverlay"));
     QAccessibleInterface* indicator = face(test::child<BusyIndicator>(*form, "statusIndicator"));
     QCOMPARE(indicator->role(), QAccessible::Animation);
     QVERIFY(!indicator->text(QAccessible::Name).isEmpty());
 
-    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*form, "queryButton"), Qt::LeftButton);
     if (test::child<BusyIndicator>(*form, "statusIndicator")
             ->isSpinning()) {  // the failure may already be in
       QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("正在获取远程数据......"));
@@ -213,15 +213,15 @@ class MainWindowUseTest : public QObject {
 
   void hintPictureIsDescribed() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setText("");
-    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    test::child<TextBox>(*form, "startStationBox")->setText("");
+    QTest::mouseClick(test::child<QPushButton>(*form, "queryButton"), Qt::LeftButton);
     QCOMPARE(face(test::child<ImageBox>(*form, "fieldHintPicture"))->text(QAccessible::Description),
              QStringLiteral("难过的脸"));
 
-    test::child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
-    test::child<TextBox>(*form, "Text_yp_ArriveStation")->setText(utf8ToGbk("上海"));
-    test::child<CalendarBox>(*form, "Text_yp_StartTime")->setText("2011-01-05");
-    QTest::mouseClick(test::child<QPushButton>(*form, "btn_yp_start"), Qt::LeftButton);
+    test::child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
+    test::child<TextBox>(*form, "arrivalStationBox")->setText(utf8ToGbk("上海"));
+    test::child<CalendarBox>(*form, "dateBox")->setText("2011-01-05");
+    QTest::mouseClick(test::child<QPushButton>(*form, "queryButton"), Qt::LeftButton);
     QVERIFY(test::child<Callout>(*form, "fieldHint")->isVisible());
     QCOMPARE(face(test::child<ImageBox>(*form, "fieldHintPicture"))->text(QAccessible::Description),
              QStringLiteral("带问号的疑惑脸"));

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
 #include "support/qt_wait.h"
@@ -86,7 +88,9 @@ const std::vector<std::vector<std::string>> kBusyPages = {
 const Trains kBusyShown = {"K123", "D301",  "G7",   "T109",  "D305", "Z5",
                            "1461", "C2001", "K511", "L5001", "D307", "P8"};
 
-const RemainingView& ypView(const MainWindow& form) { return *child<RemainingView>(form, "remainingView"); }
+const RemainingView& remainingView(const MainWindow& form) {
+  return *child<RemainingView>(form, "remainingView");
+}
 
 std::unique_ptr<MainWindow> shownForm(const std::string& host, QDateTime now = QDateTime(kDay, QTime(8, 30)),
                                       const FetchLimits& limits = {}) {
@@ -102,20 +106,20 @@ std::unique_ptr<MainWindow> shownForm(const std::string& host, QDateTime now = Q
 
 void enterQuery(MainWindow& form, const char* from, const char* to,
                 const QString& date = kDay.toString(Qt::ISODate)) {
-  child<TextBox>(form, "Text_yp_StartStation")->setText(utf8ToGbk(from));
-  child<TextBox>(form, "Text_yp_ArriveStation")->setText(utf8ToGbk(to));
-  child<CalendarBox>(form, "Text_yp_StartTime")->setText(fromQString(date));
+  child<TextBox>(form, "startStationBox")->setText(utf8ToGbk(from));
+  child<TextBox>(form, "arrivalStationBox")->setText(utf8ToGbk(to));
+  child<CalendarBox>(form, "dateBox")->setText(fromQString(date));
 }
 
 void clickStart(MainWindow& form) {
-  QTest::mouseClick(child<QPushButton>(form, "btn_yp_start"), Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(form, "queryButton"), Qt::LeftButton);
 }
 
 void clickBox(CheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
 // The train numbers in the grid, which must all stand above its blank rows.
 Trains gridTrains(const MainWindow& form) {
-  const StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+  const StringGrid& grid = *child<StringGrid>(form, "resultGrid");
   Trains trains;
   int row = 0;
   for (; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) trains.insert(grid.cell(0, row));
@@ -139,10 +143,10 @@ bool waitForTrains(const MainWindow& form, const Trains& expected) {
 bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const MainWindow& form) {
-  return {child<CheckBox>(form, "CheckBox_yp_cj"), child<CheckBox>(form, "CheckBox_yp_dc"),
-          child<CheckBox>(form, "CheckBox_yp_zd"), child<CheckBox>(form, "CheckBox_yp_tk"),
-          child<CheckBox>(form, "CheckBox_yp_ks"), child<CheckBox>(form, "CheckBox_yp_pk"),
-          child<CheckBox>(form, "CheckBox_yp_lk")};
+  return {child<CheckBox>(form, "intercityBox"), child<CheckBox>(form, "motorTrainBox"),
+          child<CheckBox>(form, "directBox"),    child<CheckBox>(form, "expressBox"),
+          child<CheckBox>(form, "fastBox"),      child<CheckBox>(form, "ordinaryFastBox"),
+          child<CheckBox>(form, "temporaryBox")};
 }
 
 QImage pictureShown(const MainWindow& form) {
@@ -158,16 +162,22 @@ QImage picture(const MainWindow& form, int index) {
 
 // The hint stands over `box`, with this text and picture, and no query began.
 void verifyRefused(const MainWindow& form, QWidget* box, const char* text, int pictureIndex) {
-  QVERIFY(child<Callout>(form, "fieldHint")->isVisible());
-  QCOMPARE(child<Callout>(form, "fieldHint")->pos(),
-           box->mapTo(&form, QPoint(0, 0)) + QPoint(box->width() / 2, -73));
+  // Whole, just above the box and starting over it, so that its tail points
+  // at the box without covering it.
+  const Callout& hint = *child<Callout>(form, "fieldHint");
+  QVERIFY(test::shownInsideWindow(hint));
+  const QRect hintAt = test::rectInWindow(hint), boxAt = test::rectInWindow(*box);
+  QVERIFY(!hintAt.intersects(boxAt));
+  QVERIFY(hintAt.bottom() < boxAt.top() && boxAt.top() - hintAt.bottom() <= 10);
+  QVERIFY(hintAt.left() >= boxAt.left() && hintAt.left() < boxAt.right());
+  QVERIFY(test::labelTextFits(*child<TextLabel>(form, "fieldHintText")));
   QCOMPARE(child<TextLabel>(form, "fieldHintText")->text(), QString::fromUtf8(text));
   QCOMPARE(pictureShown(form), picture(form, pictureIndex));
   QCOMPARE(QApplication::focusWidget(), box);
-  QCOMPARE(ypView(form).ypQuery().ypQueryId.load(), 0u);
-  QVERIFY(child<QPushButton>(form, "btn_yp_start")->isEnabled());
+  QCOMPARE(remainingView(form).query().currentQueryId.load(), 0u);
+  QVERIFY(child<QPushButton>(form, "queryButton")->isEnabled());
   QVERIFY(!overlayShown(form));
-  QCOMPARE(child<StringGrid>(form, "StringGrid_yp_info")->rowCount(), 50);
+  QCOMPARE(child<StringGrid>(form, "resultGrid")->rowCount(), 50);
 }
 
 // Double-clicks a grid row; a timetable window that opens is looked at and
@@ -189,7 +199,7 @@ TimetableSeen doubleClickRow(MainWindow& form, int row) {
     window->reject();
   });
   closer.start();
-  StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+  StringGrid& grid = *child<StringGrid>(form, "resultGrid");
   const QRect cell = grid.visualRect(grid.model()->index(row, 0));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
   // A window opens modally inside the double click and is closed there.
@@ -205,16 +215,50 @@ class RemainingViewTest : public QObject {
  public:
   static void initMain() { test::setUpCurl(); }
  private slots:
+  // Every field with its label, every class box and the query button stand
+  // whole inside the window, clear of one another and of the grid, their
+  // captions uncut; the pinyin hint shows its whole text under the
+  // departure box without hiding it.
+  void inputsStandWholeAndApart() {
+    auto form = shownForm("127.0.0.1:1");
+    const TextBox& start = *child<TextBox>(*form, "startStationBox");
+    std::vector<const QWidget*> inputs;
+    for (const QWidget* w : start.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!w->isHidden()) inputs.push_back(w);
+    QCOMPARE(inputs.size(), size_t{4 * 2 + 8});  // fields with labels, class boxes
+    inputs.push_back(child<QPushButton>(*form, "queryButton"));
+    inputs.push_back(child<StringGrid>(*form, "resultGrid"));
+    for (const QWidget* w : inputs) {
+      QVERIFY2(test::shownInsideWindow(*w), qPrintable(w->objectName()));
+      if (const auto* label = qobject_cast<const QLabel*>(w))
+        QVERIFY2(test::labelTextFits(*label), qPrintable(label->text()));
+      if (const auto* box = qobject_cast<const QCheckBox*>(w))
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+    }
+    QCOMPARE(test::firstOverlap(inputs), QString());
+    const auto& button = *child<QPushButton>(*form, "queryButton");
+    QVERIFY(test::lineFits(button, button.text(), 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin)));
+
+    child<TextBox>(*form, "startStationBox")->setFocus();
+    const Callout& hint = *child<Callout>(*form, "pinyinHint");
+    QVERIFY(QTest::qWaitFor([&] { return hint.isVisible(); }));
+    QVERIFY(test::shownInsideWindow(hint));
+    const QRect body = hint.bodyRect().translated(test::rectInWindow(hint).topLeft());
+    const QRect startAt = test::rectInWindow(start);
+    QVERIFY(body.top() > startAt.bottom());
+    QVERIFY(body.left() >= startAt.left() && body.left() < startAt.right());
+    QVERIFY(test::labelTextFits(*child<TextLabel>(*form, "pinyinHintText")));
+  }
+
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
     clickStart(*form);
-    verifyRefused(*form, child<TextBox>(*form, "Text_yp_StartStation"), "请输入出发站,或者输入车次！！",
+    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站,或者输入车次！！",
                   kPictureSad);
 
-    child<TextBox>(*form, "Text_yp_StartStation")->setText(utf8ToGbk("北京"));
+    child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
     clickStart(*form);
-    verifyRefused(*form, child<TextBox>(*form, "Text_yp_ArriveStation"), "请输入到达站，或者车次！",
-                  kPictureSad);
+    verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "请输入到达站，或者车次！", kPictureSad);
   }
 
   void travelDayAroundMidnight_data() {
@@ -238,11 +282,11 @@ class RemainingViewTest : public QObject {
     enterQuery(*form, "北京", "上海", date);
     clickStart(*form);
     if (!accepted) {
-      verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "发车日期已过，莫非您想回到过去？",
+      verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "发车日期已过，莫非您想回到过去？",
                     kPicturePuzzled);
       return;
     }
-    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 1u);
+    QCOMPARE(remainingView(*form).query().currentQueryId.load(), 1u);
     QVERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
     QVERIFY(waitForTrains(*form, {"K123"}));
     QVERIFY(!overlayShown(*form));
@@ -252,7 +296,7 @@ class RemainingViewTest : public QObject {
     auto form = shownForm("127.0.0.1:1");
     enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
     clickStart(*form);
-    verifyRefused(*form, child<CalendarBox>(*form, "Text_yp_StartTime"), "日期无效，请按 yyyy-mm-dd 填写！",
+    verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "日期无效，请按 yyyy-mm-dd 填写！",
                   kPicturePuzzled);
   }
 
@@ -261,31 +305,31 @@ class RemainingViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(!child<QPushButton>(*form, "queryButton")->isEnabled());
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
     QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
 
     QVERIFY(waitForTrains(*form, kBusyShown));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 12 + 18);
     QVERIFY(!overlayShown(*form));
-    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
     QCOMPARE(site.served("beijing-shanghai"), 3);
     std::vector<std::string> row0;
     for (int column = 0; column < 13; ++column)
-      row0.push_back(gbkToUtf8(child<StringGrid>(*form, "StringGrid_yp_info")->cell(column, 0)));
+      row0.push_back(gbkToUtf8(child<StringGrid>(*form, "resultGrid")->cell(column, 0)));
     QVERIFY(kBusyShown.count(row0[0]));  // pages arrive in any order
     QCOMPARE(row0, (std::vector<std::string>{row0[0], "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
                                              "有", "北京 - 上海", "1463公里 - 10小时10分", "空调快速"}));
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
-    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
+    clickBox(child<CheckBox>(*form, "motorTrainBox"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
     QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 8 + 18);
-    QVERIFY(child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 8 + 18);
+    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_dc"));
-    QCOMPARE(ypView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
+    clickBox(child<CheckBox>(*form, "motorTrainBox"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     QCOMPARE(site.served("beijing-shanghai"), 3);
   }
@@ -297,26 +341,26 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(waitForTrains(*form, kBusyShown));
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
-    QCOMPARE(ypView(*form).classFilter(), std::string());
+    clickBox(child<CheckBox>(*form, "allClassesBox"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string());
     QCOMPARE(gridTrains(*form), Trains());
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 12 + 18);
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 12 + 18);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_ks"));
-    QCOMPARE(ypView(*form).classFilter(), std::string("K"));
+    clickBox(child<CheckBox>(*form, "fastBox"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("K"));
     QCOMPARE(gridTrains(*form), (Trains{"K123", "K511"}));
-    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
 
     for (CheckBox* box : classBoxes(*form))
       if (!box->isChecked()) clickBox(box);
-    QCOMPARE(ypView(*form).classFilter(), std::string("KCDZTPL"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("KCDZTPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
-    QVERIFY(!child<CheckBox>(*form, "CheckBox_yp_all")->isChecked());
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_lk"));
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_all"));
-    QCOMPARE(ypView(*form).classFilter(), std::string("CDZTKPL"));
+    clickBox(child<CheckBox>(*form, "temporaryBox"));
+    clickBox(child<CheckBox>(*form, "allClassesBox"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("CDZTKPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
   }
@@ -330,15 +374,14 @@ class RemainingViewTest : public QObject {
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
     // The refresh after the failure sets the row count to 0 + 18.
-    QVERIFY(
-        test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
+    QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
-    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
-    clickBox(child<CheckBox>(*form, "CheckBox_yp_tk"));  // a redraw keeps the failure in view
+    clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
@@ -352,7 +395,7 @@ class RemainingViewTest : public QObject {
         shownForm(site.host(), QDateTime(kDay, QTime(8, 30)), FetchLimits{1, 100, 1, 3, kMaxBodyBytes, {}});
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "btn_yp_start")->isEnabled(); }));
+    QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
@@ -365,8 +408,7 @@ class RemainingViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(
-        test::waitUntil([&] { return child<StringGrid>(*form, "StringGrid_yp_info")->rowCount() == 18; }));
+    QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍候重试......"));
@@ -377,7 +419,7 @@ class RemainingViewTest : public QObject {
     QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(waitForTrains(*form, {"C2001", "D301"}));
     QVERIFY(!overlayShown(*form));
-    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
   }
 
   void enterInTrainBoxStartsANewQueryThatOlderPagesLeaveAlone() {
@@ -386,17 +428,17 @@ class RemainingViewTest : public QObject {
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
-    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(!child<QPushButton>(*form, "queryButton")->isEnabled());
 
     enterQuery(*form, "北京", "天津");
-    QTest::keyClick(child<TextBox>(*form, "Text_yp_Train"), Qt::Key_Return);
-    QCOMPARE(ypView(*form).ypQuery().ypQueryId.load(), 2u);
+    QTest::keyClick(child<TextBox>(*form, "trainBox"), Qt::Key_Return);
+    QCOMPARE(remainingView(*form).query().currentQueryId.load(), 2u);
 
     // The new query aborted the older one's transfer, perhaps before its
     // request went out: its first page reports a failure that reaches no
     // row, and its further pages are never asked for. Nothing of it may show
     // while the new one waits for its first page.
-    QSignalSpy olderPages(&ypView(*form), &RemainingView::pageReported);
+    QSignalSpy olderPages(&remainingView(*form), &RemainingView::pageReported);
     site.release("beijing-shanghai");
     QTRY_COMPARE_WITH_TIMEOUT(olderPages.count(), 1, 20000);
     QVERIFY(site.served("beijing-shanghai") <= 1);
@@ -404,16 +446,16 @@ class RemainingViewTest : public QObject {
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
     QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
-    QVERIFY(!child<QPushButton>(*form, "btn_yp_start")->isEnabled());
+    QVERIFY(!child<QPushButton>(*form, "queryButton")->isEnabled());
 
     site.release("beijing-tianjin");
     QVERIFY(waitForTrains(*form, {"C2001", "D301", "T5"}));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(), 3 + 18);
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 3 + 18);
     QVERIFY(!overlayShown(*form));
-    QVERIFY(child<QPushButton>(*form, "btn_yp_start")->isEnabled());
-    const RemainingQueryState& query = ypView(*form).ypQuery();
+    QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
+    const RemainingQueryState& query = remainingView(*form).query();
     QMutexLocker lock(&query.listLock);
-    QCOMPARE(query.ypList.size(), size_t{3});
+    QCOMPARE(query.rows.size(), size_t{3});
   }
 
   // The command line runs the same query through the same workers and filter:
@@ -424,12 +466,12 @@ class RemainingViewTest : public QObject {
     site.start();
     const std::string day = fromQString(kDay.toString(Qt::ISODate));
     const auto cliState = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
-    QVERIFY(!runYpQuery(site.host(), cliState,
-                        buildYpUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), day, ""))
+    QVERIFY(!runRemainingQuery(site.host(), cliState,
+                               buildRemainingUrl(site.host(), utf8ToGbk("北京"), utf8ToGbk("上海"), day, ""))
                  .failed());
     std::multiset<std::vector<std::string>> expected;
-    for (const RemainingTicketRow& record : collectShownYp(*cliState, kInitialYpClassFilter))
-      expected.insert(ypFieldValues(record));
+    for (const RemainingTicketRow& record : collectShownRows(*cliState, kInitialClassFilter))
+      expected.insert(remainingFieldValues(record));
     QVERIFY(expected.size() > 25);  // more than one page
 
     auto form = shownForm(site.host());
@@ -437,7 +479,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     const auto gridRows = [&] {
       std::multiset<std::vector<std::string>> rows;
-      const StringGrid& grid = *child<StringGrid>(*form, "StringGrid_yp_info");
+      const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
       for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < 13; ++column) cells.push_back(grid.cell(column, row));
@@ -446,8 +488,7 @@ class RemainingViewTest : public QObject {
       return rows;
     };
     QVERIFY(test::waitUntil([&] { return gridRows() == expected; }));
-    QCOMPARE(child<StringGrid>(*form, "StringGrid_yp_info")->rowCount(),
-             static_cast<int>(expected.size()) + 18);
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), static_cast<int>(expected.size()) + 18);
   }
 
   void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
@@ -468,26 +509,27 @@ class RemainingViewTest : public QObject {
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
 
     // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
-    StringGrid& grid = *child<StringGrid>(form, "StringGrid_yp_info");
+    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     const std::string train = grid.cell(0, 0);
     const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(grid.viewport(), &rightClick);
-    QMenu* menu = child<QMenu>(form, "PopupMenu_yp");
+    QMenu* menu = child<QMenu>(form, "rowMenu");
     QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    QCOMPARE(menu->actions(), QList<QAction*>{child<QAction>(form, "N_yp_watch")});
-    QCOMPARE(child<QAction>(form, "N_yp_watch")->text(), QStringLiteral("有票提醒"));
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* watchItem = menu->actions().front();
+    QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
     QList<bool> tickedAtFirst;
     QTimer::singleShot(0, [&] {
       auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
       for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
         tickedAtFirst << box->isChecked();
-        box->setChecked(box->objectName() == "CheckBox_watch_hardSleeper");
+        box->setChecked(box->objectName() == "hardSleeperBox");
       }
       dialog->accept();
     });
     menu->hide();
-    child<QAction>(form, "N_yp_watch")->trigger();
+    watchItem->trigger();
     QCOMPARE(tickedAtFirst, QList<bool>(5, true));
     QCOMPARE(form.seatWatches().count(), 1);
     QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
@@ -539,7 +581,7 @@ class RemainingViewTest : public QObject {
     const TimetableSeen seen = doubleClickRow(*form, 1);
     QVERIFY(seen.opened);
     QCOMPARE(seen.tab, 1);
-    QCOMPARE(seen.train, child<StringGrid>(*form, "StringGrid_yp_info")->cell(0, 1));
+    QCOMPARE(seen.train, child<StringGrid>(*form, "resultGrid")->cell(0, 1));
     QVERIFY(form->findChildren<TimetableWindow*>().isEmpty());
   }
 };

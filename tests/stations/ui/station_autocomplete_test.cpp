@@ -96,7 +96,7 @@ QString textOf(const TextBox* box) { return static_cast<const QLineEdit*>(box)->
 
 // The path of the remaining-ticket page for two stations on the window's date.
 std::string ypPath(const std::string& host, const std::string& gbkStart, const std::string& gbkArrival) {
-  const std::string url = buildYpUrl(host, gbkStart, gbkArrival, "2011-01-06", "");
+  const std::string url = buildRemainingUrl(host, gbkStart, gbkArrival, "2011-01-06", "");
   const std::size_t from = url.find('/', std::string("http://").size());
   return url.substr(from, url.find('?') - from);
 }
@@ -112,7 +112,7 @@ class StationAutoCompleteTest : public QObject {
   void beijingInAnyCaseListsTheFiveUnderTheBox() {
     Window w;
     QVERIFY(!w.list->isVisible());
-    TextBox* box = w.box("Text_yp_StartStation");
+    TextBox* box = w.box("startStationBox");
     for (const char* typed : {"beijing", "BEIJING", "BeiJing"}) {
       w.type(box, "", QLatin1String(typed));
       QVERIFY2(w.list->isVisible(), typed);
@@ -137,7 +137,7 @@ class StationAutoCompleteTest : public QObject {
       const char* box;
       bool resale;
       const char* focusAfter;
-    } cases[] = {{"Text_yp_StartStation", false, "Text_yp_ArriveStation"},
+    } cases[] = {{"startStationBox", false, "arrivalStationBox"},
                  {"resaleFromBox", true, "resaleToBox"},
                  {"resaleToBox", true, nullptr}};
     for (const auto& c : cases) {
@@ -160,7 +160,7 @@ class StationAutoCompleteTest : public QObject {
 
   void initialsAreFoundAnywhereInTheName() {
     Window w;
-    w.type(w.box("Text_yp_ArriveStation"), "", QStringLiteral("bj"));
+    w.type(w.box("arrivalStationBox"), "", QStringLiteral("bj"));
     const QStringList names = w.shown();
     QVERIFY(names.contains(QStringLiteral("北京")));
     QVERIFY(names.contains(QStringLiteral("半截河")));
@@ -169,7 +169,7 @@ class StationAutoCompleteTest : public QObject {
 
   void emptySlotsShowAnEmptyListAndEnterKeepsTheLetter() {
     Window w;
-    TextBox* box = w.box("Text_yp_StartStation");
+    TextBox* box = w.box("startStationBox");
     for (const char* letter : {"i", "u", "V"}) {
       w.type(box, "", QLatin1String(letter));
       QVERIFY2(w.list->isVisible(), letter);
@@ -202,7 +202,7 @@ class StationAutoCompleteTest : public QObject {
 
   void downAndTheArrowsCopyNamesIntoTheBox() {
     Window w;
-    TextBox* box = w.box("Text_yp_StartStation");
+    TextBox* box = w.box("startStationBox");
     w.type(box, "", QStringLiteral("beijing"));
     w.pressAndRelease(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list));
@@ -236,8 +236,8 @@ class StationAutoCompleteTest : public QObject {
   // chosen name.
   void enterInTheListThenItsReleaseStartsTheQuery() {
     Window w;
-    w.box("Text_yp_StartStation")->setText(utf8ToGbk("上海"));
-    TextBox* arrival = w.box("Text_yp_ArriveStation");
+    w.box("startStationBox")->setText(utf8ToGbk("上海"));
+    TextBox* arrival = w.box("arrivalStationBox");
     w.type(arrival, "", QStringLiteral("beijing"));
     w.pressAndRelease(Qt::Key_Down);
     w.pressAndRelease(Qt::Key_Down);
@@ -245,7 +245,7 @@ class StationAutoCompleteTest : public QObject {
     QVERIFY(!w.list->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(arrival));
     QCOMPARE(textOf(arrival), QStringLiteral("北京南"));
-    QVERIFY(w.form.findChild<QPushButton*>(QStringLiteral("btn_yp_start"))->isEnabled());
+    QVERIFY(w.form.findChild<QPushButton*>(QStringLiteral("queryButton"))->isEnabled());
 
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(w.site.asked(ypPath(w.site.host(), utf8ToGbk("上海"), utf8ToGbk("北京南"))));
@@ -254,8 +254,8 @@ class StationAutoCompleteTest : public QObject {
 
   void enterInTheArrivalBoxQueriesTheFirstSuggestion() {
     Window w;
-    w.box("Text_yp_StartStation")->setText(utf8ToGbk("北京"));
-    TextBox* arrival = w.box("Text_yp_ArriveStation");
+    w.box("startStationBox")->setText(utf8ToGbk("北京"));
+    TextBox* arrival = w.box("arrivalStationBox");
     w.type(arrival, "", QStringLiteral("sh"));
     const std::string first = utf8ToGbk(w.shown().first().toStdString());
     QCOMPARE(first, stationSuggestions("sh")->front());
@@ -266,7 +266,7 @@ class StationAutoCompleteTest : public QObject {
 
   void clickOnANameTakesItAndHidesTheList() {
     Window w;
-    TextBox* box = w.box("Text_yp_ArriveStation");
+    TextBox* box = w.box("arrivalStationBox");
     w.type(box, "", QStringLiteral("beijing"));
     const QRect third = w.list->visualItemRect(w.list->QListWidget::item(2));
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, third.center());
@@ -300,7 +300,7 @@ class StationAutoCompleteTest : public QObject {
     // In the other view the resale box is hidden: a press where it would be
     // hides the list like any other.
     QTest::mouseClick(w.form.findChild<QWidget*>(QStringLiteral("remainingViewButton")), Qt::LeftButton);
-    w.type(w.box("Text_yp_ArriveStation"), "", QStringLiteral("bj"));
+    w.type(w.box("arrivalStationBox"), "", QStringLiteral("bj"));
     const QPoint overSpStart = spStart->mapTo(&w.form, spStart->rect().center());
     QTest::mouseClick(&w.form, Qt::LeftButton, {}, overSpStart);
     QVERIFY(!w.list->isVisible());

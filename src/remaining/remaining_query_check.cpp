@@ -1,0 +1,32 @@
+#include "remaining/remaining_query_check.h"
+
+#include "core/gbk.h"
+#include "core/picture_index.h"
+#include "remaining/remaining_source.h"
+
+namespace corvaly {
+
+RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std::string_view host,
+                                          const Clock& clock) {
+  if (input.start.empty())
+    return RemainingInputProblem{RemainingInputField::StartStation,
+                                 utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad, std::nullopt};
+  if (input.arrival.empty())
+    return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("请输入到达站，或者车次！"),
+                                 kPictureSad, std::nullopt};
+  try {
+    if (readTravelDate(input.date) < clock.today())
+      return RemainingInputProblem{RemainingInputField::StartTime,
+                                   utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
+                                   std::nullopt};
+    return PreparedRemainingQuery{
+        buildRemainingUrl(host, input.start, input.arrival, input.date, input.train),
+        std::string(input.date)};
+  } catch (const RemainingDateError& e) {
+    return RemainingInputProblem{RemainingInputField::StartTime,
+                                 utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled,
+                                 std::string(e.what())};
+  }
+}
+
+}  // namespace corvaly
