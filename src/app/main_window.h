@@ -64,9 +64,9 @@ class MainWindow : public QWidget, public ViewShell {
   const std::string versionText;  // GBK
   const std::int64_t builtInVersionDate;
 
-  void tooltipTEXT(std::string_view gbkMessage, int picture, TextBox* box) override;
-  void tooltipDATE(std::string_view gbkMessage, int picture, CalendarBox* box) override;
-  void hideTooltip() override;
+  void showFieldHint(std::string_view gbkMessage, int picture, TextBox* box) override;
+  void showDateHint(std::string_view gbkMessage, int picture, CalendarBox* box) override;
+  void hideFieldHint() override;
   void showStatus(std::string_view gbkMessage) override;
   void hideStatus() override;
   void reportStatusFailure(std::string_view gbkFailureText) override;

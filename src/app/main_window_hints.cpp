@@ -45,14 +45,14 @@ void MainWindow::showValidationHint(std::string_view gbkMessage, int picture, QW
   fieldHint->raise();
 }
 
-void MainWindow::tooltipTEXT(std::string_view gbkMessage, int picture, TextBox* box) {
+void MainWindow::showFieldHint(std::string_view gbkMessage, int picture, TextBox* box) {
   showValidationHint(gbkMessage, picture, box);
 }
 
-void MainWindow::tooltipDATE(std::string_view gbkMessage, int picture, CalendarBox* box) {
+void MainWindow::showDateHint(std::string_view gbkMessage, int picture, CalendarBox* box) {
   showValidationHint(gbkMessage, picture, box);
 }
 
-void MainWindow::hideTooltip() { fieldHint->hide(); }
+void MainWindow::hideFieldHint() { fieldHint->hide(); }
 
 }  // namespace corvaly

@@ -26,10 +26,10 @@ class ViewShell {
   virtual const PictureList& pictures() const = 0;
 
   // The validation hint above a text box or a date box, with one of the
-  // pictures; the focus goes to the box. hideTooltip takes it away.
-  virtual void tooltipTEXT(std::string_view gbkMessage, int picture, TextBox* box) = 0;
-  virtual void tooltipDATE(std::string_view gbkMessage, int picture, CalendarBox* box) = 0;
-  virtual void hideTooltip() = 0;
+  // pictures; the focus goes to the box. hideFieldHint takes it away.
+  virtual void showFieldHint(std::string_view gbkMessage, int picture, TextBox* box) = 0;
+  virtual void showDateHint(std::string_view gbkMessage, int picture, CalendarBox* box) = 0;
+  virtual void hideFieldHint() = 0;
 
   // The status overlay: a message with the indicator spinning, hidden, or a
   // failure (indicator stopped, the overlay stays).

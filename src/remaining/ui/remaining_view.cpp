@@ -82,13 +82,13 @@ void RemainingView::startQuery() {
     // Said beside the field at fault; nothing else changes.
     switch (problem->field) {
       case RemainingInputField::StartStation:
-        shell_.tooltipTEXT(problem->hint, problem->picture, startStationBox);
+        shell_.showFieldHint(problem->hint, problem->picture, startStationBox);
         break;
       case RemainingInputField::ArriveStation:
-        shell_.tooltipTEXT(problem->hint, problem->picture, arrivalStationBox);
+        shell_.showFieldHint(problem->hint, problem->picture, arrivalStationBox);
         break;
       case RemainingInputField::StartTime:
-        shell_.tooltipDATE(problem->hint, problem->picture, dateBox);
+        shell_.showDateHint(problem->hint, problem->picture, dateBox);
         break;
     }
     return;
@@ -201,9 +201,9 @@ void RemainingView::dismissPinyinHint() {
 
 void RemainingView::startStationLeft() {
   dismissPinyinHint();
-  shell_.hideTooltip();
+  shell_.hideFieldHint();
 }
 
-void RemainingView::hideFieldHint() { shell_.hideTooltip(); }
+void RemainingView::hideFieldHint() { shell_.hideFieldHint(); }
 
 }  // namespace corvaly

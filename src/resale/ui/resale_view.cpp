@@ -98,7 +98,7 @@ void ResaleView::startOrStop() {
     hint = control_->startOrStop();
   } catch (const ResaleDateError&) {
     // A typed date the box could not read: said beside the box, nothing changed.
-    shell_.tooltipDATE(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, resaleDateBox);
+    shell_.showDateHint(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, resaleDateBox);
     return;
   }
   if (!hint) {
@@ -110,10 +110,10 @@ void ResaleView::startOrStop() {
       resaleFromBox->setFocus(Qt::OtherFocusReason);
       break;
     case ResaleInputField::ArriveStation:
-      shell_.tooltipTEXT(hint->text, hint->picture, resaleToBox);
+      shell_.showFieldHint(hint->text, hint->picture, resaleToBox);
       break;
     case ResaleInputField::StartTime:
-      shell_.tooltipDATE(hint->text, hint->picture, resaleDateBox);
+      shell_.showDateHint(hint->text, hint->picture, resaleDateBox);
       break;
   }
 }
@@ -220,6 +220,6 @@ void ResaleView::toBoxKeyUp(int key) {
   if (key == kKeyEnter) startOrStop();
 }
 
-void ResaleView::hideHint() { shell_.hideTooltip(); }
+void ResaleView::hideHint() { shell_.hideFieldHint(); }
 
 }  // namespace corvaly

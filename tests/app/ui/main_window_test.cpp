@@ -70,9 +70,9 @@ class MainWindowTest : public QObject {
 
     // The title strip, the header's buttons with their captions and the footer,
     // each seen whole and clear of the others.
-    std::vector<const QWidget*> shell{
-        child<TextLabel>(*form, "titleLabel"), child<CloseButton>(*form, "closeButton"),
-        child<TextLabel>(*form, "footerNotice")};
+    std::vector<const QWidget*> shell{child<TextLabel>(*form, "titleLabel"),
+                                      child<CloseButton>(*form, "closeButton"),
+                                      child<TextLabel>(*form, "footerNotice")};
     QStringList captions;
     for (const char* name :
          {"remainingViewButton", "resaleViewButton", "timetableButton", "aboutButton", "hideButton"}) {
@@ -179,9 +179,9 @@ class MainWindowTest : public QObject {
     QStringList order;
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
-    QCOMPARE(order.mid(0, 9), (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton",
-                                           "aboutButton", "hideButton", "startStationBox",
-                                           "arrivalStationBox", "dateBox", "trainBox"}));
+    QCOMPARE(order.mid(0, 9),
+             (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton", "aboutButton",
+                          "hideButton", "startStationBox", "arrivalStationBox", "dateBox", "trainBox"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
   }
 
@@ -292,8 +292,8 @@ class MainWindowTest : public QObject {
     child<TextBox>(*form, "arrivalStationBox")->setFocus();
     QTRY_VERIFY(child<TextBox>(*form, "arrivalStationBox")->hasFocus());
 
-    form->tooltipTEXT(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
-                      child<TextBox>(*form, "startStationBox"));
+    form->showFieldHint(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
+                        child<TextBox>(*form, "startStationBox"));
     QWidget* box = child<TextBox>(*form, "startStationBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
@@ -306,8 +306,8 @@ class MainWindowTest : public QObject {
 
     // A second hint moves the callout and replaces picture and text.
     const QImage sad = child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage();
-    form->tooltipDATE(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
-                      child<CalendarBox>(*form, "dateBox"));
+    form->showDateHint(utf8ToGbk("发车日期已过，莫非您想回到过去？"), kPicturePuzzled,
+                       child<CalendarBox>(*form, "dateBox"));
     QWidget* date = child<CalendarBox>(*form, "dateBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
              atWindow(*form, date) + QPoint(date->width() / 2, -73));
@@ -315,13 +315,13 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(date->hasFocus());
     QVERIFY(child<Callout>(*form, "fieldHint")->isVisible());
 
-    form->tooltipTEXT("x", 7, child<TextBox>(*form, "trainBox"));  // no such picture
+    form->showFieldHint("x", 7, child<TextBox>(*form, "trainBox"));  // no such picture
     QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().isNull());
 
     // The resale view's fields: same rule, also inside the search panel.
     form->showResaleView();
-    form->tooltipTEXT(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad,
-                      child<TextBox>(*form, "resaleToBox"));
+    form->showFieldHint(utf8ToGbk("请输入到达站，或者车次！"), kPictureSad,
+                        child<TextBox>(*form, "resaleToBox"));
     QWidget* arrive = child<TextBox>(*form, "resaleToBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
              atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
