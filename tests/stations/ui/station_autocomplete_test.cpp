@@ -55,9 +55,10 @@ class RecordingSite {
   }
 
  private:
-  test::LocalServer server_;
   std::mutex mutex_;
   std::vector<std::string> paths_;
+  // Last, so that it stops before the list its handler writes to goes.
+  test::LocalServer server_;
 };
 
 struct Window {
