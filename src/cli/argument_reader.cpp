@@ -60,7 +60,7 @@ bool fits(ValueKind kind, const std::string& value, int least) {
   return true;
 }
 
-void check(const OptionSpec& option, const std::string& value) {
+void check(const OptionSyntax& option, const std::string& value) {
   if (option.emptyAllowed && value.empty()) return;
   if (!fits(option.kind, value, option.least))
     throw wants(option.name, whatOf(option.kind, option.what, option.least, option.unit));
@@ -68,10 +68,10 @@ void check(const OptionSpec& option, const std::string& value) {
 
 // "FROM TO DATE and maybe TRAIN", "one or more TEXT"; for a command without
 // words, what it takes instead.
-std::string wordsWanted(const CommandSpec& spec) {
-  if (spec.words.empty()) return spec.options.empty() ? "no arguments" : "options only";
+std::string wordsWanted(const CommandSyntax& syntax) {
+  if (syntax.words.empty()) return syntax.options.empty() ? "no arguments" : "options only";
   std::string out;
-  for (const WordSpec& word : spec.words) {
+  for (const WordSyntax& word : syntax.words) {
     if (!out.empty()) out += ' ';
     if (word.count == WordCount::Optional) out += "and maybe ";
     if (word.count == WordCount::OneOrMore) out += "one or more ";
@@ -103,7 +103,7 @@ std::optional<int> ReadArguments::clockTime(const std::string& option) const {
   return text ? readClockTime(*text) : std::nullopt;
 }
 
-ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::string>& args) {
+ReadArguments readArguments(const CommandSyntax& syntax, const std::vector<std::string>& args) {
   ReadArguments out;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
@@ -111,9 +111,9 @@ ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::stri
       out.words_.push_back(word);
       continue;
     }
-    const auto option = std::find_if(spec.options.begin(), spec.options.end(),
-                                     [&](const OptionSpec& o) { return o.name == word; });
-    if (option == spec.options.end()) throw UsageError{"unknown option " + word};
+    const auto option = std::find_if(syntax.options.begin(), syntax.options.end(),
+                                     [&](const OptionSyntax& o) { return o.name == word; });
+    if (option == syntax.options.end()) throw UsageError{"unknown option " + word};
     std::vector<std::string>& values = out.options_[word];
     if (option->kind == ValueKind::None) continue;
     if (i + 1 >= args.size())
@@ -123,14 +123,14 @@ ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::stri
     values.push_back(args[i]);
   }
 
-  const std::vector<WordSpec>& words = spec.words;
+  const std::vector<WordSyntax>& words = syntax.words;
   const bool lastOptional = !words.empty() && words.back().count == WordCount::Optional;
   const bool lastRepeats = !words.empty() && words.back().count == WordCount::OneOrMore;
   const size_t least = words.size() - (lastOptional ? 1 : 0);
   if (out.words_.size() < least || (!lastRepeats && out.words_.size() > words.size()))
-    throw wants(spec.name, wordsWanted(spec));
+    throw wants(syntax.name, wordsWanted(syntax));
   for (size_t i = 0; i < out.words_.size(); ++i) {
-    const WordSpec& word = words[std::min(i, words.size() - 1)];
+    const WordSyntax& word = words[std::min(i, words.size() - 1)];
     if (!fits(word.kind, out.words_[i], INT_MIN)) throw wants(word.name, whatOf(word.kind, {}, INT_MIN, {}));
   }
   return out;

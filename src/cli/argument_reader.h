@@ -19,12 +19,12 @@ namespace corvaly::cli {
 enum class ValueKind {
   None,         // an option that takes no value (--once)
   Text,         // any word
-  WholeNumber,  // digits, perhaps signed, at least OptionSpec::least
+  WholeNumber,  // digits, perhaps signed, at least OptionSyntax::least
   ClockTime,    // HH:MM, 00:00 to 23:59
   Date,         // YYYY-MM-DD, a real calendar day
 };
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string name;  // "--max"
   ValueKind kind = ValueKind::None;
   std::string what = {};      // Text: what the value is ("a station"); the other kinds say it themselves
@@ -36,16 +36,16 @@ struct OptionSpec {
 
 enum class WordCount { One, Optional, OneOrMore };
 
-struct WordSpec {
+struct WordSyntax {
   std::string name;  // "DATE", as the usage line writes it
   ValueKind kind = ValueKind::Text;
   WordCount count = WordCount::One;  // Optional and OneOrMore only for the last word
 };
 
-struct CommandSpec {
+struct CommandSyntax {
   std::string name;  // "yp"
-  std::vector<OptionSpec> options;
-  std::vector<WordSpec> words;
+  std::vector<OptionSyntax> options;
+  std::vector<WordSyntax> words;
 };
 
 class ReadArguments {
@@ -61,13 +61,13 @@ class ReadArguments {
   const std::vector<std::string>& words() const { return words_; }
 
  private:
-  friend ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::string>& args);
+  friend ReadArguments readArguments(const CommandSyntax& syntax, const std::vector<std::string>& args);
   std::map<std::string, std::vector<std::string>> options_;
   std::vector<std::string> words_;
 };
 
 // Throws UsageError at the first fault.
-ReadArguments readArguments(const CommandSpec& spec, const std::vector<std::string>& args);
+ReadArguments readArguments(const CommandSyntax& syntax, const std::vector<std::string>& args);
 
 // "NAME wants WHAT": the one form of a refused value, also for the checks a
 // command makes itself.

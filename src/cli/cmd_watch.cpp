@@ -46,7 +46,7 @@ std::vector<int> readSeats(const std::string& list) {
 }
 
 WatchArgs readArgs(const std::vector<std::string>& words) {
-  std::vector<OptionSpec> options = departOptions();
+  std::vector<OptionSyntax> options = departOptions();
   options.insert(options.end(),
                  {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true},
                   {.name = "--seats", .kind = ValueKind::Text, .what = kSeatsWanted},

@@ -21,7 +21,7 @@ struct RemainingArgs {
 };
 
 RemainingArgs readArgs(const std::vector<std::string>& words) {
-  std::vector<OptionSpec> options = departOptions();
+  std::vector<OptionSyntax> options = departOptions();
   options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = "the class letters, e.g. DZT"});
   const ReadArguments args = readArguments({"yp",
                                             options,

@@ -5,15 +5,15 @@
 
 namespace corvaly::cli {
 
-int cmdPinyin(Context& ctx);   // pinyin [--flags N] [--max N] TEXT...
-int cmdFetch(Context& ctx);    // fetch [--http] ADDRESS
-int cmdSuggest(Context& ctx);  // suggest TEXT
-int cmdParse(Context& ctx);    // parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE
-int cmdYp(Context& ctx);       // yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] ...
-int cmdWatch(Context& ctx);    // watch FROM TO DATE [--train T]... [--seats LIST] ... [--once]
-int cmdZz(Context& ctx);       // zz FROM TO
-int cmdCc(Context& ctx);       // cc TRAIN
-int cmdResale(Context& ctx);   // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
+int cmdPinyin(Context& ctx);       // pinyin [--flags N] [--max N] TEXT...
+int cmdFetch(Context& ctx);        // fetch [--http] ADDRESS
+int cmdSuggest(Context& ctx);      // suggest TEXT
+int cmdParse(Context& ctx);        // parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE
+int cmdYp(Context& ctx);           // yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] ...
+int cmdWatch(Context& ctx);        // watch FROM TO DATE [--train T]... [--seats LIST] ... [--once]
+int cmdZz(Context& ctx);           // zz FROM TO
+int cmdCc(Context& ctx);           // cc TRAIN
+int cmdResale(Context& ctx);       // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
 int cmdUpdateParse(Context& ctx);  // update-parse FILE
 int cmdUpdateCheck(Context& ctx);  // update-check
 

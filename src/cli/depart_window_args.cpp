@@ -2,7 +2,7 @@
 
 namespace corvaly::cli {
 
-std::vector<OptionSpec> departOptions() {
+std::vector<OptionSyntax> departOptions() {
   return {{.name = "--depart-after", .kind = ValueKind::ClockTime},
           {.name = "--depart-before", .kind = ValueKind::ClockTime}};
 }

@@ -8,7 +8,7 @@
 
 namespace corvaly::cli {
 
-std::vector<OptionSpec> departOptions();
+std::vector<OptionSyntax> departOptions();
 
 // The window the two options give; either end may be missing.
 DepartWindow departWindow(const ReadArguments& args);

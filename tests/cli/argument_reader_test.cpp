@@ -11,8 +11,8 @@ namespace {
 using Words = std::vector<std::string>;
 
 // Every kind once, words with a date among them and an optional last one.
-const CommandSpec& exampleCommand() {
-  static const CommandSpec spec{
+const CommandSyntax& exampleCommand() {
+  static const CommandSyntax syntax{
       "go",
       {{.name = "--once"},
        {.name = "--from", .kind = ValueKind::Text, .what = "a station"},
@@ -25,7 +25,7 @@ const CommandSpec& exampleCommand() {
       {{.name = "FROM"},
        {.name = "DATE", .kind = ValueKind::Date},
        {.name = "TRAIN", .count = WordCount::Optional}}};
-  return spec;
+  return syntax;
 }
 
 ReadArguments read(Words words) {
@@ -33,9 +33,9 @@ ReadArguments read(Words words) {
   return readArguments(exampleCommand(), words);
 }
 
-std::string refusal(const CommandSpec& spec, const Words& words) {
+std::string refusal(const CommandSyntax& syntax, const Words& words) {
   try {
-    readArguments(spec, words);
+    readArguments(syntax, words);
   } catch (const UsageError& e) {
     return e.message;
   }
@@ -152,13 +152,13 @@ TEST(ArgumentReader, RefusesEachFaultInOneForm) {
 }
 
 TEST(ArgumentReader, RefusesWrongWords) {
-  const CommandSpec many{"pinyin",
-                         {{.name = "--max", .kind = ValueKind::WholeNumber}},
-                         {{.name = "TEXT", .count = WordCount::OneOrMore}}};
-  const CommandSpec optionsOnly{"resale", {{.name = "--from", .kind = ValueKind::Text}}, {}};
-  const CommandSpec nothing{"update-check", {}, {}};
+  const CommandSyntax many{"pinyin",
+                           {{.name = "--max", .kind = ValueKind::WholeNumber}},
+                           {{.name = "TEXT", .count = WordCount::OneOrMore}}};
+  const CommandSyntax optionsOnly{"resale", {{.name = "--from", .kind = ValueKind::Text}}, {}};
+  const CommandSyntax nothing{"update-check", {}, {}};
   const struct {
-    const CommandSpec& spec;
+    const CommandSyntax& syntax;
     Words words;
     std::string message;
   } cases[] = {
@@ -172,8 +172,8 @@ TEST(ArgumentReader, RefusesWrongWords) {
       {nothing, {"--x"}, "unknown option --x"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec.name + " " + testing::PrintToString(c.words));
-    EXPECT_EQ(refusal(c.spec, c.words), c.message);
+    SCOPED_TRACE(c.syntax.name + " " + testing::PrintToString(c.words));
+    EXPECT_EQ(refusal(c.syntax, c.words), c.message);
   }
   EXPECT_EQ(readArguments(many, {"a", "-b", "c"}).words(), (Words{"a", "-b", "c"}));
   EXPECT_TRUE(readArguments(nothing, {}).words().empty());
