@@ -61,8 +61,11 @@ int main(int argc, char** argv) {
   corvaly::MainWindow form(std::move(settings), corvaly::Clock());
   // The update check starts with the window. It is started here rather than
   // by the window itself, so that windows made by the tests ask no server.
-  corvaly::UpdateCheckWorker::launch(
-      {form.settings().updateHost, form.builtInVersionDate, form.sharedState(), form.settings().fetchLimits});
+  corvaly::UpdateCheck updateCheck;
+  QObject::connect(&updateCheck, &corvaly::UpdateCheck::newerReleaseFound, &form,
+                   &corvaly::MainWindow::offerRelease);
+  updateCheck.start({form.settings().updateHost, form.builtInVersionDate, form.sharedState()->leaving,
+                     form.settings().fetchLimits});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form,
                    &corvaly::MainWindow::comeForward);
   QObject::connect(&form, &corvaly::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -118,6 +118,11 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   suggestions_ = new StationSuggestions(this);
   remainingView->attachSuggestions(*suggestions_);
   resaleView->attachSuggestions(*suggestions_);
+  newPostsBalloonTimer = named(new QTimer(this), "newPostsBalloonTimer");
+  newPostsBalloonTimer->setSingleShot(true);
+  newPostsBalloonTimer->setInterval(800);
+  connect(newPostsBalloonTimer, &QTimer::timeout, this, &MainWindow::showNewPostsBalloon);
+  connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
   watches_ = new SeatWatchList(clock_, randomJitter(), this);
   connect(remainingView, &RemainingView::seatWatchRequested, watches_, &SeatWatchList::start);
   connect(watches_, &SeatWatchList::hitsFound, this, &MainWindow::seatsFound);

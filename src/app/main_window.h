@@ -47,8 +47,9 @@ QString applicationTitle();
 class MainWindow : public QWidget, public ViewShell {
   Q_OBJECT
  public:
-  // Makes the window that a pending update opens; replaceable for tests.
-  using UpdateWindowFactory = std::function<std::unique_ptr<QDialog>(MainWindow& owner)>;
+  // Makes the window that offers a newer release; replaceable for tests.
+  using UpdateWindowFactory =
+      std::function<std::unique_ptr<QDialog>(MainWindow& owner, const std::string& releaseAddress)>;
 
   MainWindow(Settings settings, Clock clock, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -59,8 +60,7 @@ class MainWindow : public QWidget, public ViewShell {
   const PictureList& pictures() const override { return pictures_; }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
-  // Read by the About window and the update check. The address of a newer
-  // release is sharedState()->updateUrl, which the check's thread writes.
+  // Read by the About window and the update check.
   const std::string versionText;  // GBK
   const std::int64_t builtInVersionDate;
 
@@ -77,6 +77,8 @@ class MainWindow : public QWidget, public ViewShell {
 
   // Handlers of the shell.
   void housekeepingTick();
+  // The update check found a newer release: the update window offers it.
+  void offerRelease(const std::string& releaseAddress);
   void showRemainingView();
   void showResaleView();
   void openTimetableWindow();
@@ -111,7 +113,8 @@ class MainWindow : public QWidget, public ViewShell {
 
   void showProgram();
   void setShownState(bool shown);
-  void openUpdateWindow();
+  void newPostsShown();
+  void showNewPostsBalloon();
   void showView(QWidget* view);
   void showValidationHint(std::string_view gbkMessage, int picture, QWidget* control);
   // Seat watches (main_window_watch.cpp): their hits and the footer's line.
@@ -144,6 +147,7 @@ class MainWindow : public QWidget, public ViewShell {
   TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
   QSizeGrip* sizeGrip = nullptr;
   QTimer* housekeepingTimer = nullptr;
+  QTimer* newPostsBalloonTimer = nullptr;
 
   Callout* fieldHint = nullptr;
   ImageBox* fieldHintPicture = nullptr;

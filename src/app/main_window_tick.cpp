@@ -1,5 +1,6 @@
-// The housekeeping tick: keeps the process small and turns the flags that
-// workers raise into windows and notifications on the interface thread.
+// The housekeeping tick, which keeps the process small, and what the window
+// does when the workers' news reaches it: the new-posts balloon and the
+// update window.
 
 #include <malloc.h>
 
@@ -18,32 +19,28 @@ namespace {
 // as "vanish at once".
 constexpr int kBalloonMilliseconds = 10000;
 
-void trimWorkingSet() {
+}  // namespace
+
+void MainWindow::housekeepingTick() {
   malloc_trim(0);
   QCoreApplication::processEvents();
 }
 
-}  // namespace
-
-void MainWindow::housekeepingTick() {
-  trimWorkingSet();
-
-  // Cleared before the window opens: ticks during its modal loop see 0.
-  if (shared_->updateAvailable.exchange(0) != 0) openUpdateWindow();
-
-  if (shared_->newResaleFound.load() != 0) {
-    if (resaleView->alertWanted()) {
-      const QString title = QStringLiteral("Corvaly提示");
-      const QString text = QStringLiteral("搜集到新的火车票转让信息，请及时查看！！");
-      trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
-      emit balloonShown(title, text);
-    }
-    shared_->newResaleFound.store(0);
-  }
+// Each board's report may bring news of its own; the reports of one pass
+// share one balloon.
+void MainWindow::newPostsShown() {
+  if (resaleView->alertWanted() && !newPostsBalloonTimer->isActive()) newPostsBalloonTimer->start();
 }
 
-void MainWindow::openUpdateWindow() {
-  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this);
+void MainWindow::showNewPostsBalloon() {
+  const QString title = QStringLiteral("Corvaly提示");
+  const QString text = QStringLiteral("搜集到新的火车票转让信息，请及时查看！！");
+  trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
+  emit balloonShown(title, text);
+}
+
+void MainWindow::offerRelease(const std::string& releaseAddress) {
+  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this, releaseAddress);
   if (window) window->exec();
 }
 

@@ -8,9 +8,9 @@
 
 namespace corvaly {
 
-std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner) {
+std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner, const std::string& releaseAddress) {
   UpdateOffer offer;
-  offer.updateUrl = owner.sharedState()->updateUrl;
+  offer.updateUrl = releaseAddress;
   offer.programPath = QCoreApplication::applicationFilePath();
   offer.versionText = owner.versionText;
   offer.downloadsFolder = userDownloadsFolder();

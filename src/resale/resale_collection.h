@@ -40,7 +40,7 @@ struct ResaleGridRow {
 };
 
 // What one redraw shows, and whether a post reached the grid for the first
-// time (the view then raises newResaleFound).
+// time (the view then announces new posts).
 struct ResaleRedraw {
   std::vector<ResaleGridRow> rows;
   bool firstShown = false;

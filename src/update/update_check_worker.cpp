@@ -1,27 +1,40 @@
 #include "update/update_check_worker.h"
 
+#include <QPointer>
+#include <QThread>
+
 #include "core/hand_over.h"
 #include "update/update_check.h"
 
 namespace corvaly {
 
-void UpdateCheckWorker::launch(UpdateCheckJob job) {
-  Leaving* leaving = job.state->leaving.get();
-  startSelfDeleting(new UpdateCheckWorker(std::move(job)), leaving);
-}
+// Deletes itself when it ends. The announcement is queued rather than handed
+// over, so that the check ends at once even while the window it opens waits
+// for the user.
+class UpdateCheckWorker final : public QThread {
+ public:
+  UpdateCheckWorker(UpdateCheckJob job, UpdateCheck* check) : job_(std::move(job)), check_(check) {}
 
-void UpdateCheckWorker::run() {
-  SharedState& state = *job_.state;
-  state.updateUrl.clear();
-  std::string ignored;
-  runWorkerSteps(ignored, [&] {
-    if (const std::optional<std::string> url = checkForUpdate(job_.updateHost, job_.builtInVersionDate,
-                                                              job_.limits, cancelOnLeaving(state.leaving))) {
-      state.updateUrl = *url;
-      // The tick reads updateUrl only after it has seen the flag.
-      state.updateAvailable.store(-1, std::memory_order_release);
-    }
-  });
+ private:
+  void run() override {
+    std::string ignored;
+    runWorkerSteps(ignored, [&] {
+      const std::optional<std::string> address = checkForUpdate(job_.updateHost, job_.builtInVersionDate,
+                                                                job_.limits, cancelOnLeaving(job_.leaving));
+      if (!address) return;
+      postToInterface([check = check_, leaving = job_.leaving, address = *address] {
+        if (check && !(leaving && leaving->begun())) check->announce(address);
+      });
+    });
+  }
+
+  const UpdateCheckJob job_;
+  const QPointer<UpdateCheck> check_;
+};
+
+void UpdateCheck::start(UpdateCheckJob job) {
+  Leaving* leaving = job.leaving.get();
+  startSelfDeleting(new UpdateCheckWorker(std::move(job), this), leaving);
 }
 
 }  // namespace corvaly

@@ -1,14 +1,14 @@
 #pragma once
 // The start-up check for a newer release: the update server's description is
-// fetched once and compared with the running release. The check shows
-// nothing; a newer release is left for the housekeeping tick as the address
-// in updateUrl and the raised updateAvailable.
+// fetched once, on a thread of its own, and compared with the running
+// release. The check shows nothing; a newer release is announced on the
+// interface thread, and every failure ends the check silently.
 
-#include <QThread>
+#include <QObject>
 #include <cstdint>
 #include <string>
 
-#include "core/shared_state.h"
+#include "core/leaving.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
@@ -16,21 +16,26 @@ namespace corvaly {
 struct UpdateCheckJob {
   std::string updateHost;
   std::int64_t builtInVersionDate = 0;
-  SharedStatePtr state;  // receives updateUrl and updateAvailable; its leaving ends the check
+  LeavingPtr leaving;  // ends the check, and silences it once begun
   FetchLimits limits;
 };
 
-// Runs the check once on its own thread; every failure ends it silently.
-// Nobody waits for it; it deletes itself when it ends.
-class UpdateCheckWorker final : public QThread {
+class UpdateCheck final : public QObject {
+  Q_OBJECT
  public:
-  static void launch(UpdateCheckJob job);
+  using QObject::QObject;
+
+  // Starts the check; nobody waits for it. An announcement reaches this
+  // object only while it exists.
+  void start(UpdateCheckJob job);
+
+ signals:
+  // The address of the release newer than the running one.
+  void newerReleaseFound(const std::string& releaseAddress);
 
  private:
-  explicit UpdateCheckWorker(UpdateCheckJob job) : job_(std::move(job)) {}
-  void run() override;
-
-  UpdateCheckJob job_;
+  friend class UpdateCheckWorker;
+  void announce(const std::string& releaseAddress) { emit newerReleaseFound(releaseAddress); }
 };
 
 }  // namespace corvaly

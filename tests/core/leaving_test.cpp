@@ -37,11 +37,15 @@ using test::RawServer;
 // Every kind of receiver; any call is a hand-over that should not have been.
 class Receiver : public QObject, public RemainingReceiver, public TimetableReceiver, public ResaleReceiver {
  public:
+  Receiver() {
+    QObject::connect(&updateCheck, &UpdateCheck::newerReleaseFound, [this] { ++handOvers; });
+  }
   void pageFailed(const RemainingPageReport&) override { ++handOvers; }
   void pageEnded(const RemainingPageReport&) override { ++handOvers; }
   void timetableQueryEnded(const TimetableReport&) override { ++handOvers; }
   void receiveReport(const ResaleReport&) override { ++handOvers; }
   std::atomic<int> handOvers{0};
+  UpdateCheck updateCheck;
 };
 
 // Starts one worker of a kind against the server.
@@ -55,7 +59,8 @@ struct Kind {
 
 void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 
-// The first three hand over; the update check and download leave results.
+// The first three wait on their hand-over; the update check and the download
+// queue their news and do not wait.
 constexpr int kHandingOver = 3;
 
 const Kind kKinds[] = {
@@ -81,8 +86,8 @@ const Kind kKinds[] = {
        ResaleBoardWorker::launch(resaleSource(ResaleBoard::Huochepiao), job, server.url("/search.asp"));
      }},
     {"update check",
-     [](const RawServer& server, const SharedStatePtr& state, Receiver&, const QString&) {
-       UpdateCheckWorker::launch({server.host(), 0, state, FetchLimits{}});
+     [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {
+       receiver.updateCheck.start({server.host(), 0, state->leaving, FetchLimits{}});
      }},
     {"update download",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString& folder) {
@@ -100,7 +105,6 @@ class LeavingWorkers : public testing::TestWithParam<Kind> {
   void leaveAndCheck() {
     EXPECT_TRUE(finishLeaving(*state_->leaving, 20s)) << "a worker still runs";
     EXPECT_EQ(receiver_.handOvers.load(), 0);
-    EXPECT_EQ(state_->updateAvailable.load(), 0);
     EXPECT_TRUE(QDir(folder_.path()).isEmpty()) << "a partial download was left";
   }
 

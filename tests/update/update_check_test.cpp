@@ -2,16 +2,20 @@
 // against the stand-in update server.
 
 #include "update/update_check.h"
-#include "update/update_check_worker.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "update/update_check_worker.h"
 
 namespace corvaly {
 namespace {
@@ -108,7 +112,7 @@ TEST(UpdateCheck, AnErrorPageOffersNothingAndNoServerIsAFetchFailure) {
   EXPECT_THROW(checkForUpdate(gone, kBuiltIn), FetchError);
 }
 
-TEST(UpdateCheckWorker, StoresTheAddressBeforeRaisingTheFlag) {
+TEST(UpdateCheck, AnnouncesTheNewerReleaseOnTheInterfaceThread) {
   test::ensureApp();
   demo::DemoOptions newer;
   newer.host = "updates.example";
@@ -117,12 +121,16 @@ TEST(UpdateCheckWorker, StoresTheAddressBeforeRaisingTheFlag) {
   demo::registerUpdateSite(server.server(), newer);
   server.start();
 
-  auto state = std::make_shared<SharedState>();
-  state->updateUrl = "left over";
-  UpdateCheckWorker::launch({server.host(), kBuiltIn, state});
-  ASSERT_TRUE(test::waitUntil([&] { return state->updateAvailable.load(std::memory_order_acquire) != 0; }));
-  EXPECT_EQ(state->updateAvailable.load(), -1);
-  EXPECT_TRUE(state->updateUrl.starts_with("http://updates.example/")) << state->updateUrl;
+  UpdateCheck check;
+  std::vector<std::string> announced;
+  QObject::connect(&check, &UpdateCheck::newerReleaseFound, [&](const std::string& address) {
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    announced.push_back(address);
+  });
+  check.start({server.host(), kBuiltIn, std::make_shared<Leaving>(), FetchLimits{}});
+  ASSERT_TRUE(test::waitUntil([&] { return !announced.empty(); }));
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_TRUE(announced[0].starts_with("http://updates.example/")) << announced[0];
 }
 
 }  // namespace

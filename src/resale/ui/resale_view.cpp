@@ -159,7 +159,7 @@ void ResaleView::alertNewPosts(const ResaleRedraw& redraw) {
 void ResaleView::redrawGrid() {
   const ResaleRedraw redraw = collection_->redraw(resaleSeatBox->itemText(), resaleDateBox->text());
   if (redraw.firstShown) {
-    shell_.sharedState()->newResaleFound = 1;
+    emit newPostsShown();
     alertNewPosts(redraw);
   }
 

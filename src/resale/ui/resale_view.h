@@ -63,6 +63,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void trayStopEnabledChanged(bool enabled);
   // A worker's hand-over has been drawn.
   void sourceReported(int source);
+  // A redraw showed posts for the first time (the alert command has been run).
+  void newPostsShown();
 
  private:
   class Host;

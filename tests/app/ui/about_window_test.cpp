@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "core/gbk.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "widgets/picture_button.h"
 #include "widgets/text_label.h"
 
@@ -76,19 +77,36 @@ class AboutWindowTest : public QObject {
     QVERIFY(!QApplication::activeModalWidget());
   }
 
-  void layoutFacts() {
+  // Every part shows whole and apart; the disclaimer scrolls up and down
+  // only, so none of its lines is cut at the side.
+  void laidOutAsSeen() {
     AboutWindow about("v0.5 bate", QString(), nullptr);
-    QCOMPARE(about.size(), QSize(455, 561));
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(about.logo->size(), QSize(110, 110));
-    QCOMPARE(about.featureText->size(), QSize(348, 173));
-    QCOMPARE(about.disclaimerScroll->size(), QSize(343, 144));
-    QCOMPARE(about.disclaimerText->width(), 333);
-    QVERIFY(about.disclaimerText->height() >= 500);
-    QCOMPARE(about.disclaimerScroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QString fault = test::laidOutClearly(
+        {about.nameLabel, about.featureText, about.disclaimerScroll, about.settingsLabel});
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The version stands in the header's corner beside the name: their texts keep apart.
+    QVERIFY(test::shownWhole(*about.versionLabel));
+    QVERIFY(test::textWhole(*about.versionLabel));
+    QVERIFY(
+        !test::textRectInWindow(*about.nameLabel).intersects(test::textRectInWindow(*about.versionLabel)));
+    // The small button is drawn narrower than the style would ask for; its caption still fits.
+    QVERIFY(test::shownWhole(*about.okButton));
+    QVERIFY(test::textFits(*about.okButton, about.okButton->text()));
+    QCOMPARE(test::firstOverlap({about.disclaimerScroll, about.settingsLabel, about.okButton}), QString());
+    // The round logo stands out of the panel: the square within its circle shows.
+    const QRect logo = test::rectInWindow(*about.logo);
+    const int inset = logo.width() * 3 / 20;
+    QVERIFY(test::shownWhole(*about.logo, logo.adjusted(inset, inset, -inset, -inset)));
     QCOMPARE(about.okButton->text(), QStringLiteral("确  定"));
-    QCOMPARE(about.okButton->size(), QSize(60, 21));
     QCOMPARE(about.nameLabel->text(), QStringLiteral("Corvaly"));
+
+    QCOMPARE(about.disclaimerScroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(about.disclaimerText->width() <= about.disclaimerScroll->viewport()->width());
+    QVERIFY(about.disclaimerText->height() > about.disclaimerScroll->viewport()->height());
+    QVERIFY(test::labelTextFits(*about.disclaimerText));
     QVERIFY(!about.featureText->text().contains(QChar(0x7F)));
     QVERIFY(!about.disclaimerText->text().contains(QChar(0x7F)));
   }

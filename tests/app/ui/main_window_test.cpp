@@ -18,6 +18,7 @@
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "remaining/ui/remaining_view.h"
+#include "resale/ui/resale_view.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
@@ -220,51 +221,42 @@ class MainWindowTest : public QObject {
     QVERIFY(!form->isMinimized());
   }
 
-  void tickClearsResaleFlagWithoutBalloonWhenAlertOff() {
+  // New posts bring a balloon only while 如有新票,自动弹出 is ticked, and the
+  // news of one pass's boards shares one balloon.
+  void newPostsBalloonOnlyWhenWanted() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QSignalSpy balloons(&form, &MainWindow::balloonShown);
+    auto* view = child<ResaleView>(form, "resaleView");
+    auto* pending = child<QTimer>(form, "newPostsBalloonTimer");
     child<CheckBox>(form, "alertNewPostsBox")->setChecked(false);
-    form.sharedState()->newResaleFound = 1;
-    form.housekeepingTick();
-    QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
-    QCOMPARE(balloons.count(), 0);
+    emit view->newPostsShown();
+    QVERIFY(!pending->isActive());
 
     child<CheckBox>(form, "alertNewPostsBox")->setChecked(true);
-    form.sharedState()->newResaleFound = 1;
-    form.housekeepingTick();
-    QCOMPARE(form.sharedState()->newResaleFound.load(), 0);
-    QCOMPARE(balloons.count(), 1);
+    emit view->newPostsShown();
+    emit view->newPostsShown();
+    QTRY_COMPARE(balloons.count(), 1);
+    QVERIFY(!pending->isActive());
     QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("Corvaly提示"));
     QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("搜集到新的火车票转让信息，请及时查看！！"));
-
-    form.housekeepingTick();  // nothing pending: no second balloon
-    QCOMPARE(balloons.count(), 1);
   }
 
-  void updateFlagClearedBeforeTheUpdateWindowOpens() {
+  // A newer release opens the update window once, for that release.
+  void aNewerReleaseOpensTheUpdateWindow() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    int opened = 0;
-    int flagWhenOpened = -1;
-    int openedDuringModal = -1;
-    form.setUpdateWindowFactory([&](MainWindow& owner) {
-      ++opened;
-      flagWhenOpened = owner.sharedState()->updateAvailable.load();
-      std::unique_ptr<QDialog> window = createUpdateWindow(owner);
+    QStringList offered;
+    form.setUpdateWindowFactory([&](MainWindow& owner, const std::string& releaseAddress) {
+      offered << QString::fromStdString(releaseAddress);
+      std::unique_ptr<QDialog> window = createUpdateWindow(owner, releaseAddress);
       QDialog* raw = window.get();
       QTimer::singleShot(0, raw, [&, raw] {
-        // A tick during the modal window finds the flag cleared.
-        owner.housekeepingTick();
-        openedDuringModal = opened;
+        owner.housekeepingTick();  // a tick during the modal window opens nothing more
         raw->accept();
       });
       return window;
     });
-    form.sharedState()->updateAvailable = 1;
-    form.housekeepingTick();
-    QCOMPARE(opened, 1);
-    QCOMPARE(flagWhenOpened, 0);
-    QCOMPARE(openedDuringModal, 1);
-    QCOMPARE(form.sharedState()->updateAvailable.load(), 0);
+    form.offerRelease("http://127.0.0.1:1/release.bin");
+    QCOMPARE(offered, QStringList{"http://127.0.0.1:1/release.bin"});
     QVERIFY(!QApplication::activeModalWidget());
   }
 
@@ -274,7 +266,12 @@ class MainWindowTest : public QObject {
     QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("正在获取远程数据......"));
     QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
-    QCOMPARE(child<QWidget>(*form, "statusOverlay")->pos(), QPoint((800 - 326) / 2, (601 - 112) / 2));
+    // In the middle of the window, whole.
+    auto* overlay = child<QWidget>(*form, "statusOverlay");
+    const QPoint offCentre = overlay->geometry().center() - form->rect().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(test::shownInsideWindow(*overlay));
 
     form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍候重试......"));
     QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());

@@ -1,7 +1,8 @@
 // The resale view driven through the real main window against the three
 // boards served on 127.0.0.1: the checks before a start, the states of the
 // start button, the fields and the tray item 终止搜票, a single pass, opening
-// posts and removing the opened ones, the seat filter and newResaleFound,
+// posts and removing the opened ones, the seat filter and the news of new
+// posts,
 // and the timetable window from the grid's menu.
 
 #include "resale/ui/resale_view.h"
@@ -471,15 +472,22 @@ class ResaleViewTest : public QObject {
     QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
   }
 
-  // The seat choice and the date redraw the grid; newResaleFound rises when
-  // a post reaches the grid for the first time, also one that a wider choice
-  // reveals, and never for a post drawn before.
-  void filtersAndNewResaleFound() {
+  // The seat choice and the date redraw the grid; the view announces new
+  // posts when a post reaches the grid for the first time, also one that a
+  // wider choice reveals, and never for a post drawn before. The main window
+  // turns the news into a balloon.
+  void filtersAndNewPostsShown() {
     Boards boards;
     fillBoards(boards);
     Window w(boards);
-    child<QTimer>(w.form, "housekeepingTimer")->stop();  // the test reads the flag itself
-    std::atomic<int>& found = w.form.sharedState()->newResaleFound;
+    QSignalSpy news(w.view, &ResaleView::newPostsShown);
+    QSignalSpy balloons(&w.form, &MainWindow::balloonShown);
+    // Whether news came since the last look; each board's report may bring its own.
+    const auto announced = [&news] {
+      const bool some = !news.isEmpty();
+      news.clear();
+      return some;
+    };
     w.enterRoute("北京", "上海");
     w.setAutoCollect(false);
     w.chooseSeat("硬卧");
@@ -487,17 +495,17 @@ class ResaleViewTest : public QObject {
     QStringList trains = w.trains();
     trains.sort();
     QCOMPARE(trains, (QStringList{"K2", "T4"}));
-    QCOMPARE(found.exchange(0), 1);
+    QVERIFY(announced());
 
     w.chooseSeat("全部");
     QCOMPARE(w.trains().size(), 6);
-    QCOMPARE(found.exchange(0), 1);
+    QVERIFY(announced());
 
     w.chooseSeat("站票");
     QCOMPARE(w.trains(), QStringList{"D3"});
     w.chooseSeat("软座/一等座");
     QCOMPARE(w.trains(), QStringList{"Z5"});
-    QCOMPARE(found.load(), 0);
+    QVERIFY(!announced());
 
     child<CalendarBox>(w.form, "resaleDateBox")->setText("2011-01-21");
     w.chooseSeat("全部");
@@ -506,19 +514,15 @@ class ResaleViewTest : public QObject {
     w.select(w.rowOf("G6"));
     w.item("openPostAction").trigger();
     QCOMPARE(w.trains().size(), 6);
-    QCOMPARE(found.load(), 0);
+    QVERIFY(!announced());
 
     boards.set(1, {post("b1", "D3", "无座"), post("b2", "T4", "硬卧"), post("b3", "D7", "二等座")});
     collectOnce(w, StartBy::Enter);
     QCOMPARE(w.trains().size(), 7);
     QCOMPARE(w.markOf("D7"), QStringLiteral("新"));
     QCOMPARE(w.markOf("G6"), QString());  // opened before, not new again
-    QCOMPARE(found.load(), 1);
-
-    QSignalSpy balloons(&w.form, &MainWindow::balloonShown);
-    w.form.housekeepingTick();
-    QCOMPARE(balloons.count(), 1);
-    QCOMPARE(found.load(), 0);
+    QVERIFY(announced());
+    QTRY_VERIFY(!balloons.isEmpty());
   }
 
   // Posts go to the alert command when a redraw first shows them, with their

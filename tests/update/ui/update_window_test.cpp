@@ -364,13 +364,11 @@ class UpdateWindowTest : public QObject {
              downloads_.filePath(QStringLiteral("corvalyv0.5 bate")));
   }
 
-  void theTickOpensItBesideTheProgram() {
+  void theOfferOpensItBesideTheProgram() {
     MainWindow form(Settings::demoDefaults(), Clock());
-    form.sharedState()->updateUrl = "http://127.0.0.1:1/release.bin";
-    form.sharedState()->updateAvailable = -1;
     bool looked = false;
-    form.setUpdateWindowFactory([&](MainWindow& owner) {
-      std::unique_ptr<QDialog> window = createUpdateWindow(owner);
+    form.setUpdateWindowFactory([&](MainWindow& owner, const std::string& releaseAddress) {
+      std::unique_ptr<QDialog> window = createUpdateWindow(owner, releaseAddress);
       auto* w = qobject_cast<UpdateWindow*>(window.get());
       QTimer::singleShot(0, window.get(), [&, w] {
         w->close();
@@ -382,7 +380,7 @@ class UpdateWindowTest : public QObject {
       });
       return window;
     });
-    form.housekeepingTick();
+    form.offerRelease("http://127.0.0.1:1/release.bin");
     QVERIFY(looked);
     QVERIFY(form.findChildren<UpdateWindow*>().isEmpty());
   }
