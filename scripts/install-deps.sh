@@ -11,6 +11,8 @@ PACKAGES=(
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils
+  # the private session bus of the desktop-notice test
+  dbus-daemon
   # the icons, manual pages and package, and the tests of what is installed
   librsvg2-bin help2man man-db
   desktop-file-utils appstream

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   QSocketNotifier quitRequests(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&quitRequests, &QSocketNotifier::activated, &form, [&] {
     quitSignals.take();
-    form.close();
+    form.quitWithoutAsking();
   });
   form.show();
   corvaly::hintWhenDemoSitesAreDown(form);

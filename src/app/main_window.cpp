@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_window.h"
+#include "app/desktop_notices.h"
 #include "app/open_timetable.h"
 #include "app/open_update.h"
 #include "core/gbk.h"
@@ -118,10 +120,12 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   suggestions_ = new StationSuggestions(this);
   remainingView->attachSuggestions(*suggestions_);
   resaleView->attachSuggestions(*suggestions_);
-  newPostsBalloonTimer = named(new QTimer(this), "newPostsBalloonTimer");
-  newPostsBalloonTimer->setSingleShot(true);
-  newPostsBalloonTimer->setInterval(800);
-  connect(newPostsBalloonTimer, &QTimer::timeout, this, &MainWindow::showNewPostsBalloon);
+  desktopNotices_ = new DesktopNotices(QDBusConnection::sessionBus(), this);
+  connect(desktopNotices_, &DesktopNotices::failed, this, &MainWindow::giveNoticeHere);
+  newPostsNoticeTimer = named(new QTimer(this), "newPostsNoticeTimer");
+  newPostsNoticeTimer->setSingleShot(true);
+  newPostsNoticeTimer->setInterval(800);
+  connect(newPostsNoticeTimer, &QTimer::timeout, this, &MainWindow::showNewPostsNotice);
   connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
   watches_ = new SeatWatchList(clock_, randomJitter(), this);
   connect(remainingView, &RemainingView::seatWatchRequested, watches_, &SeatWatchList::start);
@@ -184,6 +188,7 @@ QWidget* MainWindow::buildHeader() {
   resaleViewButton = headerButton(header, "resaleViewButton", "搜票");
   timetableButton = headerButton(header, "timetableButton", "时刻表");
   aboutButton = headerButton(header, "aboutButton", "关于");
+  menuButton = headerButton(header, "menuButton", "菜单");
   hideButton = headerButton(header, "hideButton", "隐藏");
   remainingViewButton->setCheckable(true);
   resaleViewButton->setCheckable(true);
@@ -194,6 +199,7 @@ QWidget* MainWindow::buildHeader() {
   for (PictureButton* b : {remainingViewButton, resaleViewButton, timetableButton, aboutButton})
     layout->addWidget(b);
   layout->addStretch(1);
+  layout->addWidget(menuButton);
   layout->addWidget(hideButton);
   return header;
 }
@@ -280,7 +286,16 @@ void MainWindow::showAbout() {
   about.exec();
 }
 
+void MainWindow::quitWithoutAsking() {
+  quitWithoutAsking_ = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!quitWithoutAsking_ && !userAgreesToQuit()) {
+    event->ignore();
+    return;
+  }
   housekeepingTimer->stop();
   resaleView->windowClosing();
   event->accept();

@@ -10,6 +10,8 @@
 // main_window_tick.cpp and main_window_watch.cpp. Each component's objectName
 // is its name. Texts cross the toolkit as GBK.
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class QMessageBox;
 class QSizeGrip;
 class QSystemTrayIcon;
 class QTimer;
@@ -33,6 +36,7 @@ namespace corvaly {
 
 class BusyIndicator;
 class Callout;
+class DesktopNotices;
 class CloseButton;
 class ImageBox;
 class PictureButton;
@@ -88,6 +92,14 @@ class MainWindow : public QWidget, public ViewShell {
   void toggleShown();
   void openHomePage();
 
+  // Tells the user of news (main_window_notices.cpp): through the desktop's
+  // notification service, else the tray, else over the window. A notice
+  // replaces the last one of the same key.
+  void giveNotice(const QString& key, const QString& title, const QString& text);
+
+  // Closes the window without the question (a quit signal).
+  void quitWithoutAsking();
+
   // A second start of the program asks this one to come forward; a window
   // hidden in the tray stays hidden.
   void comeForward();
@@ -96,7 +108,8 @@ class MainWindow : public QWidget, public ViewShell {
  signals:
   // The window has closed: the program ends.
   void closed();
-  void balloonShown(const QString& title, const QString& text);
+  // A notice went to the notification service, the tray or the window.
+  void noticeGiven(const QString& title, const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -114,12 +127,15 @@ class MainWindow : public QWidget, public ViewShell {
   void showProgram();
   void setShownState(bool shown);
   void newPostsShown();
-  void showNewPostsBalloon();
+  void showNewPostsNotice();
   void showView(QWidget* view);
   void showValidationHint(std::string_view gbkMessage, int picture, QWidget* control);
   // Seat watches (main_window_watch.cpp): their hits and the footer's line.
   void seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
-  void showNotice(const QString& title, const QString& text);
+  // Notices without the service, and the quit question (main_window_notices.cpp).
+  void giveNoticeHere(const QString& key, const QString& title, const QString& text);
+  void showWindowNotice(const QString& key, const QString& title, const QString& text);
+  bool userAgreesToQuit();
   void showWatchState();
 
   const Settings settings_;
@@ -127,6 +143,7 @@ class MainWindow : public QWidget, public ViewShell {
   const SharedStatePtr shared_;
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
+  bool quitWithoutAsking_ = false;
 
   PictureList pictures_;
 
@@ -136,6 +153,7 @@ class MainWindow : public QWidget, public ViewShell {
   PictureButton* resaleViewButton = nullptr;
   PictureButton* timetableButton = nullptr;  // 时刻表
   PictureButton* aboutButton = nullptr;      // 关于
+  PictureButton* menuButton = nullptr;       // 菜单: the tray menu's items, also without a tray
   PictureButton* hideButton = nullptr;       // 隐藏
   StationSuggestions* suggestions_ = nullptr;
   RemainingView* remainingView = nullptr;
@@ -147,7 +165,7 @@ class MainWindow : public QWidget, public ViewShell {
   TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
   QSizeGrip* sizeGrip = nullptr;
   QTimer* housekeepingTimer = nullptr;
-  QTimer* newPostsBalloonTimer = nullptr;
+  QTimer* newPostsNoticeTimer = nullptr;
 
   Callout* fieldHint = nullptr;
   ImageBox* fieldHintPicture = nullptr;
@@ -163,6 +181,8 @@ class MainWindow : public QWidget, public ViewShell {
   QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run
 
   AlertRunner* alerts_ = nullptr;
+  DesktopNotices* desktopNotices_ = nullptr;
+  QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
   SeatWatchList* watches_ = nullptr;
   QString alertFailure_;  // the last failure of the alert command
 };

@@ -1,5 +1,6 @@
-// The tray icon and its menu, hiding and showing the program, the About
-// window, the home page and stopping the resale collection.
+// The tray icon and its menu (also opened from the window's 菜单), hiding
+// and showing the program, the About window, the home page and stopping the
+// resale collection.
 
 #include <QAction>
 #include <QDesktopServices>
@@ -53,7 +54,17 @@ void MainWindow::buildTray() {
   trayAvailable_ = QSystemTrayIcon::isSystemTrayAvailable();
   hideButton->setEnabled(trayAvailable_);
   showHideAction->setEnabled(trayAvailable_);
-  if (trayAvailable_) trayIcon->show();
+  if (trayAvailable_) {
+    trayIcon->show();
+  } else {
+    const QString why = QStringLiteral("桌面没有系统托盘，隐藏后无法找回窗口，所以不能隐藏");
+    hideButton->setToolTip(why);
+    hideButton->setAccessibleDescription(why);
+  }
+
+  // The same items from the window, for desktops without a tray.
+  connect(menuButton, &QAbstractButton::clicked, this,
+          [this] { trayMenu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height()))); });
 
   connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) toggleShown();

@@ -2,8 +2,6 @@
 // run, and what a hit shows and runs.
 
 #include <QAction>
-#include <QMessageBox>
-#include <QSystemTrayIcon>
 
 #include "app/main_window.h"
 #include "core/gbk.h"
@@ -12,8 +10,6 @@
 namespace corvaly {
 
 namespace {
-
-constexpr int kBalloonMilliseconds = 10000;
 
 // "K101 硬卧 5" for each hit, one a line.
 QString hitLines(const std::vector<SeatHit>& hits) {
@@ -32,23 +28,10 @@ QString hitLines(const std::vector<SeatHit>& hits) {
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
   const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.date));
   const QString text = hitLines(hits);
-  if (trayAvailable_) {
-    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
-    emit balloonShown(title, text);
-  } else {
-    showNotice(title, text);
-  }
+  // One notice per watch: a later hit replaces the earlier one.
+  giveNotice(QStringLiteral("watch ") + toQString(job.address) + QLatin1Char(' ') + toQString(job.date),
+             title, text);
   alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date));
-}
-
-// Where there is no notification area: a notice over the window that waits
-// for nobody.
-void MainWindow::showNotice(const QString& title, const QString& text) {
-  auto* notice = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
-  notice->setObjectName(QStringLiteral("MessageBox_watch"));
-  notice->setAttribute(Qt::WA_DeleteOnClose);
-  notice->setModal(false);
-  notice->show();
 }
 
 void MainWindow::showWatchState() {

@@ -46,9 +46,10 @@ const LimitKey kLimitKeys[] = {
 constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
 constexpr const char* kProxyKey = "proxy";
+constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey})
+  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
@@ -161,6 +162,14 @@ Settings readSettingsFile(const QString& path) {
                               .arg(path, QLatin1String(kProxyKey), QString::fromStdString(problem))
                               .toStdString());
     s.fetchLimits.proxy = text.toStdString();
+  }
+  if (ini.contains(QLatin1String(kAskBeforeQuitKey))) {
+    const QString text = readValue(ini, path, kAskBeforeQuitKey, "true or false").toLower();
+    if (text != QLatin1String("true") && text != QLatin1String("false"))
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants true or false: \"%3\"")
+                              .arg(path, QLatin1String(kAskBeforeQuitKey), text)
+                              .toStdString());
+    s.askBeforeQuit = text == QLatin1String("true");
   }
   return s;
 }

@@ -35,6 +35,8 @@ struct Settings {
   // The program and its arguments, separated by blanks, run for each alert;
   // empty: none.
   std::string alertCommand;
+  // Whether closing the window asks first while watches or a collection run.
+  bool askBeforeQuit = true;
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSizeGrip>
@@ -58,7 +59,12 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  public:
-  static void initMain() { test::setUpCurl(); }
+  static void initMain() {
+    test::setUpCurl();
+    // Notices go over the window, not to a notification service of the
+    // desktop the tests happen to run on.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
  private slots:
   void whatTheWindowShowsAtStart() {
     auto form = shownForm();
@@ -225,9 +231,9 @@ class MainWindowTest : public QObject {
   // news of one pass's boards shares one balloon.
   void newPostsBalloonOnlyWhenWanted() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
-    QSignalSpy balloons(&form, &MainWindow::balloonShown);
+    QSignalSpy balloons(&form, &MainWindow::noticeGiven);
     auto* view = child<ResaleView>(form, "resaleView");
-    auto* pending = child<QTimer>(form, "newPostsBalloonTimer");
+    auto* pending = child<QTimer>(form, "newPostsNoticeTimer");
     child<CheckBox>(form, "alertNewPostsBox")->setChecked(false);
     emit view->newPostsShown();
     QVERIFY(!pending->isActive());
@@ -258,6 +264,90 @@ class MainWindowTest : public QObject {
     form.offerRelease("http://127.0.0.1:1/release.bin");
     QCOMPARE(offered, QStringList{"http://127.0.0.1:1/release.bin"});
     QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // Without a notification service or a tray: one notice over the window per
+  // source, in Chinese, updated by the source's later news, none hiding another.
+  void noticesOverTheWindowWithoutTray() {
+    MainWindow form(Settings::demoDefaults(), fixedClock());
+    if (form.trayAvailable()) QSKIP("this desktop has a tray");
+    form.show();
+    QSignalSpy given(&form, &MainWindow::noticeGiven);
+    form.giveNotice("watch a", "有票提醒 2011-01-07", "G1 硬卧 5");
+    form.giveNotice("watch b", "有票提醒 2011-01-08", "D3 硬座 2");
+    form.giveNotice("watch a", "有票提醒 2011-01-07", "G1 硬卧 3");
+    QCOMPARE(given.count(), 3);
+    const QList<QMessageBox*> notices = form.findChildren<QMessageBox*>("windowNotice");
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices[0]->text(), QStringLiteral("G1 硬卧 3"));
+    QCOMPARE(notices[1]->text(), QStringLiteral("D3 硬座 2"));
+    QVERIFY(notices[0]->pos() != notices[1]->pos());
+    for (QMessageBox* notice : notices) {
+      QCOMPARE(notice->buttons().size(), 1);
+      QCOMPARE(notice->buttons().front()->text(), QStringLiteral("知道了"));
+    }
+  }
+
+  // 菜单 opens the tray's items from the window; 隐藏, when off, says why.
+  void trayItemsFromTheWindow() {
+    auto form = shownForm();
+    QMenu* menu = child<QMenu>(*form, "trayMenu");
+    QTest::mouseClick(child<QWidget>(*form, "menuButton"), Qt::LeftButton);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList items;
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) items << action->text();
+    QCOMPARE(items, (QStringList{"终止搜票", "停止有票提醒", "隐藏程序", "关于", "官方网站", "退出"}));
+    menu->hide();
+    auto* hide = child<QWidget>(*form, "hideButton");
+    QCOMPARE(hide->isEnabled(), form->trayAvailable());
+    if (!form->trayAvailable()) QVERIFY(hide->toolTip().contains(QStringLiteral("系统托盘")));
+  }
+
+  // Closing while a watch runs asks first: 取消 keeps the window, 退出 closes
+  // it. With askBeforeQuit off, or on a quit signal, nothing is asked.
+  void closingWhileWatchingAsksFirst() {
+    struct Case {
+      bool askBeforeQuit;
+      bool bySignal;
+      QString answer;  // the button clicked, when asked
+      bool closes;
+    };
+    const Case cases[] = {{true, false, "取消", false},
+                          {true, false, "退出", true},
+                          {false, false, QString(), true},
+                          {true, true, QString(), true}};
+    for (const Case& c : cases) {
+      Settings settings = Settings::demoDefaults();
+      settings.askBeforeQuit = c.askBeforeQuit;
+      MainWindow form(settings, fixedClock());
+      QSignalSpy closed(&form, &MainWindow::closed);
+      form.show();
+      SeatWatchJob job;
+      job.hostName = "127.0.0.1:1";
+      job.address = "http://127.0.0.1:1/none";
+      job.date = "2011-01-07";
+      job.shared = form.sharedState();
+      form.seatWatches().start(job);
+      QString asked;
+      QTimer::singleShot(0, &form, [&] {
+        auto* question = form.findChild<QMessageBox*>("quitQuestion");
+        if (!question) return;
+        asked = question->text();
+        for (QAbstractButton* button : question->buttons())
+          if (button->text() == c.answer) button->click();
+      });
+      if (c.bySignal)
+        form.quitWithoutAsking();
+      else
+        form.close();
+      QCOMPARE(asked.isEmpty(), c.answer.isEmpty());
+      if (!asked.isEmpty())
+        QCOMPARE(asked, QStringLiteral("1 个有票提醒正在进行，退出后将停止。确定退出吗？"));
+      QCOMPARE(closed.count(), c.closes ? 1 : 0);
+      QCOMPARE(form.isVisible(), !c.closes);
+      form.seatWatches().stopAll();
+    }
   }
 
   void statusOverlay() {

@@ -535,16 +535,10 @@ class RemainingViewTest : public QObject {
     QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
 
     // The first pass runs at once and finds the seats of 硬卧 (5).
-    QSignalSpy balloons(&form, &MainWindow::balloonShown);
+    QSignalSpy balloons(&form, &MainWindow::noticeGiven);
     const QString hit = QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5";
-    if (form.trayAvailable()) {
-      QVERIFY(balloons.wait(10000));
-      QCOMPARE(balloons.at(0).at(1).toString(), hit);
-    } else {
-      QVERIFY(QTest::qWaitFor([&] { return form.findChild<QMessageBox*>("MessageBox_watch") != nullptr; },
-                              10000));
-      QCOMPARE(form.findChild<QMessageBox*>("MessageBox_watch")->text(), hit);
-    }
+    QVERIFY(balloons.wait(10000));
+    QCOMPARE(balloons.at(0).at(1).toString(), hit);
     QCOMPARE(site.served("beijing-shanghai"), 2);
     TextLabel* footer = child<TextLabel>(form, "watchStateLabel");
     QVERIFY(footer->isVisible());

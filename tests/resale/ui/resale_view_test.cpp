@@ -481,7 +481,7 @@ class ResaleViewTest : public QObject {
     fillBoards(boards);
     Window w(boards);
     QSignalSpy news(w.view, &ResaleView::newPostsShown);
-    QSignalSpy balloons(&w.form, &MainWindow::balloonShown);
+    QSignalSpy balloons(&w.form, &MainWindow::noticeGiven);
     // Whether news came since the last look; each board's report may bring its own.
     const auto announced = [&news] {
       const bool some = !news.isEmpty();

@@ -1,0 +1,49 @@
+#include "app/desktop_notices.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+namespace corvaly {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+constexpr int kServerDecidesTimeout = -1;
+
+}  // namespace
+
+DesktopNotices::DesktopNotices(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {}
+
+bool DesktopNotices::serviceAvailable() const {
+  if (!bus_.isConnected() || !bus_.interface()) return false;
+  const QDBusReply<bool> registered = bus_.interface()->isServiceRegistered(kService);
+  // A service that starts on demand is not registered until it is asked.
+  if (registered.isValid() && registered.value()) return true;
+  const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
+  return activatable.isValid() && activatable.value().contains(kService);
+}
+
+void DesktopNotices::show(const QString& key, const QString& title, const QString& text) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+  call << QStringLiteral("Corvaly") << shownIds_.value(key, 0u) << QStringLiteral("corvaly") << title << text
+       << QStringList() << QVariantMap() << kServerDecidesTimeout;
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, key, title, text](QDBusPendingCallWatcher* done) {
+            const QDBusPendingReply<uint> reply = *done;
+            done->deleteLater();
+            if (!reply.isValid()) {
+              emit failed(key, title, text);
+              return;
+            }
+            shownIds_.insert(key, reply.value());
+            emit shown(key);
+          });
+}
+
+}  // namespace corvaly

@@ -1,0 +1,34 @@
+#pragma once
+// Notices through the desktop's notification service (the freedesktop
+// notification interface on the session bus), which every Linux desktop
+// provides, with or without a notification area. A notice replaces the one
+// shown before under the same key, so a watch's hits never pile up.
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace corvaly {
+
+class DesktopNotices final : public QObject {
+  Q_OBJECT
+ public:
+  explicit DesktopNotices(QDBusConnection bus, QObject* parent = nullptr);
+
+  // Whether a notification service is on the bus now.
+  bool serviceAvailable() const;
+  // Sends the notice without waiting for the service, which then answers
+  // with shown or failed.
+  void show(const QString& key, const QString& title, const QString& text);
+
+ signals:
+  void shown(const QString& key);
+  void failed(const QString& key, const QString& title, const QString& text);
+
+ private:
+  QDBusConnection bus_;
+  QHash<QString, uint> shownIds_;  // the service's number of each key's last notice
+};
+
+}  // namespace corvaly

@@ -1,0 +1,81 @@
+// How the window tells the user of news while it may be hidden or out of
+// sight: through the desktop's notification service where there is one,
+// else as a balloon at the tray icon, else as a notice over the window, one
+// per source that later news of the same source updates. And the question
+// before quitting while watches or a collection run.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "app/desktop_notices.h"
+#include "app/main_window.h"
+
+namespace corvaly {
+
+namespace {
+
+// Balloons stay this long; notification servers treat very short timeouts
+// as "vanish at once".
+constexpr int kBalloonMilliseconds = 10000;
+// Notices over the window stand this far apart, so that none hides another.
+constexpr int kNoticeStep = 28;
+
+}  // namespace
+
+void MainWindow::giveNotice(const QString& key, const QString& title, const QString& text) {
+  if (desktopNotices_->serviceAvailable())
+    desktopNotices_->show(key, title, text);
+  else
+    giveNoticeHere(key, title, text);
+  emit noticeGiven(title, text);
+}
+
+// Also where the notification service refused a notice.
+void MainWindow::giveNoticeHere(const QString& key, const QString& title, const QString& text) {
+  if (trayAvailable_)
+    trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
+  else
+    showWindowNotice(key, title, text);
+}
+
+void MainWindow::showWindowNotice(const QString& key, const QString& title, const QString& text) {
+  QPointer<QMessageBox>& notice = windowNotices_[key];
+  if (!notice) {
+    notice = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::NoButton, this);
+    notice->setObjectName(QStringLiteral("windowNotice"));
+    notice->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+    notice->adjustSize();
+    int open = 0;
+    for (const QPointer<QMessageBox>& other : std::as_const(windowNotices_))
+      if (other && other != notice && other->isVisible()) ++open;
+    notice->move(geometry().center() - notice->rect().center() + QPoint(open, open) * kNoticeStep);
+  }
+  notice->setWindowTitle(title);
+  notice->setText(text);
+  notice->show();
+  notice->raise();
+}
+
+bool MainWindow::userAgreesToQuit() {
+  const int watches = watches_->count();
+  const bool collecting = stopResaleAction->isEnabled();
+  if (!settings_.askBeforeQuit || (watches == 0 && !collecting)) return true;
+  QStringList running;
+  if (watches > 0) running << QStringLiteral("%1 个有票提醒").arg(watches);
+  if (collecting) running << QStringLiteral("搜票");
+  QMessageBox question(
+      QMessageBox::Question, applicationTitle(),
+      QStringLiteral("%1正在进行，退出后将停止。确定退出吗？").arg(running.join(QStringLiteral("和"))),
+      QMessageBox::NoButton, this);
+  question.setObjectName(QStringLiteral("quitQuestion"));
+  QPushButton* quit = question.addButton(QStringLiteral("退出"), QMessageBox::AcceptRole);
+  question.setDefaultButton(question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+  question.exec();
+  return question.clickedButton() == quit;
+}
+
+}  // namespace corvaly

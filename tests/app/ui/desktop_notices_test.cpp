@@ -1,0 +1,112 @@
+// Notices through a stand-in notification service on a private session bus:
+// the call carries the title and text, and a later notice of the same key
+// replaces the earlier one while another key gets a notice of its own.
+
+#include "app/desktop_notices.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using corvaly::DesktopNotices;
+
+namespace {
+
+// What the desktop's service would do, with each call recorded.
+class StandInNotificationService : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+ public:
+  struct Call {
+    uint replacesId;
+    QString summary;
+    QString body;
+  };
+  QList<Call> calls;
+
+ public slots:
+  uint Notify(const QString&, uint replacesId, const QString&, const QString& summary, const QString& body,
+              const QStringList&, const QVariantMap&, int) {
+    calls.append({replacesId, summary, body});
+    return replacesId != 0 ? replacesId : nextId_++;
+  }
+
+ private:
+  uint nextId_ = 41;
+};
+
+}  // namespace
+
+class DesktopNoticesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+      QSKIP("dbus-daemon is not installed");
+    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address")});
+    QVERIFY(daemon_.waitForStarted());
+    QVERIFY(daemon_.waitForReadyRead(10000));
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    QVERIFY(!address_.isEmpty());
+  }
+
+  void cleanupTestCase() {
+    daemon_.kill();
+    daemon_.waitForFinished();
+  }
+
+  void noServiceNoNotices() {
+    const QDBusConnection client = QDBusConnection::connectToBus(address_, QStringLiteral("client-alone"));
+    QVERIFY(client.isConnected());
+    QVERIFY(!DesktopNotices(client).serviceAvailable());
+    QVERIFY(!DesktopNotices(QDBusConnection(QStringLiteral("never connected"))).serviceAvailable());
+  }
+
+  void aKeysLaterNoticeReplacesItsEarlierOne() {
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(address_, QStringLiteral("service"));
+    StandInNotificationService service;
+    QVERIFY(serviceBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                      QDBusConnection::ExportAllSlots));
+    QVERIFY(serviceBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    DesktopNotices notices(QDBusConnection::connectToBus(address_, QStringLiteral("client")));
+    QVERIFY(notices.serviceAvailable());
+    QSignalSpy shown(&notices, &DesktopNotices::shown);
+    QSignalSpy failed(&notices, &DesktopNotices::failed);
+    notices.show(QStringLiteral("watch a"), QStringLiteral("有票提醒 2011-01-07"),
+                 QStringLiteral("G1 硬卧 5"));
+    QTRY_COMPARE(shown.count(), 1);
+    notices.show(QStringLiteral("watch b"), QStringLiteral("有票提醒 2011-01-08"),
+                 QStringLiteral("D3 硬座 2"));
+    QTRY_COMPARE(shown.count(), 2);
+    notices.show(QStringLiteral("watch a"), QStringLiteral("有票提醒 2011-01-07"),
+                 QStringLiteral("G1 硬卧 3"));
+    QTRY_COMPARE(shown.count(), 3);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(service.calls.size(), 3);
+
+    QCOMPARE(service.calls[0].replacesId, 0u);
+    QCOMPARE(service.calls[0].summary, QStringLiteral("有票提醒 2011-01-07"));
+    QCOMPARE(service.calls[0].body, QStringLiteral("G1 硬卧 5"));
+    QCOMPARE(service.calls[1].replacesId, 0u);
+    QCOMPARE(service.calls[2].replacesId, 41u);
+    QCOMPARE(service.calls[2].body, QStringLiteral("G1 硬卧 3"));
+
+    // A service that goes away mid-run: the notice comes back as failed.
+    serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    notices.show(QStringLiteral("watch a"), QStringLiteral("t"), QStringLiteral("x"));
+    QTRY_COMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("watch a"));
+    serviceBus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+
+ private:
+  QProcess daemon_;
+  QString address_;
+};
+
+QTEST_MAIN(DesktopNoticesTest)
+#include "desktop_notices_test.moc"
