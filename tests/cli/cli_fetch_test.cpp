@@ -9,9 +9,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fstream>
 
 #include "pages/remaining_site.h"
+#include "pages/resale_sites.h"
 #include "pages/timetable_site.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
@@ -33,12 +35,14 @@ class CliFetch : public ::testing::Test {
     if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
   }
 
-  // Runs corvaly-cli with both sites at `host` and short limits.
-  CliRun cli(const std::string& host, const QStringList& command) {
+  // Runs corvaly-cli with both sites at `host`, short limits and any further
+  // settings lines.
+  CliRun cli(const std::string& host, const QStringList& command, const std::string& moreSettings = "") {
     const QString config = dir_.filePath(QStringLiteral("corvaly.ini"));
     std::ofstream(config.toStdString())
         << "remainingTicketHost=" << host << "\ntimetableHost=" << host
-        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n";
+        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n"
+        << moreSettings;
     QProcess process;
     process.start(QStringLiteral(CORVALY_CLI),
                   QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
@@ -146,6 +150,51 @@ TEST_F(CliFetch, APageNotRecognisedFailsWhereAnEmptyResultDoesNot) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find("页面无法识别，网站可能已改版") != std::string::npos, c.exitCode == 1) << run.err;
+  }
+}
+
+// An all-day collection meets failures now and then: resale fails only when
+// a board never delivered a page, and sums up each board on stderr.
+TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
+  struct Case {
+    const char* name;
+    int failedRequests58;  // board 1 answers 403 to this many requests, then its page
+    int exitCode;
+    const char* summary58;
+  };
+  const Case cases[] = {
+      {"every pass good", 0, 0, "58同城: 2 passes, 2 good\n"},
+      {"one pass refused", 1, 0, "58同城: 2 passes, 1 good, failed: refused by the site 1\n"},
+      {"never delivered", 2, 1, "58同城: 2 passes, 0 good, failed: refused by the site 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LocalServer boards;
+    std::atomic<int> requests58{0};
+    boards.server().Get("/huochepiao/.*", [&](const httplib::Request&, httplib::Response& res) {
+      if (requests58++ < c.failedRequests58) {
+        res.status = 403;
+        return;
+      }
+      res.set_content(demo::resale58Page("link.test", {}), "text/html");
+    });
+    boards.server().Get("/piao/ticketsearch.php", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(demo::resaleHuochePage(boards.host(), {}), "text/html");
+    });
+    boards.server().Get("/search.asp", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(demo::resaleHuochepiaoPage({}), "text/html");
+    });
+    boards.start();
+    const std::string h = boards.host();
+    const CliRun run = cli(h,
+                           {QStringLiteral("resale"), QStringLiteral("--from"), QStringLiteral("北京"),
+                            QStringLiteral("--to"), QStringLiteral("上海"), QStringLiteral("--passes"),
+                            QStringLiteral("2"), QStringLiteral("--interval"), QStringLiteral("300")},
+                           "resaleHost58=" + h + "\nresaleLinkHost58=link.test\nresaleHostHuoche=" + h +
+                               "\nresaleHostHuochepiao=" + h + "\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(std::string("corvaly-cli: ") + c.summary58), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("corvaly-cli: 火车网: 2 passes, 2 good\n"), std::string::npos) << run.err;
   }
 }
 
