@@ -29,7 +29,7 @@ int cmdFetch(Context& ctx) {
     const FetchLimits& limits = ctx.settings.fetchLimits;
     body = http ? httpGet(address, hostOf(address), limits) : downloadText(address, limits);
   } catch (const FetchError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    std::cerr << "corvaly-cli: " << fetchFailureName(e.kind()) << ": " << e.what() << '\n';
     return kFetchFailed;
   }
   // The bytes as they came, zero bytes and all.

@@ -54,6 +54,19 @@ ResaleArgs readArgs(const std::vector<std::string>& words) {
   return out;
 }
 
+// "火车网: 12 passes, 9 good, failed: too slow 2, refused by the site 1",
+// and ", failing" once the last kResaleFailingPasses passes failed.
+std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& health) {
+  std::string line = gbkToUtf8(source.label) + ": " + std::to_string(health.passes) + " passes, " +
+                     std::to_string(health.good) + " good";
+  std::string failed;
+  for (int kind = 0; kind < kFetchFailureKindCount; ++kind)
+    if (const int count = health.failedByKind[static_cast<size_t>(kind)])
+      failed += std::string(failed.empty() ? ", failed: " : ", ") +
+                fetchFailureName(static_cast<FetchFailureKind>(kind)) + " " + std::to_string(count);
+  return line + failed + (health.failing() ? ", failing" : "");
+}
+
 }  // namespace
 
 // The grid's eight columns of every row the view would show after the
@@ -89,14 +102,19 @@ int cmdResale(Context& ctx) {
       printer.print(fields);
     }
   }
-  bool failed = false;
-  for (const ResaleReport& report : run.reports) {
-    if (!report.failed) continue;
-    failed = true;
-    std::cerr << "corvaly-cli: " << gbkToUtf8(resaleSource(report.source).label) << ": " << report.error
-              << '\n';
+  for (const ResaleReport& report : run.reports)
+    if (report.failed)
+      std::cerr << "corvaly-cli: " << gbkToUtf8(resaleSource(report.source).label) << ": " << report.error
+                << '\n';
+  // A board that fails now and then is the normal state of an all-day run;
+  // one that never delivered a page is a failure of the run.
+  bool anyNeverDelivered = false;
+  for (ResaleBoard board : kResaleBoards) {
+    const ResaleBoardHealth health = job.collection->boardHealth(board);
+    std::cerr << "corvaly-cli: " << boardSummary(resaleSource(board), health) << '\n';
+    anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
-  return failed ? kFetchFailed : kOk;
+  return anyNeverDelivered ? kFetchFailed : kOk;
 }
 
 }  // namespace corvaly::cli

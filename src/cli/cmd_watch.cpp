@@ -140,7 +140,7 @@ int cmdWatch(Context& ctx) {
   });
   QObject::connect(&watcher, &SeatWatch::passEnded, [&](bool succeeded, const QString& error) {
     if (succeeded || stopping) return;
-    std::cerr << "corvaly-cli: " << kRemainingFailedText << " " << error.toStdString() << "; next pass at "
+    std::cerr << "corvaly-cli: " << error.toStdString() << "; next pass at "
               << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);

@@ -59,7 +59,8 @@ int cmdYp(Context& ctx) {
     for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
-  if (progress.failed()) std::cerr << "corvaly-cli: " << kRemainingFailedText << '\n';
+  if (progress.failed())
+    std::cerr << "corvaly-cli: " << remainingFailedPageText(progress.failures().front().failure) << '\n';
   for (const RemainingPageReport& failure : progress.failures())
     std::cerr << "corvaly-cli: page " << failure.page << ": " << failure.error << '\n';
   return progress.failed() ? kFetchFailed : kOk;

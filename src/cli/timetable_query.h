@@ -32,7 +32,7 @@ int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, con
     for (const Record& record : (*job.lists).*kind.list) printer.print(gridRow(kind, record));
   }
   if (!report.failed) return kOk;
-  std::cerr << "corvaly-cli: " << report.error << '\n';
+  std::cerr << "corvaly-cli: " << fetchFailureText(report.failure) << ": " << report.error << '\n';
   return kFetchFailed;
 }
 

@@ -13,7 +13,9 @@ namespace corvaly {
 template <typename T>
 void setOption(CURL* easy, CURLoption option, T value) {
   const CURLcode code = curl_easy_setopt(easy, option, value);
-  if (code != CURLE_OK) throw FetchError(std::string("libcurl option: ") + curl_easy_strerror(code));
+  if (code != CURLE_OK)
+    throw FetchError(FetchFailureKind::LocalFailure,
+                     std::string("libcurl option: ") + curl_easy_strerror(code));
 }
 
 // http and https only, also after a redirect; the proxy of the settings, else
@@ -21,9 +23,9 @@ void setOption(CURL* easy, CURLoption option, T value) {
 // low-speed limit; the reason of a failure in errorText; the body and the
 // progress (which may abort) reported to the transfer's own callbacks.
 template <typename Transfer>
-void setTransferBasics(CURL* easy, const std::string& address, const std::string& proxy, long lowSpeedBytesPerSecond,
-                       long lowSpeedSeconds, char* errorText, curl_write_callback onBody,
-                       curl_xferinfo_callback onProgress, Transfer* transfer) {
+void setTransferBasics(CURL* easy, const std::string& address, const std::string& proxy,
+                       long lowSpeedBytesPerSecond, long lowSpeedSeconds, char* errorText,
+                       curl_write_callback onBody, curl_xferinfo_callback onProgress, Transfer* transfer) {
   setOption(easy, CURLOPT_URL, address.c_str());
   setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   setOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -1,11 +1,14 @@
 #include "fetch/http_fetch.h"
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 
+#include "fetch/body_blocks.h"
+#include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
 
 namespace corvaly {
@@ -18,6 +21,8 @@ constexpr long kMaxRedirects = 15;
 // How long a transfer may sit without libcurl looking at it: a cancelled
 // fetch ends within this.
 constexpr int kPollMs = 100;
+// Blocks from this size up bypass the allocator's arenas (see CurlGlobal).
+constexpr int kLargeBlockBytes = static_cast<int>(kBodyBlockBytes);
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -30,30 +35,25 @@ using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 // One request's state, seen by libcurl's callbacks.
 struct Transfer {
-  Transfer(CURL* e, const FetchLimits& l, const FetchCancel& c) : easy(e), limits(l), cancelled(c) {}
+  Transfer(const FetchLimits& l, const FetchCancel& c) : limits(l), cancelled(c) {}
 
-  CURL* easy;
   const FetchLimits& limits;
   const FetchCancel& cancelled;
-  std::string body;
+  BodyBlocks body;
   bool overCap = false;
   bool aborted = false;
 };
 
+// The body grows as it arrives, never reserved ahead: a length the site
+// announces is only a promise, and a body that never comes must not hold
+// memory. An announced length over the cap ends the transfer before any byte
+// is taken (CURLOPT_MAXFILESIZE_LARGE).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t length = size * count;
   if (length > t->limits.maxBodyBytes - t->body.size()) {
     t->overCap = true;
     return 0;  // anything short of length makes libcurl abort the transfer
-  }
-  if (t->body.empty()) {
-    // Room for the announced length at once: growing a large body step by
-    // step holds it twice over while it is copied.
-    curl_off_t announced = -1;
-    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    if (announced > 0 && static_cast<size_t>(announced) <= t->limits.maxBodyBytes)
-      t->body.reserve(static_cast<size_t>(announced));
   }
   t->body.append(data, length);
   return length;
@@ -70,8 +70,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // unless asked); the limits.
 void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer, char* errorText) {
   const FetchLimits& limits = transfer.limits;
-  setTransferBasics(easy, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds, errorText,
-                    onBody, onProgress, &transfer);
+  setTransferBasics(easy, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds,
+                    errorText, onBody, onProgress, &transfer);
   setOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
   setOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
@@ -79,12 +79,16 @@ void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer
   setOption(easy, CURLOPT_TIMEOUT, limits.pageTimeoutSeconds);
 }
 
+FetchError failure(const std::string& address, FetchFailure why, const std::string& reason) {
+  return FetchError(why.kind, address + ": " + reason, why.status);
+}
+
 // Runs the request on a private multi handle, waking at least every kPollMs
 // so that a cancelled transfer is noticed at once, not at libcurl's next
-// once-a-second look. Returns why it failed, "" when it completed.
-std::string perform(CURL* easy, Transfer& transfer, const char* errorText) {
+// once-a-second look. Throws FetchError when it did not complete.
+void perform(CURL* easy, const std::string& address, Transfer& transfer, const char* errorText) {
   const MultiHandle multi(curl_multi_init());
-  if (!multi) throw FetchError("libcurl: out of memory");
+  if (!multi) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
   curl_multi_add_handle(multi.get(), easy);
 
   CURLcode code = CURLE_OK;
@@ -93,7 +97,8 @@ std::string perform(CURL* easy, Transfer& transfer, const char* errorText) {
     const CURLMcode mc = curl_multi_perform(multi.get(), &running);
     if (mc != CURLM_OK) {
       curl_multi_remove_handle(multi.get(), easy);
-      throw FetchError(std::string("libcurl: ") + curl_multi_strerror(mc));
+      throw failure(address, {FetchFailureKind::LocalFailure, 0},
+                    std::string("libcurl: ") + curl_multi_strerror(mc));
     }
     if (running) curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
   }
@@ -103,23 +108,21 @@ std::string perform(CURL* easy, Transfer& transfer, const char* errorText) {
   curl_multi_remove_handle(multi.get(), easy);
 
   if (transfer.overCap || code == CURLE_FILESIZE_EXCEEDED)
-    return "body larger than " + std::to_string(transfer.limits.maxBodyBytes) + " bytes";
-  if (transfer.aborted) return "cancelled";
-  if (code != CURLE_OK) return errorText[0] ? errorText : curl_easy_strerror(code);
-  return {};
-}
-
-FetchError failure(const std::string& address, const std::string& reason) {
-  return FetchError(address + ": " + reason);
+    throw failure(address, {FetchFailureKind::TooLarge, 0},
+                  "body larger than " + std::to_string(transfer.limits.maxBodyBytes) + " bytes");
+  if (transfer.aborted) throw failure(address, {FetchFailureKind::Cancelled, 0}, "cancelled");
+  if (code != CURLE_OK)
+    throw failure(address, curlFailure(easy, code), errorText[0] ? errorText : curl_easy_strerror(code));
 }
 
 EasyHandle newEasy(const std::string& address) {
   // libcurl reads the address up to its first zero byte; a longer one would be
   // fetched as a different address.
   // The message leaves the address out: it would end at that byte.
-  if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
+  if (address.find('\0') != std::string::npos)
+    throw FetchError(FetchFailureKind::CouldNotConnect, "address holds a zero byte");
   EasyHandle easy(curl_easy_init());
-  if (!easy) throw failure(address, "libcurl: out of memory");
+  if (!easy) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
   return easy;
 }
 
@@ -135,20 +138,26 @@ template <typename Configure>
 std::string fetch(const std::string& address, const FetchLimits& limits, const FetchCancel& cancelled,
                   Configure&& configure) {
   const EasyHandle easy = newEasy(address);
-  Transfer transfer(easy.get(), limits, cancelled);
+  Transfer transfer(limits, cancelled);
   char errorText[CURL_ERROR_SIZE] = {};
   setCommonOptions(easy.get(), address, transfer, errorText);
   configure(easy.get());
-  const std::string reason = perform(easy.get(), transfer, errorText);
-  if (!reason.empty()) throw failure(address, reason);
-  return std::move(transfer.body);
+  perform(easy.get(), address, transfer, errorText);
+  return transfer.body.take();
 }
 
 }  // namespace
 
 CurlGlobal::CurlGlobal() {
+  // A fixed threshold: every block this large is mapped on its own and given
+  // back to the system when freed. Left to itself the allocator raises the
+  // threshold after the first large free and keeps later bodies of up to
+  // the cap in its per-thread arenas, where a site sending huge pages could
+  // hold hundreds of MB of the user's memory for good.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (code != CURLE_OK) throw FetchError(std::string("libcurl: ") + curl_easy_strerror(code));
+  if (code != CURLE_OK)
+    throw FetchError(FetchFailureKind::LocalFailure, std::string("libcurl: ") + curl_easy_strerror(code));
 }
 
 CurlGlobal::~CurlGlobal() { curl_global_cleanup(); }
@@ -162,7 +171,7 @@ std::string httpGet(const std::string& address, const std::string& /*hostName: n
                     const FetchLimits& limits, const FetchCancel& cancelled) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
       curl_slist_append(nullptr, "Cache-Control: no-cache"), curl_slist_free_all);
-  if (!headers) throw failure(address, "libcurl: out of memory");
+  if (!headers) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
   return fetch(address, limits, cancelled, [&](CURL* easy) {
     setOption(easy, CURLOPT_USERAGENT, kUserAgent);
     setOption(easy, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
@@ -170,7 +179,8 @@ std::string httpGet(const std::string& address, const std::string& /*hostName: n
   });
 }
 
-std::string downloadText(const std::string& address, const FetchLimits& limits, const FetchCancel& cancelled) {
+std::string downloadText(const std::string& address, const FetchLimits& limits,
+                         const FetchCancel& cancelled) {
   if (address.empty()) return {};
   return fetch(normalizeDownloadAddress(address), limits, cancelled, [](CURL*) {});
 }

@@ -4,15 +4,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
-namespace corvaly {
+#include "fetch/fetch_failure.h"
 
-class FetchError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace corvaly {
 
 inline constexpr size_t kMaxBodyBytes = 32u * 1024u * 1024u;
 
@@ -35,7 +31,8 @@ struct FetchLimits {
 using FetchCancel = std::function<bool()>;
 
 // libcurl's process-wide set-up, which must run before any thread starts:
-// one in main of every program that fetches.
+// one in main of every program that fetches. It also keeps large blocks out
+// of the allocator's arenas (see http_fetch.cpp).
 class CurlGlobal {
  public:
   CurlGlobal();
@@ -45,7 +42,7 @@ class CurlGlobal {
 };
 
 // Fixed browser-like GET; throws FetchError on any failure, an HTTP error
-// status and a transfer that did not complete included. hostName is kept for
+// status (RefusedBySite) and a transfer that did not complete included. hostName is kept for
 // the callers' sake and never sent: the Host header always names the
 // address's own host.
 std::string httpGet(const std::string& address, const std::string& hostName, const FetchLimits& limits = {},

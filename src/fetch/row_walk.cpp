@@ -1,5 +1,6 @@
 #include "fetch/row_walk.h"
 
+#include "fetch/fetch_failure.h"
 #include "fetch/text_cut.h"
 
 namespace corvaly {
@@ -14,6 +15,13 @@ RowWalk::RowWalk(std::string_view page, std::string_view marker, int extra)
 std::string_view RowWalk::next() {
   row_ = skipMarks(row_, marker_, 1, extra_);
   return row_;
+}
+
+void requireResultPage(std::string_view page, std::string_view rowMarker, std::string_view resultFrame) {
+  if (page.find(rowMarker) != std::string_view::npos || page.find(resultFrame) != std::string_view::npos)
+    return;
+  throw PageNotRecognised("neither a result row nor the result frame \"" + std::string(resultFrame) +
+                          "\" in a page of " + std::to_string(page.size()) + " bytes");
 }
 
 }  // namespace corvaly

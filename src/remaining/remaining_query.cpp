@@ -6,10 +6,16 @@
 #include <exception>
 
 #include "core/hand_over.h"
+#include "fetch/fetch_steps.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_source.h"
 
 namespace corvaly {
+
+std::string remainingFailedPageText(const FetchFailure& failure) {
+  return failure.kind == FetchFailureKind::NotRecognised ? std::string(kPageNotRecognisedText)
+                                                         : kRemainingFailedText;
+}
 
 unsigned beginRemainingQuery(RemainingQueryState& state) {
   QMutexLocker lock(&state.listLock);
@@ -54,10 +60,11 @@ void RemainingPageWorker::runPage(int page) {
   report.queryId = job_.queryId;
   report.page = page;
   report.first = first;
-  report.failed = !runWorkerSteps(report.error, [&] {
+  report.failed = !runFetchSteps(report.failure, report.error, [&] {
     const std::string text =
         httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName, job_.limits,
                 cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
+    requireResultPage(text, kRemainingRowMarker, kRemainingResultFrame);
     RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)

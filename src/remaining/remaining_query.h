@@ -25,12 +25,17 @@ namespace corvaly {
 inline constexpr const char* kRemainingBusyText = "正在获取远程数据......";
 inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍候重试......";
 
+// A failed page as the overlay and `yp` say it (UTF-8): a page not
+// recognised says so; every other failure keeps kRemainingFailedText.
+std::string remainingFailedPageText(const FetchFailure& failure);
+
 // What one worker tells its receiver when it ends.
 struct RemainingPageReport {
   unsigned queryId = 0;
   int page = 1;  // 1 for the first page
   bool first = true;
   bool failed = false;
+  FetchFailure failure;  // its kind, when failed
   std::string error;     // why it failed (UTF-8), for the command line
   int pageCount = 0;     // first page: what its pager said (-1 to 99)
   int furtherPages = 0;  // first page: workers it started for pages 2 and on

@@ -15,6 +15,8 @@ namespace corvaly {
 
 // <tr class="th2">: every occurrence starts one result row.
 inline constexpr std::string_view kRemainingRowMarker = "<tr class=\"th2\">";
+// The result table's heading row, on every result page with trains or without.
+inline constexpr std::string_view kRemainingResultFrame = "<tr class=\"th1\">";
 // What a row step drops after the marker's first byte: the marker and one byte.
 inline constexpr int kRemainingRowSkip = 16;
 

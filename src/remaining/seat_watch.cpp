@@ -21,6 +21,13 @@ std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hi
           {"arriveTime", r.arriveTime}};
 }
 
+std::string seatWatchFailureText(const RemainingPageReport& failed) {
+  const std::string kind = failed.failure.kind == FetchFailureKind::CouldNotConnect
+                               ? std::string(kRemainingFailedText)
+                               : fetchFailureText(failed.failure);
+  return kind + " " + failed.error;
+}
+
 QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date) {
   QJsonArray rows;
   for (const SeatHit& hit : hits) {
@@ -86,8 +93,9 @@ void SeatWatch::endPass() {
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));
   if (!hits.empty()) emit hitsFound(hits);
-  const QString error =
-      progress.failed() ? QString::fromStdString(progress.failures().front().error) : QString();
+  const QString error = progress.failed()
+                            ? QString::fromStdString(seatWatchFailureText(progress.failures().front()))
+                            : QString();
   emit passEnded(!progress.failed(), error);
 }
 

@@ -32,6 +32,9 @@ struct SeatWatchJob {
 
 // A hit as a record: field names and GBK values, the train number among them.
 std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hit, const std::string& date);
+// Why a pass failed (UTF-8), its kind first, then the detail:
+// kRemainingFailedText only when no connection could be made.
+std::string seatWatchFailureText(const RemainingPageReport& failed);
 // The hits as the alert command's rows.
 QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date);
 
@@ -55,7 +58,8 @@ class SeatWatch : public QObject, public RemainingReceiver {
 
  signals:
   void hitsFound(const std::vector<corvaly::SeatHit>& hits);
-  // After each pass, following its hits; `error` tells why a pass failed.
+  // After each pass, following its hits; `error` tells why a pass failed
+  // (seatWatchFailureText of its first failed page).
   void passEnded(bool succeeded, const QString& error);
   // After stop(), once the aborted pass has let go of its workers.
   void settled();

@@ -117,6 +117,18 @@ void ResaleCollection::clearLists() {
   posts_.clear();
   knownAddresses_.clear();
   knownFolded_.clear();
+  health_ = {};
+}
+
+void ResaleCollection::recordBoardPass(ResaleBoard board, const std::optional<FetchFailure>& failure,
+                                       const QDateTime& at) {
+  QMutexLocker lock(listLock_.get());
+  corvaly::recordBoardPass(health_[static_cast<std::size_t>(board)], failure, at);
+}
+
+ResaleBoardHealth ResaleCollection::boardHealth(ResaleBoard board) const {
+  QMutexLocker lock(listLock_.get());
+  return health_[static_cast<std::size_t>(board)];
 }
 
 std::size_t ResaleCollection::size() const {

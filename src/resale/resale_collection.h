@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "resale/resale_board_health.h"
 #include "resale/resale_record.h"
 
 namespace corvaly {
@@ -87,8 +88,12 @@ class ResaleCollection {
   ResaleOpened openPost(std::uint64_t key);
   std::optional<ResalePost> record(std::uint64_t key) const;
   int removeOpened();  // 删除旧信息: their addresses stay known
-  void clearLists();   // the start button: posts and knownAddresses
+  void clearLists();   // the start button: posts, knownAddresses and the boards' health
   std::size_t size() const;
+  // Each board's worker records how its pass ended; the view shows it after
+  // each report, the command line sums it up.
+  void recordBoardPass(ResaleBoard board, const std::optional<FetchFailure>& failure, const QDateTime& at);
+  ResaleBoardHealth boardHealth(ResaleBoard board) const;
 
  private:
   std::shared_ptr<QMutex> listLock_;
@@ -96,7 +101,8 @@ class ResaleCollection {
   std::vector<std::string> knownAddresses_;
   std::unordered_set<std::string> knownFolded_;  // knownAddresses_ case-folded, for lookups
   std::uint64_t nextKey_ = 1;
-  std::array<std::atomic<bool>, std::size(kResaleBoards)> busy_{};  // by board
+  std::array<std::atomic<bool>, std::size(kResaleBoards)> busy_{};    // by board
+  std::array<ResaleBoardHealth, std::size(kResaleBoards)> health_{};  // by board
 };
 
 // The address with its ASCII letters in lower case; the second byte of a GBK

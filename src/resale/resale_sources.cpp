@@ -164,11 +164,13 @@ std::string queryAddressHuochepiao(const ResaleQuery& q, const Settings& s) {
 // GBK labels: 58同城, 火车网, 火车票网.
 const ResaleSource kSources[] = {
     {ResaleBoard::S58, "sp58", "58\xCD\xAC\xB3\xC7", ResaleFetch::HttpGet, &Settings::resaleLinkHost58,
-     ResaleDecoding::Utf8ToGbk, "<span class=\"c_g\">", queryAddress58, kFields58},
+     ResaleDecoding::Utf8ToGbk, "<span class=\"c_g\">", "<table class=\"tbimg\">", queryAddress58, kFields58},
     {ResaleBoard::Huoche, "sphuoche", "\xBB\xF0\xB3\xB5\xCD\xF8", ResaleFetch::DownloadText, nullptr,
-     ResaleDecoding::Utf8ToGbk, "class=\"cspiaorenli1\"", queryAddressHuoche, kFieldsHuoche},
+     ResaleDecoding::Utf8ToGbk, "class=\"cspiaorenli1\"", "<div class=\"cspiaoren\">", queryAddressHuoche,
+     kFieldsHuoche},
     {ResaleBoard::Huochepiao, "sphuochepiao", "\xBB\xF0\xB3\xB5\xC6\xB1\xCD\xF8", ResaleFetch::DownloadText,
-     nullptr, ResaleDecoding::None, "<li class=\"c1\">", queryAddressHuochepiao, kFieldsHuochepiao},
+     nullptr, ResaleDecoding::None, "<li class=\"c1\">", "<div class=\"list\">", queryAddressHuochepiao,
+     kFieldsHuochepiao},
 };
 
 }  // namespace

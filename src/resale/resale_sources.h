@@ -60,6 +60,7 @@ struct ResaleSource {
   std::string Settings::*fetchHost;  // httpGet's host argument, followed by "/"
   ResaleDecoding decoding;
   std::string_view rowMark;
+  std::string_view resultFrame;  // on every result page, with posts or without
   std::string (*address)(const ResaleQuery& query, const Settings& settings);
   std::span<const ResaleFieldRule> fields;  // trainNo to postURL
 };

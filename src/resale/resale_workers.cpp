@@ -1,5 +1,8 @@
 #include "resale/resale_workers.h"
 
+#include "fetch/fetch_steps.h"
+#include "fetch/row_walk.h"
+
 namespace corvaly {
 
 namespace {
@@ -29,12 +32,17 @@ void ResaleBoardWorker::run() {
   const BusyRelease release(job_.collection->busyFlag(source_.id));
   ResaleReport report;
   report.source = source_.id;
-  report.failed = !runWorkerSteps(report.error, [&] {
+  report.failed = !runFetchSteps(report.failure, report.error, [&] {
     const std::string page =
         fetchResalePage(source_, url_, job_.settings, cancelOnLeaving(job_.target.leaving));
+    // The fallback address is no result page: a board that cannot search
+    // with what it was given reads it and finds nothing.
+    if (url_ != job_.settings.fallbackAddress) requireResultPage(page, source_.rowMark, source_.resultFrame);
     const ResaleFieldContext context{job_.clock, job_.settings.resaleHostHuochepiao};
     readResalePage(*job_.collection, source_, page, context, report.admitted);
   });
+  job_.collection->recordBoardPass(source_.id, report.failed ? std::optional(report.failure) : std::nullopt,
+                                   job_.clock.now());
   ResaleReceiver* receiver = job_.target.receiver;
   handOver(job_.target, [&] { receiver->receiveReport(report); });
 }

@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/hand_over.h"
 #include "core/settings.h"
+#include "fetch/fetch_failure.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_sources.h"
 
@@ -19,9 +20,10 @@ namespace corvaly {
 // What a worker tells its receiver when it ends.
 struct ResaleReport {
   ResaleBoard source = ResaleBoard::S58;
-  bool failed = false;  // the fetch failed or a date could not be read
-  std::string error;    // why (UTF-8), for the command line
-  int admitted = 0;     // posts it took into the collection
+  bool failed = false;   // the fetch failed, the page was not recognised or a date could not be read
+  FetchFailure failure;  // its kind, when failed
+  std::string error;     // why (UTF-8), for the command line
+  int admitted = 0;      // posts it took into the collection
 };
 
 // Implemented by an object living on the interface thread; the call runs

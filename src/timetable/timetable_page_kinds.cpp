@@ -153,12 +153,16 @@ const TimetableField<Stop> kStopFields[] = {
     {"softSleeper", &Stop::softSleeper, stop_rows::softSleeper, "softSleeper", "软卧上/下", 68},
 };
 
-const TimetablePageKind<Train> kStationToStation = {TimetableKind::StationToStation, stationToStationAddress,
-                                                    "<tr id=\"tr", &TimetableLists::trains, kStationFields};
+// Both result pages, with trains or without, stand under the site's query box.
+constexpr std::string_view kQueryBox = "<div id=\"search\">";
 
-const TimetablePageKind<Stop> kTrainStops = {TimetableKind::ByTrain, trainStopsAddress,
-                                             "<tr bgcolor=\"#ffffff\" onMouseOver", &TimetableLists::stops,
-                                             kStopFields};
+const TimetablePageKind<Train> kStationToStation = {
+    TimetableKind::StationToStation, stationToStationAddress, "<tr id=\"tr", kQueryBox,
+    &TimetableLists::trains,         kStationFields};
+
+const TimetablePageKind<Stop> kTrainStops = {
+    TimetableKind::ByTrain, trainStopsAddress, "<tr bgcolor=\"#ffffff\" onMouseOver", kQueryBox,
+    &TimetableLists::stops, kStopFields};
 
 }  // namespace
 

@@ -51,6 +51,7 @@ struct TimetablePageKind {
   TimetableKind kind;
   TimetableAddress (*address)(const TimetableQuery& query, std::string_view timetableHost);
   std::string_view rowMarker;
+  std::string_view resultFrame;  // on every result page, with trains or without
   std::vector<Record> TimetableLists::*list;
   std::span<const TimetableField<Record>> fields;  // in record order
 };

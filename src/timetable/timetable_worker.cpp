@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include "fetch/fetch_steps.h"
 #include "fetch/row_walk.h"
 #include "timetable/timetable_reading.h"
 
@@ -20,8 +21,9 @@ class TimetableWorker final : public QThread {
   void run() override {
     TimetableReport report;
     report.kind = kind_.kind;
-    report.failed = !runWorkerSteps(report.error, [&] {
+    report.failed = !runFetchSteps(report.failure, report.error, [&] {
       const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
+      requireResultPage(page, kind_.rowMarker, kind_.resultFrame);
       forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
         if (keepRow(row)) ++report.rows;
       });

@@ -17,9 +17,10 @@ namespace corvaly {
 // What a worker tells its receiver when it ends.
 struct TimetableReport {
   TimetableKind kind = TimetableKind::StationToStation;  // whose query ended
-  bool failed = false;                                   // the fetch or the cutting stopped early
-  std::string error;                                     // why (UTF-8), for the command line
-  int rows = 0;                                          // records it appended
+  bool failed = false;   // the fetch failed, the page was not recognised or the cutting stopped early
+  FetchFailure failure;  // its kind, when failed
+  std::string error;     // why (UTF-8), for the command line
+  int rows = 0;          // records it appended
 };
 
 // Implemented by an object living on the interface thread; the call runs there

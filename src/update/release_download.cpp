@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
 #include "fetch/http_fetch.h"
 
@@ -62,26 +63,35 @@ struct EasyDeleter {
 void streamGet(const std::string& address, const StreamLimits& limits, const BodySink& body,
                const ProgressSink& progress, const FetchCancel& cancelled) {
   // libcurl would read the address only up to a zero byte.
-  if (address.find('\0') != std::string::npos) throw FetchError("address holds a zero byte");
+  if (address.find('\0') != std::string::npos)
+    throw FetchError(FetchFailureKind::CouldNotConnect, "address holds a zero byte");
   const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) throw FetchError(address + ": libcurl: out of memory");
+  if (!easy) throw FetchError(FetchFailureKind::LocalFailure, address + ": libcurl: out of memory");
 
   Transfer transfer{easy.get(), body, progress, cancelled};
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* e = easy.get();
-  setTransferBasics(e, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds, errorText, onBody,
-                    onProgress, &transfer);
+  setTransferBasics(e, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds,
+                    errorText, onBody, onProgress, &transfer);
   setOption(e, CURLOPT_FOLLOWLOCATION, 0L);
   setOption(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
 
   const CURLcode code = curl_easy_perform(e);
   long status = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-  if (transfer.refusedStatus != 0) throw FetchError(address + ": status " + std::to_string(transfer.refusedStatus));
-  if (transfer.sinkRefused) throw FetchError(address + ": the file could not be written");
+  if (transfer.refusedStatus != 0)
+    throw FetchError(FetchFailureKind::RefusedBySite,
+                     address + ": status " + std::to_string(transfer.refusedStatus),
+                     static_cast<int>(transfer.refusedStatus));
+  if (transfer.sinkRefused)
+    throw FetchError(FetchFailureKind::LocalFailure, address + ": the file could not be written");
   // An answer without a body (a redirect, say) never met the sink's check.
-  if (code == CURLE_OK && !isSuccess(status)) throw FetchError(address + ": status " + std::to_string(status));
-  if (code != CURLE_OK) throw FetchError(address + ": " + (errorText[0] ? errorText : curl_easy_strerror(code)));
+  if (code == CURLE_OK && !isSuccess(status))
+    throw FetchError(FetchFailureKind::RefusedBySite, address + ": status " + std::to_string(status),
+                     static_cast<int>(status));
+  if (code != CURLE_OK)
+    throw FetchError(curlFailure(e, code).kind,
+                     address + ": " + (errorText[0] ? errorText : curl_easy_strerror(code)));
 }
 
 std::optional<int> progressPercent(std::int64_t total, std::int64_t received) {
@@ -98,7 +108,8 @@ void saveRelease(const std::string& address, const QString& fileName, const Stre
   // over fileName on commit; until then nothing stands under that name.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    throw FetchError(where.toStdString() + ": " + file.errorString().toStdString());
+    throw FetchError(FetchFailureKind::LocalFailure,
+                     where.toStdString() + ": " + file.errorString().toStdString());
   // Set, not inherited from a file it replaces: a downloaded file is never
   // made executable.
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -106,13 +117,16 @@ void saveRelease(const std::string& address, const QString& fileName, const Stre
   streamGet(
       address, limits,
       [&](std::string_view piece) {
-        return file.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+               static_cast<qint64>(piece.size());
       },
       [&](std::int64_t total, std::int64_t received) {
         if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
       },
       cancelled);
-  if (!file.commit()) throw FetchError(where.toStdString() + ": " + file.errorString().toStdString());
+  if (!file.commit())
+    throw FetchError(FetchFailureKind::LocalFailure,
+                     where.toStdString() + ": " + file.errorString().toStdString());
 }
 
 }  // namespace corvaly

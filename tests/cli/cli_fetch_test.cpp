@@ -9,9 +9,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fstream>
 
 #include "pages/remaining_site.h"
+#include "pages/resale_sites.h"
 #include "pages/timetable_site.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
@@ -33,11 +35,14 @@ class CliFetch : public ::testing::Test {
     if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
   }
 
-  // Runs corvaly-cli with both sites at `host` and short limits.
-  CliRun cli(const std::string& host, const QStringList& command) {
+  // Runs corvaly-cli with both sites at `host`, short limits and any further
+  // settings lines.
+  CliRun cli(const std::string& host, const QStringList& command, const std::string& moreSettings = "") {
     const QString config = dir_.filePath(QStringLiteral("corvaly.ini"));
-    std::ofstream(config.toStdString()) << "remainingTicketHost=" << host << "\ntimetableHost=" << host
-                                        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n";
+    std::ofstream(config.toStdString())
+        << "remainingTicketHost=" << host << "\ntimetableHost=" << host
+        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n"
+        << moreSettings;
     QProcess process;
     process.start(QStringLiteral(CORVALY_CLI),
                   QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
@@ -64,7 +69,8 @@ const QStringList kYp = {QStringLiteral("yp"), QStringLiteral("北京"), QString
                          QStringLiteral("2011-01-20")};
 
 std::string answer(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 // A page whose second half never comes: the connection closes, or falls silent.
@@ -97,11 +103,17 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
     // The connect timeout of the settings (1 s) ends it, for yp as for fetch.
     const test::FullListenQueue full;
     const QString address = QString::fromStdString("http://" + full.host() + "/");
-    for (const QStringList& command : {kYp, QStringList{QStringLiteral("fetch"), QStringLiteral("--http"), address}}) {
+    // Told by its kind: libcurl words a connect time-out differently from
+    // build to build.
+    const std::pair<QStringList, const char*> commands[] = {
+        {kYp, "corvaly-cli: 远程数据源连接失败，稍候重试......\n"},
+        {{QStringLiteral("fetch"), QStringLiteral("--http"), address}, "corvaly-cli: could not connect: "},
+    };
+    for (const auto& [command, kind] : commands) {
       const CliRun run = cli(full.host(), command);
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_NE(run.err.find("after 100"), std::string::npos) << run.err;
-      EXPECT_NE(run.err.find("Timeout was reached"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.rfind(kind, 0), 0u) << run.err;
     }
   }
   RawServer trickle(RawServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n", "x", 300));
@@ -109,6 +121,81 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("too slow"), std::string::npos) << run.err;
   EXPECT_TRUE(trickle.allClosed());
+}
+
+// A page that is no result page of the site fails as not recognised; a
+// result page without trains is an answer, not a failure.
+TEST_F(CliFetch, APageNotRecognisedFailsWhereAnEmptyResultDoesNot) {
+  std::string stray;
+  for (int i = 0; i < 4096; ++i) stray += static_cast<char>((i * 7919 + 13) % 251);
+  const std::string noTrains = demo::remainingResultPage("t", {}, 1, 1, "/x?page=");
+  const std::string noTimetable = demo::timetableStationsPage("127.0.0.1", "北京", "火星", {});
+  struct Case {
+    const char* name;
+    QStringList command;
+    std::string page;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"yp, stray bytes", kYp, stray, 1},
+      {"yp, a layout without the result table", kYp, "<html><body><div>维护中</div></body></html>", 1},
+      {"yp, no trains", kYp, noTrains, 0},
+      {"zz, stray bytes", kZz, stray, 1},
+      {"zz, no trains", kZz, noTimetable, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawServer server(RawServer::replyThenClose(answer(c.page)));
+    const CliRun run = cli(server.host(), c.command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find("页面无法识别，网站可能已改版") != std::string::npos, c.exitCode == 1) << run.err;
+  }
+}
+
+// An all-day collection meets failures now and then: resale fails only when
+// a board never delivered a page, and sums up each board on stderr.
+TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
+  struct Case {
+    const char* name;
+    int failedRequests58;  // board 1 answers 403 to this many requests, then its page
+    int exitCode;
+    const char* summary58;
+  };
+  const Case cases[] = {
+      {"every pass good", 0, 0, "58同城: 2 passes, 2 good\n"},
+      {"one pass refused", 1, 0, "58同城: 2 passes, 1 good, failed: refused by the site 1\n"},
+      {"never delivered", 2, 1, "58同城: 2 passes, 0 good, failed: refused by the site 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LocalServer boards;
+    std::atomic<int> requests58{0};
+    boards.server().Get("/huochepiao/.*", [&](const httplib::Request&, httplib::Response& res) {
+      if (requests58++ < c.failedRequests58) {
+        res.status = 403;
+        return;
+      }
+      res.set_content(demo::resale58Page("link.test", {}), "text/html");
+    });
+    boards.server().Get("/piao/ticketsearch.php", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(demo::resaleHuochePage(boards.host(), {}), "text/html");
+    });
+    boards.server().Get("/search.asp", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(demo::resaleHuochepiaoPage({}), "text/html");
+    });
+    boards.start();
+    const std::string h = boards.host();
+    const CliRun run = cli(h,
+                           {QStringLiteral("resale"), QStringLiteral("--from"), QStringLiteral("北京"),
+                            QStringLiteral("--to"), QStringLiteral("上海"), QStringLiteral("--passes"),
+                            QStringLiteral("2"), QStringLiteral("--interval"), QStringLiteral("300")},
+                           "resaleHost58=" + h + "\nresaleLinkHost58=link.test\nresaleHostHuoche=" + h +
+                               "\nresaleHostHuochepiao=" + h + "\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(std::string("corvaly-cli: ") + c.summary58), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("corvaly-cli: 火车网: 2 passes, 2 good\n"), std::string::npos) << run.err;
+  }
 }
 
 // A train cell holding a TAB, line breaks, a zero byte and a backslash prints

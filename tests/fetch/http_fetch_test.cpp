@@ -72,6 +72,22 @@ std::string failureOf(const std::function<void()>& fetch) {
   return "(no failure)";
 }
 
+// The kind and status a fetch failed with; nothing when it did not fail.
+std::optional<FetchFailure> failureKindOf(const std::function<void()>& fetch) {
+  try {
+    fetch();
+  } catch (const FetchError& e) {
+    return e.failure();
+  }
+  return std::nullopt;
+}
+
+std::optional<FetchFailureKind> kindOf(const std::function<void()>& fetch) {
+  const std::optional<FetchFailure> failure = failureKindOf(fetch);
+  if (!failure) return std::nullopt;
+  return failure->kind;
+}
+
 struct SeenRequest {
   httplib::Headers headers;
 };
@@ -163,9 +179,14 @@ TEST_F(HttpFetch, ReturnsBodiesByteForByte) {
     EXPECT_EQ(httpGet(local_.url("/size/" + std::to_string(size)), "h").size(), size);
 }
 
-TEST_F(HttpFetch, ErrorStatusFails) {
-  EXPECT_NE(failureOf([&] { httpGet(local_.url("/missing"), "h"); }).find("404"), std::string::npos);
-  EXPECT_NE(failureOf([&] { httpGet(local_.url("/broken"), "h"); }).find("500"), std::string::npos);
+TEST_F(HttpFetch, ErrorStatusIsARefusalWithItsStatus) {
+  for (const auto& [path, status] : {std::pair{"/missing", 404}, std::pair{"/broken", 500}}) {
+    const std::optional<FetchFailure> failure = failureKindOf([&] { httpGet(local_.url(path), "h"); });
+    ASSERT_TRUE(failure) << path;
+    EXPECT_EQ(failure->kind, FetchFailureKind::RefusedBySite) << path;
+    EXPECT_EQ(failure->status, status);
+    EXPECT_EQ(fetchFailureText(*failure), "网站拒绝了请求（状态 " + std::to_string(status) + "）");
+  }
 }
 
 TEST_F(HttpFetch, SendsTheFixedRequestWithTheAddressHost) {
@@ -230,22 +251,19 @@ TEST_F(HttpFetch, WithoutTheSettingTheEnvironmentDecides) {
 
 TEST_F(HttpFetch, RefusedConnectionFails) {
   const LoopbackPort refusing(false);
-  EXPECT_NE(failureOf([&] { httpGet("http://" + refusing.host() + "/", "h"); }), "(no failure)");
+  EXPECT_EQ(kindOf([&] { httpGet("http://" + refusing.host() + "/", "h"); }),
+            FetchFailureKind::CouldNotConnect);
 }
 
 TEST_F(HttpFetch, CapsTheBody) {
   const FetchLimits small{1, 100, 1, 2, 1000, {}};
   for (const char* kind : {"/size/", "/chunked/"}) {
     EXPECT_EQ(httpGet(local_.url(kind + std::string("1000")), "h", small).size(), 1000u) << kind;
-    EXPECT_NE(failureOf([&] {
-                httpGet(local_.url(kind + std::string("1001")), "h", small);
-              }).find("larger than 1000 bytes"),
-              std::string::npos)
+    EXPECT_EQ(kindOf([&] { httpGet(local_.url(kind + std::string("1001")), "h", small); }),
+              FetchFailureKind::TooLarge)
         << kind;
-    EXPECT_NE(failureOf([&] {
-                downloadText(local_.url(kind + std::string("1001")), small);
-              }).find("larger than 1000 bytes"),
-              std::string::npos)
+    EXPECT_EQ(kindOf([&] { downloadText(local_.url(kind + std::string("1001")), small); }),
+              FetchFailureKind::TooLarge)
         << kind;
   }
 }
@@ -299,19 +317,21 @@ TEST_F(DownloadText, FollowsRedirectsOnlyToHttp) {
 
 TEST_F(DownloadText, FailsWhenTheAddressCannotBeOpened) {
   const LoopbackPort refusing(false);
-  EXPECT_NE(failureOf([&] { downloadText("http://" + refusing.host() + "/", kQuick); }), "(no failure)");
-  EXPECT_NE(failureOf([] { downloadText("http://[::1/", kQuick); }), "(no failure)");
+  EXPECT_EQ(kindOf([&] { downloadText("http://" + refusing.host() + "/", kQuick); }),
+            FetchFailureKind::CouldNotConnect);
+  EXPECT_EQ(kindOf([] { downloadText("http://[::1/", kQuick); }), FetchFailureKind::CouldNotConnect);
   EXPECT_NE(failureOf([] { downloadText("http://127.0.0.1\0.evil/"s, kQuick); }).find("zero byte"),
             std::string::npos);
 }
 
 // Every way a server can misbehave, against both fetch functions: each ends
-// in a failure naming the reason, within the short limits, and leaves no
-// connection open behind it.
+// in a failure of its kind, within the short limits, and leaves no
+// connection open behind it. The kind, not libcurl's wording, which differs
+// between its versions and builds.
 struct Misbehaviour {
   const char* name;
   RawServer::Answer answer;  // none: a host whose listen queue is full
-  const char* reason;
+  FetchFailureKind kind;
 };
 
 void PrintTo(const Misbehaviour& m, std::ostream* out) { *out << m.name; }
@@ -322,33 +342,45 @@ const std::string kRows = "<tr class=\"th2\"><td>K1</td></tr><tr class=\"th2\"><
 std::vector<Misbehaviour> misbehaviours() {
   const std::string hundredMiB = std::to_string(100u * 1024u * 1024u);
   return {
-      {"silent after accept", RawServer::replyThenHold(""), "too slow"},
-      {"headers then silence", RawServer::replyThenHold(kHead100), "too slow"},
-      {"a trickle of one byte in 200 ms", RawServer::trickle(kHead100, "x", 200), "too slow"},
+      {"silent after accept", RawServer::replyThenHold(""), FetchFailureKind::TooSlow},
+      {"headers then silence", RawServer::replyThenHold(kHead100), FetchFailureKind::TooSlow},
+      {"a trickle of one byte in 200 ms", RawServer::trickle(kHead100, "x", 200), FetchFailureKind::TooSlow},
       {"a steady flow that never ends",
        RawServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n", std::string(60, 'x'), 100),
-       "timed out after 3"},
-      {"a connection never accepted", nullptr, "Timeout was reached"},
-      {"a body cut short of its length", RawServer::replyThenClose(kHead100 + "part"), "96 bytes remaining"},
+       FetchFailureKind::TooSlow},
+      {"a connection never accepted", nullptr, FetchFailureKind::CouldNotConnect},
+      {"a body cut short of its length", RawServer::replyThenClose(kHead100 + "part"),
+       FetchFailureKind::CutShort},
       {"chunks cut short",
        RawServer::replyThenClose("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\npart\r\n"),
-       "outstanding read data"},
+       FetchFailureKind::CutShort},
       {"rows then silence",
-       RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + kRows), "too slow"},
-      {"100 MiB announced", RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: " + hundredMiB + "\r\n\r\n"),
-       "larger than"},
+       RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + kRows),
+       FetchFailureKind::TooSlow},
+      {"100 MiB announced",
+       RawServer::replyThenHold("HTTP/1.1 200 OK\r\nContent-Length: " + hundredMiB + "\r\n\r\n"),
+       FetchFailureKind::TooLarge},
       {"100 MiB without a length",
        RawServer::trickle("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", std::string(65536, 'x'), 0),
-       "larger than"},
+       FetchFailureKind::TooLarge},
       {"a redirect loop",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
-       "redirects followed"},
+       RawServer::replyThenClose(
+           "HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n"),
+       FetchFailureKind::NotRecognised},
       {"a redirect to file://",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"),
-       "not supported"},
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: "
+                                 "file:///etc/passwd\r\nContent-Length: 0\r\n\r\n"),
+       FetchFailureKind::NotRecognised},
       {"a redirect to ftp://",
-       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"),
-       "not supported"},
+       RawServer::replyThenClose("HTTP/1.1 302 Found\r\nConnection: close\r\nLocation: "
+                                 "ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n"),
+       FetchFailureKind::NotRecognised},
+      {"stray bytes for an answer", RawServer::replyThenClose(std::string("\x17\x9c garbage\r\n\r\n", 14)),
+       FetchFailureKind::NotRecognised},
+      {"closed without a word", RawServer::replyThenClose(""), FetchFailureKind::CutShort},
+      {"403 for an answer",
+       RawServer::replyThenClose("HTTP/1.1 403 Forbidden\r\nContent-Length: 2\r\n\r\nno"),
+       FetchFailureKind::RefusedBySite},
   };
 }
 
@@ -366,13 +398,15 @@ TEST_P(Misbehaviours, FetchEndsInAFailureAndLetsGo) {
     SCOPED_TRACE(named.first);
     if (!m.answer) {
       const FullListenQueue full;
-      const std::string reason = failureOf([&] { fetch("http://" + full.host() + "/"); });
-      EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
+      EXPECT_EQ(kindOf([&] { fetch("http://" + full.host() + "/"); }), m.kind);
       continue;
     }
     RawServer server(m.answer);
-    const std::string reason = failureOf([&] { fetch(server.url()); });
-    EXPECT_NE(reason.find(m.reason), std::string::npos) << reason;
+    const std::optional<FetchFailureKind> kind = kindOf([&] { fetch(server.url()); });
+    // downloadText takes an error page for a page.
+    const bool aPage =
+        m.kind == FetchFailureKind::RefusedBySite && named.first == std::string("downloadText");
+    EXPECT_EQ(kind, aPage ? std::nullopt : std::optional(m.kind));
     EXPECT_TRUE(server.allClosed());
   }
 }
@@ -394,8 +428,8 @@ TEST(FetchCancel, AbortsTheTransferAtOnce) {
     peer.waitForClose(60000);
   });
   const FetchLimits patient;
-  EXPECT_NE(failureOf([&] { httpGet(server.url(), "h", patient, [&] { return cancelled.load(); }); }).find("cancelled"),
-            std::string::npos);
+  EXPECT_EQ(kindOf([&] { httpGet(server.url(), "h", patient, [&] { return cancelled.load(); }); }),
+            FetchFailureKind::Cancelled);
   EXPECT_TRUE(server.allClosed());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/gbk.h"
 #include "remaining/remaining_filter.h"
 #include "support/local_server.h"
@@ -43,6 +45,18 @@ void record(SeatWatch& watcher, Passes& passes) {
   });
 }
 
+// A watch of the tests' route on `host`, its passes recorded, run until its
+// first pass has ended.
+std::unique_ptr<SeatWatch> watchFirstPass(const std::string& host, const Clock& clock, Passes& passes) {
+  auto watcher = std::make_unique<SeatWatch>(
+      jobFor(host, "http://" + host + "/beijing-shanghai.html?date=2011-01-20&checi=&page="), clock,
+      [] { return 0.0; });
+  record(*watcher, passes);
+  watcher->start();
+  EXPECT_TRUE(test::waitUntil([&] { return !passes.outcomes.empty(); }));
+  return watcher;
+}
+
 TEST(SeatWatch, FirstPassRunsAtOnceAndReportsItsHits) {
   test::ensureApp();
   test::RemainingTestSite site({{"beijing-shanghai", {{{trainRow("K101", "5"), trainRow("T7", "--")}}}}});
@@ -66,19 +80,58 @@ TEST(SeatWatch, FirstPassRunsAtOnceAndReportsItsHits) {
 
 TEST(SeatWatch, AFailedPassBacksOffAndSaysWhy) {
   test::ensureApp();
-  const std::string host = test::closedHost();
   const Clock clock(QDateTime(QDate(2011, 1, 20), QTime(7, 0)));
-  SeatWatch watcher(jobFor(host, "http://" + host + "/beijing-shanghai.html?date=2011-01-20&checi=&page="),
-                    clock, [] { return 0.0; });
   Passes passes;
-  record(watcher, passes);
-  watcher.start();
-  ASSERT_TRUE(test::waitUntil([&] { return !passes.outcomes.empty(); }));
+  const std::unique_ptr<SeatWatch> watcher = watchFirstPass(test::closedHost(), clock, passes);
+  ASSERT_FALSE(passes.outcomes.empty());
   EXPECT_EQ(passes.outcomes, std::vector<bool>{false});
   EXPECT_FALSE(passes.errors[0].isEmpty());
   EXPECT_TRUE(passes.hits.empty());
-  EXPECT_EQ(watcher.failuresInARow(), 1);
-  EXPECT_EQ(watcher.nextPassAt(), clock.now().addSecs(120));
+  EXPECT_EQ(watcher->failuresInARow(), 1);
+  EXPECT_EQ(watcher->nextPassAt(), clock.now().addSecs(120));
+}
+
+// A failed pass says its kind first; only a connection that could not be
+// made keeps the old wording. A page that is no result page is a failure,
+// not a quiet pass.
+TEST(SeatWatch, AFailedPassNamesItsKindFirst) {
+  test::ensureApp();
+  struct Case {
+    const char* name;
+    int status;         // 0: no server at all
+    std::string body;   // the first page
+    const char* start;  // of the error; nullptr: the pass succeeds
+  };
+  const Case cases[] = {
+      {"no connection", 0, "", "远程数据源连接失败，稍候重试...... "},
+      {"refused", 403, "no", "网站拒绝了请求（状态 403） "},
+      {"stray bytes", 200, "\x01\x02<p>503 Service Temporarily Unavailable</p>",
+       "页面无法识别，网站可能已改版 "},
+      {"no trains", 200, demo::remainingResultPage("t", {}, 1, 1, "/x?page="), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LocalServer site;
+    site.server().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      res.set_content(c.body, "text/html");
+    });
+    std::string host = test::closedHost();
+    if (c.status != 0) {
+      site.start();
+      host = site.host();
+    }
+    const Clock clock(QDateTime(QDate(2011, 1, 20), QTime(7, 0)));
+    Passes passes;
+    const std::unique_ptr<SeatWatch> watcher = watchFirstPass(host, clock, passes);
+    ASSERT_FALSE(passes.outcomes.empty());
+    EXPECT_EQ(passes.outcomes[0], c.start == nullptr);
+    if (c.start) {
+      EXPECT_TRUE(passes.errors[0].startsWith(QString::fromUtf8(c.start))) << passes.errors[0].toStdString();
+    }
+    watcher->stop();
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher->busy(); }));
+  }
 }
 
 TEST(SeatWatch, StoppedMidPassAbortsItAndSettlesWithoutReporting) {

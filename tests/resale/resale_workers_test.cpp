@@ -156,7 +156,8 @@ TEST_F(ResaleCollecting, AStalledBoardHoldsNeitherTheOthersNorItsOwnLaterPasses)
 
 TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFlags) {
   // Board 1: its rows, then a byte that is no UTF-8. Board 2: bytes of every
-  // value around a row marker. Board 3: nobody listens.
+  // value around a row marker. Both are no UTF-8, which leaves no page to
+  // recognise. Board 3: nobody listens.
   page58_ = demo::resale58Page("link.test", twoPosts("q")) + "\xFF";
   std::string garbage;
   for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) % 256);
@@ -168,9 +169,18 @@ TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFla
   control.startOrStop();
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
   EXPECT_EQ(job_.collection->size(), 0u);
+  const FetchFailureKind expected[] = {FetchFailureKind::NotRecognised, FetchFailureKind::NotRecognised,
+                                       FetchFailureKind::CouldNotConnect};
   for (const ResaleReport& r : view_.reports) {
+    const FetchFailureKind kind = expected[static_cast<int>(r.source)];
     EXPECT_EQ(r.admitted, 0);
-    EXPECT_EQ(r.failed, r.source == ResaleBoard::Huochepiao) << static_cast<int>(r.source) << " " << r.error;
+    EXPECT_TRUE(r.failed) << static_cast<int>(r.source);
+    EXPECT_EQ(r.failure.kind, kind) << static_cast<int>(r.source) << " " << r.error;
+    // The board's health says the same.
+    const ResaleBoardHealth health = job_.collection->boardHealth(r.source);
+    EXPECT_EQ(health.passes, 1);
+    EXPECT_EQ(health.good, 0);
+    EXPECT_EQ(health.failedByKind[static_cast<size_t>(kind)], 1);
   }
   // The lock is free again: the interface thread can take it at once.
   EXPECT_TRUE(job_.collection->listLock().tryLock());

@@ -6,6 +6,7 @@
 // port base + the site's offset (see app/settings.h).
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "pages/demo_faults.h"
 #include "pages/demo_sites.h"
 
 using namespace corvaly;
@@ -38,7 +40,7 @@ const Site kSites[] = {
 
 int usage() {
   std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn "
-               "SECONDS]\n";
+               "SECONDS] [--faults RATE [--faults-seed N]]\n";
   return 2;
 }
 
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   int latencyMs = 0;
   bool announceUpdate = false;
   int seatChurnSeconds = 0;
+  demo::DemoFaultOptions faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--port-base" && i + 1 < argc)
@@ -59,10 +62,16 @@ int main(int argc, char** argv) {
       announceUpdate = true;
     else if (arg == "--seat-churn" && i + 1 < argc)
       seatChurnSeconds = std::atoi(argv[++i]);
+    else if (arg == "--faults" && i + 1 < argc)
+      faults.rate = std::atof(argv[++i]);
+    else if (arg == "--faults-seed" && i + 1 < argc)
+      faults.seed = std::strtoull(argv[++i], nullptr, 10);
     else
       return usage();
   }
-  if (portBase <= 0 || portBase > 65000 || latencyMs < 0 || seatChurnSeconds < 0) return usage();
+  if (portBase <= 0 || portBase > 65000 || latencyMs < 0 || seatChurnSeconds < 0 || faults.rate < 0 ||
+      faults.rate > 1)
+    return usage();
 
   std::vector<std::unique_ptr<httplib::Server>> servers;
   for (const Site& s : kSites) {
@@ -74,6 +83,8 @@ int main(int argc, char** argv) {
     options.announceUpdate = announceUpdate;
     options.seatChurnSeconds = seatChurnSeconds;
     s.registerOn(*server, options);
+    // Each site draws its own faults, the same ones for the same seed.
+    demo::addDemoFaults(*server, {faults.rate, faults.seed + static_cast<std::uint64_t>(s.site)});
     if (!server->bind_to_port("127.0.0.1", port)) {
       std::cerr << "corvaly-demo-sites: port " << port << " (" << s.name << ") is taken\n";
       return 1;

@@ -110,7 +110,7 @@ void RemainingView::startQuery() {
 void RemainingView::pageFailed(const RemainingPageReport& report) {
   if (report.queryId != query_->currentQueryId) return;
   queryButton->setEnabled(true);
-  shell_.reportStatusFailure(utf8ToGbk(kRemainingFailedText));
+  shell_.reportStatusFailure(utf8ToGbk(remainingFailedPageText(report.failure)));
   // Only a failure the overlay shows is kept; one after the overlay went away
   // leaves the rows of the other pages as they are.
   failureShown_ = shell_.statusShown();

@@ -335,7 +335,9 @@ void TimetableWindow::showList(const TimetablePageKind<Record>& kind, StringGrid
 void TimetableWindow::workerEnded(QPushButton* button, const TimetableReport& report) {
   button->setEnabled(true);
   if (report.failed)
-    showAlert(utf8ToGbk(kFetchFailedText), kPictureSad);
+    showAlert(utf8ToGbk(report.failure.kind == FetchFailureKind::NotRecognised ? kPageNotRecognisedText
+                                                                               : kFetchFailedText),
+              kPictureSad);
   else
     messagePanel->hide();
 }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A long run against the demo sites misbehaving at random: PASSES resale
+# passes and MINUTES of a seat watch, side by side, both through corvaly-cli.
+# Every 10 s it prints, for each of the two, resident memory (MB), threads,
+# descriptors and sockets; at the end the change after warm-up (the first
+# WARMUP_PASSES resale passes, or the first tenth of the watch), the slope
+# after warm-up (MB per hour) and the peak.
+# Goal: memory within 5 MB of its level after warm-up, peak below 100 MB,
+# threads and descriptors flat.
+#
+# usage: bench/soak.sh [BUILD_DIR] [PASSES] [MINUTES] [RATE] [SEED]
+#        (defaults: build 1000 20 0.45 1; PASSES 1 s apart)
+set -euo pipefail
+build=${1:-build}
+passes=${2:-1000}
+minutes=${3:-20}
+rate=${4:-0.45}
+seed=${5:-1}
+interval_ms=1000
+warmup_passes=50
+cli=$build/src/corvaly-cli
+sites=$build/tools/demo-sites/corvaly-demo-sites
+for f in "$cli" "$sites"; do
+  [ -x "$f" ] || { echo "missing $f (build corvaly-cli and corvaly-demo-sites)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A port base of its own, clear of the usual demo sites.
+base=$((30000 + RANDOM % 20000))
+"$sites" --port-base "$base" --faults "$rate" --faults-seed "$seed" >"$work/sites.log" 2>&1 &
+pids+=($!)
+host() { echo "127.0.0.1:$((base + $1))"; }
+cat >"$work/corvaly.ini" <<INI
+remainingTicketHost=$(host 1)
+timetableHost=$(host 2)
+resaleHost58=$(host 3)
+resaleLinkHost58=$(host 3)
+resaleHostHuoche=$(host 4)
+resaleHostHuochepiao=$(host 5)
+fallbackAddress=http://$(host 4)/
+updateHost=$(host 6)
+INI
+for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$((base + 1))") 2>/dev/null && break; sleep 0.1; done
+
+"$cli" --config "$work/corvaly.ini" resale --from 北京 --to 上海 --passes "$passes" --interval "$interval_ms" \
+  >"$work/resale.out" 2>"$work/resale.err" &
+resale=$!
+pids+=($resale)
+"$cli" --config "$work/corvaly.ini" watch 北京 上海 "$(date -d tomorrow +%F)" --interval 15 \
+  >"$work/watch.out" 2>"$work/watch.err" &
+watch=$!
+pids+=($watch)
+
+# pid -> "rssMB threads fds sockets", empty once it has ended.
+sample() {
+  local p=$1
+  [ -r "/proc/$p/status" ] || return 0
+  local rss threads fds sockets
+  rss=$(awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$p/status" 2>/dev/null) || return 0
+  threads=$(awk '/^Threads:/ {print $2}' "/proc/$p/status" 2>/dev/null) || return 0
+  fds=$(ls "/proc/$p/fd" 2>/dev/null | wc -l)
+  sockets=$(ls -l "/proc/$p/fd" 2>/dev/null | grep -c 'socket:' || true)
+  [ -n "$rss" ] && echo "$rss $threads $fds $sockets"
+}
+
+printf '%6s  %-28s  %-28s\n' "s" "resale: MB threads fds sockets" "watch: MB threads fds sockets"
+start=$(date +%s)
+watch_end=$((start + minutes * 60))
+warmup_seconds=$((warmup_passes * interval_ms / 1000))
+while :; do
+  sleep 10
+  now=$(( $(date +%s) - start ))
+  r=$(sample "$resale" || true)
+  w=$(sample "$watch" || true)
+  [ -n "$r" ] && echo "$now $r" >>"$work/resale.samples"
+  [ -n "$w" ] && echo "$now $w" >>"$work/watch.samples"
+  printf '%6s  %-28s  %-28s\n' "$now" "${r:-ended}" "${w:-ended}"
+  if [ "$(date +%s)" -ge "$watch_end" ] && [ -n "$w" ]; then kill -INT "$watch" 2>/dev/null || true; fi
+  [ -z "$r" ] && [ -z "$w" ] && break
+done
+wait "$resale" && resale_rc=0 || resale_rc=$?
+wait "$watch" 2>/dev/null || true
+
+# Per program: the level at warm-up, the last level, the slope after warm-up
+# (least squares), the peak, and the spread of threads and descriptors after
+# warm-up.
+summary() {  # NAME FILE WARMUP_SECONDS
+  [ -s "$2" ] || { echo "$1: no samples"; return; }
+  awk -v name="$1" -v warm="$3" '
+    { t[NR] = $1; m[NR] = $2; th[NR] = $3; fd[NR] = $4; if ($2 > peak) peak = $2 }
+    END {
+      for (i = 1; i <= NR && t[i] < warm; i++) {}
+      if (i > NR) i = NR
+      base = m[i]; n = 0; sx = sy = sxx = sxy = 0
+      tmin = tmax = th[i]; fmin = fmax = fd[i]
+      for (j = i; j <= NR; j++) {
+        n++; sx += t[j]; sy += m[j]; sxx += t[j] * t[j]; sxy += t[j] * m[j]
+        if (th[j] < tmin) tmin = th[j]; if (th[j] > tmax) tmax = th[j]
+        if (fd[j] < fmin) fmin = fd[j]; if (fd[j] > fmax) fmax = fd[j]
+      }
+      slope = (n > 1 && n * sxx != sx * sx) ? (n * sxy - sx * sy) / (n * sxx - sx * sx) * 3600 : 0
+      printf "%s: after warm-up %.1f MB, last %.1f MB (%+.1f), slope %+.2f MB/h, peak %.1f MB, threads %d-%d, descriptors %d-%d\n",
+             name, base, m[NR], m[NR] - base, slope, peak, tmin, tmax, fmin, fmax
+    }' "$2"
+}
+echo
+summary resale "$work/resale.samples" "$warmup_seconds"
+summary watch "$work/watch.samples" $((minutes * 6))
+echo "resale exit status $resale_rc; its board summary:"
+tail -3 "$work/resale.err"
