@@ -13,6 +13,7 @@
 
 #include "pages/remaining_site.h"
 #include "pages/timetable_site.h"
+#include "support/cli_run.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
 #include "support/raw_server.h"
@@ -22,10 +23,7 @@ namespace {
 
 using test::RawServer;
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using test::CliRun;
 
 class CliFetch : public ::testing::Test {
  protected:
@@ -36,23 +34,12 @@ class CliFetch : public ::testing::Test {
   // Runs corvaly-cli with both sites at `host` and short limits.
   CliRun cli(const std::string& host, const QStringList& command) {
     const QString config = dir_.filePath(QStringLiteral("corvaly.ini"));
-    std::ofstream(config.toStdString()) << "remainingTicketHost=" << host << "\ntimetableHost=" << host
-                                        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n";
-    QProcess process;
-    process.start(QStringLiteral(CORVALY_CLI),
-                  QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
-                              QStringLiteral("2011-01-20 08:00:00")} +
-                      command);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    std::ofstream(config.toStdString())
+        << "remainingTicketHost=" << host << "\ntimetableHost=" << host
+        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n";
+    return test::runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
+                                    QStringLiteral("2011-01-20 08:00:00")} +
+                        command);
   }
 
   QTemporaryDir dir_;
@@ -64,7 +51,8 @@ const QStringList kYp = {QStringLiteral("yp"), QStringLiteral("北京"), QString
                          QStringLiteral("2011-01-20")};
 
 std::string answer(const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 // A page whose second half never comes: the connection closes, or falls silent.
@@ -97,7 +85,8 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
     // The connect timeout of the settings (1 s) ends it, for yp as for fetch.
     const test::FullListenQueue full;
     const QString address = QString::fromStdString("http://" + full.host() + "/");
-    for (const QStringList& command : {kYp, QStringList{QStringLiteral("fetch"), QStringLiteral("--http"), address}}) {
+    for (const QStringList& command :
+         {kYp, QStringList{QStringLiteral("fetch"), QStringLiteral("--http"), address}}) {
       const CliRun run = cli(full.host(), command);
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_NE(run.err.find("after 100"), std::string::npos) << run.err;
