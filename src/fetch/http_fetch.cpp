@@ -71,8 +71,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 // unless asked); the limits.
 void setCommonOptions(CURL* easy, const std::string& address, Transfer& transfer, char* errorText) {
   const FetchLimits& limits = transfer.limits;
-  setTransferBasics(easy, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds,
-                    errorText, onBody, onProgress, &transfer);
+  setTransferBasics(easy, address, limits.proxy, limits.lowSpeedBytesPerSecond, limits.lowSpeedSeconds, errorText,
+                    onBody, onProgress, &transfer);
   setOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
   setOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   setOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
@@ -171,8 +171,7 @@ std::string httpGet(const std::string& address, const std::string& /*hostName: n
   });
 }
 
-std::string downloadText(const std::string& address, const FetchLimits& limits,
-                         const FetchCancel& cancelled) {
+std::string downloadText(const std::string& address, const FetchLimits& limits, const FetchCancel& cancelled) {
   if (address.empty()) return {};
   return fetch(normalizeDownloadAddress(address), limits, cancelled, [](CURL*) {});
 }
