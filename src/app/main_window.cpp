@@ -17,6 +17,7 @@
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "core/version.h"
+#include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
 #include "stations/ui/station_suggestions.h"
@@ -138,6 +139,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
     alertFailure_ = message;
     showWatchState();
   });
+  attachChannels(*alerts_, settings_, clock_);
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);

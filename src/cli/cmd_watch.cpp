@@ -14,6 +14,7 @@
 #include "core/alert_command.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
+#include "notify/channel_delivery.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
 #include "remaining/seat_watch.h"
@@ -107,29 +108,40 @@ int cmdWatch(Context& ctx) {
   job.shared = std::make_shared<SharedState>();
   job.scope = args.scope;
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
+  const std::vector<Channel> channels = readChannels(ctx.settings);
+  if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
+    std::cerr << "corvaly-cli: " << warning << std::endl;
 
   // Blocked before the first worker starts, which inherits the mask.
   const QuitSignals quitSignals;
   QEventLoop loop;
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
+  ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
+  channelDelivery.listenTo(alerts);
   SeatWatch watcher(job, ctx.clock);
   int hits = 0;
   bool stopping = false;
   // Ends once the pass in flight has let go of its workers and the alert of
-  // the last hit has run; a second signal does not wait for the alert.
+  // the last hit has run and reached its channels or failed once (a retry
+  // is not waited for); a second signal does not wait for the alert.
   const auto endIfSettled = [&] {
-    if (stopping && !watcher.busy() && alerts.idle()) loop.quit();
+    if (stopping && !watcher.busy() && alerts.idle() && !channelDelivery.busy()) loop.quit();
   };
   const auto stop = [&] {
     if (stopping && !watcher.busy()) loop.quit();
     stopping = true;
     watcher.stop();
+    channelDelivery.stopRetrying();
     endIfSettled();
   };
   QObject::connect(&alerts, &AlertRunner::failed, [](const QString& message) {
     std::cerr << "corvaly-cli: " << message.toStdString() << std::endl;
   });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
+  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [](const ChannelReport& report) {
+    std::cerr << "corvaly-cli: " << report.text().toStdString() << std::endl;
+  });
+  QObject::connect(&channelDelivery, &ChannelDelivery::settled, endIfSettled);
   QObject::connect(&watcher, &SeatWatch::settled, endIfSettled);
   QObject::connect(&watcher, &SeatWatch::hitsFound, [&](const std::vector<SeatHit>& found) {
     if (stopping) return;

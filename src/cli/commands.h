@@ -16,5 +16,6 @@ int cmdCc(Context& ctx);           // cc TRAIN
 int cmdResale(Context& ctx);       // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
 int cmdUpdateParse(Context& ctx);  // update-parse FILE
 int cmdUpdateCheck(Context& ctx);  // update-check
+int cmdNotifyTest(Context& ctx);   // notify-test [NAME]...
 
 }  // namespace corvaly::cli

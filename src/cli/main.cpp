@@ -45,6 +45,9 @@ const Command kCommands[] = {
      "update-parse FILE                      the release's address if FILE announces a newer one"},
     {"update-check", cmdUpdateCheck,
      "update-check                           the same against the update server"},
+    {"notify-test", cmdNotifyTest,
+     "notify-test [NAME]...                  a test alert to each named alert channel (all enabled\n"
+     "                                         ones by default): name, type, ok or failed, reason"},
 };
 
 void printHelp(std::ostream& out) {

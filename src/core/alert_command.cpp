@@ -49,13 +49,15 @@ AlertRunner::~AlertRunner() {
 }
 
 void AlertRunner::alert(const QString& kind, const QJsonArray& rows) {
+  const QDateTime time = clock_.now();
+  emit raised(kind, time, rows);
   if (!configured()) return;
   if (waiting_.size() >= kMostWaiting) {
     emit failed(
         QStringLiteral("alert command: %1 alerts already waiting, this one dropped").arg(kMostWaiting));
     return;
   }
-  waiting_.push_back(alertJson(kind, clock_.now(), rows));
+  waiting_.push_back(alertJson(kind, time, rows));
   startNext();
 }
 

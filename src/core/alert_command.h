@@ -43,10 +43,12 @@ class AlertRunner : public QObject {
   bool configured() const { return !argv_.isEmpty(); }
   // Nothing running and nothing waiting.
   bool idle() const { return !running_ && waiting_.empty(); }
-  // Does nothing when no command is set.
+  // Tells raised() of every alert; runs the command when one is set.
   void alert(const QString& kind, const QJsonArray& rows);
 
  signals:
+  // Each alert as it comes, command or not: the alert channels deliver it.
+  void raised(const QString& kind, const QDateTime& time, const QJsonArray& rows);
   void failed(const QString& message);
   // Each run's end, whatever its outcome.
   void ended();

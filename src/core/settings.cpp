@@ -81,6 +81,26 @@ QString readValue(const QSettings& ini, const QString& path, const char* name, c
   return text;
 }
 
+constexpr const char* kChannelSectionPrefix = "notify.";
+
+std::vector<ChannelSection> readChannelSections(QSettings& ini) {
+  std::vector<ChannelSection> sections;
+  for (const QString& group : ini.childGroups()) {
+    if (!group.startsWith(QLatin1String(kChannelSectionPrefix))) continue;
+    ChannelSection section{group.mid(static_cast<int>(qstrlen(kChannelSectionPrefix))), {}};
+    ini.beginGroup(group);
+    for (const QString& key : ini.childKeys()) {
+      const QVariant value = ini.value(key);
+      const QStringList values =
+          value.typeId() == QMetaType::QStringList ? value.toStringList() : QStringList{value.toString()};
+      section.keys.emplace_back(key, values);
+    }
+    ini.endGroup();
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
 }  // namespace
 
 Settings Settings::demoDefaults(int portBase) {
@@ -113,6 +133,8 @@ Settings readSettingsFile(const QString& path) {
 
   Settings s = Settings::demoDefaults();
   s.file = info.absoluteFilePath();
+  s.othersCanRead = (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) != 0;
+  s.channelSections = readChannelSections(ini);
   for (const QString& key : keys) {
     // Keys at the top of the file land in [General]; other sections are not ours.
     if (key.contains(QLatin1Char('/'))) continue;

@@ -3,13 +3,24 @@
 // start from an INI file and passed to what needs them.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fetch/http_fetch.h"
 
 namespace corvaly {
+
+// One alert channel's section, [notify.NAME], as written: what its keys mean
+// is for the alert channels to judge. A value the INI splits at commas is a
+// list of several.
+struct ChannelSection {
+  QString name;  // after "notify."
+  std::vector<std::pair<QString, QStringList>> keys;
+};
 
 struct Settings {
   // The file these were read from (absolute); empty for the built-in defaults.
@@ -37,6 +48,10 @@ struct Settings {
   std::string alertCommand;
   // Whether closing the window asks first while watches or a collection run.
   bool askBeforeQuit = true;
+  // The [notify.NAME] sections, in the order of their names.
+  std::vector<ChannelSection> channelSections;
+  // Users other than the owner may read the file.
+  bool othersCanRead = false;
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);

@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -183,6 +184,46 @@ std::string downloadText(const std::string& address, const FetchLimits& limits,
                          const FetchCancel& cancelled) {
   if (address.empty()) return {};
   return fetch(normalizeDownloadAddress(address), limits, cancelled, [](CURL*) {});
+}
+
+namespace {
+
+// Takes the status of each answer's status line; the last one is the answer's.
+size_t onAnswerHeader(char* data, size_t size, size_t count, void* user) {
+  const std::string_view line(data, size * count);
+  if (line.substr(0, 5) == "HTTP/") {
+    const size_t blank = line.find(' ');
+    if (blank != std::string_view::npos)
+      *static_cast<long*>(user) = std::atol(std::string(line.substr(blank + 1, 3)).c_str());
+  }
+  return size * count;
+}
+
+}  // namespace
+
+HttpAnswer httpSend(const HttpRequest& request, const FetchLimits& limits, const FetchCancel& cancelled) {
+  curl_slist* list = nullptr;
+  for (const std::string& header : request.headers) {
+    curl_slist* longer = curl_slist_append(list, header.c_str());
+    if (!longer) {
+      curl_slist_free_all(list);
+      throw failure(request.address, "libcurl: out of memory");
+    }
+    list = longer;
+  }
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+  HttpAnswer answer;
+  answer.body = fetch(request.address, limits, cancelled, [&](CURL* easy) {
+    setOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    setOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    setOption(easy, CURLOPT_HEADERFUNCTION, onAnswerHeader);
+    setOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&answer.status));
+    if (request.method == "GET") return;
+    setOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    setOption(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+    if (request.method != "POST") setOption(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  });
+  return answer;
 }
 
 }  // namespace corvaly

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fetch/fetch_failure.h"
 
@@ -55,6 +56,27 @@ std::string httpGet(const std::string& address, const std::string& hostName, con
 // or when it is cancelled.
 std::string downloadText(const std::string& address, const FetchLimits& limits = {},
                          const FetchCancel& cancelled = {});
+
+// A request that tells a service something rather than asks for a page.
+struct HttpRequest {
+  std::string method = "POST";  // POST or PUT with the body; GET without
+  std::string address;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;
+};
+
+struct HttpAnswer {
+  long status = 0;
+  std::string body;
+};
+
+// Sends the request through the proxy and within the limits, redirects not
+// followed (they would drop the body). Any status comes back with its body,
+// capped as pages are; throws FetchError when no complete answer came or it
+// was cancelled. The message names the address: callers whose address holds
+// a secret replace it.
+HttpAnswer httpSend(const HttpRequest& request, const FetchLimits& limits = {},
+                    const FetchCancel& cancelled = {});
 
 // The address downloadText asks for: unchanged when it begins with "http://"
 // or "https://" in any case, else with "http://" put in front.

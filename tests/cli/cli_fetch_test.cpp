@@ -15,6 +15,7 @@
 #include "pages/remaining_site.h"
 #include "pages/resale_sites.h"
 #include "pages/timetable_site.h"
+#include "support/cli_run.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
 #include "support/raw_server.h"
@@ -24,10 +25,7 @@ namespace {
 
 using test::RawServer;
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using test::CliRun;
 
 class CliFetch : public ::testing::Test {
  protected:
@@ -43,21 +41,9 @@ class CliFetch : public ::testing::Test {
         << "remainingTicketHost=" << host << "\ntimetableHost=" << host
         << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n"
         << moreSettings;
-    QProcess process;
-    process.start(QStringLiteral(CORVALY_CLI),
-                  QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
-                              QStringLiteral("2011-01-20 08:00:00")} +
-                      command);
-    CliRun run;
-    if (!process.waitForFinished(60000)) {
-      process.kill();
-      process.waitForFinished();
-      return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return test::runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
+                                    QStringLiteral("2011-01-20 08:00:00")} +
+                        command);
   }
 
   QTemporaryDir dir_;

@@ -1,0 +1,17 @@
+#pragma once
+// Each service's own rule for "the alert arrived", read from its answer. An
+// HTTP status alone is not enough for the services that answer 200 with an
+// error code in the body.
+
+#include <string>
+
+#include "notify/channel_config.h"
+
+namespace corvaly {
+
+// "" when the answer says the alert arrived; else why not: the service's
+// error code and message, or the status and the start of the body. The text
+// may echo what was sent; the caller takes the secrets out.
+std::string answerProblem(const Channel& channel, long status, const std::string& body);
+
+}  // namespace corvaly

@@ -1,0 +1,103 @@
+#include "notify/mail_send.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "fetch/curl_options.h"
+
+namespace corvaly {
+
+namespace {
+
+// Base64 lines no longer than mail allows.
+constexpr int kBase64LineLength = 76;
+
+struct MailTransfer {
+  std::string payload;
+  size_t sent = 0;
+  const FetchCancel& cancelled;
+};
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+  auto* t = static_cast<MailTransfer*>(user);
+  const size_t n = std::min(size * count, t->payload.size() - t->sent);
+  std::memcpy(buffer, t->payload.data() + t->sent, n);
+  t->sent += n;
+  return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* t = static_cast<MailTransfer*>(user);
+  return t->cancelled && t->cancelled() ? 1 : 0;
+}
+
+std::string encodedWord(const QString& text) {
+  return "=?UTF-8?B?" + text.toUtf8().toBase64().toStdString() + "?=";
+}
+
+}  // namespace
+
+std::string mailText(const Channel& channel, const AlertMessage& message, const QDateTime& now) {
+  const QByteArray body = (message.text + QLatin1Char('\n')).toUtf8().toBase64();
+  std::string out = "Date: " + now.toString(Qt::RFC2822Date).toStdString() + "\r\n" +
+                    "From: " + channel.value("from").toStdString() + "\r\n" +
+                    "To: " + channel.value("to").toStdString() + "\r\n" +
+                    "Subject: " + encodedWord(message.title) + "\r\n" +
+                    "MIME-Version: 1.0\r\n"
+                    "Content-Type: text/plain; charset=UTF-8\r\n"
+                    "Content-Transfer-Encoding: base64\r\n"
+                    "\r\n";
+  for (qsizetype i = 0; i < body.size(); i += kBase64LineLength)
+    out += body.mid(i, kBase64LineLength).toStdString() + "\r\n";
+  return out;
+}
+
+void sendMail(const Channel& channel, const AlertMessage& message, const QDateTime& now,
+              const FetchLimits& limits, const FetchCancel& cancelled) {
+  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  if (!easy) throw FetchError("libcurl: out of memory");
+  curl_slist* list = nullptr;
+  for (const QString& to : channel.values.at("to"))
+    list = curl_slist_append(list, ("<" + to.toStdString() + ">").c_str());
+  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(list, curl_slist_free_all);
+  if (!recipients) throw FetchError("libcurl: out of memory");
+
+  MailTransfer transfer{mailText(channel, message, now), 0, cancelled};
+  char errorText[CURL_ERROR_SIZE] = {};
+  const std::string server = channel.value("server").toStdString();
+  const std::string user = channel.value("user").toStdString();
+  const std::string password = channel.value("password").toStdString();
+  const std::string from = "<" + channel.value("from").toStdString() + ">";
+  CURL* e = easy.get();
+  setOption(e, CURLOPT_URL, server.c_str());
+  setOption(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  setOption(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (!user.empty()) setOption(e, CURLOPT_USERNAME, user.c_str());
+  if (!password.empty()) setOption(e, CURLOPT_PASSWORD, password.c_str());
+  if (!limits.proxy.empty()) {
+    setOption(e, CURLOPT_PROXY, limits.proxy.c_str());
+    setOption(e, CURLOPT_HTTPPROXYTUNNEL, 1L);  // an HTTP proxy carries SMTP only through a tunnel
+  }
+  setOption(e, CURLOPT_MAIL_FROM, from.c_str());
+  setOption(e, CURLOPT_MAIL_RCPT, recipients.get());
+  setOption(e, CURLOPT_UPLOAD, 1L);
+  setOption(e, CURLOPT_READFUNCTION, onRead);
+  setOption(e, CURLOPT_READDATA, static_cast<void*>(&transfer));
+  setOption(e, CURLOPT_NOSIGNAL, 1L);
+  setOption(e, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
+  setOption(e, CURLOPT_TIMEOUT, limits.pageTimeoutSeconds);
+  setOption(e, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+  setOption(e, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+  setOption(e, CURLOPT_ERRORBUFFER, errorText);
+  setOption(e, CURLOPT_NOPROGRESS, 0L);
+  setOption(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+  setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
+  const CURLcode code = curl_easy_perform(e);
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw FetchError("cancelled");
+  if (code != CURLE_OK) throw FetchError(errorText[0] ? errorText : curl_easy_strerror(code));
+}
+
+}  // namespace corvaly

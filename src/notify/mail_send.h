@@ -1,0 +1,24 @@
+#pragma once
+// The email channel: one message through the channel's SMTP server, over
+// TLS from the start (smtps://) or after STARTTLS where the server offers it
+// (smtp://), logged in when a user is set.
+
+#include <QDateTime>
+#include <string>
+
+#include "fetch/http_fetch.h"
+#include "notify/alert_message.h"
+#include "notify/channel_config.h"
+
+namespace corvaly {
+
+// The message as sent: headers (the subject RFC 2047 encoded), a blank line,
+// the text in Base64, CRLF line ends.
+std::string mailText(const Channel& channel, const AlertMessage& message, const QDateTime& now);
+
+// Throws FetchError with libcurl's reason when the server did not take the
+// message for every recipient.
+void sendMail(const Channel& channel, const AlertMessage& message, const QDateTime& now,
+              const FetchLimits& limits, const FetchCancel& cancelled);
+
+}  // namespace corvaly

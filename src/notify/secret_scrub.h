@@ -1,0 +1,22 @@
+#pragma once
+// Takes a channel's secrets out of a text before anyone sees it: libcurl's
+// messages and the services' answers may repeat the address, and the
+// addresses of several services hold the key or token.
+
+#include <QString>
+
+#include "notify/channel_config.h"
+
+namespace corvaly {
+
+inline constexpr const char* kHiddenSecret = "***";
+
+// The address as it may be shown: scheme, host and port.
+QString shownAddress(const QString& address);
+
+// Every secret of the channel, the pieces of its addresses' paths and
+// queries, and `alsoHidden` (the address a request went to), each also
+// percent-encoded, replaced by ***; alsoHidden becomes its shown address.
+QString scrubSecrets(const Channel& channel, QString text, const QString& alsoHidden = {});
+
+}  // namespace corvaly

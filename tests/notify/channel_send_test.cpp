@@ -1,0 +1,170 @@
+// One delivery attempt against a stand-in of each service: the request is
+// the one the service takes, the answer is judged by the service's own rule,
+// and no reason ever carries a secret.
+
+#include "notify/channel_send.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+#include "notify/channel_request.h"
+#include "notify/channel_signing.h"
+#include "support/fake_push_services.h"
+
+namespace corvaly {
+namespace {
+
+using test::FakeAnswer;
+using test::FakePushService;
+
+const QDateTime kNow =
+    QDateTime::fromString(QStringLiteral("2026-12-14 18:48:12"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+AlertMessage watchAlert() {
+  const QJsonObject first{{"date", "2026-12-24"},  {"trainNo", "G101"},     {"seatClass", "硬卧"},
+                          {"seats", "7"},          {"fromStation", "北京"}, {"toStation", "上海"},
+                          {"departTime", "21:28"}, {"arriveTime", "13:00"}};
+  const QJsonObject second{{"date", "2026-12-24"}, {"trainNo", "T107"},     {"seatClass", "软卧"},
+                           {"seats", "有"},        {"fromStation", "北京"}, {"toStation", "上海"}};
+  QJsonArray rows;
+  rows.append(first);
+  rows.append(second);
+  return alertMessage(QStringLiteral("watch"), kNow, rows);
+}
+
+FetchLimits shortLimits() {
+  FetchLimits limits;
+  limits.connectTimeoutSeconds = 2;
+  limits.lowSpeedSeconds = 2;
+  limits.pageTimeoutSeconds = 2;
+  return limits;
+}
+
+const ChannelType kWebTypes[] = {ChannelType::Ntfy,     ChannelType::Bark,     ChannelType::ServerChan,
+                                 ChannelType::PushPlus, ChannelType::DingTalk, ChannelType::Feishu,
+                                 ChannelType::WeCom,    ChannelType::Telegram, ChannelType::Slack,
+                                 ChannelType::Discord,  ChannelType::Webhook};
+
+void expectNoSecret(const FakePushService& fake, const QString& text) {
+  for (const std::string& secret : fake.secrets())
+    EXPECT_FALSE(text.contains(QString::fromStdString(secret))) << text.toStdString();
+}
+
+TEST(AlertMessage, OneLinePerHit) {
+  const AlertMessage message = watchAlert();
+  EXPECT_EQ(message.title, QStringLiteral("有票提醒"));
+  EXPECT_EQ(message.text, QStringLiteral("G101 12-24 北京→上海 硬卧 7张\nT107 12-24 北京→上海 软卧 有"));
+}
+
+TEST(AlertMessage, OneLinePerNewPostWithItsBoardAndAddress) {
+  const QJsonObject post{{"sourceName", "58同城"},
+                         {"trainNo", "K101"},
+                         {"route", "北京-上海"},
+                         {"seatType", "硬卧"},
+                         {"ticketCount", "2"},
+                         {"departDate", "12-24"},
+                         {"postURL", "http://board/post/1"}};
+  QJsonArray rows;
+  rows.append(post);
+  const AlertMessage message = alertMessage(QStringLiteral("resale"), kNow, rows);
+  EXPECT_EQ(message.text, QStringLiteral("58同城 K101 北京-上海 硬卧 2张 12-24 http://board/post/1"));
+  EXPECT_TRUE(message.title.contains(QStringLiteral("1 条")));
+}
+
+TEST(ChannelSend, EachServiceGetsTheRequestItTakesAndItsAnswerIsJudgedByItsOwnRule) {
+  struct Case {
+    FakeAnswer answer;
+    bool arrives;  // for every type but those named in arrivesAnyway
+    std::vector<ChannelType> arrivesAnyway;
+  } cases[] = {
+      {FakeAnswer::Success, true, {}},
+      {FakeAnswer::ServiceError, false, {}},
+      {FakeAnswer::ServerError, false, {}},
+      // A status-only rule cannot tell a page from an answer.
+      {FakeAnswer::Garbage, false, {ChannelType::Ntfy, ChannelType::Slack, ChannelType::Discord}},
+  };
+  const AlertMessage message = watchAlert();
+  for (const Case& c : cases)
+    for (const ChannelType type : kWebTypes) {
+      SCOPED_TRACE(std::string(channelTypeInfo(type).name) + " answer " +
+                   std::to_string(static_cast<int>(c.answer)));
+      FakePushService fake(type, c.answer);
+      const DeliveryAttempt attempt =
+          sendAlert(fake.channel(QStringLiteral("phone")), message, kNow, shortLimits(), {});
+      const bool arrives = c.arrives || std::count(c.arrivesAnyway.begin(), c.arrivesAnyway.end(), type) > 0;
+      EXPECT_EQ(attempt.arrived, arrives) << attempt.reason.toStdString();
+      EXPECT_EQ(fake.requests(), 1);
+      EXPECT_EQ(fake.faults(), std::vector<std::string>{});
+      ASSERT_EQ(fake.texts().size(), 1u);
+      EXPECT_NE(fake.texts().front().find("G101 12-24 北京→上海 硬卧 7张"), std::string::npos)
+          << fake.texts().front();
+      if (c.answer == FakeAnswer::ServiceError) {
+        EXPECT_TRUE(attempt.reason.contains(QString::fromStdString(fake.errorCode())))
+            << attempt.reason.toStdString();
+      }
+      if (c.answer == FakeAnswer::ServerError) {
+        EXPECT_TRUE(attempt.reason.contains(QStringLiteral("503"))) << attempt.reason.toStdString();
+      }
+      expectNoSecret(fake, attempt.reason);
+    }
+}
+
+TEST(ChannelSend, AStalledOrAbsentServiceFailsWithinTheLimitsWithoutShowingItsAddress) {
+  for (const ChannelType type : {ChannelType::DingTalk, ChannelType::Telegram}) {
+    FakePushService fake(type, FakeAnswer::Stall);
+    const DeliveryAttempt attempt =
+        sendAlert(fake.channel(QStringLiteral("phone")), watchAlert(), kNow, shortLimits(), {});
+    EXPECT_FALSE(attempt.arrived);
+    EXPECT_TRUE(attempt.reason.contains(QStringLiteral("imed out"))) << attempt.reason.toStdString();
+    expectNoSecret(fake, attempt.reason);
+  }
+  Channel absent =
+      FakePushService(ChannelType::DingTalk).channel(QStringLiteral("gone"));  // its server has stopped
+  const DeliveryAttempt attempt = sendAlert(absent, watchAlert(), kNow, shortLimits(), {});
+  EXPECT_FALSE(attempt.arrived);
+  EXPECT_FALSE(attempt.reason.contains(QStringLiteral("access_token"))) << attempt.reason.toStdString();
+  EXPECT_TRUE(attempt.reason.startsWith(QStringLiteral("http://127.0.0.1:"))) << attempt.reason.toStdString();
+}
+
+TEST(ChannelSigning, MatchesHmacSha256WrittenOutFromItsDefinition) {
+  // The reference itself against a published HMAC-SHA256 vector.
+  EXPECT_EQ(test::referenceHmacSha256("Jefe", "what do ya want for nothing?").toHex(),
+            QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+  const QByteArray secret = "SEC000000000000000000000000000000000000000000000000000000000000000";
+  const qint64 ms = 1765709292000;
+  EXPECT_EQ(dingTalkSignature(secret, ms),
+            test::referenceHmacSha256(secret, "1765709292000\n" + secret).toBase64());
+  EXPECT_EQ(feishuSignature(secret, ms / 1000),
+            test::referenceHmacSha256("1765709292\n" + secret, {}).toBase64());
+}
+
+TEST(ChannelRequest, TheDingTalkSignatureIsUrlEncodedAndTakesTheClocksTime) {
+  FakePushService fake(ChannelType::DingTalk);
+  const HttpRequest request = channelRequest(fake.channel(QStringLiteral("d")), watchAlert(), kNow);
+  const std::string timestamp = "timestamp=" + std::to_string(kNow.toMSecsSinceEpoch()) + "&sign=";
+  ASSERT_NE(request.address.find(timestamp), std::string::npos) << request.address;
+  const std::string sign = request.address.substr(request.address.find(timestamp) + timestamp.size());
+  EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
+}
+
+TEST(ChannelRequest, TheWebhookBodyEscapesEachPlaceholderForItsContentType) {
+  AlertMessage message;
+  message.title = QStringLiteral("a \"b\" & {text}");
+  message.text = QStringLiteral("x\ny");
+  message.json = R"({"kind":"test"})";
+  struct Case {
+    QString type, body;
+    std::string expected;
+  } cases[] = {
+      {QStringLiteral("application/json"), QStringLiteral(R"({"t":"{title}","x":"{text}","a":{json}})"),
+       R"({"t":"a \"b\" & {text}","x":"x\ny","a":{"kind":"test"}})"},
+      {QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("t={title}&a={json}"),
+       "t=a%20%22b%22%20%26%20%7Btext%7D&a=%7B%22kind%22%3A%22test%22%7D"},
+      {QStringLiteral("text/plain"), QStringLiteral("{title}: {text}"), "a \"b\" & {text}: x\ny"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fillBodyTemplate(c.body, c.type, message), c.expected);
+}
+
+}  // namespace
+}  // namespace corvaly

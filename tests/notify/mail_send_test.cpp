@@ -1,0 +1,69 @@
+// The email channel against a mail server of the test's own.
+
+#include "notify/mail_send.h"
+
+#include <gtest/gtest.h>
+
+#include "notify/channel_send.h"
+#include "support/fake_push_services.h"
+#include "support/fake_smtp_server.h"
+
+namespace corvaly {
+namespace {
+
+const QDateTime kNow =
+    QDateTime::fromString(QStringLiteral("2026-12-14 18:48:12"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+Channel mailChannel(const test::FakeSmtpServer& server, const std::string& password) {
+  return test::channelsOf({{QStringLiteral("mail"),
+                            {{"type", "email"},
+                             {"server", server.url()},
+                             {"user", "me@example.org"},
+                             {"password", password},
+                             {"from", "me@example.org"},
+                             {"to", "phone@example.org"}}}})
+      .front();
+}
+
+TEST(MailSend, TheAlertArrivesAsAMessageWithItsTitleAsSubject) {
+  test::FakeSmtpServer server("me@example.org", "pw-Secret-4711");
+  AlertMessage message;
+  message.title = QStringLiteral("有票提醒");
+  message.text = QStringLiteral("G101 12-24 北京→上海 硬卧 7张");
+  const DeliveryAttempt attempt = sendAlert(mailChannel(server, "pw-Secret-4711"), message, kNow, {}, {});
+  ASSERT_TRUE(attempt.arrived) << attempt.reason.toStdString();
+  const std::vector<test::ReceivedMail> mails = server.mails();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].user, "me@example.org");
+  EXPECT_EQ(mails[0].password, "pw-Secret-4711");
+  EXPECT_EQ(mails[0].from, "me@example.org");
+  EXPECT_EQ(mails[0].to, std::vector<std::string>{"phone@example.org"});
+  EXPECT_NE(
+      mails[0].data.find("Subject: =?UTF-8?B?" + message.title.toUtf8().toBase64().toStdString() + "?="),
+      std::string::npos);
+  const size_t bodyStart = mails[0].data.find("\r\n\r\n");
+  ASSERT_NE(bodyStart, std::string::npos);
+  QByteArray body = QByteArray::fromStdString(mails[0].data.substr(bodyStart + 4));
+  body.replace("\r\n", "");
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(body)), message.text + QLatin1Char('\n'));
+}
+
+TEST(MailSend, ARefusalIsAFailureThatNeverShowsThePassword) {
+  struct Case {
+    std::string password;
+    bool refuseRecipients;
+  } cases[] = {{"pw-Wrong-0815", false}, {"pw-Secret-4711", true}};
+  for (const Case& c : cases) {
+    test::FakeSmtpServer server("me@example.org", "pw-Secret-4711");
+    if (c.refuseRecipients) server.refuseRecipients();
+    const DeliveryAttempt attempt =
+        sendAlert(mailChannel(server, c.password), testAlertMessage(kNow), kNow, {}, {});
+    EXPECT_FALSE(attempt.arrived);
+    EXPECT_FALSE(attempt.reason.isEmpty());
+    EXPECT_FALSE(attempt.reason.contains(QString::fromStdString(c.password))) << attempt.reason.toStdString();
+    EXPECT_TRUE(server.mails().empty());
+  }
+}
+
+}  // namespace
+}  // namespace corvaly
