@@ -14,7 +14,7 @@
 namespace corvaly {
 namespace {
 
-const std::string kHost = "127.0.0.1:47812";
+const std::string kHost = "127.0.0.1:17812";
 
 std::string hundredRowPage() {
   std::vector<demo::DemoLeg> legs = demo::demoTrainsBetween("北京", "上海");

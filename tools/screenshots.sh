@@ -33,10 +33,10 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Demo sites on ports of their own, so that sites another run left on the
 # usual ports do not answer; the example settings, moved to those ports.
-base=$((48000 + RANDOM % 1000 * 10))
+base=$((20000 + RANDOM % 1000 * 10))
 "$build/tools/demo-sites/corvaly-demo-sites" --port-base "$base" >"$work/demo.log" 2>&1 &
 pids+=($!)
-sed -E "s/127\.0\.0\.1:4781([0-9])/127.0.0.1:$((base / 10))\1/" data/corvaly.ini >"$work/corvaly.ini"
+sed -E "s/127\.0\.0\.1:1781([0-9])/127.0.0.1:$((base / 10))\1/" data/corvaly.ini >"$work/corvaly.ini"
 export CORVALY_CONFIG=$work/corvaly.ini
 sites_up=no
 for _ in $(seq 50); do

@@ -55,7 +55,7 @@ struct Settings {
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);
-  static constexpr int kDemoPortBase = 47810;
+  static constexpr int kDemoPortBase = 17810;
 };
 
 // Port offsets of the demo sites, shared with corvaly-demo-sites.

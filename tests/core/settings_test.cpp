@@ -116,14 +116,27 @@ TEST_F(SettingsLoader, RefusedProxyKeepsItsPasswordOut) {
 
 TEST_F(SettingsLoader, DemoDefaultsFollowThePortBase) {
   const Settings s = Settings::demoDefaults();
-  EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
-  EXPECT_EQ(s.remainingTicketHost, "127.0.0.1:47811");
-  EXPECT_EQ(s.timetableHost, "127.0.0.1:47812");
-  EXPECT_EQ(s.resaleHost58, "127.0.0.1:47813");
-  EXPECT_EQ(s.resaleHostHuoche, "127.0.0.1:47814");
-  EXPECT_EQ(s.resaleHostHuochepiao, "127.0.0.1:47815");
-  EXPECT_EQ(s.updateHost, "127.0.0.1:47816");
+  EXPECT_EQ(s.homePage, "http://127.0.0.1:17810/");
+  EXPECT_EQ(s.remainingTicketHost, "127.0.0.1:17811");
+  EXPECT_EQ(s.timetableHost, "127.0.0.1:17812");
+  EXPECT_EQ(s.resaleHost58, "127.0.0.1:17813");
+  EXPECT_EQ(s.resaleHostHuoche, "127.0.0.1:17814");
+  EXPECT_EQ(s.resaleHostHuochepiao, "127.0.0.1:17815");
+  EXPECT_EQ(s.updateHost, "127.0.0.1:17816");
   EXPECT_EQ(Settings::demoDefaults(50000).updateHost, "127.0.0.1:50006");
+  // Below the ports Linux hands out to outgoing connections (32768 up), where
+  // a passing connection could hold one of them.
+  EXPECT_LT(Settings::kDemoPortBase + static_cast<int>(DemoSite::Update), 32768);
+}
+
+TEST_F(SettingsLoader, AFileNamingTheFormerDemoPortsKeepsThem) {
+  const Settings s =
+      readSettingsFile(write("former.ini",
+                             "remainingTicketHost=127.0.0.1:47811\n"
+                             "updateHost=127.0.0.1:47816\nhomePage=http://127.0.0.1:47810/\n"));
+  EXPECT_EQ(s.remainingTicketHost, "127.0.0.1:47811");
+  EXPECT_EQ(s.updateHost, "127.0.0.1:47816");
+  EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
 }
 
 struct BadFile {

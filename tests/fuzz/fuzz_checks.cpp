@@ -218,7 +218,7 @@ template <typename Record>
 void checkTimetable(const TimetablePageKind<Record>& kind, std::string_view page) {
   checkRowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size()));
   const int rows = RowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size())).count();
-  const std::vector<Record> records = readTimetablePage(kind, page, "127.0.0.1:47812");
+  const std::vector<Record> records = readTimetablePage(kind, page, "127.0.0.1:17812");
   require(records.size() <= static_cast<size_t>(rows), "more records than rows");
   const size_t columns = columnNames(kind).size();
   for (const Record& r : records) {
@@ -250,7 +250,7 @@ class ResaleCheck {
     const size_t before = collection_.size();
     int admitted = 0;
     try {
-      readResalePage(collection_, source_, page, ResaleFieldContext{clock_, "127.0.0.1:47815"}, admitted);
+      readResalePage(collection_, source_, page, ResaleFieldContext{clock_, "127.0.0.1:17815"}, admitted);
     } catch (const ResaleDateError&) {
       // ends the page; what was admitted before stays
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 demo=$1
-base=47910
+base=17910
 "$demo" --port-base "$base" >/dev/null &
 server=$!
 trap 'kill $server' EXIT

@@ -6,6 +6,7 @@ set -euo pipefail
 cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
 demo=""
 watcher=""
 kill_on_exit demo
@@ -13,21 +14,7 @@ kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A port base whose seven ports are free.
-free_base() {
-  local base port ok
-  for _ in $(seq 50); do
-    base=$((20000 + RANDOM % 30000))
-    ok=1
-    for port in $(seq "$base" $((base + 6))); do
-      (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && { ok=0; break; }
-    done
-    [ "$ok" = 1 ] && { echo "$base"; return; }
-  done
-  fail "no free ports"
-}
-
-base=$(free_base)
+base=$(free_port_base 7)
 "$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
 demo=$!
 cat >"$work/corvaly.ini" <<INI

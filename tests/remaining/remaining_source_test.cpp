@@ -133,9 +133,9 @@ TEST(RemainingSource, ReadPageCount) {
 }
 
 TEST(RemainingSource, BuildRemainingUrl) {
-  const std::string host = "127.0.0.1:47811";
+  const std::string host = "127.0.0.1:17811";
   EXPECT_EQ(buildRemainingUrl(host, gbk("北京"), gbk("上海"), "2011-01-20", ""),
-            "http://127.0.0.1:47811/beijing-shanghai.html?date=2011-01-20&checi=&page=");
+            "http://127.0.0.1:17811/beijing-shanghai.html?date=2011-01-20&checi=&page=");
   EXPECT_EQ(buildRemainingUrl("h", gbk("上海虹桥"), gbk("Ａｂ１ X"), "2012-02-29", "K123"),
             "http://h/shanghaihongqiao-ab1x.html?date=2012-02-29&checi=K123&page=");
   // The train text can neither end the value nor add a key.

@@ -19,7 +19,7 @@ namespace {
 using demo::DemoLeg;
 using demo::DemoTrain;
 
-const std::string kHost = "127.0.0.1:47812";
+const std::string kHost = "127.0.0.1:17812";
 
 std::string g(std::string_view utf8) { return utf8ToGbk(utf8); }
 

@@ -3,11 +3,15 @@
 // program reads; they are not the real sites and hold no real timetables.
 //
 // One port per site on 127.0.0.1, at the ports of the built-in settings:
-// port base + the site's offset (see app/settings.h).
+// port base + the site's offset (see core/settings.h).
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +21,7 @@
 #include "core/settings.h"
 #include "pages/demo_faults.h"
 #include "pages/demo_sites.h"
+#include "port_holder.h"
 
 using namespace corvaly;
 
@@ -37,6 +42,28 @@ const Site kSites[] = {
     {DemoSite::Huochepiao, "transfer board 3", demo::registerHuochepiaoSite},
     {DemoSite::Update, "update server", demo::registerUpdateSite},
 };
+
+// Address reuse lets the sites start again at once after a previous run,
+// past its closed connections. Unlike the library's default (port reuse), it
+// does not let a second instance share the ports with a running one.
+void reuseAddress(int socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Why `port` could not be opened, and what to do about it.
+void reportUnopenedPort(int port, const char* site, int bindError) {
+  std::cerr << "corvaly-demo-sites: port " << port << " (" << site << ")";
+  if (bindError == EADDRINUSE) {
+    std::cerr << " is taken";
+    if (const auto holder = demo::findPortHolder(port))
+      std::cerr << " by " << holder->command << " (pid " << holder->pid << ")";
+  } else {
+    std::cerr << " cannot be opened" << (bindError != 0 ? std::string(": ") + std::strerror(bindError) : "");
+  }
+  std::cerr << "\ncorvaly-demo-sites: choose other ports with --port-base N (the sites take N to N+"
+            << static_cast<int>(DemoSite::Update) << ")\n";
+}
 
 int usage() {
   std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn "
@@ -85,8 +112,10 @@ int main(int argc, char** argv) {
     s.registerOn(*server, options);
     // Each site draws its own faults, the same ones for the same seed.
     demo::addDemoFaults(*server, {faults.rate, faults.seed + static_cast<std::uint64_t>(s.site)});
+    server->set_socket_options(reuseAddress);
+    errno = 0;
     if (!server->bind_to_port("127.0.0.1", port)) {
-      std::cerr << "corvaly-demo-sites: port " << port << " (" << s.name << ") is taken\n";
+      reportUnopenedPort(port, s.name, errno);
       return 1;
     }
     std::cout << "http://" << options.host << "/  " << s.name << std::endl;
