@@ -3,7 +3,7 @@
 // program reads; they are not the real sites and hold no real timetables.
 //
 // One port per site on 127.0.0.1, at the ports of the built-in settings:
-// port base + the site's offset (see app/settings.h).
+// port base + the site's offset (see core/settings.h).
 
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "core/version.h"
 #include "pages/demo_sites.h"
 
 using namespace corvaly;
@@ -36,9 +37,35 @@ const Site kSites[] = {
     {DemoSite::Update, "update server", demo::registerUpdateSite},
 };
 
+const char* const kOptionsSynopsis =
+    "[--port-base N] [--latency MS] [--announce-update] [--seat-churn SECONDS]";
+
+// Also the text of the manual page, which help2man makes from it.
+void printHelp() {
+  std::cout << "Usage: corvaly-demo-sites " << kOptionsSynopsis
+            << "\n"
+               "\n"
+               "Serves stand-ins for the outside sites that Corvaly reads, on 127.0.0.1, one\n"
+               "port per site from the port base: home page +0, remaining tickets +1,\n"
+               "timetable +2, the three transfer boards +3, +4 and +5, update server +6.\n"
+               "They serve invented data in the layout of the real pages and are for\n"
+               "development and demonstration only. Corvaly's built-in settings point at\n"
+               "them. They run until interrupted.\n"
+               "\n"
+               "Options:\n"
+               "  --port-base N          the first port ("
+            << Settings::kDemoPortBase
+            << ")\n"
+               "  --latency MS           every answer waits MS milliseconds\n"
+               "  --announce-update      the update server offers a newer release\n"
+               "  --seat-churn SECONDS   the remaining-ticket site deals its seat counts\n"
+               "                         anew every SECONDS\n"
+               "  --help                 show this text\n"
+               "  --version              show the version\n";
+}
+
 int usage() {
-  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn "
-               "SECONDS]\n";
+  std::cerr << "usage: corvaly-demo-sites " << kOptionsSynopsis << '\n';
   return 2;
 }
 
@@ -51,7 +78,13 @@ int main(int argc, char** argv) {
   int seatChurnSeconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-base" && i + 1 < argc)
+    if (arg == "--help") {
+      printHelp();
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "corvaly-demo-sites " << kVersionText << '\n';
+      return 0;
+    } else if (arg == "--port-base" && i + 1 < argc)
       portBase = std::atoi(argv[++i]);
     else if (arg == "--latency" && i + 1 < argc)
       latencyMs = std::atoi(argv[++i]);
