@@ -52,3 +52,11 @@ grep -q "<release version=\"$version\"" "$prefix"/share/metainfo/*.metainfo.xml 
 [[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --help) == "Usage: corvaly "* ]]
 [[ $("$prefix/bin/corvaly-cli" --version) =~ ^corvaly-cli\ v[0-9.]+\  ]]
 "$prefix/bin/corvaly-cli" --config "$prefix/share/corvaly/corvaly.ini" pinyin 北京 >/dev/null
+# The demo sites answer --help and --version without starting; an unknown
+# option is still refused with the usage line.
+[[ $("$prefix/bin/corvaly-demo-sites" --version) =~ ^corvaly-demo-sites\ v[0-9.]+\  ]]
+[[ $("$prefix/bin/corvaly-demo-sites" --help) == "Usage: corvaly-demo-sites [--port-base N]"* ]]
+status=0
+"$prefix/bin/corvaly-demo-sites" --ports 1 2>"$work/demo.err" || status=$?
+[ "$status" = 2 ] || { echo "an unknown option ended with $status" >&2; exit 1; }
+grep -q '^usage: corvaly-demo-sites ' "$work/demo.err" || { cat "$work/demo.err" >&2; exit 1; }
