@@ -16,7 +16,7 @@ PACKAGES=(
   # the icons, manual pages and package, and the tests of what is installed
   librsvg2-bin help2man man-db
   desktop-file-utils appstream
-  dpkg-dev file
+  dpkg-dev file lintian
   # the fuzz and sanitizer builds
   clang-14 libclang-rt-14-dev llvm-14
 )

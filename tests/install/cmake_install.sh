@@ -24,12 +24,26 @@ for png in "$prefix"/share/icons/hicolor/*/apps/corvaly.png; do
   [ "$actual" = "$size" ] || { echo "$png is $actual" >&2; exit 1; }
 done
 
-for page in corvaly corvaly-cli; do
+# Each page, and words of its program's --help that it must hold.
+while read -r page words; do
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$work/man.err")
   [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; exit 1; }
-  grep -q -- '--config' <<<"$text" || { echo "$page.1 lacks --config" >&2; exit 1; }
-  [ "$page" = corvaly ] || grep -q 'update-check' <<<"$text" || { echo "$page.1 lacks the commands" >&2; exit 1; }
-done
+  for word in $words; do
+    grep -q -- "$word" <<<"$text" || { echo "$page.1 lacks $word" >&2; exit 1; }
+  done
+done <<'PAGES'
+corvaly --config
+corvaly-cli --config update-check
+corvaly-demo-sites --port-base --seat-churn
+PAGES
+
+# The changelog (Debian's format) and the AppStream release name the release
+# the programs report.
+version=$("$prefix/bin/corvaly-cli" --version | sed -E 's/^corvaly-cli v([0-9.]+) .*/\1/')
+changelog_version=$(dpkg-parsechangelog -l "$prefix/share/doc/corvaly/changelog.gz" -S Version)
+[ "$changelog_version" = "$version" ] || { echo "changelog names $changelog_version, not $version" >&2; exit 1; }
+grep -q "<release version=\"$version\"" "$prefix"/share/metainfo/*.metainfo.xml ||
+  { echo "the AppStream release is not $version" >&2; exit 1; }
 
 # The programs run from the prefix and read the example settings.
 # The desktop program answers these without a display (the manual page is
@@ -38,3 +52,11 @@ done
 [[ $(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/corvaly" --help) == "Usage: corvaly "* ]]
 [[ $("$prefix/bin/corvaly-cli" --version) =~ ^corvaly-cli\ v[0-9.]+\  ]]
 "$prefix/bin/corvaly-cli" --config "$prefix/share/corvaly/corvaly.ini" pinyin 北京 >/dev/null
+# The demo sites answer --help and --version without starting; an unknown
+# option is still refused with the usage line.
+[[ $("$prefix/bin/corvaly-demo-sites" --version) =~ ^corvaly-demo-sites\ v[0-9.]+\  ]]
+[[ $("$prefix/bin/corvaly-demo-sites" --help) == "Usage: corvaly-demo-sites [--port-base N]"* ]]
+status=0
+"$prefix/bin/corvaly-demo-sites" --ports 1 2>"$work/demo.err" || status=$?
+[ "$status" = 2 ] || { echo "an unknown option ended with $status" >&2; exit 1; }
+grep -q '^usage: corvaly-demo-sites ' "$work/demo.err" || { cat "$work/demo.err" >&2; exit 1; }

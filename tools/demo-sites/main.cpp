@@ -20,6 +20,7 @@
 
 #include "core/settings.h"
 #include "pages/demo_faults.h"
+#include "core/version.h"
 #include "pages/demo_sites.h"
 #include "port_holder.h"
 
@@ -65,9 +66,40 @@ void reportUnopenedPort(int port, const char* site, int bindError) {
             << static_cast<int>(DemoSite::Update) << ")\n";
 }
 
+const char* const kOptionsSynopsis =
+    "[--port-base N] [--latency MS] [--announce-update] [--seat-churn SECONDS]\n"
+    "       [--faults RATE [--faults-seed N]]";
+
+// Also the text of the manual page, which help2man makes from it.
+void printHelp() {
+  std::cout << "Usage: corvaly-demo-sites " << kOptionsSynopsis
+            << "\n"
+               "\n"
+               "Serves stand-ins for the outside sites that Corvaly reads, on 127.0.0.1, one\n"
+               "port per site from the port base: home page +0, remaining tickets +1,\n"
+               "timetable +2, the three transfer boards +3, +4 and +5, update server +6.\n"
+               "They serve invented data in the layout of the real pages and are for\n"
+               "development and demonstration only. Corvaly's built-in settings point at\n"
+               "them. They run until interrupted.\n"
+               "\n"
+               "Options:\n"
+               "  --port-base N          the first port ("
+            << Settings::kDemoPortBase
+            << ")\n"
+               "  --latency MS           every answer waits MS milliseconds\n"
+               "  --announce-update      the update server offers a newer release\n"
+               "  --seat-churn SECONDS   the remaining-ticket site deals its seat counts\n"
+               "                         anew every SECONDS\n"
+               "  --faults RATE          each answer misbehaves with chance RATE (0 to 1):\n"
+               "                         errors, closed or stalled connections, short,\n"
+               "                         slow, garbled or huge bodies, late answers\n"
+               "  --faults-seed N        the seed of those draws (the same faults again)\n"
+               "  --help                 show this text\n"
+               "  --version              show the version\n";
+}
+
 int usage() {
-  std::cerr << "usage: corvaly-demo-sites [--port-base N] [--latency MS] [--announce-update] [--seat-churn "
-               "SECONDS] [--faults RATE [--faults-seed N]]\n";
+  std::cerr << "usage: corvaly-demo-sites " << kOptionsSynopsis << '\n';
   return 2;
 }
 
@@ -81,7 +113,13 @@ int main(int argc, char** argv) {
   demo::DemoFaultOptions faults;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--port-base" && i + 1 < argc)
+    if (arg == "--help") {
+      printHelp();
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "corvaly-demo-sites " << kVersionText << '\n';
+      return 0;
+    } else if (arg == "--port-base" && i + 1 < argc)
       portBase = std::atoi(argv[++i]);
     else if (arg == "--latency" && i + 1 < argc)
       latencyMs = std::atoi(argv[++i]);
