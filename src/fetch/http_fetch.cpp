@@ -207,7 +207,7 @@ HttpAnswer httpSend(const HttpRequest& request, const FetchLimits& limits, const
     curl_slist* longer = curl_slist_append(list, header.c_str());
     if (!longer) {
       curl_slist_free_all(list);
-      throw failure(request.address, "libcurl: out of memory");
+      throw failure(request.address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
     }
     list = longer;
   }

@@ -148,7 +148,7 @@ HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, 
     case ChannelType::Email:
       break;
   }
-  throw FetchError("mail is not sent over HTTP");
+  throw FetchError(FetchFailureKind::LocalFailure, "mail is not sent over HTTP");
 }
 
 }  // namespace corvaly

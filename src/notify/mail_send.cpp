@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
 
 namespace corvaly {
@@ -58,12 +59,12 @@ std::string mailText(const Channel& channel, const AlertMessage& message, const 
 void sendMail(const Channel& channel, const AlertMessage& message, const QDateTime& now,
               const FetchLimits& limits, const FetchCancel& cancelled) {
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
-  if (!easy) throw FetchError("libcurl: out of memory");
+  if (!easy) throw FetchError(FetchFailureKind::LocalFailure, "libcurl: out of memory");
   curl_slist* list = nullptr;
   for (const QString& to : channel.values.at("to"))
     list = curl_slist_append(list, ("<" + to.toStdString() + ">").c_str());
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(list, curl_slist_free_all);
-  if (!recipients) throw FetchError("libcurl: out of memory");
+  if (!recipients) throw FetchError(FetchFailureKind::LocalFailure, "libcurl: out of memory");
 
   MailTransfer transfer{mailText(channel, message, now), 0, cancelled};
   char errorText[CURL_ERROR_SIZE] = {};
@@ -96,8 +97,11 @@ void sendMail(const Channel& channel, const AlertMessage& message, const QDateTi
   setOption(e, CURLOPT_XFERINFOFUNCTION, onProgress);
   setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
   const CURLcode code = curl_easy_perform(e);
-  if (code == CURLE_ABORTED_BY_CALLBACK) throw FetchError("cancelled");
-  if (code != CURLE_OK) throw FetchError(errorText[0] ? errorText : curl_easy_strerror(code));
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw FetchError(FetchFailureKind::Cancelled, "cancelled");
+  if (code != CURLE_OK) {
+    const FetchFailure why = curlFailure(e, code);
+    throw FetchError(why.kind, errorText[0] ? errorText : curl_easy_strerror(code), why.status);
+  }
 }
 
 }  // namespace corvaly

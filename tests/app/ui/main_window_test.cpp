@@ -186,9 +186,9 @@ class MainWindowTest : public QObject {
     QStringList order;
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
       if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) order << w->objectName();
-    QCOMPARE(order.mid(0, 9),
-             (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton", "aboutButton",
-                          "hideButton", "startStationBox", "arrivalStationBox", "dateBox", "trainBox"}));
+    QCOMPARE(order.mid(0, 10), (QStringList{"remainingViewButton", "resaleViewButton", "timetableButton",
+                                            "aboutButton", "menuButton", "hideButton", "startStationBox",
+                                            "arrivalStationBox", "dateBox", "trainBox"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
   }
 
