@@ -87,7 +87,7 @@ class ResaleCollection {
   ResaleOpened openPost(std::uint64_t key);
   std::optional<ResalePost> record(std::uint64_t key) const;
   int removeOpened();  // 删除旧信息: their addresses stay known
-  void clearLists();   // the start button: posts and knownAddresses
+  void clearLists();   // a start by the button: posts and knownAddresses
   std::size_t size() const;
 
  private:

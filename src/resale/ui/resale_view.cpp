@@ -68,7 +68,7 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
 ResaleView::~ResaleView() { delete control_; }
 
 void ResaleView::connectComponents() {
-  connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::clearAndStartOrStop);
+  connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
   connect(resaleTrainBox, &TextBox::keyUp, this, &ResaleView::trainBoxKeyUp);
   connect(resaleSeatBox, &ComboBox::changed, this, &ResaleView::redrawGrid);
   connect(postGrid, &StringGrid::doubleClick, this, &ResaleView::openSelectedPost);
@@ -92,10 +92,15 @@ bool ResaleView::alertWanted() const { return alertNewPostsBox->isChecked(); }
 
 void ResaleView::windowClosing() { control_->halt(); }
 
-void ResaleView::startOrStop() {
+void ResaleView::startOrStop() { startOrStop(false); }
+
+void ResaleView::startAfreshOrStop() { startOrStop(true); }
+
+void ResaleView::startOrStop(bool afresh) {
+  const bool wasCollecting = control_->state().tag == 1;
   std::optional<ResaleInputHint> hint;
   try {
-    hint = control_->startOrStop();
+    hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
   } catch (const ResaleDateError&) {
     // A typed date the box could not read: said beside the box, nothing changed.
     shell_.showDateHint(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, resaleDateBox);
@@ -103,6 +108,7 @@ void ResaleView::startOrStop() {
   }
   if (!hint) {
     shell_.hideStatus();
+    if (afresh && !wasCollecting) redrawGrid();  // the emptied lists' rows leave the grid
     return;
   }
   switch (hint->field) {
@@ -116,13 +122,6 @@ void ResaleView::startOrStop() {
       shell_.showDateHint(hint->text, hint->picture, resaleDateBox);
       break;
   }
-}
-
-// Both lists are emptied whatever startOrStop then decides; the grid keeps its
-// rows until the next redraw, and opening one of them finds nothing.
-void ResaleView::clearAndStartOrStop() {
-  collection_->clearLists();
-  startOrStop();
 }
 
 void ResaleView::stopFromTray() { control_->stopFromTray(); }
