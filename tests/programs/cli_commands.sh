@@ -68,7 +68,9 @@ run 0 pinyin --flags 5 "北京 South"
 [ "$out" = "BEIJING SOUTH" ] || fail "pinyin --flags 5: $out"
 
 run 0 suggest beijing
-[ "$out" = "$(printf '北京西\n北京南\n北京东\n北京北\n北京')" ] || fail "suggest: $out"
+[ "$out" = "$(printf '北京\n北京西\n北京南\n北京东\n北京北')" ] || fail "suggest: $out"
+run 0 suggest 上海
+[ "$(head -n1 <<<"$out")" = "上海" ] || fail "suggest 上海: $out"
 
 run 0 zz 北京 上海
 [ "$(wc -l <<<"$out")" -ge 10 ] || fail "zz gave too few rows"
