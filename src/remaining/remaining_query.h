@@ -127,9 +127,9 @@ class RemainingPageWorker : public QThread {
   void startFurtherPages(int pageCount, RemainingPageReport& report);
   // False once a newer query has begun.
   bool current() const;
-  // Cuts one row into a record and appends it, unless the query is no longer
-  // current or the receiver is gone.
-  bool appendRow(std::string_view row);
+  // Cuts one row of `page` into a record and adds it in page order, unless
+  // the query is no longer current or the receiver is gone.
+  bool appendRow(int page, std::string_view row);
 
   RemainingQueryJob job_;
   std::string address_;                        // the first page's; further pages append their number
