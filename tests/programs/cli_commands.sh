@@ -87,12 +87,19 @@ run 2 cc ""
 run 0 yp 北京 上海 2026-12-14
 rows=$(wc -l <<<"$out")
 [ "$rows" -gt 50 ] || fail "yp gave $rows rows, expected several pages of them"
-# G trains count as D and numbers of digits as P, so every class shows.
+# Numbers of digits count as P, so every class shows.
 cut -f1 <<<"$out" | grep -qv '^[CDZTKPLG0-9]' && fail "yp shows a class outside the filter"
 cut -f1 <<<"$out" | grep -q '^G' || fail "yp hides the G trains"
 run 0 yp --classes D 北京 上海 2026-12-14
-cut -f1 <<<"$out" | grep -qv '^[DG]' && fail "yp --classes D shows other classes"
-cut -f1 <<<"$out" | grep -q '^G' || fail "yp --classes D hides the G trains"
+cut -f1 <<<"$out" | grep -qv '^D' && fail "yp --classes D shows other classes"
+cut -f1 <<<"$out" | grep -q '^D' || fail "yp --classes D hides the D trains"
+run 0 yp --classes G 北京 上海 2026-12-14
+cut -f1 <<<"$out" | grep -qv '^[GC]' && fail "yp --classes G shows other classes"
+cut -f1 <<<"$out" | grep -q '^G' || fail "yp --classes G hides the G trains"
+for classes in X d "D Z"; do
+  run 2 yp --classes "$classes" 北京 上海 2026-12-14
+  grep -q -- "--classes wants" "$work/err" || fail "yp --classes $classes: $(cat "$work/err")"
+done
 run 2 yp 北京 上海 2026-12-13
 grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "past date hint"
 run 2 yp "" 上海 2026-12-14

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <variant>
 
 #include "core/gbk.h"
@@ -162,6 +163,9 @@ void RemainingView::allClassesToggled() {
 void RemainingView::classBoxToggled(const CheckBox& box, char letter) {
   clearGrid(*resultGrid);
   classFilter_ = filterAfterClassBox(classFilter_, letter, box.isChecked());
+  // 全选 stays ticked exactly while every class box is.
+  allClassesBox->setCheckedQuietly(
+      std::all_of(classBoxes.begin(), classBoxes.end(), [](const CheckBox* b) { return b->isChecked(); }));
   redrawGrid();
 }
 

@@ -1,5 +1,5 @@
 // The components of the remaining-ticket view: the input band with the four
-// fields, the eight class boxes and the query button, the result grid, and
+// fields, 全选 and the eight class boxes and the query button, the result grid, and
 // the pinyin hint under the departure box.
 
 #include <QHBoxLayout>
@@ -25,7 +25,7 @@ namespace {
 constexpr int kBandHeight = 66;
 constexpr int kFieldsRow = 7;
 constexpr int kBoxesRow = 38;
-constexpr int kBoxSpacing = 70;
+constexpr int kBoxSpacing = 64;  // nine boxes within the band
 constexpr int kGridRows = 50;
 constexpr int kRowHeight = 21;
 

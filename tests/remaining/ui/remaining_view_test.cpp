@@ -78,8 +78,8 @@ FixedSite::Route routeOf(const std::vector<std::vector<std::string>>& trainPages
   return route;
 }
 
-// Three pages of every class, G and digit numbers among them (shown as 动车
-// and 普快), and a row without a number, which never shows.
+// Three pages of every class, G and digit numbers among them (digits shown
+// as 普快), and a row without a number, which never shows.
 const std::vector<std::vector<std::string>> kBusyPages = {
     {"K123", "D301", "G7", "T109", ""},
     {"D305", "Z5", "1461", "C2001", "K511"},
@@ -143,10 +143,10 @@ bool waitForTrains(const MainWindow& form, const Trains& expected) {
 bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const MainWindow& form) {
-  return {child<CheckBox>(form, "intercityBox"), child<CheckBox>(form, "motorTrainBox"),
-          child<CheckBox>(form, "directBox"),    child<CheckBox>(form, "expressBox"),
-          child<CheckBox>(form, "fastBox"),      child<CheckBox>(form, "ordinaryFastBox"),
-          child<CheckBox>(form, "temporaryBox")};
+  return {child<CheckBox>(form, "intercityBox"),    child<CheckBox>(form, "highSpeedBox"),
+          child<CheckBox>(form, "motorTrainBox"),   child<CheckBox>(form, "directBox"),
+          child<CheckBox>(form, "expressBox"),      child<CheckBox>(form, "fastBox"),
+          child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")};
 }
 
 QImage pictureShown(const MainWindow& form) {
@@ -225,7 +225,7 @@ class RemainingViewTest : public QObject {
     std::vector<const QWidget*> inputs;
     for (const QWidget* w : start.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) inputs.push_back(w);
-    QCOMPARE(inputs.size(), size_t{4 * 2 + 8});  // fields with labels, class boxes
+    QCOMPARE(inputs.size(), size_t{4 * 2 + 9});  // fields with labels, 全选 and the class boxes
     inputs.push_back(child<QPushButton>(*form, "queryButton"));
     inputs.push_back(child<StringGrid>(*form, "resultGrid"));
     for (const QWidget* w : inputs) {
@@ -318,19 +318,32 @@ class RemainingViewTest : public QObject {
     std::vector<std::string> row0;
     for (int column = 0; column < 13; ++column)
       row0.push_back(gbkToUtf8(child<StringGrid>(*form, "resultGrid")->cell(column, 0)));
-    QVERIFY(kBusyShown.count(row0[0]));  // pages arrive in any order
-    QCOMPARE(row0, (std::vector<std::string>{row0[0], "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
+    QCOMPARE(row0, (std::vector<std::string>{"K123", "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
                                              "有", "北京 - 上海", "1463公里 - 10小时10分", "空调快速"}));
 
+    // In the site's order, page by page, whatever order the pages came in.
+    const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    std::vector<std::string> listed;
+    for (int row = 0; row < 12; ++row) listed.push_back(grid.cell(0, row));
+    QCOMPARE(listed, (std::vector<std::string>{"K123", "D301", "G7", "T109", "D305", "Z5", "1461", "C2001",
+                                               "K511", "L5001", "D307", "P8"}));
+
+    // 全选 is ticked exactly while every class box is.
     clickBox(child<CheckBox>(*form, "motorTrainBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
-    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
-    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 8 + 18);
-    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,G,,Z,T,K,P,L"));
+    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CGZTKPL1"));
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 9 + 18);
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
 
     clickBox(child<CheckBox>(*form, "motorTrainBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,G,,Z,T,K,P,LD"));
     QCOMPARE(gridTrains(*form), kBusyShown);
+    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
+
+    // 高铁 alone: the G trains and the intercity C trains.
+    for (CheckBox* box : classBoxes(*form))
+      if (box->objectName() != QLatin1String("highSpeedBox")) clickBox(box);
+    QCOMPARE(gridTrains(*form), (Trains{"G7", "C2001"}));
     QCOMPARE(site.served("beijing-shanghai"), 3);
   }
 
@@ -354,13 +367,14 @@ class RemainingViewTest : public QObject {
 
     for (CheckBox* box : classBoxes(*form))
       if (!box->isChecked()) clickBox(box);
-    QCOMPARE(remainingView(*form).classFilter(), std::string("KCDZTPL"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("KCGDZTPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
-    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
+    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
 
     clickBox(child<CheckBox>(*form, "temporaryBox"));
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
     clickBox(child<CheckBox>(*form, "allClassesBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("CDZTKPL"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("CGDZTKPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
   }
