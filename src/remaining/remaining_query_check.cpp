@@ -3,6 +3,7 @@
 #include "core/gbk.h"
 #include "core/picture_index.h"
 #include "remaining/remaining_source.h"
+#include "stations/station_match.h"
 
 namespace corvaly {
 
@@ -14,6 +15,12 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
   if (input.arrival.empty())
     return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("请输入到达站，或者车次！"),
                                  kPictureSad, std::nullopt};
+  if (!isKnownStation(input.start))
+    return RemainingInputProblem{RemainingInputField::StartStation, utf8ToGbk("没有这个出发站，请检查站名！"),
+                                 kPicturePuzzled, std::nullopt};
+  if (!isKnownStation(input.arrival))
+    return RemainingInputProblem{RemainingInputField::ArriveStation,
+                                 utf8ToGbk("没有这个到达站，请检查站名！"), kPicturePuzzled, std::nullopt};
   try {
     if (readTravelDate(input.date) < clock.today())
       return RemainingInputProblem{RemainingInputField::StartTime,

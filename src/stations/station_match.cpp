@@ -81,4 +81,11 @@ std::optional<std::vector<std::string>> stationSuggestions(std::string_view gbkT
   return pinyinMatches(slotNames(letter), query);
 }
 
+bool isKnownStation(std::string_view gbkName) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (std::string_view name : slotNames(letter))
+      if (name == gbkName) return true;
+  return false;
+}
+
 }  // namespace corvaly

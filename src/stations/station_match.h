@@ -24,4 +24,7 @@ std::vector<std::string_view> slotNames(char letter);
 // name. An empty slot (I, U, V) gives an empty list that is still shown.
 std::optional<std::vector<std::string>> stationSuggestions(std::string_view gbkText);
 
+// Whether the station table holds the name (GBK) exactly.
+bool isKnownStation(std::string_view gbkName);
+
 }  // namespace corvaly

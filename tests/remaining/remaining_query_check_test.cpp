@@ -28,7 +28,20 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
   const char* const noArrival = "请输入到达站，或者车次！";
   const char* const past = "发车日期已过，莫非您想回到过去？";
   const char* const unreadable = "日期无效，请按 yyyy-mm-dd 填写！";
+  const char* const unknownStart = "没有这个出发站，请检查站名！";
+  const char* const unknownArrival = "没有这个到达站，请检查站名！";
   const Case cases[] = {
+      // The station table knows every station: anything else is said at its box.
+      {"an unknown start before a past date", "2011-01-20 12:00:00", "火星站", "上海", "2011-01-19",
+       RemainingInputField::StartStation, unknownStart, kPicturePuzzled, false},
+      {"a blank start", "2011-01-20 12:00:00", " ", "上海", "2011-01-20", RemainingInputField::StartStation,
+       unknownStart, kPicturePuzzled, false},
+      {"a known name with 站", "2011-01-20 12:00:00", "北京站", "上海", "2011-01-20",
+       RemainingInputField::StartStation, unknownStart, kPicturePuzzled, false},
+      {"pinyin left in the box", "2011-01-20 12:00:00", "北京", "shanghai", "2011-01-20",
+       RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
+      {"a part of a name", "2011-01-20 12:00:00", "北京", "上", "2011-01-20",
+       RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
       {"both stations empty", "2011-01-20 12:00:00", "", "", "2011-01-19", RemainingInputField::StartStation,
        noStart, kPictureSad, false},
       {"a blank start is not empty", "2011-01-20 12:00:00", " ", "", "2011-01-19",
@@ -58,8 +71,9 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
     EXPECT_EQ(problem->hint, utf8ToGbk(c.hint));
     EXPECT_EQ(problem->picture, c.picture);
     EXPECT_EQ(problem->unreadableDate.has_value(), c.unreadableDate);
-    if (c.unreadableDate)
+    if (c.unreadableDate) {
       EXPECT_EQ(*problem->unreadableDate, std::string("not a date in the form yyyy-mm-dd: ") + c.date);
+    }
   }
 }
 

@@ -105,6 +105,18 @@ TEST(StationMatch, ChineseCharactersOfferTheNamesStartingWithThem) {
   for (const std::string& name : bei) EXPECT_TRUE(name.starts_with("北")) << name;
 }
 
+TEST(StationMatch, KnownStationsAreTheTablesWholeNames) {
+  const struct {
+    const char* name;
+    bool known;
+  } cases[] = {
+      {"北京", true},   {"上海虹桥", true},     {"长春", true},  // filed under Z
+      {"安康", true},   {"火星站", false},      {"北京站", false}, {"京", false},
+      {"北京 ", false}, {"北京 北京西", false}, {"", false},       {"beijing", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isKnownStation(utf8ToGbk(c.name)), c.known) << c.name;
+}
+
 TEST(StationMatch, EmptySlotsShowAnEmptyList) {
   for (const char* text : {"i", "u", "v", "U", "iu"}) {
     const auto names = stationSuggestions(utf8ToGbk(text));

@@ -4,6 +4,7 @@
 
 #include "remaining/ui/remaining_view.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <algorithm>
@@ -100,6 +101,8 @@ void RemainingView::startQuery() {
   lastAddress_ = prepared.address;
   lastDate_ = prepared.date;
   const unsigned queryId = beginRemainingQuery(*query_);
+  progress_ = RemainingQueryProgress(queryId);
+  emptyResultNote->hide();
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
@@ -118,6 +121,7 @@ void RemainingView::pageFailed(const RemainingPageReport& report) {
 }
 
 void RemainingView::pageEnded(const RemainingPageReport& report) {
+  progress_.add(report);
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
     redrawGrid();
@@ -136,6 +140,7 @@ void RemainingView::redrawGrid() {
                    shown[row].*kRemainingFields[column].member);
   grid.endUpdate();
   grid.scrollBy(-1);
+  showEmptyResultNote(shown.size());
   // A failure stays in view until the next query or a later page that came through.
   if (shell_.statusShown() && !failureShown_) {
     shell_.hideStatus();
@@ -157,7 +162,21 @@ void RemainingView::allClassesToggled() {
   for (CheckBox* box : classBoxes) box->setCheckedQuietly(checked);
   classFilter_ = filterAfterAllBox(checked);
   // Unchecked, the grid stays empty until a class is picked again.
-  if (checked) redrawGrid();
+  if (checked)
+    redrawGrid();
+  else
+    showEmptyResultNote(0);
+}
+
+void RemainingView::showEmptyResultNote(std::size_t shownRows) {
+  if (shownRows > 0 || !progress_.done() || progress_.failed()) {
+    emptyResultNote->hide();
+    return;
+  }
+  const bool found = !collectShownRows(*query_, kAllTrainClasses).empty();
+  emptyResultNote->setText(found ? QStringLiteral("所选车型没有车次") : QStringLiteral("没有查到车次"));
+  emptyResultNote->show();
+  emptyResultNote->raise();
 }
 
 void RemainingView::classBoxToggled(const CheckBox& box, char letter) {

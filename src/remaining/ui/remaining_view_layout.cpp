@@ -2,7 +2,9 @@
 // fields, 全选 and the eight class boxes and the query button, the result grid, and
 // the pinyin hint under the departure box.
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -89,9 +91,17 @@ void RemainingView::buildFieldsAndGrid() {
   top->addStretch(1);
   top->addWidget(queryButton, 0, Qt::AlignVCenter);
 
-  auto* grid = new QHBoxLayout;
+  emptyResultNote = new QLabel(this);
+  emptyResultNote->setObjectName(QStringLiteral("emptyResultNote"));
+  emptyResultNote->setFont(uiFont(12, true));
+  emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyResultNote->hide();
+
+  // The note stands over the grid's middle, the grid still usable around it.
+  auto* grid = new QGridLayout;
   grid->setContentsMargins(5, 0, 5, 5);
-  grid->addWidget(resultGrid);
+  grid->addWidget(resultGrid, 0, 0);
+  grid->addWidget(emptyResultNote, 0, 0, Qt::AlignCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

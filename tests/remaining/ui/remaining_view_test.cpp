@@ -259,6 +259,51 @@ class RemainingViewTest : public QObject {
     child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "请输入到达站，或者车次！", kPictureSad);
+
+    // A name the station table does not hold is said at its own box.
+    enterQuery(*form, "火星站", "上海");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "没有这个出发站，请检查站名！",
+                  kPicturePuzzled);
+    enterQuery(*form, "北京", "火星站");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "没有这个到达站，请检查站名！",
+                  kPicturePuzzled);
+  }
+
+  // A query that ends with no train, or whose trains the class boxes all
+  // hide, says so over the grid; rows, a running query or a failure do not.
+  void emptyResultIsSaidOverTheGrid() {
+    FixedSite site({{"beijing-shanghai", routeOf({{}})}, {"beijing-tianjin", routeOf({{"K123", "G7"}})}});
+    auto form = shownForm(site.host());
+    const QLabel& note = *child<QLabel>(*form, "emptyResultNote");
+    const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QVERIFY(!note.isVisible());
+
+    enterQuery(*form, "北京", "上海");
+    QSignalSpy reported(&remainingView(*form), &RemainingView::pageReported);
+    clickStart(*form);
+    QVERIFY(reported.wait());
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("没有查到车次"));
+    // Whole inside the grid, its text uncut.
+    QVERIFY(test::rectInWindow(grid).contains(test::rectInWindow(note)));
+    QVERIFY(test::labelTextFits(note));
+
+    enterQuery(*form, "北京", "天津");
+    clickStart(*form);
+    QVERIFY(!note.isVisible());
+    QVERIFY(waitForTrains(*form, {"K123", "G7"}));
+    QVERIFY(!note.isVisible());
+
+    clickBox(child<CheckBox>(*form, "allClassesBox"));
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("所选车型没有车次"));
+    clickBox(child<CheckBox>(*form, "highSpeedBox"));
+    QCOMPARE(gridTrains(*form), (Trains{"G7"}));
+    QVERIFY(!note.isVisible());
+    clickBox(child<CheckBox>(*form, "highSpeedBox"));
+    QVERIFY(note.isVisible());
   }
 
   void travelDayAroundMidnight_data() {
