@@ -144,10 +144,24 @@ for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--
 done
 grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
 run 2 watch 北京 上海 2026-12-13
+# After its first pass a watch says which watched trains are not listed and
+# which watched classes a train does not sell, rather than wait in silence.
+run 0 yp 北京 上海 2026-12-14
+unsold=$(awk -F'\t' '$8 == "--" { print $1; exit }' <<<"$out")
+[ -n "$unsold" ] || fail "the demo site lists no train without 硬卧"
+"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train "$unsold" --seats 硬卧 \
+  >/dev/null 2>"$work/unsold" &
+watcher=$!
+for _ in $(seq 100); do grep -q "does not sell" "$work/unsold" && break; sleep 0.1; done
+kill -INT "$watcher"
+wait "$watcher" || true
+watcher=""
+grep -qx "corvaly-cli: $unsold does not sell 硬卧" "$work/unsold" || fail "unsold class: $(cat "$work/unsold")"
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some; so does SIGTERM.
 "$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
-sleep 1
+for _ in $(seq 100); do grep -q "not listed" "$work/none" && break; sleep 0.1; done
+grep -q "corvaly-cli: X999 is not listed for this route and date" "$work/none" || fail "unlisted: $(cat "$work/none")"
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
 watcher=""

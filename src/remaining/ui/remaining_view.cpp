@@ -196,9 +196,12 @@ void RemainingView::openSelectedTimetable() {
 
 void RemainingView::watchSelectedTrain() {
   const int row = resultGrid->selectedRow();
-  const std::string trainNo = row < 0 ? std::string() : resultGrid->cell(0, row);
-  if (trainNo.empty() || lastAddress_.empty()) return;
-  SeatWatchDialog dialog(trainNo, this);
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastAddress_.empty()) return;
+  RemainingTicketRow shown;
+  for (size_t column = 0; column < std::size(kRemainingFields); ++column)
+    shown.*kRemainingFields[column].member = resultGrid->cell(static_cast<int>(column), row);
+  const std::string& trainNo = shown.trainNo;
+  SeatWatchDialog dialog(shown, this);
   if (dialog.exec() != QDialog::Accepted || dialog.seatClasses().empty()) return;
   const Settings& settings = shell_.settings();
   SeatWatchJob job{settings.remainingTicketHost,

@@ -567,7 +567,8 @@ class RemainingViewTest : public QObject {
     QVERIFY(waitForTrains(form, {"K123", "T109"}));
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
 
-    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
+    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧
+    // ticked. The row sells no 软座 and no 软卧 ("--"): those are not offered.
     StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     const std::string train = grid.cell(0, 0);
     const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
@@ -578,18 +579,18 @@ class RemainingViewTest : public QObject {
     QCOMPARE(menu->actions().size(), 1);
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
-    QList<bool> tickedAtFirst;
+    QStringList offered;
     QTimer::singleShot(0, [&] {
       auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
       for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-        tickedAtFirst << box->isChecked();
+        if (box->isChecked()) offered << box->text();
         box->setChecked(box->objectName() == "hardSleeperBox");
       }
       dialog->accept();
     });
     menu->hide();
     watchItem->trigger();
-    QCOMPARE(tickedAtFirst, QList<bool>(5, true));
+    QCOMPARE(offered, (QStringList{"硬座", "硬卧", "站票"}));
     QCOMPARE(form.seatWatches().count(), 1);
     QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
 
