@@ -33,6 +33,7 @@ RemainingView::RemainingView(ViewShell& shell, QWidget* parent)
   buildFieldsAndGrid();
   buildPinyinHint();
   dateBox->setDate(shell_.clock().today());
+  dateBox->setEarliestDate([this] { return shell_.clock().today(); });
   connectHandlers();
 }
 

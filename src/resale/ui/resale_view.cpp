@@ -59,6 +59,7 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
                                          *host_, kResalePassIntervalMs, this);
 
   resaleDateBox->setDate(shell_.clock().today());
+  resaleDateBox->setEarliestDate([this] { return shell_.clock().today(); });
   resaleDateBox->setText("");
   collectButton->setPicture(shell_.pictures(), kPictureArrow);
   connectComponents();
