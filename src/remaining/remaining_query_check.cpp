@@ -1,5 +1,6 @@
 #include "remaining/remaining_query_check.h"
 
+#include "core/date_form.h"
 #include "core/gbk.h"
 #include "core/picture_index.h"
 #include "remaining/remaining_source.h"
@@ -30,8 +31,10 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
         buildRemainingUrl(host, input.start, input.arrival, input.date, input.train),
         std::string(input.date)};
   } catch (const RemainingDateError& e) {
-    return RemainingInputProblem{RemainingInputField::StartTime,
-                                 utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled,
+    if (hasDateForm(input.date))
+      return RemainingInputProblem{RemainingInputField::StartTime, utf8ToGbk(kNoSuchDayHint), kPicturePuzzled,
+                                   "there is no such day: " + std::string(input.date)};
+    return RemainingInputProblem{RemainingInputField::StartTime, utf8ToGbk(kDateFormHint), kPicturePuzzled,
                                  std::string(e.what())};
   }
 }

@@ -28,6 +28,7 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
   const char* const noArrival = "请输入到达站，或者车次！";
   const char* const past = "发车日期已过，莫非您想回到过去？";
   const char* const unreadable = "日期无效，请按 yyyy-mm-dd 填写！";
+  const char* const noSuchDay = "这一天不存在，请检查日期！";
   const char* const unknownStart = "没有这个出发站，请检查站名！";
   const char* const unknownArrival = "没有这个到达站，请检查站名！";
   const Case cases[] = {
@@ -57,7 +58,9 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
       {"one-digit month", "2011-01-20 12:00:00", "北京", "上海", "2011-1-20", RemainingInputField::StartTime,
        unreadable, kPicturePuzzled, true},
       {"no such day", "2011-01-20 12:00:00", "北京", "上海", "2011-02-30", RemainingInputField::StartTime,
-       unreadable, kPicturePuzzled, true},
+       noSuchDay, kPicturePuzzled, true},
+      {"no 13th month", "2011-01-20 12:00:00", "北京", "上海", "2011-13-01", RemainingInputField::StartTime,
+       noSuchDay, kPicturePuzzled, true},
       {"no date", "2011-01-20 12:00:00", "北京", "上海", "", RemainingInputField::StartTime, unreadable,
        kPicturePuzzled, true},
   };
@@ -72,7 +75,10 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
     EXPECT_EQ(problem->picture, c.picture);
     EXPECT_EQ(problem->unreadableDate.has_value(), c.unreadableDate);
     if (c.unreadableDate) {
-      EXPECT_EQ(*problem->unreadableDate, std::string("not a date in the form yyyy-mm-dd: ") + c.date);
+      const bool wellFormed = std::string(c.hint) == noSuchDay;
+      EXPECT_EQ(*problem->unreadableDate,
+                (wellFormed ? "there is no such day: " : "not a date in the form yyyy-mm-dd: ") +
+                    std::string(c.date));
     }
   }
 }

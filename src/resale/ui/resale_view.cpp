@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "core/alert_command.h"
+#include "core/date_form.h"
 #include "core/gbk.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
@@ -104,7 +105,8 @@ void ResaleView::startOrStop(bool afresh) {
     hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
   } catch (const ResaleDateError&) {
     // A typed date the box could not read: said beside the box, nothing changed.
-    shell_.showDateHint(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, resaleDateBox);
+    shell_.showDateHint(utf8ToGbk(hasDateForm(resaleDateBox->text()) ? kNoSuchDayHint : kDateFormHint),
+                        kPicturePuzzled, resaleDateBox);
     return;
   }
   if (!hint) {

@@ -339,10 +339,14 @@ class RemainingViewTest : public QObject {
 
   void unreadableDateIsRefusedBesideTheDateBox() {
     auto form = shownForm("127.0.0.1:1");
-    enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
+    enterQuery(*form, "北京", "上海", QStringLiteral("2011-2-3"));
     clickStart(*form);
     verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "日期无效，请按 yyyy-mm-dd 填写！",
                   kPicturePuzzled);
+    // A day the calendar does not have is not a date in the wrong form.
+    enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
+    clickStart(*form);
+    verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "这一天不存在，请检查日期！", kPicturePuzzled);
   }
 
   void queryShowsEveryPageAndClassBoxesFilterWithoutFetching() {

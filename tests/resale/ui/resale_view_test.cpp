@@ -275,9 +275,15 @@ class ResaleViewTest : public QObject {
     QTest::newRow("a date the box cannot read") << "北京"
                                                 << "上海"
                                                 << ""
-                                                << "2011-02-30"
+                                                << "2011-2-3"
                                                 << "resaleDateBox"
                                                 << "日期无效，请按 yyyy-mm-dd 填写！" << int(kPicturePuzzled);
+    QTest::newRow("a day that does not exist") << "北京"
+                                               << "上海"
+                                               << ""
+                                               << "2011-02-30"
+                                               << "resaleDateBox"
+                                               << "这一天不存在，请检查日期！" << int(kPicturePuzzled);
     QTest::newRow("today") << "北京"
                            << "上海"
                            << ""
@@ -397,7 +403,9 @@ class ResaleViewTest : public QObject {
     QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true}));
     QCOMPARE(w.grid().rowCount(), 4);
     w.chooseSeat("硬卧");
-    QCOMPARE(w.trains(), (QStringList{"K2", "T4"}));
+    QStringList sleepers = w.trains();  // in the order the boards answered
+    sleepers.sort();
+    QCOMPARE(sleepers, (QStringList{"K2", "T4"}));
     w.chooseSeat("全部");
     QCOMPARE(w.grid().rowCount(), 4);
     w.select(w.rowOf("G1"));
