@@ -23,7 +23,7 @@ namespace corvaly {
 // The status overlay's texts (UTF-8): while the first page is on its way, and
 // after a page failed.
 inline constexpr const char* kRemainingBusyText = "正在获取远程数据......";
-inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍候重试......";
+inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍后再试！";
 
 // What one worker tells its receiver when it ends.
 struct RemainingPageReport {

@@ -12,7 +12,7 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
                                           const Clock& clock) {
   if (input.start.empty())
     return RemainingInputProblem{RemainingInputField::StartStation,
-                                 utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad, std::nullopt};
+                                 utf8ToGbk("请输入出发站，或者输入车次！"), kPictureSad, std::nullopt};
   if (input.arrival.empty())
     return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("请输入到达站，或者车次！"),
                                  kPictureSad, std::nullopt};

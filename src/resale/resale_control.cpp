@@ -43,7 +43,7 @@ ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
 
 ResaleControlState resaleStopped(ResaleControlState s) {
   s.tag = 0;
-  s.caption = kResaleCaptionStopped;
+  s.caption = kResaleCaptionIdle;
   s.picture = kPictureArrow;
   s.timerOn = false;
   s.trayStopEnabled = false;

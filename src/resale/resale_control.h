@@ -33,9 +33,9 @@ struct ResaleInputHint {
 // date other than yyyy-mm-dd throws ResaleDateError.
 std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& query, const Clock& clock);
 
-// Captions of the start button, UTF-8.
-inline constexpr const char* kResaleCaptionIdle = "开始搜集";
-inline constexpr const char* kResaleCaptionStopped = "开始搜索";
+// Captions of the start button, UTF-8: the same words before the first start
+// and after a stop.
+inline constexpr const char* kResaleCaptionIdle = "开始搜索";
 inline constexpr const char* kResaleCaptionCollecting = "正在搜索";
 
 // What the view shows of the collection: the button's Tag, caption and

@@ -103,7 +103,7 @@ done
 run 2 yp 北京 上海 2026-12-13
 grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "past date hint"
 run 2 yp "" 上海 2026-12-14
-grep -q "请输入出发站,或者输入车次！！" "$work/err" || fail "empty start hint"
+grep -q "请输入出发站，或者输入车次！" "$work/err" || fail "empty start hint"
 run 2 yp 火星站 上海 2026-12-14
 grep -q "没有这个出发站，请检查站名！" "$work/err" || fail "unknown start hint"
 run 2 yp 北京 火星站 2026-12-14

@@ -24,7 +24,7 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
     int picture;
     bool unreadableDate;
   };
-  const char* const noStart = "请输入出发站,或者输入车次！！";
+  const char* const noStart = "请输入出发站，或者输入车次！";
   const char* const noArrival = "请输入到达站，或者车次！";
   const char* const past = "发车日期已过，莫非您想回到过去？";
   const char* const unreadable = "日期无效，请按 yyyy-mm-dd 填写！";

@@ -124,7 +124,7 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   EXPECT_EQ(view_.states[0].picture, 0);
   const ResaleControlState& idle = view_.states[1];
   EXPECT_EQ(idle.tag, 0);
-  EXPECT_STREQ(idle.caption, kResaleCaptionStopped);
+  EXPECT_STREQ(idle.caption, kResaleCaptionIdle);
   EXPECT_FALSE(idle.timerOn);
   EXPECT_TRUE(idle.trayStopEnabled);
   EXPECT_TRUE(idle.inputsEnabled);
@@ -217,7 +217,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   EXPECT_EQ(control.timer().interval(), kResaleFirstTickMs);
   control.startOrStop();
   EXPECT_EQ(control.state(), resaleStopped(collecting));
-  EXPECT_STREQ(control.state().caption, kResaleCaptionStopped);
+  EXPECT_STREQ(control.state().caption, kResaleCaptionIdle);
   EXPECT_FALSE(control.timer().isActive());
 
   // The tray: no more passes, but the button and the fields stay as they were.

@@ -253,7 +253,7 @@ class RemainingViewTest : public QObject {
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
     clickStart(*form);
-    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站,或者输入车次！！",
+    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站，或者输入车次！",
                   kPictureSad);
 
     child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
@@ -440,14 +440,14 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
   }
 
   // A site that sends its headers and then falls silent: the limits of the
@@ -461,7 +461,7 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(site.allClosed());
   }
 
@@ -474,7 +474,7 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);

@@ -221,7 +221,7 @@ QString misplaced(const std::vector<const QWidget*>& group) {
   return {};
 }
 
-const Shown kIdle{QStringLiteral("开始搜集"), 0, kPictureArrow, false, false, true};
+const Shown kIdle{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true};
 
 }  // namespace
 
