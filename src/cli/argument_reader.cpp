@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/date_form.h"
 #include "remaining/seat_watch_rules.h"
 
 namespace corvaly::cli {
@@ -20,9 +21,7 @@ std::optional<int> readWholeNumber(std::string_view text) {
 }
 
 bool isDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  if (!hasDateForm(text)) return false;
   const auto part = [&](size_t at, size_t length) { return *readWholeNumber(text.substr(at, length)); };
   return QDate::isValid(part(0, 4), part(5, 2), part(8, 2));
 }

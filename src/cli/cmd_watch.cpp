@@ -90,6 +90,25 @@ void printHit(const Context& ctx, const QDateTime& time,
   std::cout << std::endl;
 }
 
+// After the first whole pass: a watched train that is not listed, or that
+// does not sell some of the watched classes, would otherwise be waited for in
+// silence.
+void sayWhatTheTrainsDoNotSell(const std::vector<RemainingTicketRow>& rows, const SeatWatchScope& scope) {
+  for (const std::string& train : scope.trains) {
+    if (!listsTrain(rows, train)) {
+      std::cerr << "corvaly-cli: " << gbkToUtf8(train) << " is not listed for this route and date"
+                << std::endl;
+      continue;
+    }
+    const std::vector<int> unsold = unsoldSeatClasses(rows, train, scope.seatClasses);
+    if (unsold.empty()) continue;
+    std::cerr << "corvaly-cli: " << gbkToUtf8(train) << " does not sell";
+    for (std::size_t i = 0; i < unsold.size(); ++i)
+      std::cerr << (i ? ", " : " ") << kSeatClasses[unsold[i]].name;
+    std::cerr << std::endl;
+  }
+}
+
 }  // namespace
 
 // Prints every hit of the watch until SIGINT, or the first with --once.
@@ -150,7 +169,12 @@ int cmdWatch(Context& ctx) {
     alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date));
     if (args.once) stop();
   });
+  bool trainsChecked = false;
   QObject::connect(&watcher, &SeatWatch::passEnded, [&](bool succeeded, const QString& error) {
+    if (succeeded && !trainsChecked) {
+      trainsChecked = true;
+      sayWhatTheTrainsDoNotSell(watcher.lastPassRows(), job.scope);
+    }
     if (succeeded || stopping) return;
     std::cerr << "corvaly-cli: " << error.toStdString() << "; next pass at "
               << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;

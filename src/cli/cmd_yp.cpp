@@ -14,6 +14,8 @@ namespace corvaly::cli {
 
 namespace {
 
+constexpr const char* kClassesWanted = "class letters of CGDZTKPL, e.g. GDZ";
+
 struct RemainingArgs {
   std::string from, to, date, train;  // GBK
   std::string classes{kInitialClassFilter};
@@ -22,7 +24,7 @@ struct RemainingArgs {
 
 RemainingArgs readArgs(const std::vector<std::string>& words) {
   std::vector<OptionSyntax> options = departOptions();
-  options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = "the class letters, e.g. DZT"});
+  options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted});
   const ReadArguments args = readArguments({"yp",
                                             options,
                                             {{.name = "FROM"},
@@ -35,7 +37,10 @@ RemainingArgs readArgs(const std::vector<std::string>& words) {
   out.to = argToGbk(args.words()[1]);
   out.date = argToGbk(args.words()[2]);
   if (args.words().size() == 4) out.train = argToGbk(args.words()[3]);
-  if (const std::optional<std::string> classes = args.value("--classes")) out.classes = *classes;
+  if (const std::optional<std::string> classes = args.value("--classes")) {
+    if (!isKnownClassFilter(*classes)) throw wants("--classes", kClassesWanted);
+    out.classes = *classes;
+  }
   out.window = departWindow(args);
   return out;
 }

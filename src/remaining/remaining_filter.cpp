@@ -7,16 +7,26 @@ namespace corvaly {
 namespace {
 
 char classLetterOf(char firstByte) {
-  if (firstByte == 'G') return 'D';
   if (firstByte >= '0' && firstByte <= '9') return 'P';
   return firstByte;
+}
+
+bool holds(std::string_view classFilter, char letter) {
+  return classFilter.find(letter) != std::string_view::npos;
 }
 
 }  // namespace
 
 bool passesClassFilter(const RemainingTicketRow& record, std::string_view classFilter) {
-  return !record.trainNo.empty() &&
-         classFilter.find(classLetterOf(record.trainNo.front())) != std::string_view::npos;
+  if (record.trainNo.empty()) return false;
+  const char letter = classLetterOf(record.trainNo.front());
+  return holds(classFilter, letter) || (letter == 'C' && holds(classFilter, 'G'));
+}
+
+bool isKnownClassFilter(std::string_view classFilter) {
+  for (char c : classFilter)
+    if (c != ',' && !holds(kAllTrainClasses, c)) return false;
+  return true;
 }
 
 std::string filterAfterClassBox(std::string_view classFilter, char letter, bool checked) {

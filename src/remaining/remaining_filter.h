@@ -14,8 +14,8 @@
 namespace corvaly {
 
 // The commas never match a train number's first byte.
-inline constexpr std::string_view kInitialClassFilter = "C,D,Z,T,K,P,L";
-inline constexpr std::string_view kAllTrainClasses = "CDZTKPL";
+inline constexpr std::string_view kInitialClassFilter = "C,G,D,Z,T,K,P,L";
+inline constexpr std::string_view kAllTrainClasses = "CGDZTKPL";
 
 struct TrainClassBox {
   const char* objectName;
@@ -24,17 +24,22 @@ struct TrainClassBox {
 };
 
 inline constexpr TrainClassBox kTrainClassBoxes[] = {
-    {"intercityBox", "城际", 'C'}, {"motorTrainBox", "动车", 'D'}, {"directBox", "直达", 'Z'},
-    {"expressBox", "特快", 'T'},   {"fastBox", "快速", 'K'},       {"ordinaryFastBox", "普快", 'P'},
-    {"temporaryBox", "临客", 'L'},
+    {"intercityBox", "城际", 'C'},    {"highSpeedBox", "高铁", 'G'}, {"motorTrainBox", "动车", 'D'},
+    {"directBox", "直达", 'Z'},       {"expressBox", "特快", 'T'},   {"fastBox", "快速", 'K'},
+    {"ordinaryFastBox", "普快", 'P'}, {"temporaryBox", "临客", 'L'},
 };
 
 // A row is shown when the class letter of its train number occurs in the
 // filter; a row without a train number never is. The letter is the number's
-// first byte, except that a G train counts as a motor train (D) and a number
-// that starts with a digit as an ordinary fast train (P): no class box
-// carries G or a digit, so 全选 would otherwise hide them.
+// first byte, except that a number that starts with a digit counts as an
+// ordinary fast train (P): no class box carries a digit, so 全选 would
+// otherwise hide it. 高铁 (G) takes in the intercity C trains as well, as the
+// sites' high-speed class does; 城际 (C) shows only those.
 bool passesClassFilter(const RemainingTicketRow& record, std::string_view classFilter);
+
+// Whether every byte of a filter given on the command line is a class letter
+// or a comma.
+bool isKnownClassFilter(std::string_view classFilter);
 
 // A class box checked appends its letter; unchecked removes every occurrence.
 std::string filterAfterClassBox(std::string_view classFilter, char letter, bool checked);

@@ -19,7 +19,7 @@ std::string remainingFailedPageText(const FetchFailure& failure) {
 
 unsigned beginRemainingQuery(RemainingQueryState& state) {
   QMutexLocker lock(&state.listLock);
-  state.rows.clear();
+  state.clearRows();
   return ++state.currentQueryId;
 }
 
@@ -68,7 +68,7 @@ void RemainingPageWorker::runPage(int page) {
     RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
     for (int i = 0; i < walk.count(); ++i)
-      if (appendRow(walk.next())) ++report.rows;
+      if (appendRow(page, walk.next())) ++report.rows;
   });
   RemainingReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target, [&] { receiver->pageFailed(report); });
@@ -88,11 +88,11 @@ void RemainingPageWorker::startFurtherPages(int pageCount, RemainingPageReport& 
 
 bool RemainingPageWorker::current() const { return job_.state->currentQueryId == job_.queryId; }
 
-bool RemainingPageWorker::appendRow(std::string_view row) {
+bool RemainingPageWorker::appendRow(int page, std::string_view row) {
   RemainingQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
   if (!current() || job_.target.object.isNull()) return false;
-  state.rows.push_back(readRemainingRow(row));
+  state.addRow(page, readRemainingRow(row));
   return true;
 }
 

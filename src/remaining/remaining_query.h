@@ -23,7 +23,7 @@ namespace corvaly {
 // The status overlay's texts (UTF-8): while the first page is on its way, and
 // after a page failed.
 inline constexpr const char* kRemainingBusyText = "正在获取远程数据......";
-inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍候重试......";
+inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍后再试！";
 
 // A failed page as the overlay and `yp` say it (UTF-8): a page not
 // recognised says so; every other failure keeps kRemainingFailedText.
@@ -132,9 +132,9 @@ class RemainingPageWorker : public QThread {
   void startFurtherPages(int pageCount, RemainingPageReport& report);
   // False once a newer query has begun.
   bool current() const;
-  // Cuts one row into a record and appends it, unless the query is no longer
-  // current or the receiver is gone.
-  bool appendRow(std::string_view row);
+  // Cuts one row of `page` into a record and adds it in page order, unless
+  // the query is no longer current or the receiver is gone.
+  bool appendRow(int page, std::string_view row);
 
   RemainingQueryJob job_;
   std::string address_;                        // the first page's; further pages append their number

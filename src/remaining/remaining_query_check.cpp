@@ -1,8 +1,10 @@
 #include "remaining/remaining_query_check.h"
 
+#include "core/date_form.h"
 #include "core/gbk.h"
 #include "core/picture_index.h"
 #include "remaining/remaining_source.h"
+#include "stations/station_match.h"
 
 namespace corvaly {
 
@@ -10,10 +12,16 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
                                           const Clock& clock) {
   if (input.start.empty())
     return RemainingInputProblem{RemainingInputField::StartStation,
-                                 utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad, std::nullopt};
+                                 utf8ToGbk("请输入出发站，或者输入车次！"), kPictureSad, std::nullopt};
   if (input.arrival.empty())
     return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("请输入到达站，或者车次！"),
                                  kPictureSad, std::nullopt};
+  if (!isKnownStation(input.start))
+    return RemainingInputProblem{RemainingInputField::StartStation, utf8ToGbk("没有这个出发站，请检查站名！"),
+                                 kPicturePuzzled, std::nullopt};
+  if (!isKnownStation(input.arrival))
+    return RemainingInputProblem{RemainingInputField::ArriveStation,
+                                 utf8ToGbk("没有这个到达站，请检查站名！"), kPicturePuzzled, std::nullopt};
   try {
     if (readTravelDate(input.date) < clock.today())
       return RemainingInputProblem{RemainingInputField::StartTime,
@@ -23,8 +31,10 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
         buildRemainingUrl(host, input.start, input.arrival, input.date, input.train),
         std::string(input.date)};
   } catch (const RemainingDateError& e) {
-    return RemainingInputProblem{RemainingInputField::StartTime,
-                                 utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled,
+    if (hasDateForm(input.date))
+      return RemainingInputProblem{RemainingInputField::StartTime, utf8ToGbk(kNoSuchDayHint), kPicturePuzzled,
+                                   "there is no such day: " + std::string(input.date)};
+    return RemainingInputProblem{RemainingInputField::StartTime, utf8ToGbk(kDateFormHint), kPicturePuzzled,
                                  std::string(e.what())};
   }
 }

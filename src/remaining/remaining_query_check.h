@@ -1,8 +1,8 @@
 #pragma once
 // The checks a remaining-ticket query makes before it starts, shared by the
-// view and the command line: both stations given, a readable travel day not
-// yet past. A query that passes comes back with its first page's address; one
-// that fails names the field and what to say about it.
+// view and the command line: both stations given and known to the station
+// table, a readable travel day not yet past. A query that passes comes back with its first page's address;
+// one that fails names the field and what to say about it.
 
 #include <optional>
 #include <string>

@@ -81,14 +81,13 @@ void SeatWatch::pageEnded(const RemainingPageReport& report) {
 void SeatWatch::endPass() {
   const RemainingQueryProgress progress = *progress_;
   progress_.reset();
-  std::vector<RemainingTicketRow> rows;
   {
     QMutexLocker lock(&state_->listLock);
-    rows = state_->rows;
+    lastPassRows_ = state_->rows;
   }
   // Rows of a pass that failed part-way are still what the site said: their
   // seats count, and only the pacing sees the failure.
-  const std::vector<SeatHit> hits = tracker_.pass(rows, job_.scope);
+  const std::vector<SeatHit> hits = tracker_.pass(lastPassRows_, job_.scope);
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));

@@ -55,6 +55,8 @@ class SeatWatch : public QObject, public RemainingReceiver {
   QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
   QDateTime nextPassAt() const { return nextPassAt_; }
   int failuresInARow() const { return pacer_.failuresInARow(); }
+  // The rows the last pass that ended found.
+  const std::vector<RemainingTicketRow>& lastPassRows() const { return lastPassRows_; }
 
  signals:
   void hitsFound(const std::vector<corvaly::SeatHit>& hits);
@@ -80,6 +82,7 @@ class SeatWatch : public QObject, public RemainingReceiver {
   QTimer timer_;
   QDateTime lastPassEnded_;
   QDateTime nextPassAt_;
+  std::vector<RemainingTicketRow> lastPassRows_;
 };
 
 }  // namespace corvaly

@@ -41,6 +41,32 @@ bool hasSeats(std::string_view cell) {
   return std::any_of(cell.begin(), cell.end(), [](char c) { return c != '0'; });
 }
 
+bool sellsSeatClass(std::string_view cell) { return trimBlanks(cell) != "--"; }
+
+std::vector<int> soldSeatClasses(const RemainingTicketRow& row) {
+  std::vector<int> sold;
+  for (int c = 0; c < kSeatClassCount; ++c)
+    if (sellsSeatClass(row.*kSeatClasses[c].member)) sold.push_back(c);
+  return sold;
+}
+
+bool listsTrain(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo) {
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const RemainingTicketRow& row) { return sameTrain(row.trainNo, trainNo); });
+}
+
+std::vector<int> unsoldSeatClasses(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo,
+                                   const std::vector<int>& seatClasses) {
+  if (!listsTrain(rows, trainNo)) return {};
+  std::vector<int> unsold;
+  for (const int c : seatClasses)
+    if (std::none_of(rows.begin(), rows.end(), [&](const RemainingTicketRow& row) {
+          return sameTrain(row.trainNo, trainNo) && sellsSeatClass(row.*kSeatClasses[c].member);
+        }))
+      unsold.push_back(c);
+  return unsold;
+}
+
 std::optional<int> readClockTime(std::string_view text) {
   if (text.size() != 5 || text[2] != ':' || !isDigit(text[0]) || !isDigit(text[1]) || !isDigit(text[3]) ||
       !isDigit(text[4]))

@@ -38,6 +38,21 @@ std::optional<int> seatClassIndex(std::string_view utf8Name);
 // "--", 无, an empty cell, "0", "00" and anything else are none.
 bool hasSeats(std::string_view cell);
 
+// The site writes "--" in the cell of a class the train does not sell.
+bool sellsSeatClass(std::string_view cell);
+
+// The classes (indices into kSeatClasses) that the row offers at all.
+std::vector<int> soldSeatClasses(const RemainingTicketRow& row);
+
+// Of the watched classes, those that no row of the train sells, in the
+// watch's order; the train's number is compared without regard to case.
+// Empty when no row lists the train.
+std::vector<int> unsoldSeatClasses(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo,
+                                   const std::vector<int>& seatClasses);
+
+// Whether some row lists the train.
+bool listsTrain(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo);
+
 // "HH:MM" (two digits each, 00:00 to 23:59) as minutes after midnight.
 std::optional<int> readClockTime(std::string_view text);
 

@@ -88,7 +88,7 @@ class ResaleCollection {
   ResaleOpened openPost(std::uint64_t key);
   std::optional<ResalePost> record(std::uint64_t key) const;
   int removeOpened();  // 删除旧信息: their addresses stay known
-  void clearLists();   // the start button: posts, knownAddresses and the boards' health
+  void clearLists();   // a start by the button: posts, knownAddresses and the boards' health
   std::size_t size() const;
   // Each board's worker records how its pass ended; the view shows it after
   // each report, the command line sums it up.

@@ -43,7 +43,7 @@ ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
 
 ResaleControlState resaleStopped(ResaleControlState s) {
   s.tag = 0;
-  s.caption = kResaleCaptionStopped;
+  s.caption = kResaleCaptionIdle;
   s.picture = kPictureArrow;
   s.timerOn = false;
   s.trayStopEnabled = false;
@@ -78,7 +78,11 @@ ResaleCollectionControl::ResaleCollectionControl(ResaleJob job, ResaleControlHos
   connect(timer_, &QTimer::timeout, this, [this] { runPass(); });
 }
 
-std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() {
+std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() { return startOrStop(false); }
+
+std::optional<ResaleInputHint> ResaleCollectionControl::startAfreshOrStop() { return startOrStop(true); }
+
+std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop(bool afresh) {
   const ResaleQuery query = host_.currentQuery();
   if (std::optional<ResaleInputHint> hint = checkResaleQuery(query, job_.clock)) return hint;
   timer_->setInterval(kResaleFirstTickMs);
@@ -86,15 +90,11 @@ std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() {
     timer_->stop();
     setState(resaleStopped(state_));
   } else {
+    if (afresh) job_.collection->clearLists();
     timer_->start();
     setState(resaleStarted(state_, host_.keepCollecting()));
   }
   return std::nullopt;
-}
-
-std::optional<ResaleInputHint> ResaleCollectionControl::clearAndStartOrStop() {
-  job_.collection->clearLists();
-  return startOrStop();
 }
 
 void ResaleCollectionControl::stopFromTray() {

@@ -33,9 +33,9 @@ struct ResaleInputHint {
 // date other than yyyy-mm-dd throws ResaleDateError.
 std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& query, const Clock& clock);
 
-// Captions of the start button, UTF-8.
-inline constexpr const char* kResaleCaptionIdle = "开始搜集";
-inline constexpr const char* kResaleCaptionStopped = "开始搜索";
+// Captions of the start button, UTF-8: the same words before the first start
+// and after a stop.
+inline constexpr const char* kResaleCaptionIdle = "开始搜索";
 inline constexpr const char* kResaleCaptionCollecting = "正在搜索";
 
 // What the view shows of the collection: the button's Tag, caption and
@@ -85,8 +85,9 @@ class ResaleCollectionControl : public QObject {
   // Checks the fields, then stops a running collection or starts one (the
   // first pass follows at once). The hint, when the checks refuse.
   std::optional<ResaleInputHint> startOrStop();
-  // The start button: both lists emptied first, whatever startOrStop decides.
-  std::optional<ResaleInputHint> clearAndStartOrStop();
+  // The start button: a collection it starts begins with both lists emptied;
+  // a stop or a refused start keeps every post collected so far.
+  std::optional<ResaleInputHint> startAfreshOrStop();
   // 终止搜票: no further passes; the button and the fields are left as they are.
   void stopFromTray();
   // One pass: a worker for each source whose previous one has ended. The
@@ -103,6 +104,7 @@ class ResaleCollectionControl : public QObject {
   int workersStarted() const { return workersStarted_; }
 
  private:
+  std::optional<ResaleInputHint> startOrStop(bool afresh);
   void setState(const ResaleControlState& state);
 
   ResaleJob job_;

@@ -9,9 +9,46 @@ namespace {
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool matches(std::string_view name, std::string_view query) {
-  return getPinyin(name, kPinyinMarkUnknown, 255).find(query) != std::string::npos ||
-         getPinyin(name, kPinyinFull, 255).find(query) != std::string::npos;
+// The lead byte of a GBK Chinese character: rows A1 to A9 hold punctuation,
+// full-width letters and other signs, no station name starts with them.
+bool startsWithChineseCharacter(std::string_view gbk) {
+  const auto lead = static_cast<unsigned char>(gbk[0]);
+  return lead >= 0x81 && lead != 0xFF && (lead < 0xA1 || lead > 0xA9);
+}
+
+// A name whose full pinyin, then one whose initials, are exactly the text
+// come first (the larger station first, as the table files them); the other
+// names containing the text follow in the slot's backward order.
+std::vector<std::string> pinyinMatches(const std::vector<std::string_view>& names, std::string_view query) {
+  std::vector<std::string> full, initials, rest;
+  for (std::string_view name : names) {
+    const std::string fullPinyin = getPinyin(name, kPinyinFull, 255);
+    const std::string initialsPinyin = getPinyin(name, kPinyinMarkUnknown, 255);
+    if (fullPinyin == query)
+      full.emplace_back(name);
+    else if (initialsPinyin == query)
+      initials.emplace_back(name);
+    else if (initialsPinyin.find(query) != std::string::npos || fullPinyin.find(query) != std::string::npos)
+      rest.emplace(rest.begin(), name);
+  }
+  full.insert(full.end(), initials.begin(), initials.end());
+  full.insert(full.end(), rest.begin(), rest.end());
+  return full;
+}
+
+// Every slot's names that start with the text, the name that is the text
+// itself first, the others as the table files them.
+std::vector<std::string> namesStartingWith(std::string_view gbkText) {
+  std::vector<std::string> shown;
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (std::string_view name : slotNames(letter)) {
+      if (!name.starts_with(gbkText)) continue;
+      if (name == gbkText)
+        shown.emplace(shown.begin(), name);
+      else
+        shown.emplace_back(name);
+    }
+  return shown;
 }
 
 }  // namespace
@@ -31,17 +68,24 @@ std::vector<std::string_view> slotNames(char letter) {
 
 std::optional<std::vector<std::string>> stationSuggestions(std::string_view gbkText) {
   if (gbkText.empty()) return std::nullopt;
+  if (startsWithChineseCharacter(gbkText)) {
+    std::vector<std::string> names = namesStartingWith(gbkText);
+    if (names.empty()) return std::nullopt;
+    return names;
+  }
   const char letter = upperAscii(gbkText[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
 
   std::string query(gbkText);
   for (char& c : query) c = upperAscii(c);
+  return pinyinMatches(slotNames(letter), query);
+}
 
-  std::vector<std::string> shown;
-  const std::vector<std::string_view> names = slotNames(letter);
-  for (auto name = names.rbegin(); name != names.rend(); ++name)
-    if (matches(*name, query)) shown.emplace_back(*name);
-  return shown;
+bool isKnownStation(std::string_view gbkName) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (std::string_view name : slotNames(letter))
+      if (name == gbkName) return true;
+  return false;
 }
 
 }  // namespace corvaly

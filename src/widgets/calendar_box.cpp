@@ -43,6 +43,8 @@ void CalendarBox::popUpCalendar() {
     calendar_ = new QCalendarWidget(this);
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setGridVisible(true);
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate date) {
       setDate(date);
       calendar_->hide();
@@ -50,6 +52,7 @@ void CalendarBox::popUpCalendar() {
     });
     connect(calendar_, &QCalendarWidget::activated, calendar_, &QCalendarWidget::clicked);
   }
+  if (earliest_) calendar_->setMinimumDate(earliest_());
   calendar_->setSelectedDate(date_);
   calendar_->adjustSize();
   calendar_->move(mapToGlobal(QPoint(0, height())));

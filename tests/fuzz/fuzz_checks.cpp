@@ -151,11 +151,17 @@ void checkPinyin(std::string_view input) {
   const std::optional<std::vector<std::string>> names = stationSuggestions(text);
   const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
   const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  require(names.has_value() == letter, "suggestion list shown for a text without a leading letter");
+  require(!names || letter || first >= 0x81, "suggestion list shown for a text without a leading letter");
   if (!names) return;
-  const std::vector<std::string_view> slot = slotNames(static_cast<char>(first & ~0x20));
   const std::set<std::string> distinct(names->begin(), names->end());
   require(distinct.size() == names->size(), "a suggestion twice");
+  if (!letter) {
+    require(!names->empty(), "an empty list shown for Chinese text");
+    for (const std::string& name : *names)
+      require(name.starts_with(text), "a suggestion not starting with the text");
+    return;
+  }
+  const std::vector<std::string_view> slot = slotNames(static_cast<char>(first & ~0x20));
   for (const std::string& name : *names)
     require(std::find(slot.begin(), slot.end(), name) != slot.end(), "a suggestion from another slot");
 }

@@ -55,7 +55,9 @@ run 0 pinyin --flags 5 "北京 South"
 [ "$out" = "BEIJING SOUTH" ] || fail "pinyin --flags 5: $out"
 
 run 0 suggest beijing
-[ "$out" = "$(printf '北京西\n北京南\n北京东\n北京北\n北京')" ] || fail "suggest: $out"
+[ "$out" = "$(printf '北京\n北京西\n北京南\n北京东\n北京北')" ] || fail "suggest: $out"
+run 0 suggest 上海
+[ "$(head -n1 <<<"$out")" = "上海" ] || fail "suggest 上海: $out"
 
 run 0 zz 北京 上海
 [ "$(wc -l <<<"$out")" -ge 10 ] || fail "zz gave too few rows"
@@ -72,16 +74,27 @@ run 2 cc ""
 run 0 yp 北京 上海 2026-12-14
 rows=$(wc -l <<<"$out")
 [ "$rows" -gt 50 ] || fail "yp gave $rows rows, expected several pages of them"
-# G trains count as D and numbers of digits as P, so every class shows.
+# Numbers of digits count as P, so every class shows.
 cut -f1 <<<"$out" | grep -qv '^[CDZTKPLG0-9]' && fail "yp shows a class outside the filter"
 cut -f1 <<<"$out" | grep -q '^G' || fail "yp hides the G trains"
 run 0 yp --classes D 北京 上海 2026-12-14
-cut -f1 <<<"$out" | grep -qv '^[DG]' && fail "yp --classes D shows other classes"
-cut -f1 <<<"$out" | grep -q '^G' || fail "yp --classes D hides the G trains"
+cut -f1 <<<"$out" | grep -qv '^D' && fail "yp --classes D shows other classes"
+cut -f1 <<<"$out" | grep -q '^D' || fail "yp --classes D hides the D trains"
+run 0 yp --classes G 北京 上海 2026-12-14
+cut -f1 <<<"$out" | grep -qv '^[GC]' && fail "yp --classes G shows other classes"
+cut -f1 <<<"$out" | grep -q '^G' || fail "yp --classes G hides the G trains"
+for classes in X d "D Z"; do
+  run 2 yp --classes "$classes" 北京 上海 2026-12-14
+  grep -q -- "--classes wants" "$work/err" || fail "yp --classes $classes: $(cat "$work/err")"
+done
 run 2 yp 北京 上海 2026-12-13
 grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "past date hint"
 run 2 yp "" 上海 2026-12-14
-grep -q "请输入出发站,或者输入车次！！" "$work/err" || fail "empty start hint"
+grep -q "请输入出发站，或者输入车次！" "$work/err" || fail "empty start hint"
+run 2 yp 火星站 上海 2026-12-14
+grep -q "没有这个出发站，请检查站名！" "$work/err" || fail "unknown start hint"
+run 2 yp 北京 火星站 2026-12-14
+grep -q "没有这个到达站，请检查站名！" "$work/err" || fail "unknown arrival hint"
 
 run 0 yp 北京 上海 2026-12-14 --depart-after 21:00 --depart-before 07:00
 [ -n "$out" ] || fail "yp across midnight shows nothing"
@@ -118,10 +131,24 @@ for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--
 done
 grep -q "0800" "$work/err" && fail "the bad time is echoed raw"
 run 2 watch 北京 上海 2026-12-13
+# After its first pass a watch says which watched trains are not listed and
+# which watched classes a train does not sell, rather than wait in silence.
+run 0 yp 北京 上海 2026-12-14
+unsold=$(awk -F'\t' '$8 == "--" { print $1; exit }' <<<"$out")
+[ -n "$unsold" ] || fail "the demo site lists no train without 硬卧"
+"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train "$unsold" --seats 硬卧 \
+  >/dev/null 2>"$work/unsold" &
+watcher=$!
+for _ in $(seq 100); do grep -q "does not sell" "$work/unsold" && break; sleep 0.1; done
+kill -INT "$watcher"
+wait "$watcher" || true
+watcher=""
+grep -qx "corvaly-cli: $unsold does not sell 硬卧" "$work/unsold" || fail "unsold class: $(cat "$work/unsold")"
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some; so does SIGTERM.
 "$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
-sleep 1
+for _ in $(seq 100); do grep -q "not listed" "$work/none" && break; sleep 0.1; done
+grep -q "corvaly-cli: X999 is not listed for this route and date" "$work/none" || fail "unlisted: $(cat "$work/none")"
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
 watcher=""

@@ -24,11 +24,25 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
     int picture;
     bool unreadableDate;
   };
-  const char* const noStart = "请输入出发站,或者输入车次！！";
+  const char* const noStart = "请输入出发站，或者输入车次！";
   const char* const noArrival = "请输入到达站，或者车次！";
   const char* const past = "发车日期已过，莫非您想回到过去？";
   const char* const unreadable = "日期无效，请按 yyyy-mm-dd 填写！";
+  const char* const noSuchDay = "这一天不存在，请检查日期！";
+  const char* const unknownStart = "没有这个出发站，请检查站名！";
+  const char* const unknownArrival = "没有这个到达站，请检查站名！";
   const Case cases[] = {
+      // The station table knows every station: anything else is said at its box.
+      {"an unknown start before a past date", "2011-01-20 12:00:00", "火星站", "上海", "2011-01-19",
+       RemainingInputField::StartStation, unknownStart, kPicturePuzzled, false},
+      {"a blank start", "2011-01-20 12:00:00", " ", "上海", "2011-01-20", RemainingInputField::StartStation,
+       unknownStart, kPicturePuzzled, false},
+      {"a known name with 站", "2011-01-20 12:00:00", "北京站", "上海", "2011-01-20",
+       RemainingInputField::StartStation, unknownStart, kPicturePuzzled, false},
+      {"pinyin left in the box", "2011-01-20 12:00:00", "北京", "shanghai", "2011-01-20",
+       RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
+      {"a part of a name", "2011-01-20 12:00:00", "北京", "上", "2011-01-20",
+       RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
       {"both stations empty", "2011-01-20 12:00:00", "", "", "2011-01-19", RemainingInputField::StartStation,
        noStart, kPictureSad, false},
       {"a blank start is not empty", "2011-01-20 12:00:00", " ", "", "2011-01-19",
@@ -44,7 +58,9 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
       {"one-digit month", "2011-01-20 12:00:00", "北京", "上海", "2011-1-20", RemainingInputField::StartTime,
        unreadable, kPicturePuzzled, true},
       {"no such day", "2011-01-20 12:00:00", "北京", "上海", "2011-02-30", RemainingInputField::StartTime,
-       unreadable, kPicturePuzzled, true},
+       noSuchDay, kPicturePuzzled, true},
+      {"no 13th month", "2011-01-20 12:00:00", "北京", "上海", "2011-13-01", RemainingInputField::StartTime,
+       noSuchDay, kPicturePuzzled, true},
       {"no date", "2011-01-20 12:00:00", "北京", "上海", "", RemainingInputField::StartTime, unreadable,
        kPicturePuzzled, true},
   };
@@ -58,8 +74,12 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
     EXPECT_EQ(problem->hint, utf8ToGbk(c.hint));
     EXPECT_EQ(problem->picture, c.picture);
     EXPECT_EQ(problem->unreadableDate.has_value(), c.unreadableDate);
-    if (c.unreadableDate)
-      EXPECT_EQ(*problem->unreadableDate, std::string("not a date in the form yyyy-mm-dd: ") + c.date);
+    if (c.unreadableDate) {
+      const bool wellFormed = std::string(c.hint) == noSuchDay;
+      EXPECT_EQ(*problem->unreadableDate,
+                (wellFormed ? "there is no such day: " : "not a date in the form yyyy-mm-dd: ") +
+                    std::string(c.date));
+    }
   }
 }
 

@@ -55,6 +55,7 @@ struct Route {
   int failPage = 0;
   size_t padding = 0;        // bytes of filler after the rows
   bool holdFurther = false;  // pages after the first never answer
+  int heldPage = 0;          // answers only once the test releases it
 };
 
 class RemainingQuery : public ::testing::Test {
@@ -73,7 +74,7 @@ class RemainingQuery : public ::testing::Test {
       const std::string pageText = req.get_param_value("page");
       const int page = pageText.empty() ? 1 : std::stoi(pageText);
       const InFlight counted(*this);
-      while (page > 1 && route.holdFurther && !released_)
+      while (((page > 1 && route.holdFurther) || page == route.heldPage) && !released_)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));
       if (page == route.failPage) {
@@ -125,6 +126,13 @@ class RemainingQuery : public ::testing::Test {
     QMutexLocker lock(&state_->listLock);
     std::multiset<std::string> trains;
     for (const RemainingTicketRow& r : state_->rows) trains.insert(r.trainNo);
+    return trains;
+  }
+
+  std::vector<std::string> listedTrainsInOrder() {
+    QMutexLocker lock(&state_->listLock);
+    std::vector<std::string> trains;
+    for (const RemainingTicketRow& r : state_->rows) trains.push_back(r.trainNo);
     return trains;
   }
 
@@ -188,6 +196,48 @@ TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
     EXPECT_FALSE(collector_.report(id, page)->failed);
   }
   EXPECT_EQ(collector_.calls.size(), 4u);
+}
+
+// Page 2 answers last, after pages 3 and 4 have been listed: the rows still
+// read page 1, 2, 3, 4, each page's rows in their own order.
+TEST_F(RemainingQuery, RowsFollowTheSitesPageOrderWhateverOrderPagesArriveIn) {
+  Route late{4, 2};
+  late.heldPage = 2;
+  serve({{"late", late}});
+  const unsigned id = start("late");
+  ASSERT_TRUE(test::waitUntil([&] { return collector_.report(id, 3) && collector_.report(id, 4); }));
+  EXPECT_EQ(listedTrainsInOrder(), (std::vector<std::string>{"Klate-1-1", "Klate-1-2", "Klate-3-1",
+                                                             "Klate-3-2", "Klate-4-1", "Klate-4-2"}));
+  released_ = true;
+  ASSERT_TRUE(finish(id));
+  EXPECT_EQ(listedTrainsInOrder(),
+            (std::vector<std::string>{"Klate-1-1", "Klate-1-2", "Klate-2-1", "Klate-2-2", "Klate-3-1",
+                                      "Klate-3-2", "Klate-4-1", "Klate-4-2"}));
+}
+
+// The rows of a query in page order for any order of arrival, also page 1
+// last; a new query starts from an empty list.
+TEST(RemainingQueryRows, KeepThePageOrder) {
+  const struct {
+    std::vector<int> arrivals;  // the page of each row as it comes in
+  } cases[] = {{{1, 1, 2, 2, 3}}, {{3, 3, 1, 2, 1}}, {{2, 3, 1}}, {{4, 2, 2, 4, 1, 3}}, {{1}}};
+  RemainingQueryState state(std::make_shared<SharedState>());
+  for (const auto& c : cases) {
+    beginRemainingQuery(state);
+    std::map<int, int> rowOfPage;
+    for (int page : c.arrivals) {
+      RemainingTicketRow row;
+      row.trainNo = std::to_string(page) + "-" + std::to_string(++rowOfPage[page]);
+      QMutexLocker lock(&state.listLock);
+      state.addRow(page, row);
+    }
+    std::vector<std::string> expected;
+    for (const auto& [page, count] : rowOfPage)
+      for (int i = 1; i <= count; ++i) expected.push_back(std::to_string(page) + "-" + std::to_string(i));
+    std::vector<std::string> listed;
+    for (const RemainingTicketRow& r : state.rows) listed.push_back(r.trainNo);
+    EXPECT_EQ(listed, expected) << ::testing::PrintToString(c.arrivals);
+  }
 }
 
 TEST_F(RemainingQuery, PageWithoutRowsOrPagerStartsNoMoreWorkers) {

@@ -21,13 +21,18 @@ TEST(RemainingFilter, ClassLetterOfTheTrainNumber) {
   const Case cases[] = {
       {"K123", std::string(kInitialClassFilter), true},
       {"D5", "CZTKPL", false},
-      // G trains go with 动车, numbers of digits with 普快, under every filter
-      // that has those letters, the initial one included.
+      // G trains have 高铁 of their own, which takes in the C trains too;
+      // numbers of digits go with 普快, under every filter that has those
+      // letters, the initial one included.
       {"G7", std::string(kInitialClassFilter), true},
       {"G7", all, true},
-      {"G7", "D", true},
-      {"G7", "CZTKPL", false},
-      {"G7", "G", false},
+      {"G7", "G", true},
+      {"G7", "D", false},
+      {"G7", "CDZTKPL", false},
+      {"C2001", "G", true},
+      {"C2001", "C", true},
+      {"C2001", "DZTKPL", false},
+      {"D5", "G", false},
       {"1461", std::string(kInitialClassFilter), true},
       {"1461", all, true},
       {"1461", "P", true},
@@ -47,17 +52,30 @@ TEST(RemainingFilter, ClassLetterOfTheTrainNumber) {
 }
 
 TEST(RemainingFilter, BoxEdits) {
-  EXPECT_EQ(filterAfterClassBox(kInitialClassFilter, 'D', false), "C,,Z,T,K,P,L");
+  EXPECT_EQ(filterAfterClassBox(kInitialClassFilter, 'D', false), "C,G,,Z,T,K,P,L");
   EXPECT_EQ(filterAfterClassBox("DCDZD", 'D', false), "CZ");
   EXPECT_EQ(filterAfterClassBox("C,,Z,T,K,P,L", 'D', true), "C,,Z,T,K,P,LD");
   EXPECT_EQ(filterAfterClassBox("CD", 'D', true), "CDD");  // appended even when already there
   EXPECT_EQ(filterAfterAllBox(false), "");
-  EXPECT_EQ(filterAfterAllBox(true), "CDZTKPL");
+  EXPECT_EQ(filterAfterAllBox(true), "CGDZTKPL");
 
   // All unchecked, then one class box checked: only that class shows.
   const std::string onlyTk = filterAfterClassBox(filterAfterAllBox(false), 'T', true);
   EXPECT_TRUE(passesClassFilter(train("T1"), onlyTk));
   EXPECT_FALSE(passesClassFilter(train("K1"), onlyTk));
+}
+
+// What --classes accepts: class letters and the initial filter's commas.
+TEST(RemainingFilter, KnownClassFilters) {
+  const struct {
+    const char* filter;
+    bool known;
+  } cases[] = {
+      {"", true},     {"CGDZTKPL", true}, {"C,G,D,Z,T,K,P,L", true}, {"GG", true}, {"X", false}, {"d", false},
+      {"D Z", false}, {"1", false},       {"DZ\xB8\xDF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isKnownClassFilter(c.filter), c.known) << c.filter;
+  EXPECT_TRUE(isKnownClassFilter(kInitialClassFilter));
 }
 
 TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {

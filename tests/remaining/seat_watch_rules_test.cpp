@@ -21,6 +21,46 @@ TEST(RemainingSeats, WhatCountsAsSeats) {
   for (const auto& c : cases) EXPECT_EQ(hasSeats(utf8ToGbk(c.utf8)), c.seats) << c.utf8;
 }
 
+// Only "--" says that a train does not sell a class: 无 and 0 are sold out,
+// an empty cell is unknown; those stay on offer.
+TEST(RemainingSeats, ClassesTheTrainSells) {
+  const auto row = [](const char* trainNo, std::vector<const char*> seats) {
+    RemainingTicketRow r;
+    r.trainNo = trainNo;
+    for (int c = 0; c < kSeatClassCount; ++c) r.*kSeatClasses[c].member = utf8ToGbk(seats[c]);
+    return r;
+  };
+  const struct {
+    RemainingTicketRow row;
+    std::vector<int> sold;
+  } cases[] = {
+      {row("G1", {"--", "--", "--", "--", "有"}), {4}},
+      {row("K1", {"12", "--", "无", " -- ", "0"}), {0, 2, 4}},
+      {row("T1", {"", "1", "2", "3", "4"}), {0, 1, 2, 3, 4}},
+      {row("D1", {"--", "--", "--", "--", "--"}), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(soldSeatClasses(c.row), c.sold) << c.row.trainNo;
+
+  // A train listed twice sells a class when either of its rows does.
+  const std::vector<RemainingTicketRow> rows = {row("G1", {"--", "--", "--", "--", "有"}),
+                                                row("G1", {"--", "--", "5", "--", "--"}),
+                                                row("K1", {"1", "--", "--", "--", "--"})};
+  const struct {
+    const char* train;
+    std::vector<int> watched, unsold;
+    bool listed;
+  } watches[] = {
+      {"G1", {0, 2, 3}, {0, 3}, true},
+      {"g1", {2, 4}, {}, true},
+      {"K1", {3, 0, 1}, {3, 1}, true},
+      {"X9", {0, 1}, {}, false},
+  };
+  for (const auto& w : watches) {
+    EXPECT_EQ(unsoldSeatClasses(rows, w.train, w.watched), w.unsold) << w.train;
+    EXPECT_EQ(listsTrain(rows, w.train), w.listed) << w.train;
+  }
+}
+
 TEST(RemainingSeats, ClassNames) {
   EXPECT_EQ(seatClassIndex("硬座"), 0);
   EXPECT_EQ(seatClassIndex("站票"), 4);

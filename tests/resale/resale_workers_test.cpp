@@ -108,7 +108,7 @@ class ResaleCollecting : public ::testing::Test {
 TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   view_.autoCollect = false;
   ResaleCollectionControl control(job_, view_, 100);
-  ASSERT_FALSE(control.clearAndStartOrStop().has_value());
+  ASSERT_FALSE(control.startAfreshOrStop().has_value());
   ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 3 && allIdle(); }));
 
   for (const ResaleReport& r : view_.reports) {
@@ -124,7 +124,7 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   EXPECT_EQ(view_.states[0].picture, 0);
   const ResaleControlState& idle = view_.states[1];
   EXPECT_EQ(idle.tag, 0);
-  EXPECT_STREQ(idle.caption, kResaleCaptionStopped);
+  EXPECT_STREQ(idle.caption, kResaleCaptionIdle);
   EXPECT_FALSE(idle.timerOn);
   EXPECT_TRUE(idle.trayStopEnabled);
   EXPECT_TRUE(idle.inputsEnabled);
@@ -227,7 +227,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   EXPECT_EQ(control.timer().interval(), kResaleFirstTickMs);
   control.startOrStop();
   EXPECT_EQ(control.state(), resaleStopped(collecting));
-  EXPECT_STREQ(control.state().caption, kResaleCaptionStopped);
+  EXPECT_STREQ(control.state().caption, kResaleCaptionIdle);
   EXPECT_FALSE(control.timer().isActive());
 
   // The tray: no more passes, but the button and the fields stay as they were.
@@ -241,7 +241,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   EXPECT_FALSE(tray.trayStopEnabled);
   EXPECT_FALSE(control.timer().isActive());
   // The next press starts again.
-  control.clearAndStartOrStop();
+  control.startAfreshOrStop();
   EXPECT_EQ(control.state(), resaleStarted(tray, true));
   control.startOrStop();
   EXPECT_EQ(control.workersStarted(), 0);  // no tick came between
@@ -272,21 +272,53 @@ TEST_F(ResaleCollecting, StartChecks) {
   }
   EXPECT_THROW(checkResaleQuery({"a", "b", "", "2011-1-6"}, job_.clock), ResaleDateError);
 
-  // A refused start by the button has emptied the lists all the same.
-  {
-    QMutexLocker lock(&job_.collection->listLock());
-    ResalePost r;
-    r.trainNo = "G1";
-    r.departDate = "2011-01-20";
-    r.postURL = "http://a/1";
-    job_.collection->admit(r, job_.clock);
-  }
+  // A refused start by the button changes nothing shown.
   view_.query = {"", "", "", ""};
-  EXPECT_TRUE(control.clearAndStartOrStop().has_value());
-  EXPECT_EQ(job_.collection->size(), 0u);
-  EXPECT_FALSE(job_.collection->isKnownAddress("http://a/1"));
+  EXPECT_TRUE(control.startAfreshOrStop().has_value());
   EXPECT_EQ(control.state(), ResaleControlState{});
   EXPECT_TRUE(view_.states.empty());
+}
+
+// The button empties the lists only for a collection it starts: a stop, a
+// refused start and Enter keep every post and every known address.
+TEST_F(ResaleCollecting, OnlyAStartByTheButtonEmptiesTheLists) {
+  const ResaleQuery route{"a", "b", "", ""};
+  const struct {
+    const char* what;
+    bool collecting;  // before the press
+    ResaleQuery query;
+    bool afresh;  // the button rather than Enter
+    bool emptied;
+  } cases[] = {
+      {"the button starts", false, route, true, true},
+      {"the button stops", true, route, true, false},
+      {"the button is refused", false, {"", "", "", ""}, true, false},
+      {"Enter starts", false, route, false, false},
+      {"Enter stops", true, route, false, false},
+  };
+  for (const auto& c : cases) {
+    ResaleCollectionControl control(job_, view_, 60000);
+    view_.query = route;
+    if (c.collecting) {
+      ASSERT_FALSE(control.startOrStop().has_value()) << c.what;
+    }
+    {
+      QMutexLocker lock(&job_.collection->listLock());
+      ResalePost r;
+      r.trainNo = "G1";
+      r.departDate = "2011-01-20";
+      r.postURL = "http://a/1";
+      job_.collection->admit(r, job_.clock);
+    }
+    view_.query = c.query;
+    if (c.afresh)
+      control.startAfreshOrStop();
+    else
+      control.startOrStop();
+    EXPECT_EQ(job_.collection->size(), c.emptied ? 0u : 1u) << c.what;
+    EXPECT_EQ(job_.collection->isKnownAddress("http://a/1"), !c.emptied) << c.what;
+    job_.collection->clearLists();
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ bool offers(const char* utf8Text, const char* name) {
 }
 
 TEST(StationMatch, FullPinyinInAnyCaseListsTheSlotBackwards) {
-  const std::vector<std::string> beijing = {"北京西", "北京南", "北京东", "北京北", "北京"};
+  const std::vector<std::string> beijing = {"北京", "北京西", "北京南", "北京东", "北京北"};
   for (const char* text : {"beijing", "BEIJING", "BeiJing", "bEIJINg"})
     EXPECT_EQ(shownFor(text), beijing) << text;
 }
@@ -62,6 +62,61 @@ TEST(StationMatch, NamesReadOtherwiseAreFoundInsideTheirConversion) {
   for (const auto& c : cases) EXPECT_EQ(offers(c.text, c.name), c.offered) << c.text << ' ' << c.name;
 }
 
+// The name whose full pinyin, then whose initials, are the text come first,
+// so that Enter takes it; the rest keep the slot's backward order.
+TEST(StationMatch, ExactPinyinComesFirst) {
+  const struct {
+    const char* text;
+    std::vector<std::string> first;
+  } cases[] = {
+      {"beijing", {"北京", "北京西"}},
+      {"shanghai", {"上海", "上海西"}},
+      {"guangzhou", {"广州", "广州北"}},
+      {"bj", {"北京", "宝鸡", "白涧"}},  // exact initials, larger station first
+      {"sh", {"上海", "绥化"}},
+      {"BJX", {"北京西"}},
+      // Full pinyin before initials: XIAN is 西安 exactly, not only XA.
+      {"xian", {"西安"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> names = shownFor(c.text);
+    ASSERT_GE(names.size(), c.first.size()) << c.text;
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + c.first.size()), c.first) << c.text;
+  }
+  // Past the exact ones, today's order: the slot's last name first.
+  const std::vector<std::string> bj = shownFor("bj");
+  EXPECT_EQ(bj.back(), "北京北");
+}
+
+// Chinese characters offer the names of every slot that start with them,
+// the name itself first.
+TEST(StationMatch, ChineseCharactersOfferTheNamesStartingWithThem) {
+  const struct {
+    const char* text;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"上海", {"上海", "上海虹桥", "上海南", "上海西"}},
+      {"北京南", {"北京南"}},
+      {"长春", {"长春", "长春南"}},  // filed under Z, found all the same
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownFor(c.text), c.shown) << c.text;
+  const std::vector<std::string> bei = shownFor("北");
+  EXPECT_EQ(bei.front(), "北京");
+  for (const std::string& name : bei) EXPECT_TRUE(name.starts_with("北")) << name;
+}
+
+TEST(StationMatch, KnownStationsAreTheTablesWholeNames) {
+  const struct {
+    const char* name;
+    bool known;
+  } cases[] = {
+      {"北京", true},   {"上海虹桥", true},     {"长春", true},  // filed under Z
+      {"安康", true},   {"火星站", false},      {"北京站", false}, {"京", false},
+      {"北京 ", false}, {"北京 北京西", false}, {"", false},       {"beijing", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isKnownStation(utf8ToGbk(c.name)), c.known) << c.name;
+}
+
 TEST(StationMatch, EmptySlotsShowAnEmptyList) {
   for (const char* text : {"i", "u", "v", "U", "iu"}) {
     const auto names = stationSuggestions(utf8ToGbk(text));
@@ -71,8 +126,8 @@ TEST(StationMatch, EmptySlotsShowAnEmptyList) {
   EXPECT_TRUE(shownFor("bqqq").empty());
 }
 
-TEST(StationMatch, NoLetterFirstHidesTheList) {
-  for (const char* text : {"", "1", "1bj", " bj", "北京", "北", "Ａ", "[", "`"})
+TEST(StationMatch, TextThatCannotStartANameHidesTheList) {
+  for (const char* text : {"", "1", "1bj", " bj", "Ａ", "，", "[", "`", "火星", "北京bj"})
     EXPECT_FALSE(stationSuggestions(utf8ToGbk(text)).has_value()) << '"' << text << '"';
 }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
 
 #include "core/gbk.h"
@@ -142,6 +143,29 @@ class ToolkitTest : public QObject {
     box.setText("not a date");
     QCOMPARE(box.date(), QDate(2011, 2, 3));
     QCOMPARE(box.text(), std::string("not a date"));
+  }
+
+  // The calendar speaks Chinese, has no week numbers and offers no day
+  // before the earliest one.
+  void calendarOffersNoPastDay() {
+    CalendarBox box;
+    box.setEarliestDate([] { return QDate(2011, 1, 20); });
+    box.setDate(QDate(2011, 1, 20));
+    box.show();
+    box.popUpCalendar();
+    const auto* view = box.findChild<QTableView*>();
+    QVERIFY(view && view->isVisible());
+    const QAbstractItemModel& cells = *view->model();
+    QCOMPARE(cells.data(cells.index(0, 0)).toString(), QStringLiteral("周日"));  // no week column first
+    QCOMPARE(cells.data(cells.index(0, 6)).toString(), QStringLiteral("周六"));
+    QHash<int, bool> pickable;  // January's days: none of December or February is 19 to 21
+    for (int row = 1; row < cells.rowCount(); ++row)
+      for (int column = 0; column < cells.columnCount(); ++column)
+        pickable[cells.data(cells.index(row, column)).toInt()] =
+            cells.flags(cells.index(row, column)).testFlag(Qt::ItemIsEnabled);
+    QCOMPARE(pickable.value(19), false);
+    QCOMPARE(pickable.value(20), true);
+    QCOMPARE(pickable.value(21), true);
   }
 
   void listBoxItemsInOrderAppended() {

@@ -4,8 +4,10 @@
 
 #include "remaining/ui/remaining_view.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 #include <variant>
 
 #include "core/gbk.h"
@@ -31,6 +33,7 @@ RemainingView::RemainingView(ViewShell& shell, QWidget* parent)
   buildFieldsAndGrid();
   buildPinyinHint();
   dateBox->setDate(shell_.clock().today());
+  dateBox->setEarliestDate([this] { return shell_.clock().today(); });
   connectHandlers();
 }
 
@@ -99,6 +102,8 @@ void RemainingView::startQuery() {
   lastAddress_ = prepared.address;
   lastDate_ = prepared.date;
   const unsigned queryId = beginRemainingQuery(*query_);
+  progress_ = RemainingQueryProgress(queryId);
+  emptyResultNote->hide();
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
@@ -117,6 +122,7 @@ void RemainingView::pageFailed(const RemainingPageReport& report) {
 }
 
 void RemainingView::pageEnded(const RemainingPageReport& report) {
+  progress_.add(report);
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
     redrawGrid();
@@ -135,6 +141,7 @@ void RemainingView::redrawGrid() {
                    shown[row].*kRemainingFields[column].member);
   grid.endUpdate();
   grid.scrollBy(-1);
+  showEmptyResultNote(shown.size());
   // A failure stays in view until the next query or a later page that came through.
   if (shell_.statusShown() && !failureShown_) {
     shell_.hideStatus();
@@ -156,12 +163,29 @@ void RemainingView::allClassesToggled() {
   for (CheckBox* box : classBoxes) box->setCheckedQuietly(checked);
   classFilter_ = filterAfterAllBox(checked);
   // Unchecked, the grid stays empty until a class is picked again.
-  if (checked) redrawGrid();
+  if (checked)
+    redrawGrid();
+  else
+    showEmptyResultNote(0);
+}
+
+void RemainingView::showEmptyResultNote(std::size_t shownRows) {
+  if (shownRows > 0 || !progress_.done() || progress_.failed()) {
+    emptyResultNote->hide();
+    return;
+  }
+  const bool found = !collectShownRows(*query_, kAllTrainClasses).empty();
+  emptyResultNote->setText(found ? QStringLiteral("所选车型没有车次") : QStringLiteral("没有查到车次"));
+  emptyResultNote->show();
+  emptyResultNote->raise();
 }
 
 void RemainingView::classBoxToggled(const CheckBox& box, char letter) {
   clearGrid(*resultGrid);
   classFilter_ = filterAfterClassBox(classFilter_, letter, box.isChecked());
+  // 全选 stays ticked exactly while every class box is.
+  allClassesBox->setCheckedQuietly(
+      std::all_of(classBoxes.begin(), classBoxes.end(), [](const CheckBox* b) { return b->isChecked(); }));
   redrawGrid();
 }
 
@@ -173,9 +197,12 @@ void RemainingView::openSelectedTimetable() {
 
 void RemainingView::watchSelectedTrain() {
   const int row = resultGrid->selectedRow();
-  const std::string trainNo = row < 0 ? std::string() : resultGrid->cell(0, row);
-  if (trainNo.empty() || lastAddress_.empty()) return;
-  SeatWatchDialog dialog(trainNo, this);
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastAddress_.empty()) return;
+  RemainingTicketRow shown;
+  for (size_t column = 0; column < std::size(kRemainingFields); ++column)
+    shown.*kRemainingFields[column].member = resultGrid->cell(static_cast<int>(column), row);
+  const std::string& trainNo = shown.trainNo;
+  SeatWatchDialog dialog(shown, this);
   if (dialog.exec() != QDialog::Accepted || dialog.seatClasses().empty()) return;
   const Settings& settings = shell_.settings();
   SeatWatchJob job{settings.remainingTicketHost,

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -63,6 +64,9 @@ class RemainingView : public QWidget, public RemainingReceiver {
 
   // Redraws the grid from the query's rows through the class filter.
   void redrawGrid();
+  // Over an empty grid once the query has ended without a failure: that no
+  // train was found, or that the class boxes hide every one.
+  void showEmptyResultNote(std::size_t shownRows);
   void startOnEnter(int key);
   void moveToArrivalOnEnter(int key);
   void allClassesToggled();
@@ -79,8 +83,9 @@ class RemainingView : public QWidget, public RemainingReceiver {
 
   ViewShell& shell_;
   const RemainingQueryStatePtr query_;
-  RemainingTarget target_;     // where this view's page workers hand over
-  bool failureShown_ = false;  // the overlay holds the failure text
+  RemainingTarget target_;              // where this view's page workers hand over
+  bool failureShown_ = false;           // the overlay holds the failure text
+  RemainingQueryProgress progress_{0};  // of the current query
   std::string classFilter_{kInitialClassFilter};
   std::string lastAddress_;  // of the latest query, which a watch repeats
   std::string lastDate_;     // its travel date (GBK)
@@ -93,6 +98,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   std::vector<CheckBox*> classBoxes;  // in kTrainClassBoxes order
   QPushButton* queryButton = nullptr;
   StringGrid* resultGrid = nullptr;
+  QLabel* emptyResultNote = nullptr;  // over the grid
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
   Callout* pinyinHint = nullptr;

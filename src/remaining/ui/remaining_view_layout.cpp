@@ -1,8 +1,10 @@
 // The components of the remaining-ticket view: the input band with the four
-// fields, the eight class boxes and the query button, the result grid, and
+// fields, 全选 and the eight class boxes and the query button, the result grid, and
 // the pinyin hint under the departure box.
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,7 +27,7 @@ namespace {
 constexpr int kBandHeight = 66;
 constexpr int kFieldsRow = 7;
 constexpr int kBoxesRow = 38;
-constexpr int kBoxSpacing = 70;
+constexpr int kBoxSpacing = 64;  // nine boxes within the band
 constexpr int kGridRows = 50;
 constexpr int kRowHeight = 21;
 
@@ -89,9 +91,17 @@ void RemainingView::buildFieldsAndGrid() {
   top->addStretch(1);
   top->addWidget(queryButton, 0, Qt::AlignVCenter);
 
-  auto* grid = new QHBoxLayout;
+  emptyResultNote = new QLabel(this);
+  emptyResultNote->setObjectName(QStringLiteral("emptyResultNote"));
+  emptyResultNote->setFont(uiFont(12, true));
+  emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+  emptyResultNote->hide();
+
+  // The note stands over the grid's middle, the grid still usable around it.
+  auto* grid = new QGridLayout;
   grid->setContentsMargins(5, 0, 5, 5);
-  grid->addWidget(resultGrid);
+  grid->addWidget(resultGrid, 0, 0);
+  grid->addWidget(emptyResultNote, 0, 0, Qt::AlignCenter);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

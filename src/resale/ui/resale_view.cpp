@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "core/alert_command.h"
+#include "core/date_form.h"
 #include "core/gbk.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
@@ -59,6 +60,7 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
                                          *host_, kResalePassIntervalMs, this);
 
   resaleDateBox->setDate(shell_.clock().today());
+  resaleDateBox->setEarliestDate([this] { return shell_.clock().today(); });
   resaleDateBox->setText("");
   collectButton->setPicture(shell_.pictures(), kPictureArrow);
   connectComponents();
@@ -68,7 +70,7 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
 ResaleView::~ResaleView() { delete control_; }
 
 void ResaleView::connectComponents() {
-  connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::clearAndStartOrStop);
+  connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
   connect(resaleTrainBox, &TextBox::keyUp, this, &ResaleView::trainBoxKeyUp);
   connect(resaleSeatBox, &ComboBox::changed, this, &ResaleView::redrawGrid);
   connect(postGrid, &StringGrid::doubleClick, this, &ResaleView::openSelectedPost);
@@ -92,17 +94,24 @@ bool ResaleView::alertWanted() const { return alertNewPostsBox->isChecked(); }
 
 void ResaleView::windowClosing() { control_->halt(); }
 
-void ResaleView::startOrStop() {
+void ResaleView::startOrStop() { startOrStop(false); }
+
+void ResaleView::startAfreshOrStop() { startOrStop(true); }
+
+void ResaleView::startOrStop(bool afresh) {
+  const bool wasCollecting = control_->state().tag == 1;
   std::optional<ResaleInputHint> hint;
   try {
-    hint = control_->startOrStop();
+    hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
   } catch (const ResaleDateError&) {
     // A typed date the box could not read: said beside the box, nothing changed.
-    shell_.showDateHint(utf8ToGbk("日期无效，请按 yyyy-mm-dd 填写！"), kPicturePuzzled, resaleDateBox);
+    shell_.showDateHint(utf8ToGbk(hasDateForm(resaleDateBox->text()) ? kNoSuchDayHint : kDateFormHint),
+                        kPicturePuzzled, resaleDateBox);
     return;
   }
   if (!hint) {
     shell_.hideStatus();
+    if (afresh && !wasCollecting) redrawGrid();  // the emptied lists' rows leave the grid
     return;
   }
   switch (hint->field) {
@@ -116,13 +125,6 @@ void ResaleView::startOrStop() {
       shell_.showDateHint(hint->text, hint->picture, resaleDateBox);
       break;
   }
-}
-
-// Both lists are emptied whatever startOrStop then decides; the grid keeps its
-// rows until the next redraw, and opening one of them finds nothing.
-void ResaleView::clearAndStartOrStop() {
-  collection_->clearLists();
-  startOrStop();
 }
 
 void ResaleView::stopFromTray() { control_->stopFromTray(); }

@@ -52,8 +52,9 @@ class ResaleView : public QWidget, public ResaleReceiver {
 
   // The checks, then a start or a stop; a refusal is shown beside its field.
   void startOrStop();
-  // The start button: both lists emptied first.
-  void clearAndStartOrStop();
+  // The start button: a collection it starts begins with empty lists and an
+  // empty grid; a stop keeps the posts.
+  void startAfreshOrStop();
   void stopFromTray();  // 终止搜票, the shell's tray item
   // A worker's last word: the grid is drawn again.
   void receiveReport(const ResaleReport& report) override;
@@ -70,6 +71,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   class Host;
 
   void buildComponents();
+  void startOrStop(bool afresh);
   void connectComponents();
 
   void redrawGrid();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/gbk.h"
+#include "resale/resale_control.h"
 #include "resale/resale_record.h"
 #include "resale/ui/resale_view.h"
 #include "widgets/calendar_box.h"
@@ -57,7 +58,7 @@ void ResaleView::buildComponents() {
 
   collectButton = new PictureButton(panel);
   collectButton->setObjectName(QStringLiteral("collectButton"));
-  collectButton->setCaption(utf8ToGbk("开始搜集"));
+  collectButton->setCaption(utf8ToGbk(kResaleCaptionIdle));
   collectButton->setIconSize(QSize(36, 36));
   collectButton->setGeometry(655, kRow1, 125, 52);
   collectButton->setFont(uiFont(14, true));

@@ -47,6 +47,9 @@ const QColor kOrange(0xDD, 0x81, 0x1D);
 constexpr std::string_view kAlertIndent = "        ";
 // Thirteen characters, as the input errors: two even lines in the alert.
 constexpr std::string_view kFetchFailedText = "时刻表获取失败，稍后再试！";  // UTF-8
+// A query the site answered without a row, said rather than a blank grid.
+constexpr std::string_view kNoTrainsText = "没有查到这两站之间的车次！";  // UTF-8
+constexpr std::string_view kNoStopsText = "没有查到这个车次的时刻表！";   // UTF-8
 
 const char* const kTabStyle =
     "QTabWidget::pane { border: 1px solid #2C2C2C; background: #EEEEEE; top: -1px; }"
@@ -309,10 +312,10 @@ TimetableJob TimetableWindow::job() {
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
-    workerEnded(stationsQueryButton, report);
+    workerEnded(stationsQueryButton, report, kNoTrainsText);
   } else {
     showList(trainStopsPage(), *stopsGrid);
-    workerEnded(trainQueryButton, report);
+    workerEnded(trainQueryButton, report, kNoStopsText);
   }
 }
 
@@ -331,13 +334,17 @@ void TimetableWindow::showList(const TimetablePageKind<Record>& kind, StringGrid
   grid.scrollBy(-1);
 }
 
-// A failed fetch would otherwise look like a route without trains.
-void TimetableWindow::workerEnded(QPushButton* button, const TimetableReport& report) {
+// A failed fetch would otherwise look like a route without trains, and a
+// route without trains like a window that did nothing.
+void TimetableWindow::workerEnded(QPushButton* button, const TimetableReport& report,
+                                  std::string_view noRowsText) {
   button->setEnabled(true);
   if (report.failed)
     showAlert(utf8ToGbk(report.failure.kind == FetchFailureKind::NotRecognised ? kPageNotRecognisedText
                                                                                : kFetchFailedText),
               kPictureSad);
+  else if (report.rows == 0)
+    showAlert(utf8ToGbk(noRowsText), kPicturePuzzled);
   else
     messagePanel->hide();
 }

@@ -87,7 +87,8 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
                   QPushButton* button);
   template <typename Record>
   void showList(const TimetablePageKind<Record>& kind, StringGrid& grid);
-  void workerEnded(QPushButton* button, const TimetableReport& report);
+  // noRowsText (UTF-8) is shown when the site listed nothing.
+  void workerEnded(QPushButton* button, const TimetableReport& report, std::string_view noRowsText);
   // The alert view with a message (GBK, without its indent) and a picture
   // of the main window's picture list.
   void showAlert(std::string_view gbkMessage, int picture);

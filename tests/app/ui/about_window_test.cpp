@@ -147,7 +147,7 @@ class AboutWindowTest : public QObject {
     }
     const QString wrap = QString(4, QChar(0x7F)) + QLatin1Char(' ');
     QCOMPARE(lines[4], indent + QStringLiteral("3.新票到达提醒，使你在工作的同时还能关注最新转") + wrap +
-                           QStringLiteral("让信息,不错过最佳购票时机；"));
+                           QStringLiteral("让信息，不错过最佳购票时机；"));
     QCOMPARE(lines[5], indent + QStringLiteral("4.自定义设置火车票过滤条件，做到不错过每一个微") + wrap +
                            QStringLiteral("小的机会。"));
     QVERIFY(lines[7].endsWith(QStringLiteral("  ")));
@@ -155,9 +155,9 @@ class AboutWindowTest : public QObject {
     const QString disclaimer = toQString(aboutDisclaimerText());
     QVERIFY(
         disclaimer.startsWith(QString(39, QLatin1Char(' ')) + QStringLiteral("免责声明\r\n\r\n") + indent));
-    for (const char* clause : {"\r\n1、", "\r\n2、", "\r\n3、", "\r\n4、", "\r\n5、", "\r\n7、"})
+    for (const char* clause : {"\r\n1、", "\r\n2、", "\r\n3、", "\r\n4、", "\r\n5、", "\r\n6、"})
       QVERIFY2(disclaimer.contains(QString::fromUtf8(clause)), clause);
-    QVERIFY(!disclaimer.contains(QStringLiteral("\r\n6、")));
+    QVERIFY(!disclaimer.contains(QStringLiteral("\r\n7、")));
   }
 
   void fillersRenderAsIndentation() {

@@ -136,7 +136,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->count(), 6);
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->itemIndex(), 0);
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
-    QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜集"));
+    QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜索"));
     QCOMPARE(tagOf(child<PictureButton>(form, "collectButton")), 0);
     QVERIFY(!child<PictureButton>(form, "collectButton")->icon().isNull());
     QCOMPARE(child<TextLabel>(form, "fraudWarning")->text(),
@@ -363,12 +363,12 @@ class MainWindowTest : public QObject {
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(test::shownInsideWindow(*overlay));
 
-    form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍候重试......"));
+    form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍后再试！"));
     QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isEnabled());
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     form->hideStatus();
     QVERIFY(!child<QWidget>(*form, "statusOverlay")->isVisible());
@@ -379,13 +379,13 @@ class MainWindowTest : public QObject {
     child<TextBox>(*form, "arrivalStationBox")->setFocus();
     QTRY_VERIFY(child<TextBox>(*form, "arrivalStationBox")->hasFocus());
 
-    form->showFieldHint(utf8ToGbk("请输入出发站,或者输入车次！！"), kPictureSad,
+    form->showFieldHint(utf8ToGbk("请输入出发站，或者输入车次！"), kPictureSad,
                         child<TextBox>(*form, "startStationBox"));
     QWidget* box = child<TextBox>(*form, "startStationBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
     QCOMPARE(child<TextLabel>(*form, "fieldHintText")->text(),
-             QStringLiteral("请输入出发站,或者输入车次！！"));
+             QStringLiteral("请输入出发站，或者输入车次！"));
     QVERIFY(!child<ImageBox>(*form, "fieldHintPicture")->pixmap().isNull());
     QTRY_VERIFY(box->hasFocus());
     // The field that lost the focus to the hint's field does not hide it.

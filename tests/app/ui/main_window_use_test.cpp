@@ -206,7 +206,7 @@ class MainWindowUseTest : public QObject {
     }
     QTRY_VERIFY_WITH_TIMEOUT(!test::child<BusyIndicator>(*form, "statusIndicator")->isSpinning(), kWait);
     QVERIFY(test::child<QWidget>(*form, "statusOverlay")->isVisible());
-    QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("远程数据源连接失败，稍候重试......"));
+    QCOMPARE(overlay->text(QAccessible::Name), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!indicator->state().animated && !indicator->state().busy);
     QCOMPARE(indicator->text(QAccessible::Value), QStringLiteral("已停止"));
   }

@@ -78,8 +78,8 @@ FixedSite::Route routeOf(const std::vector<std::vector<std::string>>& trainPages
   return route;
 }
 
-// Three pages of every class, G and digit numbers among them (shown as 动车
-// and 普快), and a row without a number, which never shows.
+// Three pages of every class, G and digit numbers among them (digits shown
+// as 普快), and a row without a number, which never shows.
 const std::vector<std::vector<std::string>> kBusyPages = {
     {"K123", "D301", "G7", "T109", ""},
     {"D305", "Z5", "1461", "C2001", "K511"},
@@ -143,10 +143,10 @@ bool waitForTrains(const MainWindow& form, const Trains& expected) {
 bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const MainWindow& form) {
-  return {child<CheckBox>(form, "intercityBox"), child<CheckBox>(form, "motorTrainBox"),
-          child<CheckBox>(form, "directBox"),    child<CheckBox>(form, "expressBox"),
-          child<CheckBox>(form, "fastBox"),      child<CheckBox>(form, "ordinaryFastBox"),
-          child<CheckBox>(form, "temporaryBox")};
+  return {child<CheckBox>(form, "intercityBox"),    child<CheckBox>(form, "highSpeedBox"),
+          child<CheckBox>(form, "motorTrainBox"),   child<CheckBox>(form, "directBox"),
+          child<CheckBox>(form, "expressBox"),      child<CheckBox>(form, "fastBox"),
+          child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")};
 }
 
 QImage pictureShown(const MainWindow& form) {
@@ -225,7 +225,7 @@ class RemainingViewTest : public QObject {
     std::vector<const QWidget*> inputs;
     for (const QWidget* w : start.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) inputs.push_back(w);
-    QCOMPARE(inputs.size(), size_t{4 * 2 + 8});  // fields with labels, class boxes
+    QCOMPARE(inputs.size(), size_t{4 * 2 + 9});  // fields with labels, 全选 and the class boxes
     inputs.push_back(child<QPushButton>(*form, "queryButton"));
     inputs.push_back(child<StringGrid>(*form, "resultGrid"));
     for (const QWidget* w : inputs) {
@@ -253,12 +253,57 @@ class RemainingViewTest : public QObject {
   void emptyStationsAreRefusedOneAtATime() {
     auto form = shownForm("127.0.0.1:1");
     clickStart(*form);
-    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站,或者输入车次！！",
+    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站，或者输入车次！",
                   kPictureSad);
 
     child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "请输入到达站，或者车次！", kPictureSad);
+
+    // A name the station table does not hold is said at its own box.
+    enterQuery(*form, "火星站", "上海");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "没有这个出发站，请检查站名！",
+                  kPicturePuzzled);
+    enterQuery(*form, "北京", "火星站");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "没有这个到达站，请检查站名！",
+                  kPicturePuzzled);
+  }
+
+  // A query that ends with no train, or whose trains the class boxes all
+  // hide, says so over the grid; rows, a running query or a failure do not.
+  void emptyResultIsSaidOverTheGrid() {
+    FixedSite site({{"beijing-shanghai", routeOf({{}})}, {"beijing-tianjin", routeOf({{"K123", "G7"}})}});
+    auto form = shownForm(site.host());
+    const QLabel& note = *child<QLabel>(*form, "emptyResultNote");
+    const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QVERIFY(!note.isVisible());
+
+    enterQuery(*form, "北京", "上海");
+    QSignalSpy reported(&remainingView(*form), &RemainingView::pageReported);
+    clickStart(*form);
+    QVERIFY(reported.wait());
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("没有查到车次"));
+    // Whole inside the grid, its text uncut.
+    QVERIFY(test::rectInWindow(grid).contains(test::rectInWindow(note)));
+    QVERIFY(test::labelTextFits(note));
+
+    enterQuery(*form, "北京", "天津");
+    clickStart(*form);
+    QVERIFY(!note.isVisible());
+    QVERIFY(waitForTrains(*form, {"K123", "G7"}));
+    QVERIFY(!note.isVisible());
+
+    clickBox(child<CheckBox>(*form, "allClassesBox"));
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("所选车型没有车次"));
+    clickBox(child<CheckBox>(*form, "highSpeedBox"));
+    QCOMPARE(gridTrains(*form), (Trains{"G7"}));
+    QVERIFY(!note.isVisible());
+    clickBox(child<CheckBox>(*form, "highSpeedBox"));
+    QVERIFY(note.isVisible());
   }
 
   void travelDayAroundMidnight_data() {
@@ -294,10 +339,14 @@ class RemainingViewTest : public QObject {
 
   void unreadableDateIsRefusedBesideTheDateBox() {
     auto form = shownForm("127.0.0.1:1");
-    enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
+    enterQuery(*form, "北京", "上海", QStringLiteral("2011-2-3"));
     clickStart(*form);
     verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "日期无效，请按 yyyy-mm-dd 填写！",
                   kPicturePuzzled);
+    // A day the calendar does not have is not a date in the wrong form.
+    enterQuery(*form, "北京", "上海", QStringLiteral("2011-02-30"));
+    clickStart(*form);
+    verifyRefused(*form, child<CalendarBox>(*form, "dateBox"), "这一天不存在，请检查日期！", kPicturePuzzled);
   }
 
   void queryShowsEveryPageAndClassBoxesFilterWithoutFetching() {
@@ -318,19 +367,32 @@ class RemainingViewTest : public QObject {
     std::vector<std::string> row0;
     for (int column = 0; column < 13; ++column)
       row0.push_back(gbkToUtf8(child<StringGrid>(*form, "resultGrid")->cell(column, 0)));
-    QVERIFY(kBusyShown.count(row0[0]));  // pages arrive in any order
-    QCOMPARE(row0, (std::vector<std::string>{row0[0], "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
+    QCOMPARE(row0, (std::vector<std::string>{"K123", "北京", "上海", "08:30", "12:40", "12", "--", "5", "--",
                                              "有", "北京 - 上海", "1463公里 - 10小时10分", "空调快速"}));
 
+    // In the site's order, page by page, whatever order the pages came in.
+    const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    std::vector<std::string> listed;
+    for (int row = 0; row < 12; ++row) listed.push_back(grid.cell(0, row));
+    QCOMPARE(listed, (std::vector<std::string>{"K123", "D301", "G7", "T109", "D305", "Z5", "1461", "C2001",
+                                               "K511", "L5001", "D307", "P8"}));
+
+    // 全选 is ticked exactly while every class box is.
     clickBox(child<CheckBox>(*form, "motorTrainBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,L"));
-    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CZTKPL1"));
-    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 8 + 18);
-    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,G,,Z,T,K,P,L"));
+    QCOMPARE(gridTrains(*form), withFirstLetters(kBusyShown, "CGZTKPL1"));
+    QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), 9 + 18);
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
 
     clickBox(child<CheckBox>(*form, "motorTrainBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("C,,Z,T,K,P,LD"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("C,G,,Z,T,K,P,LD"));
     QCOMPARE(gridTrains(*form), kBusyShown);
+    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
+
+    // 高铁 alone: the G trains and the intercity C trains.
+    for (CheckBox* box : classBoxes(*form))
+      if (box->objectName() != QLatin1String("highSpeedBox")) clickBox(box);
+    QCOMPARE(gridTrains(*form), (Trains{"G7", "C2001"}));
     QCOMPARE(site.served("beijing-shanghai"), 3);
   }
 
@@ -354,13 +416,14 @@ class RemainingViewTest : public QObject {
 
     for (CheckBox* box : classBoxes(*form))
       if (!box->isChecked()) clickBox(box);
-    QCOMPARE(remainingView(*form).classFilter(), std::string("KCDZTPL"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("KCGDZTPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
-    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
+    QVERIFY(child<CheckBox>(*form, "allClassesBox")->isChecked());
 
     clickBox(child<CheckBox>(*form, "temporaryBox"));
+    QVERIFY(!child<CheckBox>(*form, "allClassesBox")->isChecked());
     clickBox(child<CheckBox>(*form, "allClassesBox"));
-    QCOMPARE(remainingView(*form).classFilter(), std::string("CDZTKPL"));
+    QCOMPARE(remainingView(*form).classFilter(), std::string("CGDZTKPL"));
     QCOMPARE(gridTrains(*form), kBusyShown);
     for (CheckBox* box : classBoxes(*form)) QVERIFY2(box->isChecked(), qPrintable(box->objectName()));
   }
@@ -377,14 +440,14 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
   }
 
   // A site that sends its headers and then falls silent: the limits of the
@@ -398,7 +461,7 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(site.allClosed());
   }
 
@@ -411,7 +474,7 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍候重试......"));
+             QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
@@ -508,7 +571,8 @@ class RemainingViewTest : public QObject {
     QVERIFY(waitForTrains(form, {"K123", "T109"}));
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
 
-    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧 ticked.
+    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧
+    // ticked. The row sells no 软座 and no 软卧 ("--"): those are not offered.
     StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     const std::string train = grid.cell(0, 0);
     const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
@@ -519,18 +583,18 @@ class RemainingViewTest : public QObject {
     QCOMPARE(menu->actions().size(), 1);
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
-    QList<bool> tickedAtFirst;
+    QStringList offered;
     QTimer::singleShot(0, [&] {
       auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
       for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-        tickedAtFirst << box->isChecked();
+        if (box->isChecked()) offered << box->text();
         box->setChecked(box->objectName() == "hardSleeperBox");
       }
       dialog->accept();
     });
     menu->hide();
     watchItem->trigger();
-    QCOMPARE(tickedAtFirst, QList<bool>(5, true));
+    QCOMPARE(offered, (QStringList{"硬座", "硬卧", "站票"}));
     QCOMPARE(form.seatWatches().count(), 1);
     QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
 

@@ -222,7 +222,7 @@ QString misplaced(const std::vector<const QWidget*>& group) {
   return {};
 }
 
-const Shown kIdle{QStringLiteral("开始搜集"), 0, kPictureArrow, false, false, true};
+const Shown kIdle{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true};
 
 }  // namespace
 
@@ -276,9 +276,15 @@ class ResaleViewTest : public QObject {
     QTest::newRow("a date the box cannot read") << "北京"
                                                 << "上海"
                                                 << ""
-                                                << "2011-02-30"
+                                                << "2011-2-3"
                                                 << "resaleDateBox"
                                                 << "日期无效，请按 yyyy-mm-dd 填写！" << int(kPicturePuzzled);
+    QTest::newRow("a day that does not exist") << "北京"
+                                               << "上海"
+                                               << ""
+                                               << "2011-02-30"
+                                               << "resaleDateBox"
+                                               << "这一天不存在，请检查日期！" << int(kPicturePuzzled);
     QTest::newRow("today") << "北京"
                            << "上海"
                            << ""
@@ -373,7 +379,7 @@ class ResaleViewTest : public QObject {
 
   // Collecting, stopped from the tray, started again and stopped with the
   // button: what the button, the fields, the timer and 终止搜票 show, and
-  // that the button empties the lists while the grid keeps its rows.
+  // that a stop keeps the posts while the next start begins afresh.
   void statesOfCollectingAndItsStops() {
     Boards boards;
     fillBoards(boards);
@@ -393,13 +399,30 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.grid().rowCount(), 4);
     QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
 
+    // Stopped with the button: the posts stay, to be filtered and opened.
     w.clickStart();
     QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true}));
     QCOMPARE(w.grid().rowCount(), 4);
+    w.chooseSeat("硬卧");
+    QStringList sleepers = w.trains();  // in the order the boards answered
+    sleepers.sort();
+    QCOMPARE(sleepers, (QStringList{"K2", "T4"}));
+    w.chooseSeat("全部");
+    QCOMPARE(w.grid().rowCount(), 4);
     w.select(w.rowOf("G1"));
     w.item("openPostAction").trigger();
-    QVERIFY(w.opened.empty());
-    QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
+    QCOMPARE(w.opened.size(), size_t{1});
+    QCOMPARE(w.opened.back().path(), QStringLiteral("/huochepiao/a1.shtml"));
+    QCOMPARE(w.markOf("G1"), QString());
+    w.item("removeOpenedAction").trigger();
+    QCOMPARE(w.grid().rowCount(), 3);
+
+    // The next start by the button begins afresh, the grid emptied at once.
+    boards.set(0, {});
+    boards.set(1, {});
+    w.clickStart();
+    QCOMPARE(w.grid().rowCount(), 0);
+    w.clickStart();
   }
 
   // Without 自动搜集转让车票 one pass runs: the button is idle at once and

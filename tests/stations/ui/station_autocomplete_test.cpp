@@ -22,8 +22,8 @@ using namespace corvaly;
 
 namespace {
 
-const QStringList kBeijing = {QStringLiteral("北京西"), QStringLiteral("北京南"), QStringLiteral("北京东"),
-                              QStringLiteral("北京北"), QStringLiteral("北京")};
+const QStringList kBeijing = {QStringLiteral("北京"), QStringLiteral("北京西"), QStringLiteral("北京南"),
+                              QStringLiteral("北京东"), QStringLiteral("北京北")};
 
 // Every site of the window on one local server that answers with an empty
 // page and remembers the paths asked for.
@@ -150,13 +150,13 @@ class StationAutoCompleteTest : public QObject {
       w.type(box, "", QStringLiteral("beijing"));
       QCOMPARE(w.list->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, 23)));
       QTest::keyClick(box, Qt::Key_Return);
-      QCOMPARE(textOf(box), QStringLiteral("北京西"));
+      QCOMPARE(textOf(box), QStringLiteral("北京"));
       QVERIFY2(!w.list->isVisible(), c.box);
       if (c.focusAfter) QCOMPARE(QApplication::focusWidget(), w.box(c.focusAfter));
     }
     // Collecting began with the name taken: the first board was asked for it.
     QVERIFY(!spArrival->isEnabled());
-    QVERIFY(w.site.asked("/huochepiao/beijingxi-beijingxi"));
+    QVERIFY(w.site.asked("/huochepiao/beijing-beijing"));
   }
 
   void initialsAreFoundAnywhereInTheName() {
@@ -208,14 +208,14 @@ class StationAutoCompleteTest : public QObject {
     w.pressAndRelease(Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list));
     QCOMPARE(w.list->currentRow(), 0);
-    QCOMPARE(textOf(box), QStringLiteral("北京西"));
+    QCOMPARE(textOf(box), QStringLiteral("北京"));
     QVERIFY(w.list->isVisible());
 
     w.pressAndRelease(Qt::Key_Down);
     w.pressAndRelease(Qt::Key_Down);
-    QCOMPARE(textOf(box), QStringLiteral("北京东"));
-    w.pressAndRelease(Qt::Key_Up);
     QCOMPARE(textOf(box), QStringLiteral("北京南"));
+    w.pressAndRelease(Qt::Key_Up);
+    QCOMPARE(textOf(box), QStringLiteral("北京西"));
     w.pressAndRelease(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.list));
 
@@ -245,11 +245,11 @@ class StationAutoCompleteTest : public QObject {
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!w.list->isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(arrival));
-    QCOMPARE(textOf(arrival), QStringLiteral("北京南"));
+    QCOMPARE(textOf(arrival), QStringLiteral("北京西"));
     QVERIFY(w.form.findChild<QPushButton*>(QStringLiteral("queryButton"))->isEnabled());
 
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(w.site.asked(ypPath(w.site.host(), utf8ToGbk("上海"), utf8ToGbk("北京南"))));
+    QVERIFY(w.site.asked(ypPath(w.site.host(), utf8ToGbk("上海"), utf8ToGbk("北京西"))));
     QVERIFY(!w.list->isVisible());
   }
 
@@ -271,7 +271,7 @@ class StationAutoCompleteTest : public QObject {
     w.type(box, "", QStringLiteral("beijing"));
     const QRect third = w.list->visualItemRect(w.list->QListWidget::item(2));
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, {}, third.center());
-    QCOMPARE(textOf(box), QStringLiteral("北京东"));
+    QCOMPARE(textOf(box), QStringLiteral("北京南"));
     QVERIFY(!w.list->isVisible());
   }
 

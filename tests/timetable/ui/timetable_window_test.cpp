@@ -369,7 +369,9 @@ class TimetableWindowTest : public QObject {
     QVERIFY(!w->stationsQueryButton->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
 
-    QVERIFY(!w->messagePanel->isVisible());
+    // A route without trains says so rather than leaving a blank grid.
+    QCOMPARE(alertShown(*w), trains == 0);
+    if (trains == 0) QCOMPARE(w->alertText->text(), QStringLiteral("        没有查到这两站之间的车次！"));
     const auto records = readTimetablePage(
         stationToStationPage(), site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
     QCOMPARE(static_cast<int>(records.size()), trains);
@@ -397,6 +399,25 @@ class TimetableWindowTest : public QObject {
         trainStopsPage(), demo::timetableTrainPage(site_->host(), firstDemoTrain()), site_->host());
     QVERIFY(records.size() >= 2);
     QVERIFY(cellsOf(*w->stopsGrid) == expectedCells(trainStopsPage(), records));
+    QVERIFY(!w->messagePanel->isVisible());
+  }
+
+  // A train the site lists no stop for says so, the text whole beside its
+  // picture; the next query that finds rows takes the alert away.
+  void trainWithoutStopsSaysSo() {
+    auto w = shownWindow(site_->host());
+    w->queryTabs->setItemIndex(1);
+    typeInto(w->trainNoBox, "X9999");
+    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
+    QVERIFY(alertShown(*w));
+    QCOMPARE(w->alertText->text(), QStringLiteral("        没有查到这个车次的时刻表！"));
+    QVERIFY(wrappedTextFits(*w->alertText, w->alertText->text()));
+    QCOMPARE(w->stopsGrid->cell(0, 0), std::string());
+
+    typeInto(w->trainNoBox, firstDemoTrain().c_str());
+    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
     QVERIFY(!w->messagePanel->isVisible());
   }
 

@@ -114,25 +114,31 @@ class TimetableWindowUseTest : public QObject {
   void initTestCase() { owner_ = std::make_unique<MainWindow>(Settings::demoDefaults(), Clock()); }
   void cleanupTestCase() { owner_.reset(); }
 
-  void fetchFailureShowsInTheAlert_data() {
+  void failureOrNoRowsShowInTheAlert_data() {
     QTest::addColumn<bool>("siteThere");
     QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");  // empty: a by-train query for `from`
-    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("to");     // empty: a by-train query for `from`
+    QTest::addColumn<QString>("alert");  // what the alert says, and its picture
+    QTest::addColumn<QString>("picture");
+    const QString failed = QStringLiteral("时刻表获取失败，稍后再试！"), sad = QStringLiteral("难过的脸");
+    const QString puzzled = QStringLiteral("带问号的疑惑脸");
     QTest::newRow("stations, no site") << false << "北京"
-                                       << "上海" << true;
+                                       << "上海" << failed << sad;
     QTest::newRow("train, no site") << false << "K47"
-                                    << "" << true;
-    QTest::newRow("stations, page without rows") << true << "北京"
-                                                 << "不存在站" << false;
-    QTest::newRow("train, page without rows") << true << "X1"
-                                              << "" << false;
+                                    << "" << failed << sad;
+    QTest::newRow("stations, page without rows")
+        << true << "北京"
+        << "不存在站" << QStringLiteral("没有查到这两站之间的车次！") << puzzled;
+    QTest::newRow("train, page without rows")
+        << true << "X1"
+        << "" << QStringLiteral("没有查到这个车次的时刻表！") << puzzled;
   }
-  void fetchFailureShowsInTheAlert() {
+  void failureOrNoRowsShowInTheAlert() {
     QFETCH(bool, siteThere);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(bool, failed);
+    QFETCH(QString, alert);
+    QFETCH(QString, picture);
     auto w = shownWindow(siteThere ? site_.host() : test::closedHost());
     const bool byTrain = to.isEmpty();
     StringGrid& grid = byTrain ? *w->stopsGrid : *w->trainsGrid;
@@ -145,15 +151,14 @@ class TimetableWindowUseTest : public QObject {
     // The grid as after any result: nothing, then the 18 blank rows.
     QCOMPARE(grid.rowCount(), 18);
     QVERIFY(gridIsBlank(grid));
-    QCOMPARE(w->messagePanel->isVisible(), failed);
-    if (!failed) return;
+    QVERIFY(w->messagePanel->isVisible());
     QVERIFY(w->alertView->isVisible());
     QVERIFY(!w->busyView->isVisible());
-    QCOMPARE(w->alertText->text(), QStringLiteral("        时刻表获取失败，稍后再试！"));
+    QCOMPARE(w->alertText->text(), QStringLiteral("        ") + alert);
     QVERIFY(test::wrappedTextFits(*w->alertText, w->alertText->text()));
     QVERIFY(!w->alertPicture->pixmap().isNull());
-    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), QStringLiteral("难过的脸"));
-    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), QStringLiteral("时刻表获取失败，稍后再试！"));
+    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), picture);
+    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), alert);
   }
 
   // The alert stays until the next query, which shows the busy view in its
