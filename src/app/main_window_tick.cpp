@@ -39,8 +39,8 @@ void MainWindow::showNewPostsBalloon() {
   emit balloonShown(title, text);
 }
 
-void MainWindow::offerRelease(const std::string& releaseAddress) {
-  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this, releaseAddress);
+void MainWindow::offerRelease(const ReleaseDescription& release) {
+  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this, release);
   if (window) window->exec();
 }
 

@@ -13,15 +13,15 @@ namespace corvaly::cli {
 // update-parse against the update server's description.
 int cmdUpdateCheck(Context& ctx) {
   readArguments({"update-check", {}, {}}, ctx.args);
-  std::optional<std::string> url;
+  std::optional<ReleaseDescription> release;
   try {
-    url = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, ctx.settings.fetchLimits);
+    release = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, 0, ctx.settings.fetchLimits);
   } catch (const FetchError& e) {
     std::cerr << "corvaly-cli: " << e.what() << '\n';
     return kFetchFailed;
   }
   RecordPrinter printer(ctx, {"url"});
-  if (url) printer.print({utf8ToGbk(*url)});
+  if (release) printer.print({utf8ToGbk(release->url)});
   return kOk;
 }
 
