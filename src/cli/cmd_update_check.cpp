@@ -1,4 +1,3 @@
-#include <iostream>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
@@ -17,7 +16,8 @@ int cmdUpdateCheck(Context& ctx) {
   try {
     release = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, 0, ctx.settings.fetchLimits);
   } catch (const FetchError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    printMessage(std::string(e.what()) +
+                 ": check updateHost in the settings file and the network, then try again");
     return kFetchFailed;
   }
   RecordPrinter printer(ctx, {"url"});

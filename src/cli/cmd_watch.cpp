@@ -126,9 +126,8 @@ int cmdWatch(Context& ctx) {
     watcher.stop();
     endIfSettled();
   };
-  QObject::connect(&alerts, &AlertRunner::failed, [](const QString& message) {
-    std::cerr << "corvaly-cli: " << message.toStdString() << std::endl;
-  });
+  QObject::connect(&alerts, &AlertRunner::failed,
+                   [](const QString& message) { printMessage(message.toStdString()); });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
   QObject::connect(&watcher, &SeatWatch::settled, endIfSettled);
   QObject::connect(&watcher, &SeatWatch::hitsFound, [&](const std::vector<SeatHit>& found) {
@@ -140,8 +139,10 @@ int cmdWatch(Context& ctx) {
   });
   QObject::connect(&watcher, &SeatWatch::passEnded, [&](bool succeeded, const QString& error) {
     if (succeeded || stopping) return;
-    std::cerr << "corvaly-cli: " << kRemainingFailedText << " " << error.toStdString() << "; next pass at "
-              << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;
+    printMessage("the remaining-ticket site could not be read (" + error.toStdString() +
+                 "); the watch tries again at " +
+                 watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() +
+                 ": check remainingTicketHost in the settings file and the network");
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {

@@ -1,17 +1,27 @@
 #include "cli/remaining_query_refusal.h"
 
-#include <iostream>
-
 #include "cli/cli_context.h"
 #include "cli/output.h"
 
 namespace corvaly::cli {
 
 int refuseRemainingQuery(const RemainingInputProblem& problem) {
-  if (problem.unreadableDate)
-    std::cerr << "corvaly-cli: " << *problem.unreadableDate << '\n';
-  else
-    printError(problem.hint);
+  // The window's hints point at its boxes; the command line names its words.
+  if (problem.unreadableDate) {
+    printMessage(*problem.unreadableDate + ": give DATE as YYYY-MM-DD");
+    return kRefused;
+  }
+  switch (problem.field) {
+    case RemainingInputField::StartStation:
+      printMessage("FROM is empty: give the departure station");
+      break;
+    case RemainingInputField::ArriveStation:
+      printMessage("TO is empty: give the arrival station");
+      break;
+    case RemainingInputField::StartTime:
+      printMessage("DATE has passed: give today or a later day");
+      break;
+  }
   return kRefused;
 }
 

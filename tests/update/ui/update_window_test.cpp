@@ -204,7 +204,7 @@ class UpdateWindowTest : public QObject {
     server_ = std::make_unique<test::LocalServer>();
     requests_ = 0;
     openedFolders_.clear();
-    for (const QDir dir : {QDir(folder_.path()), QDir(downloads_.path()), QDir(state_.path())})
+    for (const QDir& dir : {QDir(folder_.path()), QDir(downloads_.path()), QDir(state_.path())})
       for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         QFileInfo(dir.filePath(entry)).isDir() ? QDir(dir.filePath(entry)).removeRecursively()
                                                : QFile::remove(dir.filePath(entry));
