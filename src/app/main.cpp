@@ -17,6 +17,7 @@
 #include "core/quit_signals.h"
 #include "core/settings.h"
 #include "fetch/http_fetch.h"
+#include "update/fetched_release.h"
 #include "update/update_check_worker.h"
 #include "widgets/fonts.h"
 #include "widgets/resources.h"
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
   corvaly::UpdateCheck updateCheck;
   QObject::connect(&updateCheck, &corvaly::UpdateCheck::newerReleaseFound, &form,
                    &corvaly::MainWindow::offerRelease);
-  updateCheck.start({form.settings().updateHost, form.builtInVersionDate, form.sharedState()->leaving,
-                     form.settings().fetchLimits});
+  updateCheck.start({form.settings().updateHost, form.builtInVersionDate,
+                     corvaly::fetchedVersionDate(corvaly::fetchedReleaseStateFile()),
+                     form.sharedState()->leaving, form.settings().fetchLimits});
   QObject::connect(&instance, &corvaly::SingleInstance::comeForwardRequested, &form,
                    &corvaly::MainWindow::comeForward);
   QObject::connect(&form, &corvaly::MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "remaining/seat_watch_list.h"
+#include "update/update_check.h"
 #include "widgets/picture_list.h"
 #include "widgets/view_shell.h"
 
@@ -53,7 +54,7 @@ class MainWindow : public QWidget, public ViewShell {
  public:
   // Makes the window that offers a newer release; replaceable for tests.
   using UpdateWindowFactory =
-      std::function<std::unique_ptr<QDialog>(MainWindow& owner, const std::string& releaseAddress)>;
+      std::function<std::unique_ptr<QDialog>(MainWindow& owner, const ReleaseDescription& release)>;
 
   MainWindow(Settings settings, Clock clock, QWidget* parent = nullptr);
   ~MainWindow() override;
@@ -82,7 +83,7 @@ class MainWindow : public QWidget, public ViewShell {
   // Handlers of the shell.
   void housekeepingTick();
   // The update check found a newer release: the update window offers it.
-  void offerRelease(const std::string& releaseAddress);
+  void offerRelease(const corvaly::ReleaseDescription& release);
   void showRemainingView();
   void showResaleView();
   void openTimetableWindow();

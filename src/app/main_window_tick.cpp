@@ -28,8 +28,8 @@ void MainWindow::showNewPostsNotice() {
              QStringLiteral("搜集到新的火车票转让信息，请及时查看！！"));
 }
 
-void MainWindow::offerRelease(const std::string& releaseAddress) {
-  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this, releaseAddress);
+void MainWindow::offerRelease(const ReleaseDescription& release) {
+  const std::unique_ptr<QDialog> window = updateWindowFactory_(*this, release);
   if (window) window->exec();
 }
 

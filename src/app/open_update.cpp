@@ -3,17 +3,18 @@
 #include <QCoreApplication>
 
 #include "app/main_window.h"
+#include "update/fetched_release.h"
 #include "update/release_target.h"
 #include "update/ui/update_window.h"
 
 namespace corvaly {
 
-std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner, const std::string& releaseAddress) {
+std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner, const ReleaseDescription& release) {
   UpdateOffer offer;
-  offer.updateUrl = releaseAddress;
+  offer.release = release;
   offer.programPath = QCoreApplication::applicationFilePath();
-  offer.versionText = owner.versionText;
   offer.downloadsFolder = userDownloadsFolder();
+  offer.stateFile = fetchedReleaseStateFile();
   offer.limits = StreamLimits::of(owner.settings().fetchLimits);
   offer.leaving = owner.sharedState()->leaving;
   return std::make_unique<UpdateWindow>(std::move(offer), &owner);

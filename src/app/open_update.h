@@ -3,12 +3,13 @@
 
 #include <QDialog>
 #include <memory>
-#include <string>
+
+#include "update/update_check.h"
 
 namespace corvaly {
 
 class MainWindow;
 
-std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner, const std::string& releaseAddress);
+std::unique_ptr<QDialog> createUpdateWindow(MainWindow& owner, const ReleaseDescription& release);
 
 }  // namespace corvaly

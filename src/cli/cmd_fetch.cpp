@@ -1,8 +1,8 @@
 #include <cstdio>
-#include <iostream>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "fetch/http_fetch.h"
 
 namespace corvaly::cli {
@@ -29,7 +29,8 @@ int cmdFetch(Context& ctx) {
     const FetchLimits& limits = ctx.settings.fetchLimits;
     body = http ? httpGet(address, hostOf(address), limits) : downloadText(address, limits);
   } catch (const FetchError& e) {
-    std::cerr << "corvaly-cli: " << fetchFailureName(e.kind()) << ": " << e.what() << '\n';
+    printMessage(std::string(fetchFailureName(e.kind())) + ": " + e.what() +
+                 ": check the address and the network, then try again");
     return kFetchFailed;
   }
   // The bytes as they came, zero bytes and all.

@@ -1,4 +1,3 @@
-#include <iostream>
 
 #include "cli/output.h"
 #include "cli/parse_commands.h"
@@ -24,7 +23,9 @@ int parseResale(Context& ctx, const ResaleSource& source, const std::string& pag
     RecordPrinter printer(ctx, resalePostFieldNames());
     for (const ResaleListEntry& entry : collection.posts()) printer.print(resalePostFieldValues(entry.info));
   }
-  if (!stoppedBy.empty()) std::cerr << "corvaly-cli: page ends at an unreadable date: " << stoppedBy << '\n';
+  if (!stoppedBy.empty())
+    printMessage("the posts end at an unreadable date (" + stoppedBy +
+                 "); the posts after it are left out: check that FILE is a whole page of that board");
   return kOk;
 }
 

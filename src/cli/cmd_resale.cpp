@@ -1,4 +1,3 @@
-#include <iostream>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
@@ -78,14 +77,15 @@ int cmdResale(Context& ctx) {
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);
   } catch (const ResaleDateError& e) {
-    std::cerr << "corvaly-cli: --date: " << e.what() << '\n';
+    printMessage(std::string("--date: ") + e.what() + ": give the date as YYYY-MM-DD");
     return kRefused;
   }
   if (run.refused) {
-    if (run.refused->focusOnly)
-      std::cerr << "corvaly-cli: give --from and --to, or --train\n";
+    // The window's hints speak of its boxes; the command line names its options.
+    if (run.refused->field == ResaleInputField::StartTime)
+      printMessage("--date " + gbkToUtf8(args.query.date) + " has passed: give today or a later day");
     else
-      printError(run.refused->text);
+      printMessage("give --from and --to, or --train");
     return kRefused;
   }
 
@@ -104,14 +104,14 @@ int cmdResale(Context& ctx) {
   }
   for (const ResaleReport& report : run.reports)
     if (report.failed)
-      std::cerr << "corvaly-cli: " << gbkToUtf8(resaleSource(report.source).label) << ": " << report.error
-                << '\n';
+      printMessage(gbkToUtf8(resaleSource(report.source).label) + ": " + report.error +
+                   ": check that board's host in the settings file and the network, then try again");
   // A board that fails now and then is the normal state of an all-day run;
   // one that never delivered a page is a failure of the run.
   bool anyNeverDelivered = false;
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = job.collection->boardHealth(board);
-    std::cerr << "corvaly-cli: " << boardSummary(resaleSource(board), health) << '\n';
+    printMessage(boardSummary(resaleSource(board), health));
     anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
   return anyNeverDelivered ? kFetchFailed : kOk;

@@ -1,4 +1,3 @@
-#include <iostream>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
@@ -13,15 +12,16 @@ namespace corvaly::cli {
 // update-parse against the update server's description.
 int cmdUpdateCheck(Context& ctx) {
   readArguments({"update-check", {}, {}}, ctx.args);
-  std::optional<std::string> url;
+  std::optional<ReleaseDescription> release;
   try {
-    url = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, ctx.settings.fetchLimits);
+    release = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, 0, ctx.settings.fetchLimits);
   } catch (const FetchError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    printMessage(std::string(e.what()) +
+                 ": check updateHost in the settings file and the network, then try again");
     return kFetchFailed;
   }
   RecordPrinter printer(ctx, {"url"});
-  if (url) printer.print({utf8ToGbk(*url)});
+  if (release) printer.print({utf8ToGbk(release->url)});
   return kOk;
 }
 

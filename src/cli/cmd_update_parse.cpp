@@ -11,9 +11,10 @@ namespace corvaly::cli {
 // newer than this one; no record otherwise.
 int cmdUpdateParse(Context& ctx) {
   const ReadArguments args = readArguments({"update-parse", {}, {{.name = "FILE"}}}, ctx.args);
-  const std::optional<std::string> url = newerReleaseUrl(readFileBytes(args.words()[0]), kBuiltInVersionDate);
+  const std::optional<ReleaseDescription> release =
+      newerRelease(readFileBytes(args.words()[0]), kBuiltInVersionDate);
   RecordPrinter printer(ctx, {"url"});
-  if (url) printer.print({utf8ToGbk(*url)});
+  if (release) printer.print({utf8ToGbk(release->url)});
   return kOk;
 }
 

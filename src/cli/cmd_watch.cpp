@@ -153,9 +153,8 @@ int cmdWatch(Context& ctx) {
     channelDelivery.stopRetrying();
     endIfSettled();
   };
-  QObject::connect(&alerts, &AlertRunner::failed, [](const QString& message) {
-    std::cerr << "corvaly-cli: " << message.toStdString() << std::endl;
-  });
+  QObject::connect(&alerts, &AlertRunner::failed,
+                   [](const QString& message) { printMessage(message.toStdString()); });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
   QObject::connect(&channelDelivery, &ChannelDelivery::reported, [](const ChannelReport& report) {
     std::cerr << "corvaly-cli: " << report.text().toStdString() << std::endl;
@@ -176,8 +175,9 @@ int cmdWatch(Context& ctx) {
       sayWhatTheTrainsDoNotSell(watcher.lastPassRows(), job.scope);
     }
     if (succeeded || stopping) return;
-    std::cerr << "corvaly-cli: " << error.toStdString() << "; next pass at "
-              << watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() << std::endl;
+    printMessage(error.toStdString() + "; the watch tries again at " +
+                 watcher.nextPassAt().toString(QStringLiteral("HH:mm:ss")).toStdString() +
+                 ": check remainingTicketHost in the settings file and the network");
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {

@@ -1,4 +1,3 @@
-#include <iostream>
 #include <variant>
 
 #include "cli/argument_reader.h"
@@ -64,10 +63,13 @@ int cmdYp(Context& ctx) {
     for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
-  if (progress.failed())
-    std::cerr << "corvaly-cli: " << remainingFailedPageText(progress.failures().front().failure) << '\n';
+  if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
-    std::cerr << "corvaly-cli: page " << failure.page << ": " << failure.error << '\n';
+    printMessage("page " + std::to_string(failure.page) + ": " + failure.error);
+  if (progress.failed())
+    printMessage(
+        "the remaining-ticket site could not be read: check remainingTicketHost in the settings file and the "
+        "network, then try again");
   return progress.failed() ? kFetchFailed : kOk;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/output.h"
 #include "core/version.h"
 #include "fetch/http_fetch.h"
+#include "remaining/remaining_filter.h"
 
 using namespace corvaly;
 using namespace corvaly::cli;
@@ -50,11 +51,38 @@ const Command kCommands[] = {
      "                                         ones by default): name, type, ok or failed, reason"},
 };
 
+void printClassLetters(std::ostream& out) {
+  out << "Train classes (yp --classes LETTERS, e.g. --classes DZT):\n ";
+  for (const TrainClassBox& box : kTrainClassBoxes) out << ' ' << box.letter << ' ' << box.caption;
+  out << "\n  A train counts in the class of its number's first letter; a G train counts\n"
+         "  as D, a number that starts with a digit as P. Without --classes every class\n"
+         "  is shown.\n";
+}
+
 void printHelp(std::ostream& out) {
   out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
-         "Output is UTF-8, one record per line, fields separated by a TAB.\n"
-         "Exit status: 0 success, 1 a fetch failed, 2 bad usage or refused input,\n"
-         "3 a watch ended without a hit.\n\nCommands:\n";
+         "Finds railway tickets in mainland China from the command line, with the engine\n"
+         "of the desktop program corvaly and its settings.\n\n"
+         "Options:\n"
+         "  --config FILE   read the settings from FILE (an INI file) instead of the\n"
+         "                  user's settings file\n"
+         "  --now \"YYYY-MM-DD HH:MM:SS\"\n"
+         "                  take this as the present time (which days have passed)\n"
+         "  --json          print the records as one JSON array of objects keyed by\n"
+         "                  field name, instead of lines\n"
+         "  --help          print this help and exit\n"
+         "  --version       print the version and exit\n\n"
+         "Output: UTF-8 on standard output, one record per line, fields separated by\n"
+         "a TAB (a TAB, line feed, carriage return, backslash or zero byte inside a\n"
+         "field is written as \\t \\n \\r \\\\ \\0); no header line. Messages go to\n"
+         "standard error, each begun with \"corvaly-cli:\".\n\n";
+  printClassLetters(out);
+  out << "\nExit status:\n"
+         "  0   success, also when nothing was found\n"
+         "  1   a fetch failed (no answer, an error page); the records read are printed\n"
+         "  2   bad usage, a bad settings file or input the program refuses\n"
+         "  3   a watch ended without a hit\n\n"
+         "Commands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }
 
@@ -84,7 +112,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--now" && i + 1 < argc) {
       now = QDateTime::fromString(QString::fromUtf8(argv[++i]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       if (!now->isValid()) {
-        std::cerr << "corvaly-cli: --now wants \"YYYY-MM-DD HH:MM:SS\"\n";
+        printMessage("--now wants a time as \"YYYY-MM-DD HH:MM:SS\", e.g. \"2026-12-14 08:00:00\"");
         return kRefused;
       }
     } else {
@@ -92,6 +120,7 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc) {
+    printMessage("no command given: name one of the commands below");
     printHelp(std::cerr);
     return kRefused;
   }
@@ -101,7 +130,7 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands)
     if (name == c.name) command = &c;
   if (!command) {
-    std::cerr << "corvaly-cli: unknown command \"" << name << "\" (see --help)\n";
+    printMessage("unknown command \"" + name + "\": see corvaly-cli --help for the commands");
     return kRefused;
   }
 
@@ -113,14 +142,15 @@ int main(int argc, char** argv) {
     ctx.settings = loadSettings(configFile);
     return command->run(ctx);
   } catch (const SettingsError& e) {
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    printMessage(std::string(e.what()) + ": correct the settings file");
     return kRefused;
   } catch (const UsageError& e) {
-    std::cerr << "corvaly-cli: " << e.message << "\nusage: corvaly-cli " << command->usage << '\n';
+    printMessage(e.message);
+    printMessage(std::string("usage: corvaly-cli ") + command->usage);
     return kRefused;
   } catch (const std::system_error& e) {
     // A watch that could not take its quit signals, rather than an abort.
-    std::cerr << "corvaly-cli: " << e.what() << '\n';
+    printMessage(std::string(e.what()) + ": try again");
     return kFetchFailed;
   }
 }

@@ -66,11 +66,17 @@ std::string escapeTsvField(std::string_view utf8) {
   return out;
 }
 
-void printError(const std::string& gbkMessage) { std::cerr << gbkToUtf8(gbkMessage) << std::endl; }
+void printMessage(std::string_view utf8Message) {
+  constexpr std::string_view kPrefix = "corvaly-cli: ";
+  if (!utf8Message.starts_with(kPrefix)) std::cerr << kPrefix;
+  std::cerr << utf8Message << std::endl;
+}
+
+void printError(const std::string& gbkMessage) { printMessage(gbkToUtf8(gbkMessage)); }
 
 std::string readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError{"cannot read " + path};
+  if (!in) throw UsageError{"cannot read " + path + ": check that the file exists and is readable"};
   std::ostringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();

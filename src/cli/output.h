@@ -31,7 +31,12 @@ class RecordPrinter {
 // or add fields.
 std::string escapeTsvField(std::string_view utf8);
 
-// Message on stderr, converted from GBK.
+// Every message of corvaly-cli goes to stderr through printMessage, begun
+// with "corvaly-cli: " (added unless the text has it already), so that a
+// reader knows which program speaks and a script can tell it from records.
+// A message says what went wrong and what to do about it.
+void printMessage(std::string_view utf8Message);
+// The same for a GBK text, converted.
 void printError(const std::string& gbkMessage);
 
 // Reads a whole file as bytes; throws UsageError when it cannot.

@@ -1,6 +1,6 @@
 #include "cli/remaining_query_refusal.h"
 
-#include <iostream>
+#include <string>
 
 #include "cli/cli_context.h"
 #include "cli/output.h"
@@ -8,10 +8,25 @@
 namespace corvaly::cli {
 
 int refuseRemainingQuery(const RemainingInputProblem& problem) {
-  if (problem.unreadableDate)
-    std::cerr << "corvaly-cli: " << *problem.unreadableDate << '\n';
-  else
-    printError(problem.hint);
+  // The window's hints point at its boxes; the command line names its words.
+  if (problem.unreadableDate) {
+    printMessage(*problem.unreadableDate + ": give DATE as YYYY-MM-DD");
+    return kRefused;
+  }
+  const char* unknown = ": no such station: check the name (corvaly-cli suggest TEXT lists the names)";
+  switch (problem.field) {
+    case RemainingInputField::StartStation:
+      printMessage(problem.unknownStation ? std::string("FROM") + unknown
+                                          : "FROM is empty: give the departure station");
+      break;
+    case RemainingInputField::ArriveStation:
+      printMessage(problem.unknownStation ? std::string("TO") + unknown
+                                          : "TO is empty: give the arrival station");
+      break;
+    case RemainingInputField::StartTime:
+      printMessage("DATE has passed: give today or a later day");
+      break;
+  }
   return kRefused;
 }
 

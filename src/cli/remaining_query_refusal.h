@@ -5,8 +5,8 @@
 
 namespace corvaly::cli {
 
-// Says why on stderr and returns the exit code kRefused: an unreadable date
-// with the reason, anything else with the hint the window would show.
+// Says why on stderr in the command line's own words and returns the exit
+// code kRefused.
 int refuseRemainingQuery(const RemainingInputProblem& problem);
 
 }  // namespace corvaly::cli

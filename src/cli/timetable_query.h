@@ -3,7 +3,6 @@
 // run it to its end and print its list as the window's grid shows it.
 
 #include <QMutexLocker>
-#include <iostream>
 #include <string>
 
 #include "cli/cli_context.h"
@@ -17,7 +16,9 @@ template <typename Record>
 int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, const TimetableQuery& query) {
   const TimetableAddress address = kind.address(query, ctx.settings.timetableHost);
   if (address.refused()) {
-    printError(std::string(refusalMessage(address.refusal)));
+    // The window's hint names its boxes; the command line names its words.
+    printMessage(address.refusal == TimetableRefusal::NoTrainNo ? "give the train number: cc TRAIN"
+                                                                : "give both stations: zz FROM TO");
     return kRefused;
   }
   TimetableJob job{std::make_shared<SharedState>(),
@@ -32,7 +33,8 @@ int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, con
     for (const Record& record : (*job.lists).*kind.list) printer.print(gridRow(kind, record));
   }
   if (!report.failed) return kOk;
-  std::cerr << "corvaly-cli: " << fetchFailureText(report.failure) << ": " << report.error << '\n';
+  printMessage(fetchFailureText(report.failure) + ": " + report.error +
+               ": check timetableHost in the settings file and the network, then try again");
   return kFetchFailed;
 }
 

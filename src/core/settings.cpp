@@ -1,10 +1,13 @@
 #include "core/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "core/ini_lines.h"
 
 namespace corvaly {
 
@@ -59,24 +62,24 @@ bool isKnownKey(const QString& key) {
 }
 
 // The key's text, one value (a comma unquoted makes a list of it).
-QString readText(const QSettings& ini, const QString& path, const char* name, const char* expected) {
+QString readText(const QSettings& ini, const QString& place, const char* name, const char* expected) {
   const QVariant value = ini.value(QLatin1String(name));
   if (value.typeId() == QMetaType::QStringList)
     throw SettingsError(QStringLiteral("%1: key \"%2\" holds a list, expected %3")
-                            .arg(path, QLatin1String(name), QLatin1String(expected))
+                            .arg(place, QLatin1String(name), QLatin1String(expected))
                             .toStdString());
   return value.toString().trimmed();
 }
 
 // The key's text: one value, not empty, no blanks inside.
-QString readValue(const QSettings& ini, const QString& path, const char* name, const char* expected) {
-  const QString text = readText(ini, path, name, expected);
+QString readValue(const QSettings& ini, const QString& place, const char* name, const char* expected) {
+  const QString text = readText(ini, place, name, expected);
   if (text.isEmpty())
     throw SettingsError(
-        QStringLiteral("%1: key \"%2\" is empty").arg(path, QLatin1String(name)).toStdString());
+        QStringLiteral("%1: key \"%2\" is empty").arg(place, QLatin1String(name)).toStdString());
   if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
     throw SettingsError(QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"")
-                            .arg(path, QLatin1String(name), text)
+                            .arg(place, QLatin1String(name), text)
                             .toStdString());
   return text;
 }
@@ -126,8 +129,14 @@ Settings readSettingsFile(const QString& path) {
   QSettings ini(path, QSettings::IniFormat);
   // QSettings reads the file on first use; its status tells nothing before.
   const QStringList keys = ini.allKeys();
+  // Messages name the line to correct; QSettings itself tells no lines.
+  QByteArray text;
+  if (QFile file(path); file.open(QIODevice::ReadOnly)) text = file.readAll();
+  const auto at = [&](const QString& key) { return iniPlace(path, iniKeyLine(text, key)); };
   if (ini.status() == QSettings::FormatError)
-    throw SettingsError(QStringLiteral("%1: not a valid INI file").arg(path).toStdString());
+    throw SettingsError(QStringLiteral("%1: not a valid INI line (want key=value or [section])")
+                            .arg(iniPlace(path, firstMalformedIniLine(text)))
+                            .toStdString());
   if (ini.status() == QSettings::AccessError)
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
 
@@ -139,50 +148,52 @@ Settings readSettingsFile(const QString& path) {
     // Keys at the top of the file land in [General]; other sections are not ours.
     if (key.contains(QLatin1Char('/'))) continue;
     if (!isKnownKey(key))
-      throw SettingsError(QStringLiteral("%1: unknown key \"%2\"").arg(path, key).toStdString());
+      throw SettingsError(QStringLiteral("%1: unknown key \"%2\"").arg(at(key), key).toStdString());
   }
   for (const Key& k : kKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QByteArray bytes = readValue(ini, path, k.name, "one address").toUtf8();
+    const QByteArray bytes = readValue(ini, at(QLatin1String(k.name)), k.name, "one address").toUtf8();
     s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
   for (const LimitKey& k : kLimitKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QString text = readValue(ini, path, k.name, "one number");
+    const QString text = readValue(ini, at(QLatin1String(k.name)), k.name, "one number");
     // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < 1)
       throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
-                              .arg(path, QLatin1String(k.name), text)
+                              .arg(at(QLatin1String(k.name)), QLatin1String(k.name), text)
                               .toStdString());
     s.fetchLimits.*(k.field) = value;
   }
   if (ini.contains(QLatin1String(kWatchIntervalKey))) {
-    const QString text = readValue(ini, path, kWatchIntervalKey, "one number");
+    const QString text =
+        readValue(ini, at(QLatin1String(kWatchIntervalKey)), kWatchIntervalKey, "one number");
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < Settings::kLeastWatchIntervalSeconds)
       throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number of seconds from %3 up: \"%4\"")
-                              .arg(path, QLatin1String(kWatchIntervalKey))
+                              .arg(at(QLatin1String(kWatchIntervalKey)), QLatin1String(kWatchIntervalKey))
                               .arg(Settings::kLeastWatchIntervalSeconds)
                               .arg(text)
                               .toStdString());
     s.watchIntervalSeconds = value;
   }
   if (ini.contains(QLatin1String(kAlertCommandKey)))
-    s.alertCommand =
-        readText(ini, path, kAlertCommandKey, "one command line (quote it when it holds a comma)")
-            .toStdString();
+    s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,
+                              "one command line (quote it when it holds a comma)")
+                         .toStdString();
   if (ini.contains(QLatin1String(kProxyKey))) {
     // The value is never repeated in a message: it may hold a password.
     const QVariant value = ini.value(QLatin1String(kProxyKey));
     const QString text = value.typeId() == QMetaType::QStringList ? QString() : value.toString().trimmed();
     const std::string problem = proxyProblem(text);
     if (!problem.empty())
-      throw SettingsError(QStringLiteral("%1: key \"%2\": %3")
-                              .arg(path, QLatin1String(kProxyKey), QString::fromStdString(problem))
-                              .toStdString());
+      throw SettingsError(
+          QStringLiteral("%1: key \"%2\": %3")
+              .arg(at(QLatin1String(kProxyKey)), QLatin1String(kProxyKey), QString::fromStdString(problem))
+              .toStdString());
     s.fetchLimits.proxy = text.toStdString();
   }
   if (ini.contains(QLatin1String(kAskBeforeQuitKey))) {

@@ -11,17 +11,18 @@ namespace corvaly {
 RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std::string_view host,
                                           const Clock& clock) {
   if (input.start.empty())
-    return RemainingInputProblem{RemainingInputField::StartStation,
-                                 utf8ToGbk("请输入出发站，或者输入车次！"), kPictureSad, std::nullopt};
+    return RemainingInputProblem{RemainingInputField::StartStation, utf8ToGbk("请输入出发站，或者输入车次！"),
+                                 kPictureSad, std::nullopt};
   if (input.arrival.empty())
     return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("请输入到达站，或者车次！"),
                                  kPictureSad, std::nullopt};
   if (!isKnownStation(input.start))
     return RemainingInputProblem{RemainingInputField::StartStation, utf8ToGbk("没有这个出发站，请检查站名！"),
-                                 kPicturePuzzled, std::nullopt};
+                                 kPicturePuzzled, std::nullopt, true};
   if (!isKnownStation(input.arrival))
     return RemainingInputProblem{RemainingInputField::ArriveStation,
-                                 utf8ToGbk("没有这个到达站，请检查站名！"), kPicturePuzzled, std::nullopt};
+                                 utf8ToGbk("没有这个到达站，请检查站名！"), kPicturePuzzled, std::nullopt,
+                                 true};
   try {
     if (readTravelDate(input.date) < clock.today())
       return RemainingInputProblem{RemainingInputField::StartTime,

@@ -35,6 +35,8 @@ struct RemainingInputProblem {
   // Set only when the date text cannot be read: why, in UTF-8. The command
   // line prints it in place of the hint.
   std::optional<std::string> unreadableDate;
+  // The station box holds a name the station table does not know.
+  bool unknownStation = false;
 };
 
 using RemainingQueryCheck = std::variant<PreparedRemainingQuery, RemainingInputProblem>;

@@ -1,10 +1,12 @@
 #include "update/release_download.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
 #include "fetch/http_fetch.h"
+#include "update/release_target.h"
 
 namespace corvaly {
 
@@ -100,23 +103,27 @@ std::optional<int> progressPercent(std::int64_t total, std::int64_t received) {
   return static_cast<int>(std::clamp(percent, 0.0, 100.0));
 }
 
-void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
-                 const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled) {
-  const QString where = QDir::toNativeSeparators(fileName);
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
-  // QSaveFile writes to a temporary file in the same folder and renames it
-  // over fileName on commit; until then nothing stands under that name.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw FetchError(FetchFailureKind::LocalFailure,
-                     where.toStdString() + ": " + file.errorString().toStdString());
-  // Set, not inherited from a file it replaces: a downloaded file is never
-  // made executable.
+QString saveRelease(const std::string& address, const QString& folder, const QString& fileName,
+                    const std::string& sha256, const StreamLimits& limits,
+                    const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled) {
+  const QDir dir(folder);
+  const auto failed = [&](const QFileDevice& file) {
+    return FetchError(FetchFailureKind::LocalFailure,
+                      QDir::toNativeSeparators(dir.filePath(fileName)).toStdString() + ": " +
+                          file.errorString().toStdString());
+  };
+  dir.mkpath(QStringLiteral("."));
+  // Hidden until complete, and removed when anything fails.
+  QTemporaryFile file(dir.filePath(QStringLiteral(".%1.XXXXXX.part").arg(fileName)));
+  if (!file.open()) throw failed(file);
+  // Set, not inherited: a downloaded file is never made executable.
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                       QFileDevice::ReadOther);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
   streamGet(
       address, limits,
       [&](std::string_view piece) {
+        hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());
       },
@@ -124,9 +131,19 @@ void saveRelease(const std::string& address, const QString& fileName, const Stre
         if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
       },
       cancelled);
-  if (!file.commit())
-    throw FetchError(FetchFailureKind::LocalFailure,
-                     where.toStdString() + ": " + file.errorString().toStdString());
+  if (!file.flush() || ::fsync(file.handle()) != 0) throw failed(file);
+  if (!sha256.empty() && hash.result().toHex().toStdString() != sha256)
+    throw ReleaseChecksumMismatch(address + ": the file does not match its SHA-256 checksum");
+
+  for (int n = 0;; ++n) {
+    const QString saved = dir.absoluteFilePath(numberedFileName(fileName, n));
+    // The same test keeps the running program's own file from being replaced.
+    if (QFileInfo::exists(saved) || QFileInfo(saved).isSymLink()) continue;
+    // Renaming does not replace a file that appeared since.
+    if (!file.rename(saved)) throw failed(file);
+    file.setAutoRemove(false);
+    return saved;
+  }
 }
 
 }  // namespace corvaly

@@ -1,8 +1,8 @@
 #pragma once
 // Downloading the release file. A release can be far larger than a fetched
 // page, so its body goes to the file piece by piece as it arrives and is
-// never held in memory; the file gets the release's name only once the whole
-// body has arrived with a success status.
+// never held in memory; the file gets its name only once the whole body has
+// arrived with a success status (and the checksum the server gave).
 
 #include <QString>
 #include <cstdint>
@@ -46,13 +46,24 @@ void streamGet(const std::string& address, const StreamLimits& limits, const Bod
 // length was announced.
 std::optional<int> progressPercent(std::int64_t total, std::int64_t received);
 
-// Downloads address into fileName through a temporary file beside it, which
-// replaces fileName only after a complete, successful transfer. The file is
-// readable by all and writable by its owner; it is never executable.
-// onPercent gets progressPercent after each piece when a length was
-// announced. Throws FetchError when the transfer or the writing fails or
-// the transfer is cancelled; the temporary file is then removed.
-void saveRelease(const std::string& address, const QString& fileName, const StreamLimits& limits,
-                 const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled = {});
+// The downloaded body does not match the release's checksum.
+class ReleaseChecksumMismatch : public FetchError {
+ public:
+  using FetchError::FetchError;
+};
+
+// Downloads address into folder under fileName, or under the first free
+// numberedFileName of it: an existing file is never replaced. The body goes
+// to a hidden temporary file in folder, which gets its name only after a
+// complete, successful transfer whose SHA-256 equals sha256 (when sha256 is
+// not empty). The file is readable by all and writable by its owner; it is
+// never executable. onPercent gets progressPercent after each piece when a
+// length was announced. Returns the saved file's path. Throws
+// ReleaseChecksumMismatch when the body does not match, FetchError when the
+// transfer or the writing fails or the transfer is cancelled; the temporary
+// file is then removed.
+QString saveRelease(const std::string& address, const QString& folder, const QString& fileName,
+                    const std::string& sha256, const StreamLimits& limits,
+                    const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled = {});
 
 }  // namespace corvaly

@@ -1,20 +1,25 @@
 #pragma once
-// Where a downloaded release is saved.
+// Where a downloaded release is saved: its own file name, made safe, in the
+// program's folder or the user's download folder.
 
 #include <QString>
+#include <string_view>
 
 namespace corvaly {
 
-// The running program's path with every ".exe" (in any case) replaced by
-// versionText followed by ".exe", so C:\TOOLS\APP.EXE gives
-// C:\TOOLS\APPv0.5 bate.exe. A path without ".exe" gets versionText after
-// it (/opt/corvaly/corvaly gives /opt/corvaly/corvalyv0.5 bate): the rule
-// alone would name the running program and overwrite it.
-QString updateFileNameFor(const QString& programPath, const QString& versionText);
+// The file name a release address names: its last path segment (query and
+// fragment left off), percent-decoded, as UTF-8. Control characters, '/'
+// and '\' are dropped, leading dots and blanks removed, and a long name is
+// shortened keeping its extension. kFallbackReleaseName when nothing is left.
+QString releaseFileName(std::string_view address);
+inline constexpr const char* kFallbackReleaseName = "corvaly-release";
 
-// updateFileNameFor beside the program when the program's folder is
-// writable, else the same file name in downloadsFolder.
-QString releaseTarget(const QString& programPath, const QString& versionText, const QString& downloadsFolder);
+// "name (n).ext" for n > 0, the name itself for 0: the names tried in turn
+// so that no existing file is overwritten.
+QString numberedFileName(const QString& fileName, int n);
+
+// The program's folder when it is writable, else downloadsFolder.
+QString releaseFolder(const QString& programPath, const QString& downloadsFolder);
 
 // The user's download folder (the home folder when the system names none).
 QString userDownloadsFolder();

@@ -34,9 +34,22 @@ std::optional<std::int64_t> versionDateOf(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+// A checksum is 64 hex digits, kept in lower case; nothing when malformed.
+std::optional<std::string> sha256Of(const nlohmann::json& value) {
+  if (!value.is_string()) return std::nullopt;
+  std::string digits = value.get<std::string>();
+  if (digits.size() != 64) return std::nullopt;
+  for (char& c : digits) {
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  }
+  return digits;
+}
+
 }  // namespace
 
-std::optional<std::string> newerReleaseUrl(std::string_view description, std::int64_t builtInVersionDate) {
+std::optional<ReleaseDescription> newerRelease(std::string_view description, std::int64_t builtInVersionDate,
+                                               std::int64_t fetchedVersionDate) {
   if (description.find("{\"updateInfo\"") == std::string_view::npos) return std::nullopt;
   if (description.starts_with(kByteOrderMark)) description.remove_prefix(kByteOrderMark.size());
 
@@ -47,19 +60,30 @@ std::optional<std::string> newerReleaseUrl(std::string_view description, std::in
   const auto date = info->find("versionDate");
   if (date == info->end()) return std::nullopt;
   const std::optional<std::int64_t> versionDate = versionDateOf(*date);
-  if (!versionDate || *versionDate <= builtInVersionDate) return std::nullopt;
+  if (!versionDate || *versionDate <= builtInVersionDate || *versionDate <= fetchedVersionDate)
+    return std::nullopt;
   const auto url = info->find("url");
   if (url == info->end() || !url->is_string()) return std::nullopt;
-  return url->get<std::string>();
+  ReleaseDescription release{url->get<std::string>(), *versionDate, {}};
+  if (const auto sha256 = info->find("sha256"); sha256 != info->end()) {
+    // A checksum that cannot be checked must not let the file through unchecked.
+    const std::optional<std::string> digits = sha256Of(*sha256);
+    if (!digits) return std::nullopt;
+    release.sha256 = *digits;
+  }
+  return release;
 }
 
 std::string updateInfoAddress(const std::string& updateHost) {
   return "http://" + updateHost + "/updateInfo.html";
 }
 
-std::optional<std::string> checkForUpdate(const std::string& updateHost, std::int64_t builtInVersionDate,
-                                          const FetchLimits& limits, const FetchCancel& cancelled) {
-  return newerReleaseUrl(downloadText(updateInfoAddress(updateHost), limits, cancelled), builtInVersionDate);
+std::optional<ReleaseDescription> checkForUpdate(const std::string& updateHost,
+                                                 std::int64_t builtInVersionDate,
+                                                 std::int64_t fetchedVersionDate, const FetchLimits& limits,
+                                                 const FetchCancel& cancelled) {
+  return newerRelease(downloadText(updateInfoAddress(updateHost), limits, cancelled), builtInVersionDate,
+                      fetchedVersionDate);
 }
 
 }  // namespace corvaly

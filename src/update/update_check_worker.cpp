@@ -19,11 +19,12 @@ class UpdateCheckWorker final : public QThread {
   void run() override {
     std::string ignored;
     runWorkerSteps(ignored, [&] {
-      const std::optional<std::string> address = checkForUpdate(job_.updateHost, job_.builtInVersionDate,
-                                                                job_.limits, cancelOnLeaving(job_.leaving));
-      if (!address) return;
-      postToInterface([check = check_, leaving = job_.leaving, address = *address] {
-        if (check && !(leaving && leaving->begun())) check->announce(address);
+      const std::optional<ReleaseDescription> release =
+          checkForUpdate(job_.updateHost, job_.builtInVersionDate, job_.fetchedVersionDate, job_.limits,
+                         cancelOnLeaving(job_.leaving));
+      if (!release) return;
+      postToInterface([check = check_, leaving = job_.leaving, release = *release] {
+        if (check && !(leaving && leaving->begun())) check->announce(release);
       });
     });
   }

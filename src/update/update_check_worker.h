@@ -10,13 +10,15 @@
 
 #include "core/leaving.h"
 #include "fetch/http_fetch.h"
+#include "update/update_check.h"
 
 namespace corvaly {
 
 struct UpdateCheckJob {
   std::string updateHost;
   std::int64_t builtInVersionDate = 0;
-  LeavingPtr leaving;  // ends the check, and silences it once begun
+  std::int64_t fetchedVersionDate = 0;  // the release fetched last, never offered again
+  LeavingPtr leaving;                   // ends the check, and silences it once begun
   FetchLimits limits;
 };
 
@@ -30,12 +32,12 @@ class UpdateCheck final : public QObject {
   void start(UpdateCheckJob job);
 
  signals:
-  // The address of the release newer than the running one.
-  void newerReleaseFound(const std::string& releaseAddress);
+  // The release newer than the running one and the one fetched last.
+  void newerReleaseFound(const corvaly::ReleaseDescription& release);
 
  private:
   friend class UpdateCheckWorker;
-  void announce(const std::string& releaseAddress) { emit newerReleaseFound(releaseAddress); }
+  void announce(const ReleaseDescription& release) { emit newerReleaseFound(release); }
 };
 
 }  // namespace corvaly

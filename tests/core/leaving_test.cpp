@@ -87,13 +87,13 @@ const Kind kKinds[] = {
      }},
     {"update check",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString&) {
-       receiver.updateCheck.start({server.host(), 0, state->leaving, FetchLimits{}});
+       receiver.updateCheck.start({server.host(), 0, 0, state->leaving, FetchLimits{}});
      }},
     {"update download",
      [](const RawServer& server, const SharedStatePtr& state, Receiver& receiver, const QString& folder) {
-       (new ReleaseDownloadWorker(server.url("/release.exe"), &receiver, folder + "/release.exe",
-                                  StreamLimits{}, state->leaving))
-           ->launch();
+       ReleaseDownloadJob job{
+           {server.url("/release.exe"), 1, ""}, folder, "release.exe", {}, StreamLimits{}, state->leaving};
+       (new ReleaseDownloadWorker(std::move(job), &receiver))->launch();
      }},
 };
 
@@ -105,7 +105,9 @@ class LeavingWorkers : public testing::TestWithParam<Kind> {
   void leaveAndCheck() {
     EXPECT_TRUE(finishLeaving(*state_->leaving, 20s)) << "a worker still runs";
     EXPECT_EQ(receiver_.handOvers.load(), 0);
-    EXPECT_TRUE(QDir(folder_.path()).isEmpty()) << "a partial download was left";
+    // The partial download would be a hidden file.
+    EXPECT_TRUE(QDir(folder_.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << "a partial download was left";
   }
 
   SharedStatePtr state_ = std::make_shared<SharedState>();

@@ -142,42 +142,50 @@ TEST_F(SettingsLoader, AFileNamingTheFormerDemoPortsKeepsThem) {
 struct BadFile {
   const char* name;
   QByteArray content;
-  const char* mentions;  // besides the file's path
+  const char* mentions;  // after the file's path: the line, then the fault
 };
 
-TEST_F(SettingsLoader, BadFilesNameTheFileAndKey) {
+TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
   const BadFile cases[] = {
-      {"malformed.ini", "remainingTicketHost=a\nthis is not a setting\n", "not a valid INI file"},
-      {"section.ini", "[General\nremainingTicketHost=a\n", "not a valid INI file"},
-      {"unknown.ini", "remainingTicketHost=a\nremainingTicketHots=b\n", "\"remainingTicketHots\""},
-      {"case.ini", "TimetableHost=a\n", "\"TimetableHost\""},
-      {"empty.ini", "timetableHost=a\nupdateHost=\n", "\"updateHost\" is empty"},
-      {"blank.ini", "updateHost=   \n", "\"updateHost\" is empty"},
-      {"list.ini", "homePage=a,b\n", "\"homePage\""},
-      {"spaces.ini", "homePage=a b\n", "\"homePage\""},
+      {"malformed.ini", "remainingTicketHost=a\nthis is not a setting\n", ":2: not a valid INI line"},
+      {"section.ini", "[General\nremainingTicketHost=a\n", ":1: not a valid INI line"},
+      {"unknown.ini", "remainingTicketHost=a\nremainingTicketHots=b\n",
+       ":2: unknown key \"remainingTicketHots\""},
+      {"case.ini", "TimetableHost=a\n", ":1: unknown key \"TimetableHost\""},
+      {"empty.ini", "timetableHost=a\nupdateHost=\n", ":2: key \"updateHost\" is empty"},
+      {"blank.ini", "updateHost=   \n", ":1: key \"updateHost\" is empty"},
+      {"list.ini", "homePage=a,b\n", ":1: key \"homePage\""},
+      {"spaces.ini", "homePage=a b\n", ":1: key \"homePage\""},
       // 0 or less would lift the limit altogether.
-      {"zero.ini", "pageTimeoutSeconds=0\n", "\"pageTimeoutSeconds\" wants a whole number from 1 up"},
-      {"negative.ini", "lowSpeedSeconds=-5\n", "\"lowSpeedSeconds\" wants a whole number"},
-      {"fraction.ini", "connectTimeoutSeconds=1.5\n", "\"connectTimeoutSeconds\" wants a whole number"},
-      {"word.ini", "lowSpeedBytesPerSecond=fast\n", "\"lowSpeedBytesPerSecond\" wants a whole number"},
-      {"huge.ini", "pageTimeoutSeconds=99999999999\n", "\"pageTimeoutSeconds\" wants a whole number"},
-      {"number-list.ini", "pageTimeoutSeconds=5,6\n", "\"pageTimeoutSeconds\" holds a list"},
-      {"number-empty.ini", "lowSpeedSeconds=\n", "\"lowSpeedSeconds\" is empty"},
+      {"zero.ini", "pageTimeoutSeconds=0\n", ":1: key \"pageTimeoutSeconds\" wants a whole number from 1 up"},
+      {"negative.ini", "lowSpeedSeconds=-5\n", ":1: key \"lowSpeedSeconds\" wants a whole number"},
+      {"fraction.ini", "connectTimeoutSeconds=1.5\n",
+       ":1: key \"connectTimeoutSeconds\" wants a whole number"},
+      {"word.ini", "lowSpeedBytesPerSecond=fast\n",
+       ":1: key \"lowSpeedBytesPerSecond\" wants a whole number"},
+      {"huge.ini", "pageTimeoutSeconds=99999999999\n", ":1: key \"pageTimeoutSeconds\" wants a whole number"},
+      {"number-list.ini", "pageTimeoutSeconds=5,6\n", ":1: key \"pageTimeoutSeconds\" holds a list"},
+      {"number-empty.ini", "lowSpeedSeconds=\n", ":1: key \"lowSpeedSeconds\" is empty"},
       {"interval-low.ini", "watchIntervalSeconds=14\n",
-       "\"watchIntervalSeconds\" wants a whole number of seconds from 15"},
-      {"interval-word.ini", "watchIntervalSeconds=often\n", "\"watchIntervalSeconds\" wants a whole number"},
-      {"alert-list.ini", "alertCommand=/bin/notify a,b\n", "\"alertCommand\" holds a list"},
-      {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", "\"proxy\": wants http://"},
-      {"proxy-port.ini", "proxy=http://127.0.0.1\n", "\"proxy\": wants http://"},
-      {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", "\"proxy\": wants http://"},
-      {"proxy-path.ini", "proxy=http://127.0.0.1:3128/x?y\n", "\"proxy\": holds more"},
-      {"proxy-empty.ini", "proxy=\n", "\"proxy\": wants http://"},
+       ":1: key \"watchIntervalSeconds\" wants a whole number of seconds from 15"},
+      {"interval-word.ini", "watchIntervalSeconds=often\n",
+       ":1: key \"watchIntervalSeconds\" wants a whole number"},
+      {"alert-list.ini", "alertCommand=/bin/notify a,b\n", ":1: key \"alertCommand\" holds a list"},
+      {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", ":1: key \"proxy\": wants http://"},
+      {"proxy-port.ini", "proxy=http://127.0.0.1\n", ":1: key \"proxy\": wants http://"},
+      {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", ":1: key \"proxy\": wants http://"},
+      {"proxy-path.ini", "proxy=http://127.0.0.1:3128/x?y\n", ":1: key \"proxy\": holds more"},
+      {"proxy-empty.ini", "proxy=\n", ":1: key \"proxy\": wants http://"},
+      // The line counts comments, blank lines and sections; the last setting counts.
+      {"later.ini", "; hosts\n\n[General]\nupdateHost=\n", ":4: key \"updateHost\" is empty"},
+      {"repeated.ini", "updateHost=a\n; again\nupdateHost=\n", ":3: key \"updateHost\" is empty"},
+      {"hash.ini", "updateHost=a\n# not a comment here\n", ":2: not a valid INI line"},
+      {"crlf.ini", "timetableHost=a\r\n\r\nthis is not a setting\r\n", ":3: not a valid INI line"},
   };
   for (const BadFile& c : cases) {
     const QString file = write(c.name, c.content);
     const std::string message = failureOf(file);
-    EXPECT_NE(message.find(file.toStdString()), std::string::npos) << c.name << ": " << message;
-    EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+    EXPECT_NE(message.find(file.toStdString() + c.mentions), std::string::npos) << c.name << ": " << message;
   }
 }
 

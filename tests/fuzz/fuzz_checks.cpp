@@ -282,12 +282,17 @@ class ResaleCheck {
 
 void checkUpdate(std::string_view description) {
   constexpr std::int64_t kBuiltIn = 201101061555;
-  require(!newerReleaseUrl(description, std::numeric_limits<std::int64_t>::max()), "newer than the newest");
-  const std::optional<std::string> url = newerReleaseUrl(description, kBuiltIn);
-  if (url) {
-    require(newerReleaseUrl(description, kBuiltIn - 1) == url, "an older release sees another address");
-    require(newerReleaseUrl(description, std::numeric_limits<std::int64_t>::min()) == url,
-            "the oldest release sees another address");
+  constexpr std::int64_t kNewest = std::numeric_limits<std::int64_t>::max();
+  require(!newerRelease(description, kNewest), "newer than the newest");
+  const std::optional<ReleaseDescription> release = newerRelease(description, kBuiltIn);
+  if (release) {
+    require(release->sha256.empty() || release->sha256.size() == 64, "a checksum of another length");
+    require(!newerRelease(description, kBuiltIn, release->versionDate), "the fetched release offered again");
+    for (const std::int64_t older : {kBuiltIn - 1, std::numeric_limits<std::int64_t>::min()}) {
+      const std::optional<ReleaseDescription> seen = newerRelease(description, older);
+      require(seen && seen->url == release->url && seen->sha256 == release->sha256,
+              "an older release sees another release");
+    }
   }
 }
 

@@ -45,6 +45,21 @@ changelog_version=$(dpkg-parsechangelog -l "$prefix/share/doc/corvaly/changelog.
 grep -q "<release version=\"$version\"" "$prefix"/share/metainfo/*.metainfo.xml ||
   { echo "the AppStream release is not $version" >&2; exit 1; }
 
+# The Chinese of the command-line manual shows without preconv and in any
+# locale; each command has a paragraph of its own; the sections are there.
+page="$prefix/share/man/man1/corvaly-cli.1.gz"
+plain=$(zcat "$page" | LC_ALL=C groff -Tutf8 -man -P-cbou 2>"$work/groff.err")
+[ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; exit 1; }
+LC_ALL=C zgrep -q $'[\x80-\xff]' "$page" && { echo "corvaly-cli.1 holds bytes beyond ASCII" >&2; exit 1; }
+for part in NAME SYNOPSIS DESCRIPTION COMMANDS "SETTINGS AND FILES" ENVIRONMENT "EXIT STATUS" EXAMPLES \
+  "硬座,软座,硬卧,软卧,站票" "D 动车" "corvaly-cli yp 北京 上海"; do
+  grep -qF -- "$part" <<<"$plain" || { echo "corvaly-cli.1 lacks \"$part\"" >&2; exit 1; }
+done
+grep -q '?' <<<"$(grep -F -- '--seats' <<<"$plain")" && { echo "corvaly-cli.1 shows ? for Chinese" >&2; exit 1; }
+for command in pinyin fetch suggest parse yp watch zz cc resale update-parse update-check; do
+  grep -qE "^       $command( |\$)" <<<"$plain" || { echo "corvaly-cli.1: $command has no paragraph" >&2; exit 1; }
+done
+
 # The programs run from the prefix and read the example settings.
 # The desktop program answers these without a display (the manual page is
 # made from them during the build).

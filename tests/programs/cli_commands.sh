@@ -44,8 +44,29 @@ run() {  # run EXPECTED_RC ARGS... ; output in $out
   [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
 }
 
+said() {  # said PATTERN: the last run's standard error holds "corvaly-cli: PATTERN"
+  grep -q -- "^corvaly-cli: $1" "$work/err" || fail "expected \"corvaly-cli: $1\" on stderr, got: $(cat "$work/err")"
+}
+
 run 0 --version
 [ "$out" = "corvaly-cli v0.5 bate" ] || fail "--version: $out"
+run 0 --help
+for part in "Exit status:" "  3   a watch ended without a hit" "--json" " D 动车" "Commands:" "  update-check"; do
+  grep -qF -- "$part" <<<"$out" || fail "--help lacks \"$part\""
+done
+run 2
+said "no command given"
+run 2 nosuchcommand
+said "unknown command \"nosuchcommand\": see corvaly-cli --help"
+run 2 --now "tomorrow" pinyin x
+said "--now wants"
+run 2 pinyin --max
+said ".*"
+grep -q "^corvaly-cli: usage: corvaly-cli pinyin" "$work/err" || fail "no usage line: $(cat "$work/err")"
+printf 'timetableHost=127.0.0.1:1\n; the next line is broken\nupdate host\n' >"$work/bad.ini"
+rc=0; "$cli" --config "$work/bad.ini" pinyin x 2>"$work/err" || rc=$?
+[ "$rc" = 2 ] || fail "a broken settings file exited $rc"
+said "$work/bad.ini:3: not a valid INI line"
 
 run 0 pinyin 北京
 [ "$out" = "BEIJING" ] || fail "pinyin: $out"
@@ -64,12 +85,13 @@ run 0 zz 北京 上海
 grep -q $'\t上海' <<<"$out" || fail "zz rows do not reach 上海"
 train=$(head -n1 <<<"$out" | cut -f1)
 run 2 zz 北京 ""
-grep -q "出发站和到达站都不能为空！" "$work/err" || fail "zz error text"
+said "give both stations: zz FROM TO"
 grep -q "error:" "$work/err" && fail "zz error text keeps its prefix"
 
 run 0 cc "$train"
 [ "$(head -n1 <<<"$out" | cut -f1)" = "$train" ] || fail "cc $train: $out"
 run 2 cc ""
+said "give the train number: cc TRAIN"
 
 run 0 yp 北京 上海 2026-12-14
 rows=$(wc -l <<<"$out")
@@ -88,13 +110,17 @@ for classes in X d "D Z"; do
   grep -q -- "--classes wants" "$work/err" || fail "yp --classes $classes: $(cat "$work/err")"
 done
 run 2 yp 北京 上海 2026-12-13
-grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "past date hint"
+said "DATE has passed: give today or a later day"
 run 2 yp "" 上海 2026-12-14
-grep -q "请输入出发站，或者输入车次！" "$work/err" || fail "empty start hint"
+said "FROM is empty: give the departure station"
+run 2 yp 北京 "" 2026-12-14
+said "TO is empty: give the arrival station"
+run 2 yp 北京 上海 2026-12-1x
+said "DATE wants a date as YYYY-MM-DD"
 run 2 yp 火星站 上海 2026-12-14
-grep -q "没有这个出发站，请检查站名！" "$work/err" || fail "unknown start hint"
+said "FROM: no such station"
 run 2 yp 北京 火星站 2026-12-14
-grep -q "没有这个到达站，请检查站名！" "$work/err" || fail "unknown arrival hint"
+said "TO: no such station"
 
 run 0 yp 北京 上海 2026-12-14 --depart-after 21:00 --depart-before 07:00
 [ -n "$out" ] || fail "yp across midnight shows nothing"
@@ -182,10 +208,11 @@ run 0 resale --train G1
 cut -f3 <<<"$out" | grep -qvx G1 && fail "resale --train G1 shows other trains"
 cut -f10 <<<"$out" | grep -qvx 58同城 && fail "only board 1 searches by train"
 run 2 resale --from 北京
-grep -q "请输入到达站，或者车次！" "$work/err" || fail "resale without arrival"
+said "give --from and --to, or --train"
 run 2 resale --from 北京 --to 上海 --date 2026-12-13
-grep -q "发车日期已过，莫非您想回到过去？" "$work/err" || fail "resale past date hint"
+said "--date 2026-12-13 has passed: give today or a later day"
 run 2 resale --to 上海
+said "give --from and --to, or --train"
 run 2 resale --from 北京 --to 上海 --seat 商务座
 
 "$cli" fetch --http "http://127.0.0.1:$((base + 3))/huochepiao/beijing-shanghai/" >"$work/sp58.html"
@@ -217,9 +244,13 @@ run 0 update-check
 # A site that is not there.
 kill "$demo"; wait "$demo" 2>/dev/null || true; demo=""
 run 1 update-check
+said ".*: check updateHost in the settings file and the network, then try again"
 run 1 zz 北京 上海
+said ".*: check timetableHost in the settings file"
 run 1 yp 北京 上海 2026-12-14
+said "the remaining-ticket site could not be read: check remainingTicketHost"
 run 1 resale --from 北京 --to 上海
+said ".*: check that board's host in the settings file"
 run 1 fetch "http://127.0.0.1:$((base + 2))/"
 
 echo "corvaly-cli: all commands behaved"

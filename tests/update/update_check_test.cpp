@@ -66,13 +66,69 @@ TEST(UpdateDescription, OffersOnlyAStrictlyNewerReleaseWithAnAddress) {
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<std::string> url = newerReleaseUrl(c.text, kBuiltIn);
+    const std::optional<ReleaseDescription> release = newerRelease(c.text, kBuiltIn);
     if (c.offered) {
-      ASSERT_TRUE(url.has_value());
-      EXPECT_EQ(*url, kUrl);
+      ASSERT_TRUE(release.has_value());
+      EXPECT_EQ(release->url, kUrl);
+      EXPECT_EQ(release->sha256, "");
     } else {
-      EXPECT_FALSE(url.has_value()) << *url;
+      EXPECT_FALSE(release.has_value()) << release->url;
     }
+  }
+}
+
+std::string withChecksum(const std::string& member) {
+  return "{\"updateInfo\":{\"versionDate\":201101061556,\"url\":\"" + kUrl + "\"," + member + "}}";
+}
+
+TEST(UpdateDescription, AChecksumIsKeptInLowerCaseAndAMalformedOneSpoilsTheDescription) {
+  const std::string digits(64, 'a');
+  const std::string mixed = "0123456789ABCDEFabcdef" + std::string(42, '0');
+  struct Case {
+    const char* name;
+    std::string member;
+    std::optional<std::string> sha256;  // nothing: the description is not used
+  };
+  const Case cases[] = {
+      {"64 hex digits", "\"sha256\":\"" + digits + "\"", digits},
+      {"upper case is read as lower", "\"sha256\":\"" + mixed + "\"",
+       "0123456789abcdefabcdef" + std::string(42, '0')},
+      {"63 digits", "\"sha256\":\"" + digits.substr(1) + "\"", std::nullopt},
+      {"65 digits", "\"sha256\":\"" + digits + "a\"", std::nullopt},
+      {"not hex", "\"sha256\":\"" + std::string(63, 'a') + "g\"", std::nullopt},
+      {"blank inside", "\"sha256\":\"" + std::string(32, 'a') + " " + std::string(31, 'a') + "\"",
+       std::nullopt},
+      {"empty", "\"sha256\":\"\"", std::nullopt},
+      {"a number", "\"sha256\":12", std::nullopt},
+      {"null", "\"sha256\":null", std::nullopt},
+      {"another name is no checksum", "\"SHA256\":\"x\"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ReleaseDescription> release = newerRelease(withChecksum(c.member), kBuiltIn);
+    ASSERT_EQ(release.has_value(), c.sha256.has_value());
+    if (release) EXPECT_EQ(release->sha256, *c.sha256);
+  }
+}
+
+TEST(UpdateDescription, TheReleaseFetchedLastIsNotOfferedAgain) {
+  struct Case {
+    std::int64_t fetched;
+    bool offered;
+  };
+  // The description offers 201101061556; the running release is older.
+  const Case cases[] = {
+      {0, true},              // nothing fetched
+      {201101061555, true},   // an older release was fetched
+      {201101061556, false},  // this one
+      {201102011200, false},  // a newer one than this
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fetched);
+    const std::optional<ReleaseDescription> release =
+        newerRelease(described("201101061556"), kBuiltIn, c.fetched);
+    EXPECT_EQ(release.has_value(), c.offered);
+    if (release) EXPECT_EQ(release->versionDate, 201101061556);
   }
 }
 
@@ -89,9 +145,11 @@ TEST(UpdateCheck, TheStandInServerOffersANewerReleaseOnlyWhenAskedTo) {
   newerServer.start();
 
   EXPECT_FALSE(checkForUpdate(runningServer.host(), kBuiltIn).has_value());
-  const std::optional<std::string> url = checkForUpdate(newerServer.host(), kBuiltIn);
-  ASSERT_TRUE(url.has_value());
-  EXPECT_TRUE(url->starts_with("http://updates.example/")) << *url;
+  const std::optional<ReleaseDescription> release = checkForUpdate(newerServer.host(), kBuiltIn);
+  ASSERT_TRUE(release.has_value());
+  EXPECT_TRUE(release->url.starts_with("http://updates.example/")) << release->url;
+  EXPECT_EQ(release->sha256.size(), 64u);
+  EXPECT_FALSE(checkForUpdate(newerServer.host(), kBuiltIn, release->versionDate).has_value());
 }
 
 TEST(UpdateCheck, AnErrorPageOffersNothingAndNoServerIsAFetchFailure) {
@@ -123,11 +181,11 @@ TEST(UpdateCheck, AnnouncesTheNewerReleaseOnTheInterfaceThread) {
 
   UpdateCheck check;
   std::vector<std::string> announced;
-  QObject::connect(&check, &UpdateCheck::newerReleaseFound, [&](const std::string& address) {
+  QObject::connect(&check, &UpdateCheck::newerReleaseFound, [&](const ReleaseDescription& release) {
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-    announced.push_back(address);
+    announced.push_back(release.url);
   });
-  check.start({server.host(), kBuiltIn, std::make_shared<Leaving>(), FetchLimits{}});
+  check.start({server.host(), kBuiltIn, 0, std::make_shared<Leaving>(), FetchLimits{}});
   ASSERT_TRUE(test::waitUntil([&] { return !announced.empty(); }));
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_TRUE(announced[0].starts_with("http://updates.example/")) << announced[0];

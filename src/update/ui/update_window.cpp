@@ -1,6 +1,8 @@
 #include "update/ui/update_window.h"
 
-#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainterPath>
 
 #include "core/gbk.h"
@@ -75,10 +77,14 @@ UpdateWindow::UpdateWindow(UpdateOffer offer, QWidget* owner)
   buildPanel();
 
   connect(updateButton, &QAbstractButton::clicked, this, &UpdateWindow::startDownload);
-  connect(dismissButton, &QAbstractButton::clicked, this, &UpdateWindow::dismiss);
+  connect(openFolderButton, &QAbstractButton::clicked, this, &UpdateWindow::openSavedFolder);
+  connect(dismissButton, &QAbstractButton::clicked, this, &QDialog::close);
   connect(closeButton, &QAbstractButton::clicked, this, &QDialog::close);
 
-  updateFileName = releaseTarget(offer_.programPath, toQString(offer_.versionText), offer_.downloadsFolder);
+  if (!offer_.openFolder)
+    offer_.openFolder = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
+  releaseFolder = corvaly::releaseFolder(offer_.programPath, offer_.downloadsFolder);
+  releaseFileName = corvaly::releaseFileName(offer_.release.url);
   if (owner && owner->isVisible()) move(owner->geometry().center() - rect().center());
 }
 
@@ -111,8 +117,15 @@ void UpdateWindow::buildPanel() {
   progressBar->setStyleSheet(QLatin1String(kBarStyle));
   progressBar->setValue(0);
 
+  savedFileLabel = lightText(panel, "savedFileLabel", uiFont(12), QRect(12, 84, width - 24, 24));
+  savedFileLabel->setAlignment(Qt::AlignCenter);
+  savedFileLabel->hide();
+
   panel->setStyleSheet(QLatin1String(kButtonStyle));
-  updateButton = captionButton(panel, "updateButton", "更  新", "更新", QRect(60, 118, 90, 28));
+  const QRect leftButton(60, 118, 90, 28);
+  updateButton = captionButton(panel, "updateButton", "更  新", "更新", leftButton);
+  openFolderButton = captionButton(panel, "openFolderButton", "打开文件夹", "打开文件夹", leftButton);
+  openFolderButton->hide();
   dismissButton =
       captionButton(panel, "dismissButton", "取  消", "取消", QRect(width - 60 - 90, 118, 90, 28));
 }
@@ -123,66 +136,66 @@ void UpdateWindow::setDismissCaption(const char* utf8Caption, const char* utf8Ac
 }
 
 void UpdateWindow::startDownload() {
-  const int download = ++download_;
-  downloading_ = true;
-  auto* thread =
-      new ReleaseDownloadWorker(offer_.updateUrl, this, updateFileName, offer_.limits, offer_.leaving);
-  connect(thread, &QThread::finished, this, [this, download] { downloadEnded(download); });
-  thread->launch();
+  ReleaseDownloadJob job{offer_.release,   releaseFolder, releaseFileName,
+                         offer_.stateFile, offer_.limits, offer_.leaving};
+  (new ReleaseDownloadWorker(std::move(job), this))->launch();
   updateButton->setEnabled(false);
 }
 
-void UpdateWindow::dismiss() {
-  if (dismissButton->caption() != utf8ToGbk("关  闭")) {
-    close();
-    return;
-  }
-  // 100 % can come before the last bytes and the rename: the program ends
-  // only once the release stands complete under its name.
-  if (downloading_) {
-    closeWhenSaved_ = true;
-    dismissButton->setEnabled(false);
-    return;
-  }
-  closeProgram();
-}
-
-void UpdateWindow::closeProgram() {
-  close();
-  if (QWidget* owner = parentWidget()) owner->window()->close();
-}
-
-void UpdateWindow::downloadEnded(int download) {
-  if (download != download_) return;
-  downloading_ = false;
-  if (closeWhenSaved_) closeProgram();
+void UpdateWindow::openSavedFolder() {
+  if (offer_.openFolder(QUrl::fromLocalFile(QFileInfo(savedFile).absolutePath()))) return;
+  statusLabel->setText(utf8ToGbk("状态：无法打开文件夹，文件保存在："));
 }
 
 void UpdateWindow::showProgress(long percent) {
   progressBar->setValue(static_cast<int>(percent));
+  // 100 % can come before the last bytes are written and the file named:
+  // the window tells it is done only on showSaved.
   statusLabel->setText(utf8ToGbk("状态：正在更新中...... ") + std::to_string(percent) + "%");
-  if (percent != 100) return;
-  statusLabel->setText(utf8ToGbk("      更新完成，程序自动关闭，请重新运行！"));
+}
+
+void UpdateWindow::showSaved(const QString& file) {
+  savedFile = file;
+  statusLabel->setText(utf8ToGbk("状态：下载完成，文件保存在："));
+  const QString shown = QDir::toNativeSeparators(file);
+  // A path is no program text: it is shown as the file system has it, even
+  // where GBK has no such characters, cut in the middle when long.
+  savedFileLabel->QLabel::setText(savedFileLabel->fontMetrics().elidedText(
+      shown, Qt::ElideMiddle, savedFileLabel->contentsRect().width()));
+  savedFileLabel->setToolTip(shown);
+  progressBar->setValue(100);
+  progressBar->hide();
+  savedFileLabel->show();
   updateButton->hide();
+  openFolderButton->show();
   setDismissCaption("关  闭", "关闭");
 }
 
-void UpdateWindow::showFailure(long value) {
-  if (value != 1) return;
-  statusLabel->setText(utf8ToGbk("状态：服务器连接失败，请稍候再试！"));
+void UpdateWindow::offerRetry(const char* utf8Status) {
+  statusLabel->setText(utf8ToGbk(utf8Status));
   updateButton->show();
   updateButton->setEnabled(true);
-  setDismissCaption("取  消", "取消");
-  // A failure after 100 %: 关  闭 no longer waits to end the program.
-  closeWhenSaved_ = false;
-  dismissButton->setEnabled(true);
+}
+
+void UpdateWindow::showFailure(long reason) {
+  if (reason == ReleaseDownloadEvent::kNotSaved)
+    offerRetry("状态：服务器连接失败，请稍候再试！");
+  else if (reason == ReleaseDownloadEvent::kChecksumMismatch)
+    offerRetry("状态：下载的文件与校验值不符，已删除！");
 }
 
 void UpdateWindow::customEvent(QEvent* event) {
-  if (event->type() == ReleaseDownloadEvent::kProgress)
-    showProgress(static_cast<ReleaseDownloadEvent*>(event)->value);
-  else if (event->type() == ReleaseDownloadEvent::kFailed)
-    showFailure(static_cast<ReleaseDownloadEvent*>(event)->value);
+  const QEvent::Type type = event->type();
+  if (type != ReleaseDownloadEvent::kProgress && type != ReleaseDownloadEvent::kFailed &&
+      type != ReleaseDownloadEvent::kSaved)
+    return;
+  const auto* download = static_cast<ReleaseDownloadEvent*>(event);
+  if (type == ReleaseDownloadEvent::kProgress)
+    showProgress(download->value);
+  else if (type == ReleaseDownloadEvent::kFailed)
+    showFailure(download->value);
+  else
+    showSaved(download->savedFile);
 }
 
 }  // namespace corvaly

@@ -1,17 +1,20 @@
 #pragma once
-// The update window: tells that a newer release exists and downloads it on
-// 更  新 with a progress bar. Made anew for each use and shown modally.
+// The update window: tells that a newer release exists, downloads it on
+// 更  新 with a progress bar, and once the file stands under its name says
+// where it is and opens its folder on request. Nothing is installed: the
+// user starts the new release. Made anew for each use and shown modally.
 //
 // Components are public; each widget's objectName is its member's name.
 // Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <QString>
-#include <memory>
-#include <string>
+#include <QUrl>
+#include <functional>
 
 #include "core/leaving.h"
 #include "update/release_download.h"
+#include "update/update_check.h"
 
 namespace corvaly {
 
@@ -24,12 +27,14 @@ class TextLabel;
 
 // What the window is given by its opener.
 struct UpdateOffer {
-  std::string updateUrl;    // the newer release's address
-  QString programPath;      // the running program, as started
-  std::string versionText;  // GBK, the running release's version
-  QString downloadsFolder;  // used when the program's folder is not writable
+  ReleaseDescription release;  // the newer release
+  QString programPath;         // the running program, as started
+  QString downloadsFolder;     // used when the program's folder is not writable
+  QString stateFile;           // where a fetched release is remembered
   StreamLimits limits;
   LeavingPtr leaving;  // the program's, which stops the download
+  // Shows a folder to the user; the desktop's file manager unless replaced.
+  std::function<bool(const QUrl&)> openFolder;
 };
 
 class UpdateWindow : public QDialog {
@@ -37,15 +42,18 @@ class UpdateWindow : public QDialog {
  public:
   UpdateWindow(UpdateOffer offer, QWidget* owner);
 
-  // Where the release is saved, fixed when the window is made.
-  QString updateFileName;
+  // Where the release goes, fixed when the window is made; the saved file
+  // takes another free name when this one is taken.
+  QString releaseFolder;
+  QString releaseFileName;
+  // Where the release stands once saved; empty before.
+  QString savedFile;
 
-  void startDownload();  // 更  新
-  // 取  消 closes the window; 关  闭, once the release has come, ends the
-  // program as well.
-  void dismiss();
+  void startDownload();    // 更  新
+  void openSavedFolder();  // 打开文件夹
   void showProgress(long percent);
-  void showFailure(long value);  // the worker sends 1; any other value changes nothing
+  void showFailure(long reason);  // a ReleaseDownloadEvent failure; any other value changes nothing
+  void showSaved(const QString& file);
 
   // --- Components ---------------------------------------------------------
   RoundedPanel* panel = nullptr;
@@ -54,8 +62,10 @@ class UpdateWindow : public QDialog {
   ImageBox* arrowImage = nullptr;
   TextLabel* statusLabel = nullptr;
   ProgressBar* progressBar = nullptr;
-  PictureButton* updateButton = nullptr;   // 更  新
-  PictureButton* dismissButton = nullptr;  // 取  消 / 关  闭
+  TextLabel* savedFileLabel = nullptr;        // in the progress bar's place once saved
+  PictureButton* updateButton = nullptr;      // 更  新
+  PictureButton* openFolderButton = nullptr;  // 打开文件夹, in its place once saved
+  PictureButton* dismissButton = nullptr;     // 取  消 / 关  闭: closes the window
 
  protected:
   void customEvent(QEvent* event) override;
@@ -63,13 +73,9 @@ class UpdateWindow : public QDialog {
  private:
   void buildPanel();
   void setDismissCaption(const char* utf8Caption, const char* utf8AccessibleName);
-  void downloadEnded(int download);
-  void closeProgram();
+  void offerRetry(const char* utf8Status);
 
   UpdateOffer offer_;
-  int download_ = 0;             // number of the latest download
-  bool downloading_ = false;     // its thread has not ended yet
-  bool closeWhenSaved_ = false;  // 关  闭 waits for the file to stand complete
 };
 
 }  // namespace corvaly

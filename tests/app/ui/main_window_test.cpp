@@ -251,9 +251,9 @@ class MainWindowTest : public QObject {
   void aNewerReleaseOpensTheUpdateWindow() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     QStringList offered;
-    form.setUpdateWindowFactory([&](MainWindow& owner, const std::string& releaseAddress) {
-      offered << QString::fromStdString(releaseAddress);
-      std::unique_ptr<QDialog> window = createUpdateWindow(owner, releaseAddress);
+    form.setUpdateWindowFactory([&](MainWindow& owner, const ReleaseDescription& release) {
+      offered << QString::fromStdString(release.url);
+      std::unique_ptr<QDialog> window = createUpdateWindow(owner, release);
       QDialog* raw = window.get();
       QTimer::singleShot(0, raw, [&, raw] {
         owner.housekeepingTick();  // a tick during the modal window opens nothing more
@@ -261,7 +261,7 @@ class MainWindowTest : public QObject {
       });
       return window;
     });
-    form.offerRelease("http://127.0.0.1:1/release.bin");
+    form.offerRelease({"http://127.0.0.1:1/release.bin", 201102011200, ""});
     QCOMPARE(offered, QStringList{"http://127.0.0.1:1/release.bin"});
     QVERIFY(!QApplication::activeModalWidget());
   }

@@ -1,11 +1,13 @@
 // The update window driven through its components against a local release
-// server: the states of the download, the messages it gets, retry, a write
-// failure after 100 %, no announced length, closing, and where the release
-// is saved.
+// server: the states of the download, the messages it gets, retry, a
+// checksum that does not match, a write failure after 100 %, no announced
+// length, closing, where the release is saved, its folder opened, and the
+// release remembered.
 
 #include "update/ui/update_window.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -21,8 +23,10 @@
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "support/curl_setup.h"
+#include "support/env_guard.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
+#include "update/fetched_release.h"
 #include "update/release_download_worker.h"
 #include "widgets/close_button.h"
 #include "widgets/picture_button.h"
@@ -37,8 +41,9 @@ namespace {
 constexpr int kWait = 20000;
 
 const QString kOffered = QStringLiteral("状态：发现新版本，是否更新.....");
-const QString kComplete = QStringLiteral("      更新完成，程序自动关闭，请重新运行！");
+const QString kSaved = QStringLiteral("状态：下载完成，文件保存在：");
 const QString kFailed = QStringLiteral("状态：服务器连接失败，请稍候再试！");
+const QString kMismatch = QStringLiteral("状态：下载的文件与校验值不符，已删除！");
 
 // Holds a server's answer back until the test lets it go on. The bound only
 // keeps a failed test from hanging the server's shutdown.
@@ -74,8 +79,8 @@ class ProgressLog : public QObject {
   }
 };
 
-void send(QObject* window, QEvent::Type type, long value) {
-  ReleaseDownloadEvent event(type, value);
+void send(QObject* window, QEvent::Type type, long value, const QString& savedFile = {}) {
+  ReleaseDownloadEvent event(type, value, savedFile);
   QCoreApplication::sendEvent(window, &event);
 }
 
@@ -95,34 +100,52 @@ class UpdateWindowTest : public QObject {
  private:
   QTemporaryDir folder_;  // the running program's folder
   QTemporaryDir downloads_;
+  QTemporaryDir state_;
   QWidget owner_;  // stands for the main window
   std::unique_ptr<test::LocalServer> server_;
   std::atomic<int> requests_{0};
+  QList<QUrl> openedFolders_;
 
-  std::unique_ptr<UpdateWindow> shownWindow(const std::string& url) {
+  QString stateFile() const { return state_.filePath(QStringLiteral("corvaly/fetched-release.json")); }
+
+  std::unique_ptr<UpdateWindow> shownWindow(const std::string& url, const std::string& sha256 = {},
+                                            const QString& programFolder = {}) {
     UpdateOffer offer;
-    offer.updateUrl = url;
-    offer.programPath = folder_.filePath(QStringLiteral("corvaly"));
-    offer.versionText = "v0.5 bate";
+    offer.release = {url, 201102011200, sha256};
+    offer.programPath =
+        (programFolder.isEmpty() ? folder_.path() : programFolder) + QStringLiteral("/corvaly");
     offer.downloadsFolder = downloads_.path();
+    offer.stateFile = stateFile();
+    // Refuses once the test has put an empty address first.
+    offer.openFolder = [this](const QUrl& folder) {
+      const bool refused = !openedFolders_.isEmpty() && openedFolders_.first().isEmpty();
+      openedFolders_.append(folder);
+      return !refused;
+    };
     auto window = std::make_unique<UpdateWindow>(std::move(offer), &owner_);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("update window not exposed");
     return window;
   }
 
-  QString savedFile() const { return folder_.filePath(QStringLiteral("corvalyv0.5 bate")); }
+  QString savedFile() const { return folder_.filePath(QStringLiteral("release.bin")); }
 
   static void verifyOffered(UpdateWindow& w) {
     QCOMPARE(w.statusLabel->text(), kOffered);
     QVERIFY(!w.updateButton->isHidden());
     QVERIFY(w.updateButton->isEnabled());
+    QVERIFY(w.openFolderButton->isHidden());
     QCOMPARE(w.dismissButton->text(), QStringLiteral("取  消"));
   }
-  static void verifyComplete(UpdateWindow& w) {
-    QCOMPARE(w.statusLabel->text(), kComplete);
-    QCOMPARE(w.progressBar->value(), 100);
+  static void verifySaved(UpdateWindow& w, const QString& file) {
+    QCOMPARE(w.statusLabel->text(), kSaved);
+    QCOMPARE(w.savedFile, file);
+    QVERIFY(w.savedFileLabel->isVisible());
+    QCOMPARE(w.savedFileLabel->toolTip(), file);
+    QVERIFY(w.progressBar->isHidden());
     QVERIFY(w.updateButton->isHidden());
+    QVERIFY(w.openFolderButton->isVisible());
+    QCOMPARE(w.openFolderButton->text(), QStringLiteral("打开文件夹"));
     QCOMPARE(w.dismissButton->caption(), utf8ToGbk("关  闭"));
   }
   // Every component a user needs is shown whole, clear of the others, its
@@ -133,29 +156,31 @@ class UpdateWindowTest : public QObject {
         {"close button", test::rectInWindow(*w.closeButton)},
         {"picture", test::rectInWindow(*w.arrowImage)},
         {"status", test::rectInWindow(*w.statusLabel)},
-        {"progress bar", test::rectInWindow(*w.progressBar)},
         {"dismiss button", test::rectInWindow(*w.dismissButton)},
     };
-    if (w.updateButton->isVisible()) {
-      placed.push_back({"update button", test::rectInWindow(*w.updateButton)});
-      QVERIFY(test::shownWhole(*w.updateButton));
-      QVERIFY(test::textWhole(*w.updateButton));
+    std::vector<QWidget*> whole = {w.closeButton, w.arrowImage, w.dismissButton};
+    for (QWidget* shown : std::initializer_list<QWidget*>{w.progressBar, w.savedFileLabel, w.updateButton,
+                                                          w.openFolderButton}) {
+      if (!shown->isVisible()) continue;
+      placed.push_back({shown->objectName().toUtf8().constData(), test::rectInWindow(*shown)});
+      whole.push_back(shown);
     }
     QCOMPARE(test::firstOverlap(placed), QString());
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{w.closeButton, w.arrowImage, w.progressBar, w.dismissButton})
-      QVERIFY2(test::shownWhole(*part), qPrintable(part->objectName()));
+    for (QWidget* part : whole) QVERIFY2(test::shownWhole(*part), qPrintable(part->objectName()));
+    for (PictureButton* button : {w.updateButton, w.openFolderButton, w.dismissButton})
+      if (button->isVisible()) QVERIFY2(test::textWhole(*button), qPrintable(button->objectName()));
     // A label's box is see-through: what shows of it is its text.
-    for (TextLabel* label : {w.titleLabel, w.statusLabel})
+    for (TextLabel* label : {w.titleLabel, w.statusLabel, w.savedFileLabel}) {
+      if (!label->isVisible()) continue;
       QVERIFY2(test::shownWhole(*label, test::textRectInWindow(*label)), qPrintable(label->objectName()));
-    QVERIFY(test::textWhole(*w.titleLabel));
-    QVERIFY2(test::textWhole(*w.statusLabel), qPrintable(w.statusLabel->text()));
-    QVERIFY(test::textWhole(*w.dismissButton));
+      QVERIFY2(test::textWhole(*label), qPrintable(label->text()));
+    }
   }
-  static void verifyFailed(UpdateWindow& w) {
-    QCOMPARE(w.statusLabel->text(), kFailed);
+  static void verifyRetryOffered(UpdateWindow& w, const QString& status) {
+    QCOMPARE(w.statusLabel->text(), status);
     QVERIFY(!w.updateButton->isHidden());
     QVERIFY(w.updateButton->isEnabled());
+    QVERIFY(w.openFolderButton->isHidden());
     QCOMPARE(w.dismissButton->caption(), utf8ToGbk("取  消"));
     QVERIFY(w.dismissButton->isEnabled());
   }
@@ -178,8 +203,11 @@ class UpdateWindowTest : public QObject {
   void init() {
     server_ = std::make_unique<test::LocalServer>();
     requests_ = 0;
-    QFile::remove(savedFile());
-    QDir(savedFile()).removeRecursively();
+    openedFolders_.clear();
+    for (const QDir& dir : {QDir(folder_.path()), QDir(downloads_.path()), QDir(state_.path())})
+      for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFileInfo(dir.filePath(entry)).isDir() ? QDir(dir.filePath(entry)).removeRecursively()
+                                               : QFile::remove(dir.filePath(entry));
     owner_.show();
   }
   void cleanup() { server_.reset(); }
@@ -209,17 +237,40 @@ class UpdateWindowTest : public QObject {
     QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
     QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
     verifyReadable(*w);
-    send(w.get(), ReleaseDownloadEvent::kFailed, 0);  // not 1: nothing changes
+    send(w.get(), ReleaseDownloadEvent::kFailed, 0);  // no such failure: nothing changes
     QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
+    // 100 % is not yet a file under its name.
     send(w.get(), ReleaseDownloadEvent::kProgress, 100);
-    verifyComplete(*w);
-    verifyReadable(*w);
-    send(w.get(), ReleaseDownloadEvent::kFailed, 1);  // a write failure after 100 %
-    verifyFailed(*w);
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 100%"));
+    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
+    QVERIFY(w->openFolderButton->isHidden());
+    // A path longer than the window shows whole in its tooltip, cut in the middle on the label.
+    const QString deep = folder_.path() + QStringLiteral("/很长的文件夹名/") + QString(80, QLatin1Char('d')) +
+                         QStringLiteral("/release.bin");
+    send(w.get(), ReleaseDownloadEvent::kSaved, 0, deep);
+    verifySaved(*w, deep);
+    QVERIFY(w->savedFileLabel->text().endsWith(QStringLiteral("release.bin")));
+    QVERIFY(w->savedFileLabel->text().startsWith(folder_.path().left(4)));
     verifyReadable(*w);
   }
 
-  void progressFiftyHundredHundredThenTheFileAndClose() {
+  void failuresOfferARetry_data() {
+    QTest::addColumn<long>("reason");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("not saved") << ReleaseDownloadEvent::kNotSaved << kFailed;
+    QTest::newRow("checksum") << ReleaseDownloadEvent::kChecksumMismatch << kMismatch;
+  }
+  void failuresOfferARetry() {
+    QFETCH(long, reason);
+    QFETCH(QString, status);
+    auto w = shownWindow("http://127.0.0.1:1/release.bin");
+    send(w.get(), ReleaseDownloadEvent::kProgress, 100);
+    send(w.get(), ReleaseDownloadEvent::kFailed, reason);
+    verifyRetryOffered(*w, status);
+    verifyReadable(*w);
+  }
+
+  void progressFiftyHundredThenTheFileItsFolderAndClose() {
     Gate afterHalf, afterMost;
     serveGatedRelease(afterHalf, afterMost);
     auto w = shownWindow(server_->url("/release.bin"));
@@ -232,19 +283,34 @@ class UpdateWindowTest : public QObject {
     QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 50%"));
     afterHalf.open();
     QTRY_COMPARE_WITH_TIMEOUT(log.percents.size(), 2, kWait);
-    verifyComplete(*w);
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 100%"));
     QVERIFY(!QFile::exists(savedFile()));
+    QCOMPARE(fetchedVersionDate(stateFile()), 0);
 
-    // 关  闭 before the last bytes: the window waits for the file.
-    w->dismissButton->click();
-    QVERIFY(w->isVisible());
-    QVERIFY(!w->dismissButton->isEnabled());
-    QVERIFY(owner_.isVisible());
     afterMost.open();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kWait);
-    QVERIFY(!owner_.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    verifySaved(*w, savedFile());
+    verifyReadable(*w);
     QCOMPARE(log.percents, (QList<long>{50, 100, 100}));
     QCOMPARE(contentOf(savedFile()), QByteArray(1000, 'r'));
+    QCOMPARE(fetchedVersionDate(stateFile()), 201102011200);
+
+    w->openFolderButton->click();
+    QCOMPARE(openedFolders_, QList<QUrl>{QUrl::fromLocalFile(folder_.path())});
+    // Nothing was installed: 关  闭 closes the window, the program goes on.
+    w->dismissButton->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(owner_.isVisible());
+  }
+
+  void aFolderThatCannotBeOpenedIsSaid() {
+    auto w = shownWindow("http://127.0.0.1:1/release.bin");
+    send(w.get(), ReleaseDownloadEvent::kSaved, 0, savedFile());
+    openedFolders_.append(QUrl());  // the stand-in file manager now refuses
+    w->openFolderButton->click();
+    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：无法打开文件夹，文件保存在："));
+    QVERIFY(w->savedFileLabel->isVisible());
+    verifyReadable(*w);
   }
 
   void failureThenRetry() {
@@ -260,16 +326,37 @@ class UpdateWindowTest : public QObject {
     auto w = shownWindow(server_->url("/release.bin"));
     w->updateButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
-    verifyFailed(*w);
+    verifyRetryOffered(*w, kFailed);
     QVERIFY(!QFile::exists(savedFile()));
+    QCOMPARE(fetchedVersionDate(stateFile()), 0);
 
     w->updateButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedFile()), kWait);
-    verifyComplete(*w);
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    verifySaved(*w, savedFile());
     QCOMPARE(contentOf(savedFile()), QByteArray(4000, 'n'));
-    w->dismissButton->click();  // the file stands: the program closes at once
-    QVERIFY(!w->isVisible());
-    QVERIFY(!owner_.isVisible());
+  }
+
+  void aBodyThatDoesNotMatchItsChecksumIsRemoved() {
+    const QByteArray body(3000, 'm');
+    server_->server().Get("/release.bin", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(body.toStdString(), "application/octet-stream");
+    });
+    server_->start();
+    const std::string other =
+        QCryptographicHash::hash(body + "x", QCryptographicHash::Sha256).toHex().toStdString();
+    auto w = shownWindow(server_->url("/release.bin"), other);
+    w->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kMismatch, kWait);
+    verifyRetryOffered(*w, kMismatch);
+    QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(fetchedVersionDate(stateFile()), 0);
+
+    const std::string right =
+        QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().toStdString();
+    auto matching = shownWindow(server_->url("/release.bin"), right);
+    matching->updateButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(matching->statusLabel->text(), kSaved, kWait);
+    QCOMPARE(contentOf(savedFile()), body);
   }
 
   void unreachableServerFails() {
@@ -282,26 +369,26 @@ class UpdateWindowTest : public QObject {
     auto w = shownWindow(gone);
     w->updateButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
-    verifyFailed(*w);
+    verifyRetryOffered(*w, kFailed);
   }
 
   void writeFailureAfterHundredPercent() {
     Gate afterHalf, afterMost;
     afterHalf.open();
     serveGatedRelease(afterHalf, afterMost);
-    auto w = shownWindow(server_->url("/release.bin"));
+    const QString programFolder = folder_.filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(programFolder));
+    auto w = shownWindow(server_->url("/release.bin"), {}, programFolder);
+    QCOMPARE(w->releaseFolder, programFolder);
     w->updateButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 100, kWait);
-    verifyComplete(*w);
-    // Something now stands in the way of the release's name.
-    QVERIFY(QDir().mkpath(savedFile()));
-    w->dismissButton->click();
+    // The folder is gone before the file could be named.
+    QVERIFY(QDir(programFolder).removeRecursively());
     afterMost.open();
     QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
-    verifyFailed(*w);
-    QVERIFY(w->isVisible());
-    QVERIFY(owner_.isVisible());
-    QVERIFY(QFileInfo(savedFile()).isDir());
+    verifyRetryOffered(*w, kFailed);
+    QVERIFY(w->savedFile.isEmpty());
+    QCOMPARE(fetchedVersionDate(stateFile()), 0);
   }
 
   void noLengthNoProgressButTheFile() {
@@ -319,16 +406,13 @@ class UpdateWindowTest : public QObject {
     auto w = shownWindow(server_->url("/release.bin"));
     ProgressLog log(w.get());
     w->updateButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedFile()), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    verifySaved(*w, savedFile());
     QCOMPARE(contentOf(savedFile()), QByteArray(3000, 'c'));
-    QCoreApplication::processEvents();
     QVERIFY(log.percents.isEmpty());
-    QCOMPARE(w->statusLabel->text(), kOffered);
-    QVERIFY(!w->updateButton->isEnabled());
-    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
   }
 
-  void cancelWhileDownloadingStillSavesTheFile() {
+  void cancelWhileDownloadingStillSavesAndRemembersTheFile() {
     Gate afterHalf, afterMost;
     afterMost.open();
     serveGatedRelease(afterHalf, afterMost);
@@ -344,43 +428,50 @@ class UpdateWindowTest : public QObject {
     }
     // The window is gone; its messages are dropped and the file still comes.
     afterHalf.open();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(savedFile()), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(fetchedVersionDate(stateFile()), 201102011200, kWait);
     QCOMPARE(contentOf(savedFile()), QByteArray(1000, 'r'));
     QVERIFY(watched.isNull());
   }
 
-  void theSavedFileIsNamedFromTheProgram() {
-    UpdateOffer offer;
-    offer.versionText = "v0.5 bate";
-    offer.downloadsFolder = downloads_.path();
-    offer.programPath = folder_.filePath(QStringLiteral("APP.EXE"));
-    QCOMPARE(UpdateWindow(offer, &owner_).updateFileName,
-             folder_.filePath(QStringLiteral("APPv0.5 bate.exe")));
-    offer.programPath = folder_.filePath(QStringLiteral("corvaly"));
-    QCOMPARE(UpdateWindow(offer, &owner_).updateFileName,
-             folder_.filePath(QStringLiteral("corvalyv0.5 bate")));
-    offer.programPath = folder_.filePath(QStringLiteral("missing/corvaly"));
-    QCOMPARE(UpdateWindow(offer, &owner_).updateFileName,
-             downloads_.filePath(QStringLiteral("corvalyv0.5 bate")));
+  void theReleaseGoesBesideTheProgramUnderItsOwnName() {
+    struct Case {
+      QString program;
+      QString folder;
+    };
+    const Case cases[] = {
+        {folder_.filePath(QStringLiteral("corvaly")), folder_.path()},
+        {folder_.filePath(QStringLiteral("missing/corvaly")), downloads_.path()},
+    };
+    for (const Case& c : cases) {
+      UpdateOffer offer;
+      offer.release = {"http://u.example/d/corvaly%20v0.6.bin?x=1", 1, ""};
+      offer.downloadsFolder = downloads_.path();
+      offer.programPath = c.program;
+      const UpdateWindow w(offer, &owner_);
+      QCOMPARE(w.releaseFolder, c.folder);
+      QCOMPARE(w.releaseFileName, QStringLiteral("corvaly v0.6.bin"));
+    }
   }
 
   void theOfferOpensItBesideTheProgram() {
+    test::EnvGuard env;
+    env.set("XDG_STATE_HOME", state_.path().toStdString());
     MainWindow form(Settings::demoDefaults(), Clock());
     bool looked = false;
-    form.setUpdateWindowFactory([&](MainWindow& owner, const std::string& releaseAddress) {
-      std::unique_ptr<QDialog> window = createUpdateWindow(owner, releaseAddress);
+    form.setUpdateWindowFactory([&](MainWindow& owner, const ReleaseDescription& release) {
+      std::unique_ptr<QDialog> window = createUpdateWindow(owner, release);
       auto* w = qobject_cast<UpdateWindow*>(window.get());
       QTimer::singleShot(0, window.get(), [&, w] {
         w->close();
         QCOMPARE(w->parentWidget(), &form);
-        const QString program = QCoreApplication::applicationFilePath();
-        QCOMPARE(w->updateFileName, program + QStringLiteral("v0.5 bate"));
+        QCOMPARE(w->releaseFolder, QCoreApplication::applicationDirPath());
+        QCOMPARE(w->releaseFileName, QStringLiteral("release.bin"));
         verifyOffered(*w);
         looked = true;
       });
       return window;
     });
-    form.offerRelease("http://127.0.0.1:1/release.bin");
+    form.offerRelease({"http://127.0.0.1:1/release.bin", 201102011200, ""});
     QVERIFY(looked);
     QVERIFY(form.findChildren<UpdateWindow*>().isEmpty());
   }

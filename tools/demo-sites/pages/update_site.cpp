@@ -1,3 +1,5 @@
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -31,12 +33,17 @@ std::string releaseBody() {
   return body;
 }
 
-// The description of the release on offer: by default the running one, so
-// that a demo start opens no update window.
+// The description of the release on offer, with its checksum: by default the
+// running one, so that a demo start opens no update window.
 std::string updateDescription(const DemoOptions& options) {
   const std::int64_t date = options.announceUpdate ? kNewerVersionDate : kBuiltInVersionDate;
+  const std::string body = releaseBody();
+  const QByteArray sha256 =
+      QCryptographicHash::hash(QByteArray(body.data(), static_cast<qsizetype>(body.size())),
+                               QCryptographicHash::Sha256)
+          .toHex();
   return "{\"updateInfo\":{\"versionDate\":" + std::to_string(date) + ",\"url\":\"http://" + options.host +
-         kReleasePath + "\"}}\n";
+         kReleasePath + "\",\"sha256\":\"" + sha256.toStdString() + "\"}}\n";
 }
 
 }  // namespace
