@@ -133,7 +133,8 @@ QString saveRelease(const std::string& address, const QString& folder, const QSt
       cancelled);
   if (!file.flush() || ::fsync(file.handle()) != 0) throw failed(file);
   if (!sha256.empty() && hash.result().toHex().toStdString() != sha256)
-    throw ReleaseChecksumMismatch(address + ": the file does not match its SHA-256 checksum");
+    throw ReleaseChecksumMismatch(FetchFailureKind::LocalFailure,
+                                  address + ": the file does not match its SHA-256 checksum");
 
   for (int n = 0;; ++n) {
     const QString saved = dir.absoluteFilePath(numberedFileName(fileName, n));

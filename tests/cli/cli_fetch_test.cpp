@@ -92,7 +92,7 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
     // Told by its kind: libcurl words a connect time-out differently from
     // build to build.
     const std::pair<QStringList, const char*> commands[] = {
-        {kYp, "corvaly-cli: 远程数据源连接失败，稍候重试......\n"},
+        {kYp, "corvaly-cli: 远程数据源连接失败，稍后再试！\n"},
         {{QStringLiteral("fetch"), QStringLiteral("--http"), address}, "corvaly-cli: could not connect: "},
     };
     for (const auto& [command, kind] : commands) {

@@ -103,7 +103,7 @@ TEST(SeatWatch, AFailedPassNamesItsKindFirst) {
     const char* start;  // of the error; nullptr: the pass succeeds
   };
   const Case cases[] = {
-      {"no connection", 0, "", "远程数据源连接失败，稍候重试...... "},
+      {"no connection", 0, "", "远程数据源连接失败，稍后再试！ "},
       {"refused", 403, "no", "网站拒绝了请求（状态 403） "},
       {"stray bytes", 200, "\x01\x02<p>503 Service Temporarily Unavailable</p>",
        "页面无法识别，网站可能已改版 "},

@@ -107,7 +107,9 @@ TEST(UpdateDescription, AChecksumIsKeptInLowerCaseAndAMalformedOneSpoilsTheDescr
     SCOPED_TRACE(c.name);
     const std::optional<ReleaseDescription> release = newerRelease(withChecksum(c.member), kBuiltIn);
     ASSERT_EQ(release.has_value(), c.sha256.has_value());
-    if (release) EXPECT_EQ(release->sha256, *c.sha256);
+    if (release) {
+      EXPECT_EQ(release->sha256, *c.sha256);
+    }
   }
 }
 
@@ -128,7 +130,9 @@ TEST(UpdateDescription, TheReleaseFetchedLastIsNotOfferedAgain) {
     const std::optional<ReleaseDescription> release =
         newerRelease(described("201101061556"), kBuiltIn, c.fetched);
     EXPECT_EQ(release.has_value(), c.offered);
-    if (release) EXPECT_EQ(release->versionDate, 201101061556);
+    if (release) {
+      EXPECT_EQ(release->versionDate, 201101061556);
+    }
   }
 }
 
