@@ -131,8 +131,9 @@ Channel readChannel(const Settings& settings, const ChannelSection& section) {
   }
   for (const auto& [name, values] : section.keys) {
     if (name == QLatin1String(kTypeKey) || name == QLatin1String(kEnabledKey)) continue;
+    const auto& given = name;  // clang 14 cannot capture a structured binding
     const auto known = std::find_if(info.keys.begin(), info.keys.end(),
-                                    [&](const ChannelKey& k) { return name == QLatin1String(k.name); });
+                                    [&](const ChannelKey& k) { return given == QLatin1String(k.name); });
     if (known == info.keys.end())
       refuse(settings, section.name, name, std::string("is not a key of type ") + info.name);
   }
