@@ -24,18 +24,16 @@ for f in "$cli" "$sites"; do
   [ -x "$f" ] || { echo "missing $f (build corvaly-cli and corvaly-demo-sites)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../tests/support/script_cleanup.sh"
+source "$here/../tests/support/free_ports.sh"
 
-# A port base of its own, clear of the usual demo sites.
-base=$((30000 + RANDOM % 20000))
+# Free ports of its own, clear of the usual demo sites and below the range
+# of outgoing connections.
+base=$(free_port_base 7)
 "$sites" --port-base "$base" --faults "$rate" --faults-seed "$seed" >"$work/sites.log" 2>&1 &
-pids+=($!)
+sites_pid=$!
+kill_on_exit sites_pid
 host() { echo "127.0.0.1:$((base + $1))"; }
 cat >"$work/corvaly.ini" <<INI
 remainingTicketHost=$(host 1)
@@ -52,11 +50,11 @@ for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$((base + 1))") 2>/dev/null 
 "$cli" --config "$work/corvaly.ini" resale --from 北京 --to 上海 --passes "$passes" --interval "$interval_ms" \
   >"$work/resale.out" 2>"$work/resale.err" &
 resale=$!
-pids+=($resale)
+kill_on_exit resale
 "$cli" --config "$work/corvaly.ini" watch 北京 上海 "$(date -d tomorrow +%F)" --interval 15 \
   >"$work/watch.out" 2>"$work/watch.err" &
 watch=$!
-pids+=($watch)
+kill_on_exit watch
 
 # pid -> "rssMB threads fds sockets", empty once it has ended.
 sample() {
