@@ -103,7 +103,9 @@ AboutWindow::AboutWindow(std::string_view gbkVersionText, const QString& setting
 
   const int footerTop = kPanel.bottom() + 1 - kFooterHeight;
   // In the gap above the footer; a long path keeps its start and its file name.
-  settingsLabel = placed(new TextLabel(this), "settingsLabel", QRect(left, footerTop - gap, 348, gap));
+  constexpr int kSettingsButtonWidth = 56;
+  settingsLabel = placed(new TextLabel(this), "settingsLabel",
+                         QRect(left, footerTop - gap, 348 - kSettingsButtonWidth - 4, gap));
   settingsLabel->setFont(uiFont(11));
   settingsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   const QString settingsText =
@@ -112,6 +114,10 @@ AboutWindow::AboutWindow(std::string_view gbkVersionText, const QString& setting
       settingsLabel->fontMetrics().elidedText(settingsText, Qt::ElideMiddle, settingsLabel->width()));
   settingsLabel->setToolTip(settingsText);
   settingsLabel->setAccessibleName(settingsText);
+  settingsButton = placed(new QPushButton(QStringLiteral("设置"), this), "settingsButton",
+                          QRect(left + 348 - kSettingsButtonWidth, footerTop - gap + (gap - 21) / 2,
+                                kSettingsButtonWidth, 21));
+  settingsButton->setToolTip(QStringLiteral("修改设置"));
   freeUseNotice =
       placed(new TextLabel(this), "freeUseNotice", QRect(kPanel.left() + 12, footerTop, 260, kFooterHeight));
   freeUseNotice->setText(utf8ToGbk("本软件免费使用，仅供个人查询车票信息。"));

@@ -40,6 +40,7 @@ class AboutWindow : public QDialog {
   TextLabel* settingsLabel = nullptr;
   ImageBox* logo = nullptr;
   QPushButton* okButton = nullptr;
+  QPushButton* settingsButton = nullptr;  // 设置: the owner opens the settings window
 
  protected:
   void paintEvent(QPaintEvent* event) override;

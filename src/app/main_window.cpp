@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -139,7 +140,8 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
     alertFailure_ = message;
     showWatchState();
   });
-  attachChannels(*alerts_, settings_, clock_);
+  channels_ = attachChannels(*alerts_, settings_, clock_);
+  connect(channels_, &ChannelDelivery::reported, this, &MainWindow::showChannelReport);
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);
@@ -217,6 +219,9 @@ QWidget* MainWindow::buildFooter() {
   watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
   watchStateLabel->setPalette(palette);
   watchStateLabel->hide();
+  channelStateLabel = named(new TextLabel(footer), "channelStateLabel");
+  channelStateLabel->setPalette(palette);
+  channelStateLabel->hide();
   sizeGrip = named(new QSizeGrip(footer), "sizeGrip");
   sizeGrip->setAccessibleName(QStringLiteral("调整窗口大小"));
 
@@ -224,6 +229,7 @@ QWidget* MainWindow::buildFooter() {
   layout->setContentsMargins(10, 0, 0, 0);
   layout->addWidget(footerNotice, 1);
   layout->addWidget(watchStateLabel);
+  layout->addWidget(channelStateLabel);
   layout->addWidget(sizeGrip, 0, Qt::AlignBottom | Qt::AlignRight);
   return footer;
 }
@@ -285,7 +291,13 @@ void MainWindow::openTimetableForTrain(std::string_view gbkTrainNo) {
 
 void MainWindow::showAbout() {
   AboutWindow about(versionText, settings_.file, this);
+  bool settingsAsked = false;
+  connect(about.settingsButton, &QAbstractButton::clicked, &about, [&] {
+    settingsAsked = true;
+    about.close();
+  });
   about.exec();
+  if (settingsAsked) openSettings();
 }
 
 void MainWindow::quitWithoutAsking() {

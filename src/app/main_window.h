@@ -7,11 +7,12 @@
 // station suggestions reach it through ViewShell and their signals.
 //
 // Defined in main_window.cpp, main_window_hints.cpp, main_window_tray.cpp,
-// main_window_tick.cpp and main_window_watch.cpp. Each component's objectName
+// main_window_tick.cpp, main_window_watch.cpp and main_window_settings.cpp. Each component's objectName
 // is its name. Texts cross the toolkit as GBK.
 
 #include <QHash>
 #include <QPointer>
+#include <map>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,8 @@ namespace corvaly {
 
 class BusyIndicator;
 class Callout;
+class ChannelDelivery;
+struct ChannelReport;
 class DesktopNotices;
 class CloseButton;
 class ImageBox;
@@ -88,6 +91,11 @@ class MainWindow : public QWidget, public ViewShell {
   void showResaleView();
   void openTimetableWindow();
   void showAbout();
+  // The settings window (main_window_settings.cpp); what it saves applies at once.
+  void openSettings();
+  // From now on the window, its views' next queries, the alert command and
+  // the alert channels run with these; running seat watches keep theirs.
+  void applySettings(const Settings& settings);
   void hideProgram();
   // The tray icon's click and the menu's 隐藏程序 / 显示程序.
   void toggleShown();
@@ -138,8 +146,10 @@ class MainWindow : public QWidget, public ViewShell {
   void showWindowNotice(const QString& key, const QString& title, const QString& text);
   bool userAgreesToQuit();
   void showWatchState();
+  // The alert channels' last deliveries in the footer (main_window_settings.cpp).
+  void showChannelReport(const ChannelReport& report);
 
-  const Settings settings_;
+  Settings settings_;
   const Clock clock_;
   const SharedStatePtr shared_;
   UpdateWindowFactory updateWindowFactory_;
@@ -164,6 +174,7 @@ class MainWindow : public QWidget, public ViewShell {
   BusyIndicator* statusIndicator = nullptr;
   TextLabel* footerNotice = nullptr;
   TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
+  TextLabel* channelStateLabel = nullptr;  // each alert channel's last delivery
   QSizeGrip* sizeGrip = nullptr;
   QTimer* housekeepingTimer = nullptr;
   QTimer* newPostsNoticeTimer = nullptr;
@@ -176,6 +187,7 @@ class MainWindow : public QWidget, public ViewShell {
   QMenu* trayMenu = nullptr;
   QAction* stopResaleAction = nullptr;   // 终止搜票
   QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序; Tag 1 while hidden
+  QAction* settingsAction = nullptr;     // 设置
   QAction* aboutAction = nullptr;        // 关于
   QAction* homePageAction = nullptr;     // 官方网站
   QAction* quitAction = nullptr;         // 退出
@@ -185,6 +197,8 @@ class MainWindow : public QWidget, public ViewShell {
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
   SeatWatchList* watches_ = nullptr;
+  ChannelDelivery* channels_ = nullptr;
+  std::map<QString, QString> channelStates_;  // each channel's last delivery, by name
   QString alertFailure_;  // the last failure of the alert command
 };
 

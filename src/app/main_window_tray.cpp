@@ -1,6 +1,6 @@
 // The tray icon and its menu (also opened from the window's 菜单), hiding
-// and showing the program, the About window, the home page and stopping the
-// resale collection.
+// and showing the program, the settings and About windows, the home page and
+// stopping the resale collection.
 
 #include <QAction>
 #include <QDesktopServices>
@@ -40,6 +40,7 @@ void MainWindow::buildTray() {
   showHideAction = addMenuItem(trayMenu, "showHideAction", "隐藏程序");
   setTag(showHideAction, 0);
   trayMenu->addSeparator();
+  settingsAction = addMenuItem(trayMenu, "settingsAction", "设置");
   aboutAction = addMenuItem(trayMenu, "aboutAction", "关于");
   homePageAction = addMenuItem(trayMenu, "homePageAction", "官方网站");
   quitAction = addMenuItem(trayMenu, "quitAction", "退出");
@@ -70,6 +71,7 @@ void MainWindow::buildTray() {
     if (reason == QSystemTrayIcon::Trigger) toggleShown();
   });
   connect(showHideAction, &QAction::triggered, this, &MainWindow::toggleShown);
+  connect(settingsAction, &QAction::triggered, this, &MainWindow::openSettings);
   connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
   connect(homePageAction, &QAction::triggered, this, &MainWindow::openHomePage);
   connect(quitAction, &QAction::triggered, this, &QWidget::close);

@@ -48,6 +48,8 @@ AlertRunner::~AlertRunner() {
   running_->waitForFinished(1000);
 }
 
+void AlertRunner::setCommand(const QString& command) { argv_ = splitAlertCommand(command); }
+
 void AlertRunner::alert(const QString& kind, const QJsonArray& rows) {
   const QDateTime time = clock_.now();
   emit raised(kind, time, rows);
@@ -63,6 +65,8 @@ void AlertRunner::alert(const QString& kind, const QJsonArray& rows) {
 
 void AlertRunner::startNext() {
   if (running_ || waiting_.empty()) return;
+  // The command was taken away while these waited.
+  if (!configured()) return waiting_.clear();
   const QByteArray input = std::move(waiting_.front());
   waiting_.pop_front();
 
@@ -95,11 +99,12 @@ void AlertRunner::startNext() {
 
 void AlertRunner::onError(QProcess::ProcessError error) {
   if (error != QProcess::FailedToStart || !running_) return;
-  finish(QStringLiteral("alert command: cannot run \"%1\": %2").arg(argv_.front(), running_->errorString()));
+  finish(QStringLiteral("alert command: cannot run \"%1\": %2").arg(running_->program(), running_->errorString()));
 }
 
 void AlertRunner::onFinished(int exitCode, QProcess::ExitStatus status) {
-  const QString program = argv_.front();
+  // The command may have been changed since this run started.
+  const QString program = running_->program();
   if (killed_)
     finish(QStringLiteral("alert command: \"%1\" did not end within %2 s and was killed")
                .arg(program)

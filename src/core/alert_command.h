@@ -41,6 +41,8 @@ class AlertRunner : public QObject {
   ~AlertRunner() override;
 
   bool configured() const { return !argv_.isEmpty(); }
+  // Alerts from now on run this command; a run under way ends as it would.
+  void setCommand(const QString& command);
   // Nothing running and nothing waiting.
   bool idle() const { return !running_ && waiting_.empty(); }
   // Tells raised() of every alert; runs the command when one is set.

@@ -71,17 +71,24 @@ QString readText(const QSettings& ini, const QString& place, const char* name, c
   return value.toString().trimmed();
 }
 
-// The key's text: one value, not empty, no blanks inside.
-QString readValue(const QSettings& ini, const QString& place, const char* name, const char* expected) {
+// The key's text, refused with the place, the key and the value (none of
+// these keys holds a secret) when the check finds a problem.
+QString readChecked(const QSettings& ini, const QString& place, const char* name, const char* expected,
+                    std::string (*problemOf)(const QString&)) {
   const QString text = readText(ini, place, name, expected);
-  if (text.isEmpty())
-    throw SettingsError(
-        QStringLiteral("%1: key \"%2\" is empty").arg(place, QLatin1String(name)).toStdString());
-  if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t')))
-    throw SettingsError(QStringLiteral("%1: key \"%2\" holds blanks: \"%3\"")
-                            .arg(place, QLatin1String(name), text)
-                            .toStdString());
-  return text;
+  const std::string problem = problemOf(text);
+  if (problem.empty()) return text;
+  QString message = QStringLiteral("%1: key \"%2\" %3").arg(place, QLatin1String(name), QString::fromStdString(problem));
+  if (!text.isEmpty()) message += QStringLiteral(": \"%1\"").arg(text);
+  throw SettingsError(message.toStdString());
+}
+
+// A whole number from least up, the only form the number keys take.
+std::string wholeNumberProblem(const QString& text, int least, const std::string& wanted) {
+  if (const std::string problem = plainValueProblem(text); !problem.empty()) return problem;
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok && value >= least ? std::string() : wanted;
 }
 
 constexpr const char* kChannelSectionPrefix = "notify.";
@@ -152,32 +159,21 @@ Settings readSettingsFile(const QString& path) {
   }
   for (const Key& k : kKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QByteArray bytes = readValue(ini, at(QLatin1String(k.name)), k.name, "one address").toUtf8();
+    const QByteArray bytes =
+        readChecked(ini, at(QLatin1String(k.name)), k.name, "one address", plainValueProblem).toUtf8();
     s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
   for (const LimitKey& k : kLimitKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QString text = readValue(ini, at(QLatin1String(k.name)), k.name, "one number");
-    // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1)
-      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
-                              .arg(at(QLatin1String(k.name)), QLatin1String(k.name), text)
-                              .toStdString());
+    const QString text =
+        readChecked(ini, at(QLatin1String(k.name)), k.name, "one number", fetchLimitValueProblem);
+    const int value = text.toInt();
     s.fetchLimits.*(k.field) = value;
   }
   if (ini.contains(QLatin1String(kWatchIntervalKey))) {
-    const QString text =
-        readValue(ini, at(QLatin1String(kWatchIntervalKey)), kWatchIntervalKey, "one number");
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < Settings::kLeastWatchIntervalSeconds)
-      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number of seconds from %3 up: \"%4\"")
-                              .arg(at(QLatin1String(kWatchIntervalKey)), QLatin1String(kWatchIntervalKey))
-                              .arg(Settings::kLeastWatchIntervalSeconds)
-                              .arg(text)
-                              .toStdString());
+    const int value = readChecked(ini, at(QLatin1String(kWatchIntervalKey)), kWatchIntervalKey, "one number",
+                                  watchIntervalValueProblem)
+                          .toInt();
     s.watchIntervalSeconds = value;
   }
   if (ini.contains(QLatin1String(kAlertCommandKey)))
@@ -197,7 +193,7 @@ Settings readSettingsFile(const QString& path) {
     s.fetchLimits.proxy = text.toStdString();
   }
   if (ini.contains(QLatin1String(kAskBeforeQuitKey))) {
-    const QString text = readValue(ini, path, kAskBeforeQuitKey, "true or false").toLower();
+    const QString text = readChecked(ini, path, kAskBeforeQuitKey, "true or false", plainValueProblem).toLower();
     if (text != QLatin1String("true") && text != QLatin1String("false"))
       throw SettingsError(QStringLiteral("%1: key \"%2\" wants true or false: \"%3\"")
                               .arg(path, QLatin1String(kAskBeforeQuitKey), text)
@@ -205,6 +201,23 @@ Settings readSettingsFile(const QString& path) {
     s.askBeforeQuit = text == QLatin1String("true");
   }
   return s;
+}
+
+std::string plainValueProblem(const QString& text) {
+  if (text.trimmed().isEmpty()) return "is empty";
+  if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t'))) return "holds blanks";
+  return {};
+}
+
+std::string fetchLimitValueProblem(const QString& text) {
+  // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
+  return wholeNumberProblem(text, 1, "wants a whole number from 1 up");
+}
+
+std::string watchIntervalValueProblem(const QString& text) {
+  return wholeNumberProblem(text, Settings::kLeastWatchIntervalSeconds,
+                            "wants a whole number of seconds from " +
+                                std::to_string(Settings::kLeastWatchIntervalSeconds) + " up");
 }
 
 std::string proxyProblem(const QString& address) {
@@ -221,13 +234,17 @@ std::string proxyProblem(const QString& address) {
   return {};
 }
 
+QString userSettingsFile() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  return dir.isEmpty() ? QString() : dir + QStringLiteral("/corvaly/corvaly.ini");
+}
+
 Settings loadSettings(const std::optional<QString>& configFile) {
   if (configFile) return readSettingsFile(*configFile);
   const QByteArray env = qgetenv("CORVALY_CONFIG");
   if (!env.isEmpty()) return readSettingsFile(QString::fromLocal8Bit(env));
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  const QString userFile = dir + QStringLiteral("/corvaly/corvaly.ini");
-  if (!dir.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
+  const QString userFile = userSettingsFile();
+  if (!userFile.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
   return Settings::demoDefaults();
 }
 

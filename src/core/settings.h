@@ -79,8 +79,21 @@ class SettingsError : public std::runtime_error {
 // unreadable or malformed throws SettingsError naming the file (and key).
 Settings loadSettings(const std::optional<QString>& configFile);
 
+// $XDG_CONFIG_HOME/corvaly/corvaly.ini, whether it exists or not; empty
+// when there is no configuration folder.
+QString userSettingsFile();
+
 // Reads one INI file over the defaults; throws SettingsError.
 Settings readSettingsFile(const QString& path);
+
+// Why a value is refused for its key ("" when it is fine): the checks the
+// reader applies, also used by the settings window. A site address (and
+// any key of one word): not empty, without blanks.
+std::string plainValueProblem(const QString& text);
+// A fetch limit: a whole number from 1 up.
+std::string fetchLimitValueProblem(const QString& text);
+// The seconds between watch passes: a whole number from the least up.
+std::string watchIntervalValueProblem(const QString& text);
 
 // Why a proxy address is not one that every fetch can use ("" when it is):
 // http, https, socks5 or socks5h, a host and a port, nothing after them.

@@ -113,9 +113,9 @@ const QStringList* sectionValue(const ChannelSection& section, const char* key) 
 Channel readChannel(const Settings& settings, const ChannelSection& section) {
   Channel channel;
   channel.name = section.name;
-  if (section.name.isEmpty() || hasLineBreakOrZero(section.name))
-    throw SettingsError(QStringLiteral("%1: a [notify.NAME] section wants a name after \"notify.\"")
-                            .arg(settings.file)
+  if (const std::string problem = channelNameProblem(section.name); !problem.empty())
+    throw SettingsError(QStringLiteral("%1: a [notify.NAME] section %2")
+                            .arg(settings.file, QString::fromStdString(problem))
                             .toStdString());
   const QStringList* type = sectionValue(section, kTypeKey);
   const QString typeText = type ? type->join(QStringLiteral(", ")).trimmed() : QString();
@@ -186,6 +186,14 @@ std::string channelFieldProblem(const ChannelKey& key, const QStringList& value)
   if (empty) return key.required ? "is empty" : "";
   for (const QString& item : value)
     if (std::string problem = valueProblem(key.kind, item); !problem.empty()) return problem;
+  return {};
+}
+
+std::string channelNameProblem(const QString& name) {
+  if (name.isEmpty()) return "wants a name after \"notify.\"";
+  // QSettings would take a / for a section within the section.
+  if (hasLineBreakOrZero(name) || name.contains(QLatin1Char('/')))
+    return "wants a name of one line without /";
   return {};
 }
 

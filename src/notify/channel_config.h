@@ -75,6 +75,8 @@ struct Channel {
 
 // Why the value is refused for the key ("" when fine); never quotes it.
 std::string channelFieldProblem(const ChannelKey& key, const QStringList& value);
+// Why the name after "notify." is refused ("" when fine).
+std::string channelNameProblem(const QString& name);
 // Why the section's type= is refused ("" when fine).
 std::string channelTypeProblem(const QString& type);
 // Why the section's enabled= is refused ("" when fine).

@@ -42,6 +42,11 @@ ChannelDelivery::~ChannelDelivery() {
   }
 }
 
+void ChannelDelivery::useChannels(std::vector<Channel> channels, FetchLimits limits) {
+  channels_ = std::move(channels);
+  limits_ = std::move(limits);
+}
+
 void ChannelDelivery::listenTo(const AlertRunner& runner) {
   connect(&runner, &AlertRunner::raised, this, &ChannelDelivery::deliver);
 }
@@ -126,10 +131,9 @@ ChannelDelivery* attachChannels(AlertRunner& runner, const Settings& settings, c
   auto* delivery = new ChannelDelivery(std::move(channels), settings.fetchLimits, clock,
                                        standardRetryDelays(), {}, &runner);
   delivery->listenTo(runner);
-  QObject::connect(delivery, &ChannelDelivery::failed, &runner, &AlertRunner::failed);
   // After whoever shows the runner's failures has connected to it.
   for (const QString& fault : faults)
-    QTimer::singleShot(0, delivery, [delivery, fault] { emit delivery->failed(fault); });
+    QTimer::singleShot(0, &runner, [&runner, fault] { emit runner.failed(fault); });
   return delivery;
 }
 

@@ -55,6 +55,9 @@ class ChannelDelivery : public QObject {
   ~ChannelDelivery() override;  // cancels the attempts in flight and waits for their threads
 
   const std::vector<Channel>& channels() const { return channels_; }
+  // Alerts from now on go to these channels; deliveries under way keep
+  // their channel. Every attempt from now on keeps these limits.
+  void useChannels(std::vector<Channel> channels, FetchLimits limits);
   // Delivers every alert the runner raises.
   void listenTo(const AlertRunner& runner);
   // To every enabled channel.
@@ -95,9 +98,9 @@ class ChannelDelivery : public QObject {
 };
 
 // The desktop's alert channels: read from the settings, delivering what the
-// runner raises, owned by it. A fault in their settings, a settings file
-// that shows their secrets to other users and each final failure reach the
-// runner's failed().
+// runner raises, owned by it. A fault in their settings and a settings file
+// that shows their secrets to other users reach the runner's failed(); each
+// delivery's outcome is reported().
 ChannelDelivery* attachChannels(AlertRunner& runner, const Settings& settings, const Clock& clock);
 
 }  // namespace corvaly

@@ -95,6 +95,8 @@ class ResaleCollectionControl : public QObject {
   void runPass();
   // The window is closing: no further passes, and nothing shown changes.
   void halt();
+  // Passes from now on fetch with these sites and limits.
+  void useSettings(const Settings& settings) { job_.settings = settings; }
 
   const ResaleControlState& state() const { return state_; }
   // Named resalePassTimer, a child of this object.

@@ -94,6 +94,8 @@ bool ResaleView::alertWanted() const { return alertNewPostsBox->isChecked(); }
 
 void ResaleView::windowClosing() { control_->halt(); }
 
+void ResaleView::useSettings(const Settings& settings) { control_->useSettings(settings); }
+
 void ResaleView::startOrStop() { startOrStop(false); }
 
 void ResaleView::startAfreshOrStop() { startOrStop(true); }

@@ -49,6 +49,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   bool alertWanted() const;
   // The window is closing: no collection pass may start any more.
   void windowClosing();
+  // The settings were changed: passes from now on use them.
+  void useSettings(const Settings& settings);
 
   // The checks, then a start or a stop; a refusal is shown beside its field.
   void startOrStop();

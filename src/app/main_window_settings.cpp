@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings window in the shell: opening it, applying what it saves
+// without a restart, and the footer's line of the alert channels' last
+// deliveries.
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "app/settings_window.h"
+#include "core/gbk.h"
+#include "notify/channel_delivery.h"
+#include "resale/ui/resale_view.h"
+#include "widgets/text_label.h"
+
+namespace corvaly {
+
+namespace {
+
+// The footer leaves the rest of its width to the notice beside it.
+constexpr int kChannelStateWidth = 360;
+
+}  // namespace
+
+void MainWindow::openSettings() {
+  SettingsWindow window(settings_, clock_, pictures_, this);
+  connect(&window, &SettingsWindow::saved, this, &MainWindow::applySettings);
+  window.exec();
+}
+
+void MainWindow::applySettings(const Settings& settings) {
+  settings_ = settings;
+  alerts_->setCommand(QString::fromStdString(settings_.alertCommand));
+  // The window checked the channels before it saved them.
+  channels_->useChannels(readChannels(settings_), settings_.fetchLimits);
+  resaleView->useSettings(settings_);
+  // A channel that is gone has nothing more to say.
+  const std::vector<Channel>& channels = channels_->channels();
+  std::erase_if(channelStates_, [&](const auto& state) {
+    return std::none_of(channels.begin(), channels.end(),
+                        [&, name = state.first](const Channel& c) { return c.name == name; });
+  });
+  showChannelReport({});
+}
+
+void MainWindow::showChannelReport(const ChannelReport& report) {
+  if (!report.channel.isEmpty()) {
+    QString state;
+    if (report.arrived)
+      state = QStringLiteral("%1 已送达 %2").arg(report.channel, clock_.now().toString(QStringLiteral("HH:mm:ss")));
+    else if (!report.final)
+      state = QStringLiteral("%1 发送失败，%2 秒后重试：%3").arg(report.channel).arg(report.nextTryIn.count()).arg(report.reason);
+    else
+      state = QStringLiteral("%1 发送失败：%2").arg(report.channel, report.reason);
+    channelStates_[report.channel] = state;
+  }
+  QStringList states;
+  for (const auto& [name, state] : channelStates_) states << state;
+  const QString text = states.isEmpty() ? QString() : QStringLiteral("提醒通道：") + states.join(QStringLiteral(" · "));
+  channelStateLabel->setToolTip(text);
+  channelStateLabel->setAccessibleName(text);
+  channelStateLabel->QLabel::setText(
+      channelStateLabel->fontMetrics().elidedText(text, Qt::ElideRight, kChannelStateWidth));
+  channelStateLabel->setVisible(!text.isEmpty());
+}
+
+}  // namespace corvaly
