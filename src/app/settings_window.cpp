@@ -122,6 +122,8 @@ SettingsWindow::SettingsWindow(const Settings& inEffect, const Clock& clock, con
   connect(testDelivery_, &ChannelDelivery::reported, this, &SettingsWindow::testReported);
   buildComponents();
   load();
+  // Room for both columns side by side; well within a 1280 by 800 screen.
+  resize(sizeHint().expandedTo(QSize(960, 0)));
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -370,6 +372,8 @@ void SettingsWindow::showKeyFields() {
       if (ChannelDraft* d = currentDraft()) d->values[name] = text;
     });
     channelKeysForm->addRow(QString::fromUtf8(keyLabel(key.name)), edit);
+    // At once rather than at the layout's next turn: a hint may point at it now.
+    edit->show();
     channelKeyFields_[name] = edit;
   }
 }
@@ -415,7 +419,9 @@ std::optional<SettingsWindow::Fault> SettingsWindow::draftFault(const ChannelDra
   const auto at = [&](const QString& key, std::string problem) -> std::optional<Fault> {
     for (size_t i = 0; i < drafts_.size(); ++i)
       if (drafts_[i].get() == &draft) channelList->setCurrentRow(static_cast<int>(i));
-    QWidget* field = key.isEmpty() ? static_cast<QWidget*>(channelNameField) : channelKeyFields_.at(key);
+    QWidget* field = key.isEmpty()                       ? static_cast<QWidget*>(channelNameField)
+                     : key == QLatin1String("type") ? static_cast<QWidget*>(channelTypeBox)
+                                                          : channelKeyFields_.at(key);
     return Fault{field, std::move(problem)};
   };
   if (std::string problem = channelNameProblem(draft.name); !problem.empty()) return at({}, problem);
@@ -423,11 +429,7 @@ std::optional<SettingsWindow::Fault> SettingsWindow::draftFault(const ChannelDra
     if (other.get() != &draft && !other->removed && other->name == draft.name)
       return at({}, "名字与另一个通道相同");
   const ChannelTypeInfo* type = channelTypeNamed(draft.type.toStdString());
-  if (!type) {
-    for (size_t i = 0; i < drafts_.size(); ++i)
-      if (drafts_[i].get() == &draft) channelList->setCurrentRow(static_cast<int>(i));
-    return Fault{channelTypeBox, channelTypeProblem(draft.type)};
-  }
+  if (!type) return at(QStringLiteral("type"), channelTypeProblem(draft.type));
   for (const ChannelKey& key : type->keys) {
     const auto found = draft.values.find(QLatin1String(key.name));
     const QString text = found == draft.values.end() ? QString() : found->second;
@@ -577,8 +579,9 @@ void SettingsWindow::showFault(const Fault& fault) {
   fieldHintText->setText(fromQString(hintFor(fault.problem)));
   QPoint at = fault.field->mapTo(this, QPoint(fault.field->width() / 2, 0)) -
               QPoint(0, fieldHint->height() + kHintGap);
-  // Inside the window, even beside a field at its edge.
-  at.setX(std::clamp(at.x(), 0, std::max(0, width() - fieldHint->width())));
+  // Inside the window, even beside a field at its edge, the tail still on the field.
+  const int fieldLeft = fault.field->mapTo(this, QPoint(0, 0)).x();
+  at.setX(std::clamp(at.x(), fieldLeft, std::max(fieldLeft, width() - fieldHint->width())));
   at.setY(std::max(at.y(), 0));
   fieldHint->move(at);
   fault.field->setFocus(Qt::OtherFocusReason);

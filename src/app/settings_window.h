@@ -97,7 +97,7 @@ class SettingsWindow : public QDialog {
   void say(const QString& text);
 
   const Settings inEffect_;
-  const Clock& clock_;
+  const Clock clock_;
   const PictureList& pictures_;
   QString file_;
   Settings fileSettings_;  // as the file stood when loaded

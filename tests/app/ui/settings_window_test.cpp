@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings window driven as a user would: it changes the file in place,
+// refuses a bad value at its field, makes a missing file from the example,
+// tests a channel against a stand-in service, and never shows a secret; the
+// main window opens it and runs with what it saved.
+
+#include "app/settings_window.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/about_window.h"
+#include "app/main_window.h"
+#include "core/gbk.h"
+#include "support/curl_setup.h"
+#include "support/env_guard.h"
+#include "support/fake_push_services.h"
+#include "support/find_child.h"
+#include "support/qt_wait.h"
+#include "widgets/callout.h"
+#include "widgets/picture_list.h"
+#include "widgets/text_label.h"
+
+using namespace corvaly;
+using corvaly::test::child;
+using corvaly::test::FakeAnswer;
+using corvaly::test::FakePushService;
+
+namespace {
+
+const QFileDevice::Permissions kShared =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+const PictureList& pictures() {
+  static const PictureList list({QStringLiteral(":/corvaly/0_arrow_down.svg"), QStringLiteral(":/corvaly/1_pause.svg"),
+                                 QStringLiteral(":/corvaly/2_puzzled.svg"), QStringLiteral(":/corvaly/3_sad.svg"),
+                                 QStringLiteral(":/corvaly/4_grin.svg")});
+  return list;
+}
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& text, QFileDevice::Permissions permissions) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+  file.setPermissions(permissions);
+}
+
+QFileDevice::Permissions modeOf(const QString& path) {
+  return QFile(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// Types into the field as a user does: the old text goes first.
+void type(QLineEdit* field, const QString& text) {
+  field->clear();
+  QTest::keyClicks(field, text);
+}
+
+// The field of a channel's key, "url" in channelUrlField.
+QLineEdit* channelKeyField(const QWidget& window, const std::string& key) {
+  return window.findChild<QLineEdit*>(
+      QStringLiteral("channel%1%2Field").arg(QChar(key[0]).toUpper()).arg(QString::fromStdString(key.substr(1))));
+}
+
+// Every text the window shows or tells a screen reader.
+QStringList shownTexts(const QWidget& window) {
+  QStringList texts{window.windowTitle()};
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    texts << w->toolTip() << w->accessibleName() << w->accessibleDescription();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      texts << edit->displayText() << edit->placeholderText();
+      if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QLineEdit*>(edit)))
+        texts << a->text(QAccessible::Value) << a->text(QAccessible::Name);
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) texts << button->text();
+    if (const auto* list = qobject_cast<const QListWidget*>(w))
+      for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text() << list->item(i)->toolTip();
+  }
+  return texts;
+}
+
+}  // namespace
+
+class SettingsWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+
+  Settings settingsOf(const QString& path) { return readSettingsFile(path); }
+
+ private slots:
+  void init() { path_ = dir_.filePath(QStringLiteral("corvaly-%1.ini").arg(QRandomGenerator::global()->generate())); }
+
+  void aChangeKeepsCommentsUnknownSectionsAndOrderAndTheFileIsOwnersOnly() {
+    const QByteArray before =
+        "; my settings\r\n"
+        "updateHost = 127.0.0.1:1\r\n"
+        "; the remaining-ticket site\r\n"
+        "remainingTicketHost=127.0.0.1:2\r\n"
+        "\r\n"
+        "[history]\r\n"
+        "kept=yes\r\n"
+        "[notify.phone]\r\n"
+        "; my phone\r\n"
+        "type=ntfy\r\n"
+        "url=\"http://127.0.0.1:3/corvaly-topic\"\r\n";
+    write(path_, before, kShared);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    std::vector<Settings> saved;
+    connect(&window, &SettingsWindow::saved, this, [&](const Settings& s) { saved.push_back(s); });
+    type(child<QLineEdit>(window, "updateHostField"), QStringLiteral("127.0.0.1:9"));
+    type(child<QLineEdit>(window, "alertCommandField"), QStringLiteral("/bin/true a,b"));
+    child<QCheckBox>(window, "channelEnabledBox")->click();
+    child<QPushButton>(window, "saveButton")->click();
+
+    QCOMPARE(saved.size(), size_t(1));
+    QCOMPARE(contents(path_), QByteArray("; my settings\r\n"
+                                         "updateHost =127.0.0.1:9\r\n"
+                                         "; the remaining-ticket site\r\n"
+                                         "remainingTicketHost=127.0.0.1:2\r\n"
+                                         "alertCommand=\"/bin/true a,b\"\r\n"
+                                         "\r\n"
+                                         "[history]\r\n"
+                                         "kept=yes\r\n"
+                                         "[notify.phone]\r\n"
+                                         "; my phone\r\n"
+                                         "type=ntfy\r\n"
+                                         "url=\"http://127.0.0.1:3/corvaly-topic\"\r\n"
+                                         "enabled=false\r\n"));
+    QCOMPARE(modeOf(path_), kOwnerOnly);
+    const Settings& handed = saved.front();
+    QCOMPARE(handed.updateHost, std::string("127.0.0.1:9"));
+    QCOMPARE(handed.alertCommand, std::string("/bin/true a,b"));
+    QCOMPARE(handed.file, path_);
+    // The update server is asked at start only.
+    QVERIFY(child<QLabel>(window, "statusLabel")->text().contains(QStringLiteral("下次启动")));
+  }
+
+  void aBadValueIsShownAtItsFieldAndNothingIsSaved() {
+    write(path_, "pageTimeoutSeconds=60\n", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int saved = 0;
+    connect(&window, &SettingsWindow::saved, this, [&] { ++saved; });
+    auto* hint = child<Callout>(window, "fieldHint");
+    const auto refusedAt = [&](QLineEdit* field, const QString& said) {
+      child<QPushButton>(window, "saveButton")->click();
+      QCOMPARE(saved, 0);
+      QCOMPARE(contents(path_), QByteArray("pageTimeoutSeconds=60\n"));
+      QVERIFY(hint->isVisible());
+      QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), said);
+      QCOMPARE(window.focusWidget(), field);
+      // Its tail just above the field.
+      const QRect at(field->mapTo(&window, QPoint(0, 0)), field->size());
+      QVERIFY2(hint->geometry().bottom() < at.top() && hint->geometry().bottom() > at.top() - 10 &&
+                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right(),
+               qPrintable(QStringLiteral("hint %1,%2 field %3,%4")
+                              .arg(hint->x()).arg(hint->geometry().bottom()).arg(at.left()).arg(at.top())));
+    };
+    auto* limit = child<QLineEdit>(window, "pageTimeoutSecondsField");
+    type(limit, QStringLiteral("0"));
+    refusedAt(limit, QStringLiteral("请填 1 以上的整数"));
+    QTest::keyClicks(limit, QStringLiteral("5"));
+    QVERIFY(!hint->isVisible());  // typing takes it away
+
+    type(limit, QStringLiteral("60"));
+    child<QPushButton>(window, "addChannelButton")->click();
+    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
+    auto* url = child<QLineEdit>(window, "channelUrlField");
+    type(url, QStringLiteral("ftp://127.0.0.1/x"));
+    refusedAt(url, QStringLiteral("请填 http:// 或 https:// 开头的地址"));
+    type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("a/b"));
+    type(url, QStringLiteral("http://127.0.0.1/x"));
+    refusedAt(child<QLineEdit>(window, "channelNameField"), QStringLiteral("名字只能一行，不能有 /"));
+  }
+
+  void aMissingFileIsMadeFromTheExample() {
+    test::EnvGuard env;
+    env.set("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toStdString());
+    SettingsWindow window(Settings::demoDefaults(), Clock(), pictures());
+    QCOMPARE(window.file(), dir_.filePath(QStringLiteral("config/corvaly/corvaly.ini")));
+    window.show();
+    type(child<QLineEdit>(window, "proxyField"), QStringLiteral("socks5h://127.0.0.1:1080"));
+    child<QPushButton>(window, "saveButton")->click();
+    const QByteArray made = contents(window.file());
+    QVERIFY(made.startsWith("; Corvaly settings, with every key at its built-in default."));
+    // Beside its commented example.
+    QVERIFY(made.contains(";proxy=socks5h://127.0.0.1:1080\nproxy=socks5h://127.0.0.1:1080\n"));
+    QCOMPARE(modeOf(window.file()), kOwnerOnly);
+    QCOMPARE(settingsOf(window.file()).fetchLimits.proxy, std::string("socks5h://127.0.0.1:1080"));
+  }
+
+  void theTestButtonSendsAsTheCommandLineDoesAndShowsTheAnswerWithoutSecrets() {
+    FakePushService robot(ChannelType::DingTalk);
+    write(path_, "; alerts\n", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    child<QPushButton>(window, "addChannelButton")->click();
+    type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("robot"));
+    for (const auto& [key, value] : robot.keys()) {
+      if (key == "type")
+        child<QComboBox>(window, "channelTypeBox")->setCurrentText(QString::fromStdString(value));
+      else
+        type(channelKeyField(window, key), QString::fromStdString(value));
+    }
+    auto* test = child<QPushButton>(window, "testChannelButton");
+    auto* result = child<QLabel>(window, "testResultLabel");
+    test->click();
+    QVERIFY(test::waitUntil([&] { return result->text().startsWith(QStringLiteral("测试成功")); }));
+    QCOMPARE(robot.requests(), 1);
+    QCOMPARE(robot.faults(), std::vector<std::string>{});
+
+    robot.answerWith(FakeAnswer::ServiceError);
+    test->click();
+    QVERIFY(test::waitUntil([&] { return result->text().startsWith(QStringLiteral("测试失败")); }));
+    QVERIFY2(result->text().contains(QString::fromStdString(robot.errorCode())), qPrintable(result->text()));
+    QCOMPARE(robot.requests(), 2);  // no retry
+
+    child<QPushButton>(window, "saveButton")->click();
+    QVERIFY(contents(path_).contains("[notify.robot]\ntype=dingtalk\n"));
+    for (const QString& text : shownTexts(window))
+      for (const std::string& secret : robot.secrets())
+        QVERIFY2(!text.contains(QString::fromStdString(secret)), qPrintable(text));
+  }
+
+  void theMainWindowOpensItAndRunsWithWhatItSaved() {
+    test::setUpCurl();
+    FakePushService bark(ChannelType::Bark);
+    write(path_, "updateHost=127.0.0.1:1\n", kOwnerOnly);
+    MainWindow form(settingsOf(path_), Clock());
+    form.show();
+    // From the tray menu, also the window's 菜单: a channel is added and saved.
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      child<QPushButton>(*window, "addChannelButton")->click();
+      child<QComboBox>(*window, "channelTypeBox")->setCurrentText(QStringLiteral("bark"));
+      for (const auto& [key, value] : bark.keys())
+        if (key != "type")
+          type(channelKeyField(*window, key), QString::fromStdString(value));
+      type(child<QLineEdit>(*window, "alertCommandField"), QStringLiteral("/bin/true"));
+      child<QPushButton>(*window, "saveButton")->click();
+      window->close();
+    });
+    child<QAction>(form, "settingsAction")->trigger();
+    QCOMPARE(form.settings().alertCommand, std::string("/bin/true"));
+    QCOMPARE(form.settings().channelSections.size(), size_t(1));
+
+    // An alert now reaches the new channel, and the footer says so.
+    form.alertRunner().alert(QStringLiteral("watch"), {});
+    auto* footer = child<TextLabel>(form, "channelStateLabel");
+    QVERIFY(test::waitUntil([&] { return footer->isVisible(); }));
+    QVERIFY2(footer->toolTip().contains(QStringLiteral("channel 已送达")), qPrintable(footer->toolTip()));
+    QCOMPARE(bark.requests(), 1);
+
+    // From About.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget());
+      QVERIFY(about);
+      QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+        opened = window != nullptr;
+        if (window) window->close();
+      });
+      about->settingsButton->click();
+    });
+    form.showAbout();
+    QVERIFY(opened);
+  }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
