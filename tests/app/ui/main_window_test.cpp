@@ -101,7 +101,7 @@ class MainWindowTest : public QObject {
     for (const QAction* action : child<QMenu>(*form, "trayMenu")->actions())
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(items,
-             (QStringList{"终止搜票", "停止有票提醒", "-", "隐藏程序", "-", "关于", "官方网站", "退出"}));
+             (QStringList{"终止搜票", "停止有票提醒", "-", "隐藏程序", "-", "设置", "关于", "官方网站", "退出"}));
     QVERIFY(!child<QAction>(*form, "stopResaleAction")->isEnabled());
     QVERIFY(!child<QAction>(*form, "stopWatchesAction")->isVisible());
   }
@@ -297,7 +297,7 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) items << action->text();
-    QCOMPARE(items, (QStringList{"终止搜票", "停止有票提醒", "隐藏程序", "关于", "官方网站", "退出"}));
+    QCOMPARE(items, (QStringList{"终止搜票", "停止有票提醒", "隐藏程序", "设置", "关于", "官方网站", "退出"}));
     menu->hide();
     auto* hide = child<QWidget>(*form, "hideButton");
     QCOMPARE(hide->isEnabled(), form->trayAvailable());
