@@ -118,6 +118,32 @@ TEST_F(AlertRunnerTest, ARunPastItsLimitIsKilledWithItsChildren) {
   EXPECT_TRUE(test::waitUntil([&] { return !running(child); }));
 }
 
+// The settings window may change the command while a run goes on and
+// others wait: the run ends under its own name, the waiting ones take the
+// new command, or none when it was taken away.
+TEST_F(AlertRunnerTest, AChangedCommandTakesTheAlertsThatWait) {
+  const QString failing = script("failing", "cat > /dev/null; sleep 0.2; exit 3\n");
+  const QString noting = script("noting", "cat >> \"$1/log\"\n");
+  AlertRunner runner(failing, clock_);
+  QStringList failures;
+  QObject::connect(&runner, &AlertRunner::failed, [&](const QString& m) { failures << m; });
+  runner.alert(QStringLiteral("watch"), {});
+  runner.alert(QStringLiteral("watch"), {});
+  runner.setCommand(noting + " " + dir_.path());
+  ASSERT_TRUE(test::waitUntil([&] { return runner.idle(); }));
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures[0].contains(failing)) << failures[0].toStdString();
+  EXPECT_EQ(read("log").count('\n'), 1);
+
+  runner.setCommand(failing);
+  runner.alert(QStringLiteral("watch"), {});
+  runner.alert(QStringLiteral("watch"), {});
+  runner.setCommand(QString());
+  ASSERT_TRUE(test::waitUntil([&] { return runner.idle(); }));
+  EXPECT_EQ(failures.size(), 2);
+  EXPECT_FALSE(runner.configured());
+}
+
 TEST_F(AlertRunnerTest, NoCommandNoRun) {
   AlertRunner runner(QStringLiteral(" "), clock_);
   EXPECT_FALSE(runner.configured());
