@@ -26,6 +26,7 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "notify/channel_config.h"
 #include "support/curl_setup.h"
 #include "support/env_guard.h"
 #include "support/fake_push_services.h"
@@ -158,6 +159,55 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(handed.file, path_);
     // The update server is asked at start only.
     QVERIFY(child<QLabel>(window, "statusLabel")->text().contains(QStringLiteral("下次启动")));
+  }
+
+  void channelsRemovedRenamedAndRetypedLeaveNoKeyOfTheirOldType() {
+    write(path_,
+          "; two channels\n"
+          "[notify.a]\n"
+          "type=ntfy\n"
+          "url=http://127.0.0.1:3/a\n"
+          "\n"
+          "; the phone\n"
+          "[notify.b]\n"
+          "type=bark\n"
+          "; my device\n"
+          "key=K123\n"
+          "server=http://127.0.0.1:4\n",
+          kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    auto* list = child<QListWidget>(window, "channelList");
+    list->setCurrentRow(0);
+    child<QPushButton>(window, "removeChannelButton")->click();
+    list->setCurrentRow(1);
+    type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("phone"));
+    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
+    type(child<QLineEdit>(window, "channelUrlField"), QStringLiteral("http://127.0.0.1:5/b"));
+    child<QPushButton>(window, "addChannelButton")->click();
+    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("email"));
+    type(child<QLineEdit>(window, "channelServerField"), QStringLiteral("smtp://127.0.0.1:25"));
+    type(child<QLineEdit>(window, "channelFromField"), QStringLiteral("me@example.org"));
+    type(child<QLineEdit>(window, "channelToField"), QStringLiteral("a@example.org, b@example.org"));
+    child<QPushButton>(window, "saveButton")->click();
+
+    QCOMPARE(contents(path_), QByteArray("; two channels\n"
+                                         "\n"
+                                         "; the phone\n"
+                                         "[notify.phone]\n"
+                                         "type=ntfy\n"
+                                         "url=http://127.0.0.1:5/b\n"
+                                         "; my device\n"
+                                         "\n"
+                                         "[notify.channel]\n"
+                                         "type=email\n"
+                                         "server=smtp://127.0.0.1:25\n"
+                                         "from=me@example.org\n"
+                                         "to=a@example.org, b@example.org\n"));
+    const std::vector<Channel> channels = readChannels(settingsOf(path_));
+    QCOMPARE(channels.size(), size_t(2));
+    QCOMPARE(channels[0].values.at("to").size(), 2);  // in the order of their names
+    QCOMPARE(list->count(), 2);  // the window goes on from the file as saved
   }
 
   void aBadValueIsShownAtItsFieldAndNothingIsSaved() {
