@@ -327,6 +327,16 @@ class SettingsWindowTest : public QObject {
     QVERIFY(test::waitUntil([&] { return footer->isVisible(); }));
     QVERIFY2(footer->toolTip().contains(QStringLiteral("channel 已送达")), qPrintable(footer->toolTip()));
     QCOMPARE(bark.requests(), 1);
+    // A refusal shows the service's answer and the next try, never the key.
+    bark.answerWith(FakeAnswer::ServiceError);
+    form.alertRunner().alert(QStringLiteral("watch"), {});
+    QVERIFY(test::waitUntil([&] { return footer->toolTip().contains(QStringLiteral("发送失败")); }));
+    QVERIFY2(footer->toolTip().contains(QString::fromStdString(bark.errorCode())) &&
+                 footer->toolTip().contains(QStringLiteral("10 秒后重试")),
+             qPrintable(footer->toolTip()));
+    for (const std::string& secret : bark.secrets())
+      QVERIFY(!footer->toolTip().contains(QString::fromStdString(secret)) &&
+              !footer->text().contains(QString::fromStdString(secret)));
 
     // From About.
     bool opened = false;
