@@ -80,6 +80,8 @@ void RemainingView::buildFieldsAndGrid() {
                           {utf8ToGbk("  车型"), 60}});
   resultGrid->setRowHeight(kRowHeight);
   resultGrid->setRowCount(kGridRows);
+  // Routes and running times are cut at their given widths.
+  resultGrid->setFillsSpareWidth(true);
   rowMenu = new QMenu(this);
   rowMenu->setObjectName(QStringLiteral("rowMenu"));
   watchSeatsAction = addMenuItem(rowMenu, "watchSeatsAction", "有票提醒");

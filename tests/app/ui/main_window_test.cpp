@@ -70,8 +70,8 @@ class MainWindowTest : public QObject {
     auto form = shownForm();
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form->windowTitle(), QStringLiteral("Corvaly - 抢票工具"));
-    QCOMPARE(child<TextLabel>(*form, "titleLabel")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
-    QCOMPARE(form->versionText, std::string("v0.5 bate"));
+    QCOMPARE(child<TextLabel>(*form, "titleLabel")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 beta"));
+    QCOMPARE(form->versionText, std::string("v0.5 beta"));
     QCOMPARE(form->builtInVersionDate, std::int64_t{201101061555});
     QCOMPARE(form->pictures().count(), 5);
 
