@@ -162,6 +162,7 @@ class MainWindow : public QWidget, public ViewShell {
   QWidget* statusOverlay = nullptr;
   TextLabel* statusText = nullptr;
   BusyIndicator* statusIndicator = nullptr;
+  ImageBox* statusFailurePicture = nullptr;  // in the indicator's place after a failure
   TextLabel* footerNotice = nullptr;
   TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
   QSizeGrip* sizeGrip = nullptr;

@@ -10,6 +10,7 @@ namespace corvaly {
 
 Expander::Expander(std::string_view gbkTitle, QWidget* parent)
     : QWidget(parent), header_(new QToolButton(this)), titleRow_(new QHBoxLayout), content_(new QWidget(this)) {
+  header_->setObjectName(QStringLiteral("foldButton"));
   header_->setText(toQString(gbkTitle));
   header_->setCheckable(true);
   header_->setChecked(true);

@@ -327,10 +327,10 @@ class ResaleViewTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(tooltip.isVisible(), !hint.isEmpty());
     if (hint.isEmpty()) return;
-    // The callout stands whole above the box it speaks of, its text uncut.
+    // The callout stands whole below the box it speaks of, its text uncut.
     QVERIFY(test::insideWindow(tooltip));
     const QRect callout = test::rectInWindow(tooltip), field = test::rectInWindow(*box);
-    QVERIFY(callout.bottom() < field.top());
+    QVERIFY(callout.top() > field.bottom());
     QVERIFY(callout.left() <= field.right() && callout.right() >= field.left());
     const TextLabel& text = *child<TextLabel>(w.form, "fieldHintText");
     QCOMPARE(text.text(), hint);
