@@ -5,6 +5,7 @@
 // screen reader.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -257,6 +258,21 @@ class TimetableWindowUseTest : public QObject {
                                 .arg(grid->columnWidth(c))
                                 .arg(widestText(*grid, c))));
     }
+  }
+
+  // Tab walks the tab's strip as laid out, takes the grid once and comes
+  // back round through the tabs.
+  void tabFollowsTheLayoutAndLeavesTheGrid() {
+    auto w = shownWindow(site_.host());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->startStationBox->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, (QList<QWidget*>{w->endStationBox, w->stationsQueryButton, w->trainsGrid,
+                                        w->queryTabs->tabBar(), w->startStationBox}));
   }
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
