@@ -24,7 +24,8 @@ std::string boardStateText(const ResaleBoardHealth& health) {
   const std::string failures = std::to_string(health.failuresSinceGood);
   if (health.passes == 0) return "尚无结果";
   if (health.failing())
-    return "连续失败 " + failures + " 次，" + (health.good > 0 ? "上次正常 " + lastGood : std::string("从未成功"));
+    return "连续失败 " + failures + " 次，" +
+           (health.good > 0 ? "上次正常 " + lastGood : std::string("从未成功"));
   if (health.failuresSinceGood == 0) return "正常 " + lastGood;
   if (health.good == 0) return "失败 " + failures + " 次，尚未成功";
   return "上次正常 " + lastGood + "，此后失败 " + failures + " 次";

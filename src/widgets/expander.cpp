@@ -9,7 +9,10 @@
 namespace corvaly {
 
 Expander::Expander(std::string_view gbkTitle, QWidget* parent)
-    : QWidget(parent), header_(new QToolButton(this)), titleRow_(new QHBoxLayout), content_(new QWidget(this)) {
+    : QWidget(parent),
+      header_(new QToolButton(this)),
+      titleRow_(new QHBoxLayout),
+      content_(new QWidget(this)) {
   header_->setObjectName(QStringLiteral("foldButton"));
   header_->setText(toQString(gbkTitle));
   header_->setCheckable(true);

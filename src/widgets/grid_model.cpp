@@ -73,9 +73,12 @@ void GridModel::setRows(int rows) {
     beginRemoveRows({}, rows, rows_ - 1);
   for (auto& column : columns_) column.resize(static_cast<size_t>(rows));
   keys_.resize(static_cast<size_t>(rows), 0);
-  // New rows come last in the default order too.
-  const int after = defaultPlace_.empty() ? 0 : *std::max_element(defaultPlace_.begin(), defaultPlace_.end()) + 1;
-  for (int row = rows_; row < rows; ++row) defaultPlace_.push_back(after + row - rows_);
+  if (rows > rows_) {
+    // New rows come last in the default order too.
+    const int after =
+        defaultPlace_.empty() ? 0 : *std::max_element(defaultPlace_.begin(), defaultPlace_.end()) + 1;
+    for (int row = rows_; row < rows; ++row) defaultPlace_.push_back(after + row - rows_);
+  }
   defaultPlace_.resize(static_cast<size_t>(rows));
   const bool growing = rows > rows_;
   rows_ = rows;
@@ -118,8 +121,9 @@ void GridModel::endBatch() {
 }
 
 bool GridModel::rowIsBlank(int row) const {
-  return std::all_of(columns_.begin(), columns_.end(),
-                     [row](const std::vector<QString>& column) { return column[static_cast<size_t>(row)].isEmpty(); });
+  return std::all_of(columns_.begin(), columns_.end(), [row](const std::vector<QString>& column) {
+    return column[static_cast<size_t>(row)].isEmpty();
+  });
 }
 
 void GridModel::arrangeBySortColumn() {
@@ -130,7 +134,8 @@ void GridModel::arrangeBySortColumn() {
   std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
     return defaultPlace_[static_cast<size_t>(a)] < defaultPlace_[static_cast<size_t>(b)];
   });
-  const auto blank = std::stable_partition(order.begin(), order.end(), [this](int row) { return !rowIsBlank(row); });
+  const auto blank =
+      std::stable_partition(order.begin(), order.end(), [this](int row) { return !rowIsBlank(row); });
   std::stable_sort(order.begin(), blank, [&](int a, int b) {
     const int c = collator_.compare(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
     return sortOrder_ == Qt::AscendingOrder ? c < 0 : c > 0;
@@ -150,7 +155,8 @@ void GridModel::arrangeInDefaultOrder() {
 
 void GridModel::arrange(const std::vector<int>& order) {
   bool unchanged = true;
-  for (size_t row = 0; row < order.size() && unchanged; ++row) unchanged = order[row] == static_cast<int>(row);
+  for (size_t row = 0; row < order.size() && unchanged; ++row)
+    unchanged = order[row] == static_cast<int>(row);
   if (unchanged) return;
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -165,7 +171,8 @@ void GridModel::arrange(const std::vector<int>& order) {
   reorder(defaultPlace_);
 
   std::vector<int> placeOf(order.size());
-  for (size_t row = 0; row < order.size(); ++row) placeOf[static_cast<size_t>(order[row])] = static_cast<int>(row);
+  for (size_t row = 0; row < order.size(); ++row)
+    placeOf[static_cast<size_t>(order[row])] = static_cast<int>(row);
   const QModelIndexList from = persistentIndexList();
   QModelIndexList to;
   to.reserve(from.size());

@@ -307,11 +307,11 @@ class ToolkitTest : public QObject {
       QStringList order;
       int sortColumn;
     } clicks[] = {
-        {0, {"G9", "G10", "K2", "", ""}, 0},  // G9 before G10: by number
-        {0, {"K2", "G10", "G9", "", ""}, 0},  // again: the other way
+        {0, {"G9", "G10", "K2", "", ""}, 0},   // G9 before G10: by number
+        {0, {"K2", "G10", "G9", "", ""}, 0},   // again: the other way
         {0, {"K2", "G10", "G9", "", ""}, -1},  // a third time: as written
-        {1, {"G10", "K2", "G9", "", ""}, 1},  // 北京, 上海, 天津
-        {2, {"G10", "K2", "G9", "", ""}, 2},  // 9:30 before 10:05
+        {1, {"G10", "K2", "G9", "", ""}, 1},   // 北京, 上海, 天津
+        {2, {"G10", "K2", "G9", "", ""}, 2},   // 9:30 before 10:05
     };
     for (const auto& click : clicks) {
       clickHeader(click.column);
@@ -339,7 +339,8 @@ class ToolkitTest : public QObject {
     auto* grid = new StringGrid(&host);
     auto* after = new QLineEdit(&host);
     auto* layout = new QVBoxLayout(&host);
-    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
       layout->addWidget(w);
     grid->setColumns(columns(3));
     grid->setRowCount(3);

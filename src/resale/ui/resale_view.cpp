@@ -35,7 +35,7 @@ namespace corvaly {
 
 namespace {
 
-const QColor kFailingBoardColour(0xC0, 0x20, 0x20);
+const QColor kFailingBoardColor(0xC0, 0x20, 0x20);
 
 QString clockTime(const QDateTime& at) { return at.time().toString(QStringLiteral("HH:mm:ss")); }
 
@@ -190,7 +190,7 @@ void ResaleView::showBoardStates() {
     label->setToolTip(lastFailure);
     label->setAccessibleDescription(lastFailure);
     QPalette palette = boardStateRow->palette();
-    if (health.failing()) palette.setColor(QPalette::WindowText, kFailingBoardColour);
+    if (health.failing()) palette.setColor(QPalette::WindowText, kFailingBoardColor);
     label->setPalette(palette);
     QFont font = label->font();
     font.setBold(health.failing());

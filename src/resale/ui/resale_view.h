@@ -117,7 +117,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;
   StringGrid* postGrid = nullptr;
-  QWidget* boardStateRow = nullptr;  // hidden until the first start
+  QWidget* boardStateRow = nullptr;             // hidden until the first start
   std::array<TextLabel*, 3> boardStateTexts{};  // by ResaleBoard
   QMenu* postMenu = nullptr;
   QAction* openPostAction = nullptr;        // 查看详细

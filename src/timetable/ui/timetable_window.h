@@ -57,7 +57,7 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
 
   QWidget* stationsTab = nullptr;  // 站站查询
   TextBox* startStationBox = nullptr;
-  TextBox* endStationBox = nullptr;  // the arrival station
+  TextBox* endStationBox = nullptr;                  // the arrival station
   StationSuggestions* stationSuggestions = nullptr;  // for both station boxes
   QPushButton* stationsQueryButton = nullptr;
   StringGrid* trainsGrid = nullptr;

@@ -202,16 +202,17 @@ class MainWindowTest : public QObject {
       return visited;
     };
     const QStringList header{"resaleViewButton", "timetableButton", "aboutButton", "menuButton"};
-    QCOMPARE(tabbing(20), (header + QStringList{"startStationBox", "arrivalStationBox", "dateBox", "trainBox",
-                                               "allClassesBox", "intercityBox", "highSpeedBox", "motorTrainBox",
-                                               "directBox", "expressBox", "fastBox", "ordinaryFastBox",
-                                               "temporaryBox", "queryButton", "resultGrid", "remainingViewButton"}));
+    QCOMPARE(tabbing(20),
+             (header + QStringList{"startStationBox", "arrivalStationBox", "dateBox", "trainBox",
+                                   "allClassesBox", "intercityBox", "highSpeedBox", "motorTrainBox",
+                                   "directBox", "expressBox", "fastBox", "ordinaryFastBox", "temporaryBox",
+                                   "queryButton", "resultGrid", "remainingViewButton"}));
     form->showResaleView();
     child<QWidget>(*form, "remainingViewButton")->setFocus();
-    QCOMPARE(tabbing(15), (header + QStringList{"foldButton", "resaleFromBox", "resaleToBox", "resaleTrainBox",
-                                               "resaleSeatBox", "resaleDateBox", "autoCollectBox",
-                                               "alertNewPostsBox", "collectButton", "postGrid",
-                                               "remainingViewButton"}));
+    QCOMPARE(tabbing(15),
+             (header + QStringList{"foldButton", "resaleFromBox", "resaleToBox", "resaleTrainBox",
+                                   "resaleSeatBox", "resaleDateBox", "autoCollectBox", "alertNewPostsBox",
+                                   "collectButton", "postGrid", "remainingViewButton"}));
   }
 
   void hideAndShowAlternateN7() {

@@ -87,12 +87,14 @@ class MainWindowUseTest : public QObject {
   // header buttons, and presses go through it to what it covers.
   void validationHintLeavesTheHeaderInViewAndLetsPressesThrough() {
     auto form = shownForm();
-    const QRect top = inWindow(*form, test::child<TextLabel>(*form, "titleLabel")->parentWidget())
-                          .united(inWindow(*form, test::child<PictureButton>(*form, "aboutButton")->parentWidget()));
+    const QRect top =
+        inWindow(*form, test::child<TextLabel>(*form, "titleLabel")->parentWidget())
+            .united(inWindow(*form, test::child<PictureButton>(*form, "aboutButton")->parentWidget()));
     const auto* hint = test::child<Callout>(*form, "fieldHint");
-    const std::pair<const char*, bool> fields[] = {
-        {"startStationBox", false}, {"arrivalStationBox", false}, {"dateBox", false},      {"trainBox", false},
-        {"resaleFromBox", true},    {"resaleToBox", true},        {"resaleDateBox", true}, {"resaleTrainBox", true}};
+    const std::pair<const char*, bool> fields[] = {{"startStationBox", false}, {"arrivalStationBox", false},
+                                                   {"dateBox", false},         {"trainBox", false},
+                                                   {"resaleFromBox", true},    {"resaleToBox", true},
+                                                   {"resaleDateBox", true},    {"resaleTrainBox", true}};
     for (const auto& [name, resale] : fields) {
       resale ? form->showResaleView() : form->showRemainingView();
       if (auto* date = qobject_cast<CalendarBox*>(test::child<QWidget>(*form, name)))

@@ -466,7 +466,8 @@ class ResaleViewTest : public QObject {
     QCOMPARE(misplaced({child<QWidget>(w.form, "resaleSearchPanel"), child<QWidget>(w.form, "fraudWarning"),
                         &w.grid(), &boardsRow}),
              QString());
-    for (const char* name : {"collectionStateText", "boardState58", "boardStateHuoche", "boardStateHuochepiao"})
+    for (const char* name :
+         {"collectionStateText", "boardState58", "boardStateHuoche", "boardStateHuochepiao"})
       QVERIFY2(test::textFits(*child<QWidget>(w.form, name), text(name)), name);
 
     // Folded while collecting: the state and a stop in the title row.
@@ -480,7 +481,8 @@ class ResaleViewTest : public QObject {
     QVERIFY(!w.button().isVisible());
     QVERIFY(stop.isVisible());
     QVERIFY(text("collectionStateText").startsWith(QStringLiteral("正在搜索：")));
-    QVERIFY(test::insideWindow(stop) && !test::overlaps(stop, *child<QWidget>(w.form, "collectionStateText")));
+    QVERIFY(test::insideWindow(stop) &&
+            !test::overlaps(stop, *child<QWidget>(w.form, "collectionStateText")));
     QTest::mouseClick(&stop, Qt::LeftButton);
     QVERIFY(!w.timer().isActive());
     QCOMPARE(shown(w), kIdle);

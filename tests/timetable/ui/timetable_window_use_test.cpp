@@ -272,7 +272,7 @@ class TimetableWindowUseTest : public QObject {
       visited << QApplication::focusWidget();
     }
     QCOMPARE(visited, (QList<QWidget*>{w->endStationBox, w->stationsQueryButton, w->trainsGrid,
-                                        w->queryTabs->tabBar(), w->startStationBox}));
+                                       w->queryTabs->tabBar(), w->startStationBox}));
   }
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
