@@ -2,13 +2,14 @@
 # Takes the README's screenshots from the running program: starts the demo
 # sites and corvaly on a private X server (Xvfb), drives the windows with
 # xdotool and photographs them with ImageMagick's import. Writes
-# docs/screenshots/*.png.
-#   tools/screenshots.sh [BUILD_DIR]      (default build/, built beforehand)
+# docs/screenshots/*.png, or into OUT_DIR.
+#   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]   (default build/, built beforehand)
+# CORVALY_DEMO_PORT_BASE puts the demo sites on ports of the caller's choice.
 # Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${CORVALY_BUILD_DIR:-build}}
-out=docs/screenshots
+out=${2:-docs/screenshots}
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshots.sh needs $tool (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
 done
@@ -33,7 +34,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Demo sites on ports of their own, so that sites another run left on the
 # usual ports do not answer; the example settings, moved to those ports.
-base=$((20000 + RANDOM % 1000 * 10))
+base=${CORVALY_DEMO_PORT_BASE:-$((20000 + RANDOM % 1000 * 10))}
 "$build/tools/demo-sites/corvaly-demo-sites" --port-base "$base" >"$work/demo.log" 2>&1 &
 pids+=($!)
 sed -E "s/127\.0\.0\.1:1781([0-9])/127.0.0.1:$((base / 10))\1/" data/corvaly.ini >"$work/corvaly.ini"

@@ -243,6 +243,11 @@ void MainWindow::buildStatusOverlay() {
 
   statusIndicator = named(new BusyIndicator(statusOverlay), "statusIndicator");
   statusIndicator->setGeometry((326 - 50) / 2, 12, 50, 50);
+  // In the indicator's place once the work has failed: nothing turns then.
+  statusFailurePicture = named(new ImageBox(statusOverlay), "statusFailurePicture");
+  statusFailurePicture->setGeometry(statusIndicator->geometry());
+  statusFailurePicture->setPicture(pictures_, kPictureSad);
+  statusFailurePicture->hide();
 
   statusText = named(new TextLabel(statusOverlay), "statusText");
   statusText->setGeometry(8, 70, 326 - 16, 30);
@@ -259,7 +264,9 @@ void MainWindow::showStatus(std::string_view gbkMessage) {
   statusOverlay->setAccessibleName(statusText->text());
   statusOverlay->show();
   statusOverlay->raise();
+  statusFailurePicture->hide();
   statusIndicator->setEnabled(true);
+  statusIndicator->show();
 }
 
 void MainWindow::hideStatus() { statusOverlay->hide(); }
@@ -270,6 +277,8 @@ void MainWindow::reportStatusFailure(std::string_view gbkFailureText) {
   statusText->setText(gbkFailureText);
   statusOverlay->setAccessibleName(statusText->text());
   statusIndicator->setEnabled(false);
+  statusIndicator->hide();
+  statusFailurePicture->show();
 }
 
 void MainWindow::showView(QWidget* view) {

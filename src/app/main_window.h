@@ -172,6 +172,7 @@ class MainWindow : public QWidget, public ViewShell {
   QWidget* statusOverlay = nullptr;
   TextLabel* statusText = nullptr;
   BusyIndicator* statusIndicator = nullptr;
+  ImageBox* statusFailurePicture = nullptr;  // in the indicator's place after a failure
   TextLabel* footerNotice = nullptr;
   TextLabel* watchStateLabel = nullptr;  // the watches' count and last pass, or the alert command's failure
   TextLabel* channelStateLabel = nullptr;  // each alert channel's last delivery

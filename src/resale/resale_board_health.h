@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "fetch/fetch_failure.h"
 
@@ -30,5 +31,10 @@ struct ResaleBoardHealth {
 // cancelled pass (a newer query, leaving) says nothing about the board.
 void recordBoardPass(ResaleBoardHealth& health, const std::optional<FetchFailure>& failure,
                      const QDateTime& at);
+
+// How the board stands, as the resale view says it after the board's name
+// (UTF-8): its last good pass and the failures since, and for a failing
+// board that it has failed that many passes in a row.
+std::string boardStateText(const ResaleBoardHealth& health);
 
 }  // namespace corvaly

@@ -1,9 +1,11 @@
 #pragma once
-// A titled panel that folds its content away.
+// A titled panel that folds its content away. Beside the title there is room
+// for a widget that stays in view while the content is folded.
 
 #include <QWidget>
 #include <string_view>
 
+class QHBoxLayout;
 class QToolButton;
 
 namespace corvaly {
@@ -17,9 +19,15 @@ class Expander : public QWidget {
   QWidget* content() const { return content_; }
   bool isExpanded() const;
   void setExpanded(bool expanded);
+  // Right of the title, taking the rest of the title's row.
+  void setTitleRowWidget(QWidget* widget);
+
+ signals:
+  void expandedChanged(bool expanded);
 
  private:
   QToolButton* header_;
+  QHBoxLayout* titleRow_;
   QWidget* content_;
 };
 

@@ -41,7 +41,24 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(this) {
   horizontalHeader()->setMinimumSectionSize(1);  // a hidden key column is 2 wide
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setSectionsClickable(true);
+  // Tab leaves the grid instead of walking its cells.
+  setTabKeyNavigation(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StringGrid::headerClicked);
   connect(this, &QAbstractItemView::doubleClicked, this, &StringGrid::doubleClick);
+}
+
+void StringGrid::headerClicked(int column) {
+  QHeaderView* header = horizontalHeader();
+  if (column != model_.sortColumn())
+    model_.sort(column, Qt::AscendingOrder);
+  else if (model_.sortOrder() == Qt::AscendingOrder)
+    model_.sort(column, Qt::DescendingOrder);
+  else
+    model_.sort(-1);
+  header->setSortIndicatorShown(model_.sortColumn() >= 0);
+  if (model_.sortColumn() >= 0) header->setSortIndicator(model_.sortColumn(), model_.sortOrder());
+  if (fillsSpareWidth_) fitIntoSpareWidth();
 }
 
 void StringGrid::setColumns(const std::vector<GridColumn>& columns) {
@@ -49,6 +66,7 @@ void StringGrid::setColumns(const std::vector<GridColumn>& columns) {
   headers.reserve(columns.size());
   for (const GridColumn& c : columns) headers.push_back(toQString(c.header));
   model_.setHeaders(std::move(headers));
+  horizontalHeader()->setSortIndicatorShown(false);
   for (size_t i = 0; i < columns.size(); ++i) setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
@@ -103,6 +121,7 @@ void StringGrid::fitIntoSpareWidth() {
   QHeaderView* header = horizontalHeader();
   int spare = viewport()->width() - header->length();
   for (int column = 0; column < columnCount() && spare > 0; ++column) {
+    if (isColumnHidden(column)) continue;
     const int wanted = std::max(sizeHintForColumn(column), header->sectionSizeHint(column));
     const int grow = std::min(wanted - columnWidth(column), spare);
     if (grow <= 0) continue;

@@ -49,7 +49,7 @@ said() {  # said PATTERN: the last run's standard error holds "corvaly-cli: PATT
 }
 
 run 0 --version
-[ "$out" = "corvaly-cli v0.5 bate" ] || fail "--version: $out"
+[ "$out" = "corvaly-cli v0.5 beta" ] || fail "--version: $out"
 run 0 --help
 for part in "Exit status:" "  3   a watch ended without a hit" "--json" " D 动车" "Commands:" "  update-check"; do
   grep -qF -- "$part" <<<"$out" || fail "--help lacks \"$part\""

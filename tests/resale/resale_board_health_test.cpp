@@ -66,5 +66,27 @@ TEST(ResaleBoardHealth, CountsPassesAndMarksABoardFailingFiveTimesInARow) {
   }
 }
 
+// What the resale view says of each board.
+TEST(ResaleBoardHealth, StateTextGivesTheLastGoodPassAndTheFailuresSince) {
+  const QDateTime start(QDate(2011, 1, 20), QTime(8, 0));  // passes at 08:00:05, 08:00:10, ...
+  const struct {
+    const char* passes;
+    const char* text;
+  } cases[] = {
+      {"", "尚无结果"},
+      {"x", "尚无结果"},
+      {"gg", "正常 08:00:10"},
+      {"ggs", "上次正常 08:00:10，此后失败 1 次"},
+      {"ssss", "失败 4 次，尚未成功"},
+      {"ssrss", "连续失败 5 次，从未成功"},
+      {"gssrsss", "连续失败 6 次，上次正常 08:00:05"},
+      {"gssrssg", "正常 08:00:35"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.passes);
+    EXPECT_EQ(boardStateText(afterPasses(c.passes, start)), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace corvaly

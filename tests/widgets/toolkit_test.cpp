@@ -3,9 +3,11 @@
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/gbk.h"
@@ -259,6 +261,101 @@ class ToolkitTest : public QObject {
     grid.setCell(2, 1, fromQString(wide.repeated(8)));
     grid.endUpdate();
     QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
+  }
+
+  // A header click sorts (numbers by value, Chinese by its reading), the
+  // next the other way, the third goes back to the order written; blank rows
+  // stay below, keys and the selection move with their rows, and a refill
+  // in the default order comes out sorted again.
+  void gridSortsByTheClickedHeader() {
+    StringGrid grid;
+    grid.setColumns({{"train", 60}, {"station", 60}, {"time", 60}});
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    struct Row {
+      const char *train, *station, *time;
+    };
+    const Row written[] = {{"K2", "上海", "10:05"}, {"G10", "北京", "9:30"}, {"G9", "天津", "12:00"}};
+    const auto fill = [&] {
+      grid.beginUpdate();
+      grid.setRowCount(5);  // two blank rows below
+      for (int row = 0; row < 3; ++row) {
+        grid.setCell(0, row, written[row].train);
+        grid.setCell(1, row, utf8ToGbk(written[row].station));
+        grid.setCell(2, row, written[row].time);
+        grid.setRowKey(row, 100 + row);
+      }
+      grid.endUpdate();
+    };
+    fill();
+    const auto trains = [&] {
+      QStringList shown;
+      for (int row = 0; row < grid.rowCount(); ++row) shown << QString::fromStdString(grid.cell(0, row));
+      return shown;
+    };
+    const auto clickHeader = [&](int column) {
+      QHeaderView* header = grid.horizontalHeader();
+      const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    QCOMPARE(trains(), (QStringList{"K2", "G10", "G9", "", ""}));
+    grid.selectRow(0);  // K2
+
+    const struct {
+      int column;
+      QStringList order;
+      int sortColumn;
+    } clicks[] = {
+        {0, {"G9", "G10", "K2", "", ""}, 0},   // G9 before G10: by number
+        {0, {"K2", "G10", "G9", "", ""}, 0},   // again: the other way
+        {0, {"K2", "G10", "G9", "", ""}, -1},  // a third time: as written
+        {1, {"G10", "K2", "G9", "", ""}, 1},   // 北京, 上海, 天津
+        {2, {"G10", "K2", "G9", "", ""}, 2},   // 9:30 before 10:05
+    };
+    for (const auto& click : clicks) {
+      clickHeader(click.column);
+      QCOMPARE(trains(), click.order);
+      QCOMPARE(grid.sortColumn(), click.sortColumn);
+      QCOMPARE(grid.horizontalHeader()->isSortIndicatorShown(), click.sortColumn >= 0);
+      QCOMPARE(grid.cell(0, grid.selectedRow()), std::string("K2"));
+      for (int row = 0; row < 3; ++row)
+        QCOMPARE(grid.rowKey(row), 100u + std::string("K2 G10 G9").find(grid.cell(0, row)) / 3);
+    }
+
+    // Written again in the default order, with a new row: sorted at once.
+    grid.beginUpdate();
+    QCOMPARE(trains(), (QStringList{"K2", "G10", "G9", "", ""}));
+    grid.setCell(0, 3, "D1");
+    grid.setCell(2, 3, "06:00");
+    grid.endUpdate();
+    QCOMPARE(trains(), (QStringList{"D1", "G10", "K2", "G9", ""}));
+  }
+
+  // One Tab stop: Tab leaves the grid rather than walking its cells.
+  void tabLeavesTheGrid() {
+    QWidget host;
+    auto* before = new QLineEdit(&host);
+    auto* grid = new StringGrid(&host);
+    auto* after = new QLineEdit(&host);
+    auto* layout = new QVBoxLayout(&host);
+    for (QWidget* w :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+      layout->addWidget(w);
+    grid->setColumns(columns(3));
+    grid->setRowCount(3);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(after->hasFocus());
+    QTest::keyClick(after, Qt::Key_Backtab);
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    QVERIFY(before->hasFocus());
   }
 
   void busyIndicatorSpinsOnlyWhileEnabledAndShown() {

@@ -86,6 +86,8 @@ void RemainingView::startQuery() {
     switch (problem->field) {
       case RemainingInputField::StartStation:
         shell_.showFieldHint(problem->hint, problem->picture, startStationBox);
+        // The validation hint stands where the pinyin hint would.
+        pinyinHint->hide();
         break;
       case RemainingInputField::ArriveStation:
         shell_.showFieldHint(problem->hint, problem->picture, arrivalStationBox);

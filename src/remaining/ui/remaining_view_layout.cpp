@@ -80,6 +80,8 @@ void RemainingView::buildFieldsAndGrid() {
                           {utf8ToGbk("  车型"), 60}});
   resultGrid->setRowHeight(kRowHeight);
   resultGrid->setRowCount(kGridRows);
+  // Routes and running times are cut at their given widths.
+  resultGrid->setFillsSpareWidth(true);
   rowMenu = new QMenu(this);
   rowMenu->setObjectName(QStringLiteral("rowMenu"));
   watchSeatsAction = addMenuItem(rowMenu, "watchSeatsAction", "有票提醒");
@@ -111,11 +113,12 @@ void RemainingView::buildFieldsAndGrid() {
 }
 
 void RemainingView::buildPinyinHint() {
-  pinyinHint = new Callout({Callout::TailEdge::Top, 15, 15, 11}, this);
+  pinyinHint = new Callout({Callout::TailEdge::Top, 1, 15, 11}, this);
   pinyinHint->setObjectName(QStringLiteral("pinyinHint"));
-  // Just under the departure box: (82, 100) in the window, whose views
-  // begin 73 below its top.
-  pinyinHint->setGeometry(82, 100 - 73, 162, 66);
+  // Its tail at the departure box's lower right corner, and the hint right
+  // of where the suggestion list opens under the box: (147, 100) in the
+  // window, whose views begin 73 below its top.
+  pinyinHint->setGeometry(10 + 37 + 100, 100 - 73, 162, 66);
   pinyinHintText = new TextLabel(pinyinHint);
   pinyinHintText->setObjectName(QStringLiteral("pinyinHintText"));
   pinyinHintText->setText(utf8ToGbk("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));

@@ -8,11 +8,13 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QUrl>
 
 #include "core/alert_command.h"
 #include "core/date_form.h"
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "stations/ui/station_suggestions.h"
@@ -20,14 +22,24 @@
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
 #include "widgets/combo_box.h"
+#include "widgets/expander.h"
 #include "widgets/picture_button.h"
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
+#include "widgets/text_label.h"
 #include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
 #include "widgets/visual_tag.h"
 
 namespace corvaly {
+
+namespace {
+
+const QColor kFailingBoardColor(0xC0, 0x20, 0x20);
+
+QString clockTime(const QDateTime& at) { return at.time().toString(QStringLiteral("HH:mm:ss")); }
+
+}  // namespace
 
 // What the collection asks of the view, kept out of the view's own interface.
 class ResaleView::Host final : public ResaleControlHost {
@@ -71,6 +83,9 @@ ResaleView::~ResaleView() { delete control_; }
 
 void ResaleView::connectComponents() {
   connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
+  // While collecting, the same as the start button: the stop.
+  connect(stopCollectingButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
+  connect(resaleSearchPanel, &Expander::expandedChanged, this, &ResaleView::showCollectionState);
   connect(resaleTrainBox, &TextBox::keyUp, this, &ResaleView::trainBoxKeyUp);
   connect(resaleSeatBox, &ComboBox::changed, this, &ResaleView::redrawGrid);
   connect(postGrid, &StringGrid::doubleClick, this, &ResaleView::openSelectedPost);
@@ -107,15 +122,22 @@ void ResaleView::startOrStop(bool afresh) {
     hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
   } catch (const ResaleDateError&) {
     // A typed date the box could not read: said beside the box, nothing changed.
+    resaleSearchPanel->setExpanded(true);
     shell_.showDateHint(utf8ToGbk(hasDateForm(resaleDateBox->text()) ? kNoSuchDayHint : kDateFormHint),
                         kPicturePuzzled, resaleDateBox);
     return;
   }
   if (!hint) {
     shell_.hideStatus();
-    if (afresh && !wasCollecting) redrawGrid();  // the emptied lists' rows leave the grid
+    if (afresh && !wasCollecting) {
+      lastPassAt_ = {};
+      showBoardStates();
+      redrawGrid();  // the emptied lists' rows leave the grid
+    }
     return;
   }
+  // The field at fault must be in view.
+  resaleSearchPanel->setExpanded(true);
   switch (hint->field) {
     case ResaleInputField::StartStation:
       resaleFromBox->setFocus(Qt::OtherFocusReason);
@@ -136,10 +158,51 @@ void ResaleView::showControlState(const ResaleControlState& state) {
   collectButton->setCaption(utf8ToGbk(state.caption));
   collectButton->setPicture(shell_.pictures(), state.picture);
   for (TextBox* box : {resaleFromBox, resaleToBox, resaleTrainBox}) box->setEnabled(state.inputsEnabled);
+  if (state.tag == 1 && !everStarted_) {
+    everStarted_ = true;
+    showBoardStates();
+    boardStateRow->show();
+  }
+  showCollectionState();
   emit trayStopEnabledChanged(state.trayStopEnabled);
 }
 
+void ResaleView::showCollectionState() {
+  const bool collecting = control_->state().tag == 1;
+  stopCollectingButton->setVisible(collecting && !resaleSearchPanel->isExpanded());
+  if (!everStarted_) return;
+  const int posts = static_cast<int>(collection_->size());
+  QString text = (collecting ? QStringLiteral("正在搜索：") : QStringLiteral("已停止：")) +
+                 QStringLiteral("共 %1 条转让信息").arg(posts);
+  if (shownPosts_ != posts) text += QStringLiteral("，显示 %1 条").arg(shownPosts_);
+  if (lastPassAt_.isValid()) text += QStringLiteral("，最近一次搜索 ") + clockTime(lastPassAt_);
+  collectionStateText->setText(fromQString(text));
+}
+
+// A board that fails every pass would otherwise look like a quiet one.
+void ResaleView::showBoardStates() {
+  for (ResaleBoard board : kResaleBoards) {
+    const ResaleBoardHealth health = collection_->boardHealth(board);
+    TextLabel* label = boardStateTexts[static_cast<std::size_t>(board)];
+    label->setText(std::string(resaleSource(board).label) + utf8ToGbk("：" + boardStateText(health)));
+    const QString lastFailure =
+        health.failuresSinceGood > 0
+            ? QStringLiteral("上次失败：") + QString::fromStdString(fetchFailureText(health.lastFailure))
+            : QString();
+    label->setToolTip(lastFailure);
+    label->setAccessibleDescription(lastFailure);
+    QPalette palette = boardStateRow->palette();
+    if (health.failing()) palette.setColor(QPalette::WindowText, kFailingBoardColor);
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(health.failing());
+    label->setFont(font);
+  }
+}
+
 void ResaleView::receiveReport(const ResaleReport& report) {
+  lastPassAt_ = shell_.clock().now();
+  showBoardStates();
   redrawGrid();
   emit sourceReported(static_cast<int>(report.source));
 }
@@ -168,11 +231,10 @@ void ResaleView::redrawGrid() {
   }
 
   StringGrid& grid = *postGrid;
-  rowKeys_.clear();
   grid.beginUpdate();
   grid.setRowCount(static_cast<int>(redraw.rows.size()));
   for (std::size_t row = 0; row < redraw.rows.size(); ++row) {
-    rowKeys_.push_back(redraw.rows[row].key);
+    grid.setRowKey(static_cast<int>(row), redraw.rows[row].key);
     for (std::size_t column = 0; column < redraw.rows[row].cells.size(); ++column)
       grid.setCell(static_cast<int>(column), static_cast<int>(row), redraw.rows[row].cells[column]);
   }
@@ -182,13 +244,15 @@ void ResaleView::redrawGrid() {
     grid.endUpdate();
   }
   grid.scrollBy(-1);
+  shownPosts_ = static_cast<int>(redraw.rows.size());
+  showCollectionState();
 }
 
 void ResaleView::openSelectedPost() {
   const StringGrid& grid = *postGrid;
   const int row = grid.selectedRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= rowKeys_.size() || grid.cell(0, row).empty()) return;
-  const ResaleOpened opened = collection_->openPost(rowKeys_[static_cast<std::size_t>(row)]);
+  if (row < 0 || grid.cell(0, row).empty()) return;
+  const ResaleOpened opened = collection_->openPost(grid.rowKey(row));
   if (!opened.found) return;
   // The address comes from an outside page: only a web address goes to the desktop.
   if (opened.openable) openUrl_(QUrl(toQString(opened.address)));

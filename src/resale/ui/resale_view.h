@@ -1,21 +1,25 @@
 #pragma once
 // The resale view (搜票): the search panel, the warning line, the listing
-// grid with its popup menu, and the collection it drives. The widget itself
+// grid with its popup menu, the line of the collection's state beside the
+// panel's title (with a stop button while the panel is folded), each board's
+// state under the grid, and the collection it drives. The widget itself
 // is resaleView; each component's objectName is its name, the collection's
 // timer is resalePassTimer. Workers hand their pages over here;
-// each grid row is tied to its record by the record's key, never by its
-// serial number.
+// each grid row is tied to its record by the record's key (the grid's row
+// key, which follows the row when the grid is sorted), never by its serial
+// number.
 
+#include <QDateTime>
 #include <QWidget>
-#include <cstdint>
+#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "resale/resale_workers.h"
 
 class QAction;
 class QMenu;
+class QPushButton;
 class QUrl;
 
 namespace corvaly {
@@ -80,6 +84,10 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // Hands the posts a redraw showed for the first time to the alert command.
   void alertNewPosts(const ResaleRedraw& redraw);
   void showControlState(const ResaleControlState& state);
+  // The title row's line: collecting or stopped, the posts collected and
+  // shown, the time of the last pass; the stop button while folded.
+  void showCollectionState();
+  void showBoardStates();
   // 查看详细 and a double click: the selected row's post.
   void openSelectedPost();
   void showTrainTimetable();  // 列车信息
@@ -93,8 +101,10 @@ class ResaleView : public QWidget, public ResaleReceiver {
   const std::shared_ptr<ResaleCollection> collection_;
   const std::unique_ptr<Host> host_;
   ResaleCollectionControl* control_ = nullptr;
-  std::vector<std::uint64_t> rowKeys_;  // the record shown in each grid row
   UrlOpener openUrl_;
+  bool everStarted_ = false;
+  int shownPosts_ = 0;
+  QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
 
   Expander* resaleSearchPanel = nullptr;
   TextBox* resaleFromBox = nullptr;
@@ -105,8 +115,12 @@ class ResaleView : public QWidget, public ResaleReceiver {
   CheckBox* autoCollectBox = nullptr;
   CheckBox* alertNewPostsBox = nullptr;
   PictureButton* collectButton = nullptr;  // Tag 0 idle, 1 collecting
+  TextLabel* collectionStateText = nullptr;
+  QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;
   StringGrid* postGrid = nullptr;
+  QWidget* boardStateRow = nullptr;             // hidden until the first start
+  std::array<TextLabel*, 3> boardStateTexts{};  // by ResaleBoard
   QMenu* postMenu = nullptr;
   QAction* openPostAction = nullptr;        // 查看详细
   QAction* trainTimetableAction = nullptr;  // 列车信息

@@ -1,12 +1,15 @@
-// The components of the resale view: the search panel, the warning line, the
-// listing grid and its popup menu.
+// The components of the resale view: the search panel with the collection's
+// state in its title row, the warning line, the listing grid and its popup
+// menu, and the boards' states under the grid.
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/gbk.h"
+#include "resale/resale_collection.h"
 #include "resale/resale_control.h"
 #include "resale/resale_record.h"
 #include "resale/ui/resale_view.h"
@@ -31,6 +34,10 @@ constexpr int kRow1 = 6;
 constexpr int kRow2 = 36;
 constexpr int kGridRows = 50;
 constexpr int kRowHeight = 21;
+
+// By ResaleBoard.
+constexpr const char* kBoardStateNames[] = {"boardState58", "boardStateHuoche", "boardStateHuochepiao"};
+static_assert(std::size(kBoardStateNames) == std::size(kResaleBoards));
 
 template <typename W>
 W* field(QWidget* panel, const char* name, const char* utf8Label, int x, int y) {
@@ -64,6 +71,17 @@ void ResaleView::buildComponents() {
   collectButton->setFont(uiFont(14, true));
   setTag(collectButton, 0);
 
+  auto* stateRow = new QWidget;
+  collectionStateText = named(new TextLabel(stateRow), "collectionStateText");
+  stopCollectingButton = named(new QPushButton(QStringLiteral("停止搜索"), stateRow), "stopCollectingButton");
+  stopCollectingButton->setFixedSize(75, 22);
+  stopCollectingButton->hide();
+  auto* stateLayout = new QHBoxLayout(stateRow);
+  stateLayout->setContentsMargins(0, 0, 0, 0);
+  stateLayout->addWidget(collectionStateText, 1);
+  stateLayout->addWidget(stopCollectingButton);
+  resaleSearchPanel->setTitleRowWidget(stateRow);
+
   fraudWarning = new TextLabel(this);
   fraudWarning->setObjectName(QStringLiteral("fraudWarning"));
   fraudWarning->setText(
@@ -82,8 +100,11 @@ void ResaleView::buildComponents() {
   for (const ResaleColumnInfo& column : kResaleColumns)
     columns.push_back({utf8ToGbk(column.header), column.width});
   postGrid->setColumns(columns);
+  // The serial number is the row's, not the user's.
+  postGrid->setColumnHidden(0, true);
   postGrid->setRowHeight(kRowHeight);
   postGrid->setRowCount(kGridRows);
+  postGrid->setFillsSpareWidth(true);
 
   postMenu = new QMenu(this);
   postMenu->setObjectName(QStringLiteral("postMenu"));
@@ -96,12 +117,22 @@ void ResaleView::buildComponents() {
   connect(postGrid, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { postMenu->popup(postGrid->viewport()->mapToGlobal(at)); });
 
+  boardStateRow = named(new QWidget(this), "boardStateRow");
+  auto* boardsLayout = new QHBoxLayout(boardStateRow);
+  boardsLayout->setContentsMargins(0, 0, 0, 0);
+  for (std::size_t board = 0; board < boardStateTexts.size(); ++board) {
+    boardStateTexts[board] = named(new TextLabel(boardStateRow), kBoardStateNames[board]);
+    boardsLayout->addWidget(boardStateTexts[board], 1);
+  }
+  boardStateRow->hide();
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(5, 2, 5, 5);
   layout->setSpacing(4);
   layout->addWidget(resaleSearchPanel);
   layout->addWidget(fraudWarning);
   layout->addWidget(postGrid, 1);
+  layout->addWidget(boardStateRow);
 }
 
 }  // namespace corvaly

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/gbk.h"
+#include "stations/ui/station_suggestions.h"
 #include "timetable/timetable_reading.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/clear_grid.h"
@@ -24,6 +25,7 @@
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
 #include "widgets/view_shell.h"
+#include "widgets/virtual_key.h"
 #include "widgets/window_dragger.h"
 #include "widgets/window_teardown.h"
 
@@ -41,11 +43,10 @@ constexpr int kRowHeight = 21;
 constexpr int kStartRows = 30;
 // Rows left blank below a result.
 constexpr int kBlankRows = 18;
-const QSize kMessageSize(300, 100);
+// Wide enough that every alert stands on one line, right of its picture: a
+// line broken in a narrow box splits words (时刻表获取失|败).
+const QSize kMessageSize(330, 100);
 const QColor kOrange(0xDD, 0x81, 0x1D);
-// The alert's messages stand eight blanks in, as the first line of a paragraph.
-constexpr std::string_view kAlertIndent = "        ";
-// Thirteen characters, as the input errors: two even lines in the alert.
 constexpr std::string_view kFetchFailedText = "时刻表获取失败，稍后再试！";  // UTF-8
 // A query the site answered without a row, said rather than a blank grid.
 constexpr std::string_view kNoTrainsText = "没有查到这两站之间的车次！";  // UTF-8
@@ -177,9 +178,24 @@ TimetableWindow::TimetableWindow(std::string timetableHost, SharedStatePtr state
 
   connect(stationsQueryButton, &QPushButton::clicked, this, &TimetableWindow::queryStations);
   connect(trainQueryButton, &QPushButton::clicked, this, &TimetableWindow::queryTrain);
-  for (TextBox* box : {startStationBox, endStationBox})
-    connect(box, &QLineEdit::returnPressed, stationsQueryButton, &QPushButton::click);
+  // As in the main window: the names offered for typed pinyin, Enter in the
+  // departure box moves on to the arrival box, Enter there queries, once
+  // the list has put its first name into the box (on key up).
+  stationSuggestions = new StationSuggestions(this);
+  stationSuggestions->attach(startStationBox);
+  stationSuggestions->attach(endStationBox);
+  connect(startStationBox, &TextBox::keyUp, this, [this](int key) {
+    if (key == kKeyEnter) endStationBox->setFocus(Qt::OtherFocusReason);
+  });
+  connect(endStationBox, &TextBox::keyUp, this, [this](int key) {
+    if (key == kKeyEnter) stationsQueryButton->click();
+  });
   connect(trainNoBox, &QLineEdit::returnPressed, trainQueryButton, &QPushButton::click);
+  // Typing answers an alert; the busy view stays while its query runs.
+  for (TextBox* box : {startStationBox, endStationBox, trainNoBox})
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      if (!alertView->isHidden()) messagePanel->hide();
+    });
   // Typing goes straight into the first box of the tab on show.
   connect(queryTabs, &QTabWidget::currentChanged, this,
           [this](int tab) { (tab == 1 ? trainNoBox : startStationBox)->setFocus(); });
@@ -250,22 +266,16 @@ void TimetableWindow::buildMessage() {
   busyView->setGeometry(whole);
   busyIndicator = named(new BusyIndicator(busyView), "busyIndicator");
   busyIndicator->setGeometry(15, 25, 50, 50);
-  busyText = messageText(busyView, "busyText", 16, QRect(72, 0, 222, 100));
+  busyText = messageText(busyView, "busyText", 16, QRect(72, 0, kMessageSize.width() - 78, 100));
   busyText->setText(utf8ToGbk("正在连接远程数据库......"));
 
   alertView = named(new QWidget(messagePanel), "alertView");
   alertView->setGeometry(whole);
   alertPicture = named(new ImageBox(alertView), "alertPicture");
   alertPicture->setGeometry(10, 10, 80, 80);
-  alertText = messageText(alertView, "alertText", 15, QRect(0, 0, 0, 100));
+  alertText = messageText(alertView, "alertText", 15, QRect(95, 0, kMessageSize.width() - 95 - 8, 100));
+  // Only a message longer than any of today's would need a second line.
   alertText->setWordWrap(true);
-  // Both messages are thirteen characters: the box holds the leading blanks
-  // and seven of them, so a message reads as a paragraph of two even lines
-  // with an indented first line, right of the picture.
-  const int textWidth =
-      alertText->fontMetrics().horizontalAdvance(QString(8, QLatin1Char(' ')) + QString(7, QChar(0x4E00))) +
-      2;
-  alertText->setGeometry(90 + (kMessageSize.width() - 90 - textWidth) / 2, 0, textWidth, 100);
   alertText->setText(utf8ToGbk("操作提示"));
 
   alertView->hide();
@@ -350,7 +360,7 @@ void TimetableWindow::workerEnded(QPushButton* button, const TimetableReport& re
 }
 
 void TimetableWindow::showAlert(std::string_view gbkMessage, int picture) {
-  alertText->setText(std::string(kAlertIndent) + std::string(gbkMessage));
+  alertText->setText(gbkMessage);
   alertPicture->setPicture(pictures_, picture);
   showMessage(alertView, alertText);
 }

@@ -23,6 +23,7 @@ class BusyIndicator;
 class CloseButton;
 class ImageBox;
 class PictureList;
+class StationSuggestions;
 class StringGrid;
 class TabControl;
 class TextBox;
@@ -56,7 +57,8 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
 
   QWidget* stationsTab = nullptr;  // 站站查询
   TextBox* startStationBox = nullptr;
-  TextBox* endStationBox = nullptr;  // the arrival station
+  TextBox* endStationBox = nullptr;                  // the arrival station
+  StationSuggestions* stationSuggestions = nullptr;  // for both station boxes
   QPushButton* stationsQueryButton = nullptr;
   StringGrid* trainsGrid = nullptr;
 
@@ -89,7 +91,7 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   void showList(const TimetablePageKind<Record>& kind, StringGrid& grid);
   // noRowsText (UTF-8) is shown when the site listed nothing.
   void workerEnded(QPushButton* button, const TimetableReport& report, std::string_view noRowsText);
-  // The alert view with a message (GBK, without its indent) and a picture
+  // The alert view with a message (GBK) and a picture
   // of the main window's picture list.
   void showAlert(std::string_view gbkMessage, int picture);
   void showBusy();

@@ -71,7 +71,7 @@ class AboutWindowTest : public QObject {
     QCOMPARE(second.scrollAtOpen, 0);
     QVERIFY(second.window.isNull());
 
-    QCOMPARE(first.version, QStringLiteral("v0.5 bate"));
+    QCOMPARE(first.version, QStringLiteral("v0.5 beta"));
     QCOMPARE(first.settingsShown, QStringLiteral("设置：内置默认设置"));
     QVERIFY(child<TextLabel>(form, "titleLabel")->text().endsWith(QLatin1Char(' ') + first.version));
     QVERIFY(!QApplication::activeModalWidget());
@@ -80,7 +80,7 @@ class AboutWindowTest : public QObject {
   // Every part shows whole and apart; the disclaimer scrolls up and down
   // only, so none of its lines is cut at the side.
   void laidOutAsSeen() {
-    AboutWindow about("v0.5 bate", QString(), nullptr);
+    AboutWindow about("v0.5 beta", QString(), nullptr);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);

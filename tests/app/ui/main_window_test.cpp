@@ -70,8 +70,8 @@ class MainWindowTest : public QObject {
     auto form = shownForm();
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(form->windowTitle(), QStringLiteral("Corvaly - 抢票工具"));
-    QCOMPARE(child<TextLabel>(*form, "titleLabel")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 bate"));
-    QCOMPARE(form->versionText, std::string("v0.5 bate"));
+    QCOMPARE(child<TextLabel>(*form, "titleLabel")->text(), QStringLiteral("Corvaly - 抢票工具 v0.5 beta"));
+    QCOMPARE(form->versionText, std::string("v0.5 beta"));
     QCOMPARE(form->builtInVersionDate, std::int64_t{201101061555});
     QCOMPARE(form->pictures().count(), 5);
 
@@ -180,7 +180,7 @@ class MainWindowTest : public QObject {
 
   // The window starts on the first header button, and Tab goes on from the
   // header into the view's fields in their reading order.
-  void focusRunsFromTheHeaderIntoTheView() {
+  void focusRunsFromTheHeaderIntoTheViewAndRoundAgain() {
     auto form = shownForm();
     QCOMPARE(QApplication::focusWidget(), child<QWidget>(*form, "remainingViewButton"));
     QStringList order;
@@ -190,6 +190,29 @@ class MainWindowTest : public QObject {
                                             "aboutButton", "menuButton", "hideButton", "startStationBox",
                                             "arrivalStationBox", "dateBox", "trainBox"}));
     QCOMPARE(order.last(), QStringLiteral("autoBox"));
+
+    // Tab walks each view as it is laid out, takes a grid once and comes
+    // back round to the header buttons (隐藏 is off without a tray).
+    const auto tabbing = [](int presses) {
+      QStringList visited;
+      for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+      }
+      return visited;
+    };
+    const QStringList header{"resaleViewButton", "timetableButton", "aboutButton", "menuButton"};
+    QCOMPARE(tabbing(20),
+             (header + QStringList{"startStationBox", "arrivalStationBox", "dateBox", "trainBox",
+                                   "allClassesBox", "intercityBox", "highSpeedBox", "motorTrainBox",
+                                   "directBox", "expressBox", "fastBox", "ordinaryFastBox", "temporaryBox",
+                                   "queryButton", "resultGrid", "remainingViewButton"}));
+    form->showResaleView();
+    child<QWidget>(*form, "remainingViewButton")->setFocus();
+    QCOMPARE(tabbing(15),
+             (header + QStringList{"foldButton", "resaleFromBox", "resaleToBox", "resaleTrainBox",
+                                   "resaleSeatBox", "resaleDateBox", "autoCollectBox", "alertNewPostsBox",
+                                   "collectButton", "postGrid", "remainingViewButton"}));
   }
 
   void hideAndShowAlternateN7() {
@@ -363,18 +386,30 @@ class MainWindowTest : public QObject {
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(test::shownInsideWindow(*overlay));
 
+    // A failure: the sad face in the indicator's place, nothing turning.
     form->reportStatusFailure(utf8ToGbk("远程数据源连接失败，稍后再试！"));
     QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
-    QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isEnabled());
+    QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isVisible());
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
+    const auto* failurePicture = child<ImageBox>(*form, "statusFailurePicture");
+    QVERIFY(failurePicture->isVisible());
+    QCOMPARE(failurePicture->pixmap().toImage(),
+             form->pictures()
+                 .picture(kPictureSad, failurePicture->size(), failurePicture->devicePixelRatioF())
+                 .toImage());
     QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
              QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QVERIFY(!test::overlaps(*failurePicture, *child<TextLabel>(*form, "statusText")));
+
+    form->showStatus(utf8ToGbk("正在获取远程数据......"));
+    QVERIFY(child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
+    QVERIFY(!failurePicture->isVisible());
 
     form->hideStatus();
     QVERIFY(!child<QWidget>(*form, "statusOverlay")->isVisible());
   }
 
-  void validationHintStandsAboveTheMiddleOfItsField() {
+  void validationHintStandsBelowTheMiddleOfItsField() {
     auto form = shownForm();
     child<TextBox>(*form, "arrivalStationBox")->setFocus();
     QTRY_VERIFY(child<TextBox>(*form, "arrivalStationBox")->hasFocus());
@@ -382,7 +417,8 @@ class MainWindowTest : public QObject {
     form->showFieldHint(utf8ToGbk("请输入出发站，或者输入车次！"), kPictureSad,
                         child<TextBox>(*form, "startStationBox"));
     QWidget* box = child<TextBox>(*form, "startStationBox");
-    QCOMPARE(child<Callout>(*form, "fieldHint")->pos(), atWindow(*form, box) + QPoint(box->width() / 2, -73));
+    QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
+             atWindow(*form, box) + QPoint(box->width() / 2, box->height() + 3));
     QCOMPARE(atWindow(*form, box), QPoint(47, 80));
     QCOMPARE(child<TextLabel>(*form, "fieldHintText")->text(),
              QStringLiteral("请输入出发站，或者输入车次！"));
@@ -397,7 +433,7 @@ class MainWindowTest : public QObject {
                        child<CalendarBox>(*form, "dateBox"));
     QWidget* date = child<CalendarBox>(*form, "dateBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
-             atWindow(*form, date) + QPoint(date->width() / 2, -73));
+             atWindow(*form, date) + QPoint(date->width() / 2, date->height() + 3));
     QVERIFY(child<ImageBox>(*form, "fieldHintPicture")->pixmap().toImage() != sad);
     QTRY_VERIFY(date->hasFocus());
     QVERIFY(child<Callout>(*form, "fieldHint")->isVisible());
@@ -411,7 +447,7 @@ class MainWindowTest : public QObject {
                         child<TextBox>(*form, "resaleToBox"));
     QWidget* arrive = child<TextBox>(*form, "resaleToBox");
     QCOMPARE(child<Callout>(*form, "fieldHint")->pos(),
-             atWindow(*form, arrive) + QPoint(arrive->width() / 2, -73));
+             atWindow(*form, arrive) + QPoint(arrive->width() / 2, arrive->height() + 3));
     QTRY_VERIFY(arrive->hasFocus());
     child<TextBox>(*form, "resaleFromBox")->setFocus();
     QTRY_VERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
@@ -419,7 +455,7 @@ class MainWindowTest : public QObject {
 
   void inputHintShownOnceThenDismissedForGood() {
     auto form = shownForm();
-    QCOMPARE(child<Callout>(*form, "pinyinHint")->mapTo(form.get(), QPoint(0, 0)), QPoint(82, 100));
+    QCOMPARE(child<Callout>(*form, "pinyinHint")->mapTo(form.get(), QPoint(0, 0)), QPoint(147, 100));
     child<TextBox>(*form, "startStationBox")->setFocus();
     QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
     QCOMPARE(child<TextLabel>(*form, "pinyinHintText")->text(),

@@ -1,11 +1,12 @@
-// The main window as a new user meets it: the hints let presses through to
-// the header under them, the suggestion list stays readable over a hint, and
+// The main window as a new user meets it: the hints leave the header in view
+// and let presses through, the suggestion list opens beside a hint, and
 // what a screen reader (or a testing tool from outside) is told and can do.
 // Presses go through the window, so that the window's own hit testing picks
 // the widget that gets them.
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTimer>
@@ -82,35 +83,37 @@ void pressAccessibly(QWidget* w) {
 class MainWindowUseTest : public QObject {
   Q_OBJECT
  private slots:
-  // The hint over 发站 covers 搜票, 时刻表 and 关于; each still works.
-  void validationHintLetsPressesThroughToTheHeader() {
+  // A validation hint stands under its field, clear of the title and the
+  // header buttons, and presses go through it to what it covers.
+  void validationHintLeavesTheHeaderInViewAndLetsPressesThrough() {
     auto form = shownForm();
-    test::child<TextBox>(*form, "startStationBox")->setText("");
-    // An opened window takes the focus from the box, which hides the hint:
-    // it is shown afresh before each press.
-    const auto hintArea = [&] {
-      QTest::mouseClick(test::child<QPushButton>(*form, "queryButton"), Qt::LeftButton);
-      return test::child<Callout>(*form, "fieldHint")->isVisible()
-                 ? inWindow(*form, test::child<Callout>(*form, "fieldHint"))
-                 : QRect();
-    };
-
-    const std::pair<PictureButton*, QString> opening[] = {
-        {test::child<PictureButton>(*form, "timetableButton"), QStringLiteral("TimetableWindow")},
-        {test::child<PictureButton>(*form, "aboutButton"), QStringLiteral("AboutWindow")}};
-    for (const auto& [button, window] : opening) {
-      const QRect covered = hintArea().intersected(inWindow(*form, button));
-      QVERIFY2(!covered.isEmpty(), qPrintable(button->objectName()));
-      QCOMPARE(form->childAt(covered.center()), button);
-      QCOMPARE(modalOpenedBy([&] { clickWindowAt(*form, covered.center()); }), window);
+    const QRect top =
+        inWindow(*form, test::child<TextLabel>(*form, "titleLabel")->parentWidget())
+            .united(inWindow(*form, test::child<PictureButton>(*form, "aboutButton")->parentWidget()));
+    const auto* hint = test::child<Callout>(*form, "fieldHint");
+    const std::pair<const char*, bool> fields[] = {{"startStationBox", false}, {"arrivalStationBox", false},
+                                                   {"dateBox", false},         {"trainBox", false},
+                                                   {"resaleFromBox", true},    {"resaleToBox", true},
+                                                   {"resaleDateBox", true},    {"resaleTrainBox", true}};
+    for (const auto& [name, resale] : fields) {
+      resale ? form->showResaleView() : form->showRemainingView();
+      if (auto* date = qobject_cast<CalendarBox*>(test::child<QWidget>(*form, name)))
+        form->showDateHint("x", kPictureSad, date);
+      else
+        form->showFieldHint("x", kPictureSad, test::child<TextBox>(*form, name));
+      QVERIFY2(hint->isVisible(), name);
+      QVERIFY2(form->rect().contains(inWindow(*form, hint)), name);
+      QVERIFY2(!inWindow(*form, hint).intersects(top), name);
     }
 
-    const QRect covered =
-        hintArea().intersected(inWindow(*form, test::child<PictureButton>(*form, "resaleViewButton")));
+    form->showRemainingView();
+    form->showFieldHint("x", kPictureSad, test::child<TextBox>(*form, "startStationBox"));
+    auto* highSpeed = test::child<QCheckBox>(*form, "highSpeedBox");
+    const QRect covered = inWindow(*form, hint).intersected(inWindow(*form, highSpeed));
     QVERIFY(!covered.isEmpty());
+    QCOMPARE(form->childAt(covered.center()), highSpeed);
     clickWindowAt(*form, covered.center());
-    QVERIFY(test::child<QWidget>(*form, "resaleView")->isVisible());
-    QVERIFY(test::child<PictureButton>(*form, "resaleViewButton")->isChecked());
+    QVERIFY(!highSpeed->isChecked());
   }
 
   void inputHintTakesPressesOnlyOnItself() {
@@ -132,23 +135,18 @@ class MainWindowUseTest : public QObject {
     QCOMPARE(tagOf(test::child<TextBox>(*form, "startStationBox")), 1);
   }
 
-  // The list opens over the pinyin hint; none of the hint may show through.
-  void suggestionListIsOpaqueOverTheInputHint() {
+  // The suggestion list opens beside the pinyin hint, not over it.
+  void suggestionListLeavesTheInputHintInView() {
     auto form = shownForm();
     test::child<TextBox>(*form, "startStationBox")->setFocus();
     QTRY_VERIFY(test::child<Callout>(*form, "pinyinHint")->isVisible());
     QTest::keyClicks(test::child<TextBox>(*form, "startStationBox"), QStringLiteral("bj"));
-    QVERIFY(test::child<StringListBox>(*form, "autoBox")->isVisible());
-    QVERIFY(test::child<StringListBox>(*form, "autoBox")->count() > 0);
-
-    const QRect overlap = inWindow(*form, test::child<StringListBox>(*form, "autoBox")->viewport())
-                              .intersected(inWindow(*form, test::child<Callout>(*form, "pinyinHint")));
-    QVERIFY(!overlap.isEmpty());
-    // Right of the names, where the list shows only its background.
-    const QPoint at(overlap.right() - 6, overlap.center().y());
-    QVERIFY(test::child<StringListBox>(*form, "autoBox")->isAncestorOf(form->childAt(at)));
-    const QImage shot = form->grab().toImage();
-    QCOMPARE(QColor(shot.pixel(at)), QColor(Qt::white));
+    const auto* list = test::child<StringListBox>(*form, "autoBox");
+    QVERIFY(list->isVisible());
+    QVERIFY(list->count() > 0);
+    QVERIFY(test::child<Callout>(*form, "pinyinHint")->isVisible());
+    QVERIFY(!inWindow(*form, list).intersects(inWindow(*form, test::child<Callout>(*form, "pinyinHint"))));
+    QVERIFY(form->rect().contains(inWindow(*form, test::child<Callout>(*form, "pinyinHint"))));
   }
 
   void mainWindowIsAWindowAndItsHeaderButtonsPressLikeClicks() {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,15 +161,15 @@ QImage picture(const MainWindow& form, int index) {
       .toImage();
 }
 
-// The hint stands over `box`, with this text and picture, and no query began.
+// The hint stands under `box`, with this text and picture, and no query began.
 void verifyRefused(const MainWindow& form, QWidget* box, const char* text, int pictureIndex) {
-  // Whole, just above the box and starting over it, so that its tail points
+  // Whole, just below the box and starting under it, so that its tail points
   // at the box without covering it.
   const Callout& hint = *child<Callout>(form, "fieldHint");
   QVERIFY(test::shownInsideWindow(hint));
   const QRect hintAt = test::rectInWindow(hint), boxAt = test::rectInWindow(*box);
   QVERIFY(!hintAt.intersects(boxAt));
-  QVERIFY(hintAt.bottom() < boxAt.top() && boxAt.top() - hintAt.bottom() <= 10);
+  QVERIFY(hintAt.top() > boxAt.bottom() && hintAt.top() - boxAt.bottom() <= 10);
   QVERIFY(hintAt.left() >= boxAt.left() && hintAt.left() < boxAt.right());
   QVERIFY(test::labelTextFits(*child<TextLabel>(form, "fieldHintText")));
   QCOMPARE(child<TextLabel>(form, "fieldHintText")->text(), QString::fromUtf8(text));
@@ -245,8 +246,9 @@ class RemainingViewTest : public QObject {
     QVERIFY(test::shownInsideWindow(hint));
     const QRect body = hint.bodyRect().translated(test::rectInWindow(hint).topLeft());
     const QRect startAt = test::rectInWindow(start);
+    // Under the box, right of where the suggestion list opens.
     QVERIFY(body.top() > startAt.bottom());
-    QVERIFY(body.left() >= startAt.left() && body.left() < startAt.right());
+    QVERIFY(body.left() > startAt.right() && body.left() - startAt.right() <= 5);
     QVERIFY(test::labelTextFits(*child<TextLabel>(*form, "pinyinHintText")));
   }
 
@@ -255,6 +257,8 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "startStationBox"), "请输入出发站，或者输入车次！",
                   kPictureSad);
+    // The pinyin hint would stand under the same box.
+    QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
 
     child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));
     clickStart(*form);
@@ -269,6 +273,12 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "没有这个到达站，请检查站名！",
                   kPicturePuzzled);
+
+    // Typing answers the hint, which stands where the suggestions open.
+    child<TextBox>(*form, "arrivalStationBox")->clear();
+    QTest::keyClicks(child<TextBox>(*form, "arrivalStationBox"), QStringLiteral("sh"));
+    QVERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
+    QVERIFY(child<QWidget>(*form, "autoBox")->isVisible());
   }
 
   // A query that ends with no train, or whose trains the class boxes all
@@ -519,6 +529,53 @@ class RemainingViewTest : public QObject {
     const RemainingQueryState& query = remainingView(*form).query();
     QMutexLocker lock(&query.listLock);
     QCOMPARE(query.rows.size(), size_t{3});
+  }
+
+  // Widened, the window's room goes to the routes and running times its
+  // grid cuts; a header click orders the trains by departure, again the
+  // other way round.
+  void gridWidensCutColumnsAndSortsByAHeader() {
+    test::LocalServer site;
+    demo::registerRemainingSite(site.server(), {});
+    site.start();
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QVERIFY(test::waitUntil([&] { return !form->statusShown() && !grid.cell(0, 0).empty(); }));
+    const auto widest = [&](int column) {
+      int w = 0;
+      for (int row = 0; row < grid.rowCount(); ++row)
+        w = std::max(w, grid.fontMetrics().horizontalAdvance(toQString(grid.cell(column, row))));
+      return w;
+    };
+    const int routeColumn = 10, journeyColumn = 11;
+    QVERIFY(widest(routeColumn) > 90 && widest(journeyColumn) > 120);  // cut at their given widths
+    form->resize(1150, form->height());
+    QVERIFY(test::waitUntil([&] { return grid.columnWidth(journeyColumn) > 120; }));
+    for (int column : {routeColumn, journeyColumn})
+      QVERIFY(grid.columnWidth(column) >= widest(column) ||
+              grid.horizontalHeader()->length() == grid.viewport()->width());
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+
+    const auto departures = [&] {
+      QStringList times;
+      for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row)
+        times << toQString(grid.cell(3, row));
+      return times;
+    };
+    QHeaderView& header = *grid.horizontalHeader();
+    const QPoint departHeader(header.sectionViewportPosition(3) + 10, header.height() / 2);
+    const QStringList asListed = departures();
+    QStringList ascending = asListed;
+    ascending.sort();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, departHeader);
+    QCOMPARE(departures(), ascending);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, departHeader);
+    QCOMPARE(departures().first(), ascending.last());
+    QCOMPARE(departures().last(), ascending.first());
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, departHeader);
+    QCOMPARE(departures(), asListed);
   }
 
   // The command line runs the same query through the same workers and filter:

@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +37,7 @@
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
 #include "widgets/combo_box.h"
+#include "widgets/expander.h"
 #include "widgets/picture_button.h"
 #include "widgets/string_grid.h"
 #include "widgets/tab_control.h"
@@ -324,10 +327,10 @@ class ResaleViewTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(tooltip.isVisible(), !hint.isEmpty());
     if (hint.isEmpty()) return;
-    // The callout stands whole above the box it speaks of, its text uncut.
+    // The callout stands whole below the box it speaks of, its text uncut.
     QVERIFY(test::insideWindow(tooltip));
     const QRect callout = test::rectInWindow(tooltip), field = test::rectInWindow(*box);
-    QVERIFY(callout.bottom() < field.top());
+    QVERIFY(callout.top() > field.bottom());
     QVERIFY(callout.left() <= field.right() && callout.right() >= field.left());
     const TextLabel& text = *child<TextLabel>(w.form, "fieldHintText");
     QCOMPARE(text.text(), hint);
@@ -423,6 +426,100 @@ class ResaleViewTest : public QObject {
     w.clickStart();
     QCOMPARE(w.grid().rowCount(), 0);
     w.clickStart();
+  }
+
+  // The line beside the panel's title says whether the collection runs, how
+  // many posts it holds and shows and when the last pass was; under the grid
+  // each board's last good pass and failures since, a board that failed five
+  // passes in a row marked. Folded, the panel still offers the stop.
+  void collectionAndBoardStatesStayInView() {
+    Boards boards;
+    fillBoards(boards);
+    Settings settings = boards.settings();
+    settings.resaleHostHuochepiao = test::closedHost();
+    Window w(settings);
+    const auto text = [&](const char* name) { return child<TextLabel>(w.form, name)->text(); };
+    QWidget& boardsRow = *child<QWidget>(w.form, "boardStateRow");
+    QVERIFY(!boardsRow.isVisible());
+    QCOMPARE(text("collectionStateText"), QString());
+
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+    QCOMPARE(text("collectionStateText"), QStringLiteral("已停止：共 4 条转让信息，最近一次搜索 10:05:00"));
+    QVERIFY(boardsRow.isVisible());
+    QCOMPARE(text("boardState58"), QStringLiteral("58同城：正常 10:05:00"));
+    QCOMPARE(text("boardStateHuoche"), QStringLiteral("火车网：正常 10:05:00"));
+    QCOMPARE(text("boardStateHuochepiao"), QStringLiteral("火车票网：失败 1 次，尚未成功"));
+    QCOMPARE(child<TextLabel>(w.form, "boardStateHuochepiao")->toolTip(),
+             QStringLiteral("上次失败：远程数据源连接失败"));
+    const QColor usual = child<TextLabel>(w.form, "boardState58")->palette().color(QPalette::WindowText);
+    for (int pass = 2; pass <= 5; ++pass) collectOnce(w, StartBy::Enter);
+    QCOMPARE(text("boardStateHuochepiao"), QStringLiteral("火车票网：连续失败 5 次，从未成功"));
+    QVERIFY(child<TextLabel>(w.form, "boardStateHuochepiao")->palette().color(QPalette::WindowText) != usual);
+    QCOMPARE(child<TextLabel>(w.form, "boardState58")->palette().color(QPalette::WindowText), usual);
+
+    w.chooseSeat("硬卧");
+    QCOMPARE(text("collectionStateText"),
+             QStringLiteral("已停止：共 4 条转让信息，显示 2 条，最近一次搜索 10:05:00"));
+    w.chooseSeat("全部");
+    QCOMPARE(misplaced({child<QWidget>(w.form, "resaleSearchPanel"), child<QWidget>(w.form, "fraudWarning"),
+                        &w.grid(), &boardsRow}),
+             QString());
+    for (const char* name :
+         {"collectionStateText", "boardState58", "boardStateHuoche", "boardStateHuochepiao"})
+      QVERIFY2(test::textFits(*child<QWidget>(w.form, name), text(name)), name);
+
+    // Folded while collecting: the state and a stop in the title row.
+    auto& panel = *child<Expander>(w.form, "resaleSearchPanel");
+    auto& stop = *child<QPushButton>(w.form, "stopCollectingButton");
+    w.setAutoCollect(true);
+    collectOnce(w, StartBy::Enter);
+    QVERIFY(w.timer().isActive());
+    QVERIFY(!stop.isVisible());
+    panel.setExpanded(false);
+    QVERIFY(!w.button().isVisible());
+    QVERIFY(stop.isVisible());
+    QVERIFY(text("collectionStateText").startsWith(QStringLiteral("正在搜索：")));
+    QVERIFY(test::insideWindow(stop) &&
+            !test::overlaps(stop, *child<QWidget>(w.form, "collectionStateText")));
+    QTest::mouseClick(&stop, Qt::LeftButton);
+    QVERIFY(!w.timer().isActive());
+    QCOMPARE(shown(w), kIdle);
+    QVERIFY(!stop.isVisible());
+    QVERIFY(text("collectionStateText").startsWith(QStringLiteral("已停止：")));
+    QCOMPARE(w.grid().rowCount(), 4);  // a stop keeps the posts
+
+    // A start refused for a field of the folded panel unfolds it first.
+    w.enterRoute("", "");
+    panel.setExpanded(false);
+    w.clickStart();
+    QVERIFY(panel.isExpanded());
+  }
+
+  // Sorted by a header click, every row still opens its own post, and the
+  // next pass comes in sorted.
+  void sortedGridOpensThePostOfEachRow() {
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+    QHeaderView& header = *w.grid().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      QPoint(header.sectionViewportPosition(2) + 10, header.height() / 2));
+    QCOMPARE(w.trains(), (QStringList{"D3", "G1", "G6", "K2", "T4", "Z5"}));
+    w.select(w.rowOf("T4"));
+    w.item("openPostAction").trigger();
+    QCOMPARE(w.opened.back().path(), QStringLiteral("/piao/sell/b2.html"));
+
+    boards.set(1, {post("b1", "D3", "无座"), post("b2", "T4", "硬卧"), post("b3", "D7", "二等座")});
+    collectOnce(w, StartBy::Enter);
+    QCOMPARE(w.trains(), (QStringList{"D3", "D7", "G1", "G6", "K2", "T4", "Z5"}));
+    w.select(w.rowOf("G6"));
+    w.item("openPostAction").trigger();
+    QCOMPARE(w.opened.back().path(), QStringLiteral("/zr/c2.html"));
   }
 
   // Without 自动搜集转让车票 one pass runs: the button is idle at once and

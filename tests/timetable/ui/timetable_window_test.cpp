@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
 #include "support/curl_setup.h"
@@ -44,7 +45,6 @@ using namespace corvaly;
 using corvaly::test::insideWindow;
 using corvaly::test::overlaps;
 using corvaly::test::textFits;
-using corvaly::test::wrappedTextFits;
 
 namespace {
 
@@ -341,6 +341,9 @@ class TimetableWindowTest : public QObject {
     QVERIFY((w.messagePanel->geometry().center() - w.rect().center()).manhattanLength() <= 2);
     QVERIFY(insideWindow(*w.alertPicture) && insideWindow(*w.alertText));
     QVERIFY(!overlaps(*w.alertPicture, *w.alertText));
+    // The longest alert, too, stands on one line.
+    w.alertText->setText(utf8ToGbk(kPageNotRecognisedText));
+    QVERIFY(textFits(*w.alertText, w.alertText->text()));
     w.startStationBox->setText(std::string_view("a"));
     w.endStationBox->setText(std::string_view("b"));
     w.queryStations();  // the busy view while the query runs
@@ -371,7 +374,7 @@ class TimetableWindowTest : public QObject {
 
     // A route without trains says so rather than leaving a blank grid.
     QCOMPARE(alertShown(*w), trains == 0);
-    if (trains == 0) QCOMPARE(w->alertText->text(), QStringLiteral("        没有查到这两站之间的车次！"));
+    if (trains == 0) QCOMPARE(w->alertText->text(), QStringLiteral("没有查到这两站之间的车次！"));
     const auto records = readTimetablePage(
         stationToStationPage(), site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
     QCOMPARE(static_cast<int>(records.size()), trains);
@@ -411,8 +414,8 @@ class TimetableWindowTest : public QObject {
     QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
     QVERIFY(alertShown(*w));
-    QCOMPARE(w->alertText->text(), QStringLiteral("        没有查到这个车次的时刻表！"));
-    QVERIFY(wrappedTextFits(*w->alertText, w->alertText->text()));
+    QCOMPARE(w->alertText->text(), QStringLiteral("没有查到这个车次的时刻表！"));
+    QVERIFY(textFits(*w->alertText, w->alertText->text()));
     QCOMPARE(w->stopsGrid->cell(0, 0), std::string());
 
     typeInto(w->trainNoBox, firstDemoTrain().c_str());
@@ -429,15 +432,15 @@ class TimetableWindowTest : public QObject {
     const int requests = site_->requests;
 
     const std::pair<QPushButton*, const char*> empties[] = {
-        {w->stationsQueryButton, "        出发站和到达站都不能为空！"},
-        {w->trainQueryButton, "        您还没有输入要查询的车次！"}};
+        {w->stationsQueryButton, "出发站和到达站都不能为空！"},
+        {w->trainQueryButton, "您还没有输入要查询的车次！"}};
     w->endStationBox->clear();
     for (const auto& [button, message] : empties) {
       w->alertText->setText(std::string_view("-"));
       button->click();
       QVERIFY(alertShown(*w));
       QCOMPARE(w->alertText->text(), QString::fromUtf8(message));
-      QVERIFY(wrappedTextFits(*w->alertText, w->alertText->text()));
+      QVERIFY(textFits(*w->alertText, w->alertText->text()));
       QVERIFY(!w->alertPicture->pixmap().isNull());
       QVERIFY(button->isEnabled());
     }

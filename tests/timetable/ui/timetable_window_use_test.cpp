@@ -1,9 +1,11 @@
 // The timetable window as a new user meets it: a failed fetch shows as a
-// failure, not as a route without trains; the grids give their spare width to
+// failure, not as a route without trains, on one line; typing takes an
+// alert away; the station boxes offer names and move on with Enter; the grids give their spare width to
 // texts that would be cut; the tabs and the two 查  询 buttons make sense to a
 // screen reader.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
@@ -18,6 +20,7 @@
 #include "support/local_server.h"
 #include "timetable/ui/timetable_window.h"
 #include "widgets/string_grid.h"
+#include "widgets/string_list_box.h"
 #include "widgets/tab_control.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -154,8 +157,9 @@ class TimetableWindowUseTest : public QObject {
     QVERIFY(w->messagePanel->isVisible());
     QVERIFY(w->alertView->isVisible());
     QVERIFY(!w->busyView->isVisible());
-    QCOMPARE(w->alertText->text(), QStringLiteral("        ") + alert);
-    QVERIFY(test::wrappedTextFits(*w->alertText, w->alertText->text()));
+    QCOMPARE(w->alertText->text(), alert);
+    // One line: a line broken in a narrow box splits words.
+    QVERIFY(test::textFits(*w->alertText, w->alertText->text()));
     QVERIFY(!w->alertPicture->pixmap().isNull());
     QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), picture);
     QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), alert);
@@ -171,14 +175,55 @@ class TimetableWindowUseTest : public QObject {
 
     query(*w, "北京", "");
     QVERIFY(w->alertView->isVisible());
-    QCOMPARE(w->alertText->text(), QStringLiteral("        出发站和到达站都不能为空！"));
+    QCOMPARE(w->alertText->text(), QStringLiteral("出发站和到达站都不能为空！"));
     QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
 
     query(*w, "北京", "上海");
     QVERIFY(w->busyView->isVisible() && !w->alertView->isVisible());
     QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
+    // Typing leaves the busy view while its query runs ...
+    QTest::keyClicks(w->trainNoBox, QStringLiteral("K"));
+    QVERIFY(w->busyView->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
     QVERIFY(w->alertView->isVisible());
+    // ... and takes a shown alert away, in any box.
+    for (TextBox* box : {w->startStationBox, w->endStationBox, w->trainNoBox}) {
+      query(*w, "北京", "");
+      QVERIFY(w->messagePanel->isVisible());
+      QTest::keyClicks(box, QStringLiteral("1"));
+      QVERIFY2(!w->messagePanel->isVisible(), qPrintable(box->objectName()));
+    }
+  }
+
+  // The station boxes as in the main window: names offered for typed
+  // pinyin; Enter in the departure box takes the first and moves on, Enter
+  // in the arrival box queries.
+  void stationBoxesOfferNamesAndEnterMovesOnThenQueries() {
+    auto w = shownWindow(site_.host());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto& list = *w->findChild<StringListBox*>(QStringLiteral("autoBox"));
+    w->startStationBox->setFocus();
+    QTest::keyClicks(w->startStationBox, QStringLiteral("beijing"));
+    QVERIFY(list.isVisible());
+    QCOMPARE(list.item(0), utf8ToGbk("北京"));
+    const QRect box(w->startStationBox->mapTo(w.get(), QPoint(0, 0)), w->startStationBox->size());
+    const QRect listAt(list.mapTo(w.get(), QPoint(0, 0)), list.size());
+    QVERIFY(listAt.top() >= box.bottom() && listAt.left() == box.left());
+    QVERIFY(w->rect().contains(listAt));
+
+    QTest::keyClick(w->startStationBox, Qt::Key_Return);
+    QCOMPARE(w->startStationBox->text(), utf8ToGbk("北京"));
+    QVERIFY(!list.isVisible());
+    QTRY_VERIFY(w->endStationBox->hasFocus());
+    QVERIFY(w->stationsQueryButton->isEnabled());
+    QVERIFY(!w->messagePanel->isVisible());  // no query yet
+
+    QTest::keyClicks(w->endStationBox, QStringLiteral("shanghai"));
+    QTest::keyClick(w->endStationBox, Qt::Key_Return);
+    QCOMPARE(w->endStationBox->text(), utf8ToGbk("上海"));
+    QVERIFY(!w->stationsQueryButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
   }
 
   // The given widths hold at the start; rows whose texts are wider take the
@@ -213,6 +258,21 @@ class TimetableWindowUseTest : public QObject {
                                 .arg(grid->columnWidth(c))
                                 .arg(widestText(*grid, c))));
     }
+  }
+
+  // Tab walks the tab's strip as laid out, takes the grid once and comes
+  // back round through the tabs.
+  void tabFollowsTheLayoutAndLeavesTheGrid() {
+    auto w = shownWindow(site_.host());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->startStationBox->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, (QList<QWidget*>{w->endStationBox, w->stationsQueryButton, w->trainsGrid,
+                                       w->queryTabs->tabBar(), w->startStationBox}));
   }
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
