@@ -139,7 +139,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
     alertFailure_ = message;
     showWatchState();
   });
-  attachChannels(*alerts_, settings_, clock_);
+  attachHistory(*attachChannels(*alerts_, settings_, clock_));
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);

@@ -37,6 +37,8 @@ namespace corvaly {
 
 class BusyIndicator;
 class Callout;
+class ChannelDelivery;
+class HistoryWriter;
 class DesktopNotices;
 class CloseButton;
 class ImageBox;
@@ -138,6 +140,11 @@ class MainWindow : public QWidget, public ViewShell {
   void showWindowNotice(const QString& key, const QString& title, const QString& text);
   bool userAgreesToQuit();
   void showWatchState();
+  // The history: what the views fetch and collect and the alerts delivered
+  // are kept; 余票走势 reads it.
+  void attachHistory(ChannelDelivery& channels);
+  void openSeatChart(const std::string& from, const std::string& to, const std::string& date,
+                     const std::string& trainNo);
 
   const Settings settings_;
   const Clock clock_;
@@ -186,6 +193,8 @@ class MainWindow : public QWidget, public ViewShell {
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
   SeatWatchList* watches_ = nullptr;
   QString alertFailure_;  // the last failure of the alert command
+  HistoryWriter* history_ = nullptr;  // none when no history is kept
+  QString historyProblem_;            // the history's last trouble
 };
 
 }  // namespace corvaly

@@ -50,9 +50,12 @@ constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
 constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
+constexpr const char* kHistoryFileKey = "historyFile";
+constexpr const char* kHistoryDaysKey = "historyDays";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey})
+  for (const char* name :
+       {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey, kHistoryDaysKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
@@ -204,7 +207,27 @@ Settings readSettingsFile(const QString& path) {
                               .toStdString());
     s.askBeforeQuit = text == QLatin1String("true");
   }
+  s.historyFile = defaultHistoryFile();
+  if (ini.contains(QLatin1String(kHistoryFileKey))) {
+    // Empty turns the history off; a relative name is taken from the settings file's folder.
+    const QString text = readText(ini, at(QLatin1String(kHistoryFileKey)), kHistoryFileKey, "one file name");
+    s.historyFile = text.isEmpty() ? QString() : info.absoluteDir().absoluteFilePath(text);
+  }
+  if (ini.contains(QLatin1String(kHistoryDaysKey))) {
+    const QString text = readValue(ini, at(QLatin1String(kHistoryDaysKey)), kHistoryDaysKey, "one number");
+    bool ok = false;
+    s.historyDays = text.toInt(&ok);
+    if (!ok || s.historyDays < 1)
+      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number of days from 1 up: \"%3\"")
+                              .arg(at(QLatin1String(kHistoryDaysKey)), QLatin1String(kHistoryDaysKey), text)
+                              .toStdString());
+  }
   return s;
+}
+
+QString defaultHistoryFile() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return dir.isEmpty() ? QString() : dir + QStringLiteral("/corvaly/history.sqlite");
 }
 
 std::string proxyProblem(const QString& address) {
@@ -228,7 +251,9 @@ Settings loadSettings(const std::optional<QString>& configFile) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   const QString userFile = dir + QStringLiteral("/corvaly/corvaly.ini");
   if (!dir.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
-  return Settings::demoDefaults();
+  Settings s = Settings::demoDefaults();
+  s.historyFile = defaultHistoryFile();
+  return s;
 }
 
 }  // namespace corvaly

@@ -53,6 +53,14 @@ struct Settings {
   // Users other than the owner may read the file.
   bool othersCanRead = false;
 
+  // The history of seat counts, posts and alerts (SQLite); empty: none is
+  // kept. demoDefaults() keeps none; a settings file, or none at all, puts
+  // it at defaultHistoryFile() unless the key says otherwise.
+  QString historyFile;
+  // Days a row of the history is kept.
+  int historyDays = kDefaultHistoryDays;
+  static constexpr int kDefaultHistoryDays = 60;
+
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);
   static constexpr int kDemoPortBase = 17810;
@@ -78,6 +86,9 @@ class SettingsError : public std::runtime_error {
 // (when it exists), else the demo defaults. A file that is named but missing,
 // unreadable or malformed throws SettingsError naming the file (and key).
 Settings loadSettings(const std::optional<QString>& configFile);
+
+// $XDG_DATA_HOME/corvaly/history.sqlite (~/.local/share/...).
+QString defaultHistoryFile();
 
 // Reads one INI file over the defaults; throws SettingsError.
 Settings readSettingsFile(const QString& path);

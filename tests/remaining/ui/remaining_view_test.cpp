@@ -580,9 +580,10 @@ class RemainingViewTest : public QObject {
     QCoreApplication::sendEvent(grid.viewport(), &rightClick);
     QMenu* menu = child<QMenu>(form, "rowMenu");
     QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 2);
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
+    QCOMPARE(menu->actions().back()->text(), QStringLiteral("余票走势"));
     QStringList offered;
     QTimer::singleShot(0, [&] {
       auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
