@@ -22,9 +22,10 @@ const char* const kMigrations[] = {
     "  succeeded INTEGER NOT NULL, source TEXT NOT NULL, trains TEXT NOT NULL);"
     "CREATE INDEX passes_by_route ON passes(route_id, time);"
     "CREATE INDEX passes_by_time ON passes(time);"
-    "CREATE TABLE seat_counts(id INTEGER PRIMARY KEY, route_id INTEGER NOT NULL, train TEXT NOT NULL,"
-    "  seat_class TEXT NOT NULL, time INTEGER NOT NULL, count TEXT NOT NULL, hit INTEGER NOT NULL);"
-    "CREATE INDEX seat_counts_by_train ON seat_counts(route_id, train, seat_class, time);"
+    // Kept in chart order: one train's counts lie together, without an index beside them.
+    "CREATE TABLE seat_counts(route_id INTEGER NOT NULL, train TEXT NOT NULL, seat_class TEXT NOT NULL,"
+    "  time INTEGER NOT NULL, count TEXT NOT NULL, hit INTEGER NOT NULL,"
+    "  PRIMARY KEY(route_id, train, seat_class, time)) WITHOUT ROWID;"
     "CREATE INDEX seat_counts_by_time ON seat_counts(time);"
     "CREATE TABLE posts(address BLOB PRIMARY KEY, board TEXT NOT NULL, first_seen INTEGER NOT NULL,"
     "  train TEXT NOT NULL, from_station TEXT NOT NULL, to_station TEXT NOT NULL, seat TEXT NOT NULL,"
@@ -169,9 +170,10 @@ void HistoryStore::writePass(const SeatPassRecord& pass) {
       .run();
   SqlStatement last(*db_,
                     "SELECT count FROM seat_counts WHERE route_id = ? AND train = ? AND seat_class = ?"
-                    " ORDER BY time DESC, id DESC LIMIT 1");
+                    " ORDER BY time DESC LIMIT 1");
   SqlStatement keep(*db_,
-                    "INSERT INTO seat_counts(route_id, train, seat_class, time, count, hit) VALUES(?, ?, ?, ?, ?, ?)");
+                    "INSERT OR REPLACE INTO seat_counts(route_id, train, seat_class, time, count, hit)"
+                    " VALUES(?, ?, ?, ?, ?, ?)");
   std::set<std::string> done;  // a train the page lists twice counts once
   for (const TrainSeats& train : pass.trains) {
     if (!done.insert(train.train).second) continue;
@@ -245,9 +247,9 @@ std::vector<KeptSeatCount> HistoryStore::seatCounts(const HistoryRoute& route, s
   // over the train would walk the whole route.
   SqlStatement select(*db_, train.empty()
                                 ? "SELECT time, train, seat_class, count, hit FROM seat_counts"
-                                  " WHERE route_id = ?1 AND time >= ?2 ORDER BY time, id"
+                                  " WHERE route_id = ?1 AND time >= ?2 ORDER BY time, train, seat_class"
                                 : "SELECT time, train, seat_class, count, hit FROM seat_counts"
-                                  " WHERE route_id = ?1 AND train = ?3 AND time >= ?2 ORDER BY time, id");
+                                  " WHERE route_id = ?1 AND train = ?3 AND time >= ?2 ORDER BY time, seat_class");
   select.bind(1, id).bind(2, sinceMs);
   if (!train.empty()) select.bind(3, train);
   while (select.step()) {
@@ -262,16 +264,14 @@ std::vector<PassSeen> HistoryStore::passes(const HistoryRoute& route, std::strin
   std::vector<PassSeen> rows;
   const std::int64_t id = routeId(route, false);
   if (id < 0) return rows;
-  SqlStatement select(*db_, "SELECT time, succeeded, trains FROM passes WHERE route_id = ? AND time >= ? ORDER BY time, id");
-  select.bind(1, id).bind(2, sinceMs);
-  while (select.step()) {
-    PassSeen pass{select.number(0), select.number(1) != 0, false};
-    const nlohmann::json trains = nlohmann::json::parse(select.text(2), nullptr, false);
-    if (trains.is_array())
-      for (const nlohmann::json& t : trains)
-        if (t.is_string() && t.get<std::string>() == train) pass.trainListed = true;
-    rows.push_back(pass);
-  }
+  // The train as an element of the JSON array, quotes and all: the search
+  // runs inside SQLite rather than parsing every pass's list here.
+  const std::string element = nlohmann::json(std::string(train)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  SqlStatement select(*db_,
+                      "SELECT time, succeeded, instr(trains, ?3) > 0 FROM passes WHERE route_id = ?1 AND time >= ?2"
+                      " ORDER BY time, id");
+  select.bind(1, id).bind(2, sinceMs).bind(3, element);
+  while (select.step()) rows.push_back({select.number(0), select.number(1) != 0, select.number(2) != 0});
   return rows;
 }
 
