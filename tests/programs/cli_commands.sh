@@ -159,6 +159,12 @@ awk -F'\t' 'NF != 9 || $2 != "2026-12-14" || $4 != "硬卧" || $3 == "" || $5 ==
 grep -q '^{"kind":"watch","rows":\[{.*"trainNo":"'"$(head -n1 "$work/hits" | cut -f3)"'"' "$work/alerts" ||
   fail "alert input: $(cat "$work/alerts")"
 grep -q "alert ran" "$work/err" || fail "the alert command did not run to its end"
+# The pass with its hit, and the alert command's run, are in the history.
+run 0 history seats 北京 上海 2026-12-14 --train "$(head -n1 "$work/hits" | cut -f3)" --class 硬卧
+[ "$(tail -n1 <<<"$out" | cut -f7,8)" = "$(head -n1 "$work/hits" | cut -f5)"$'\tyes' ] ||
+  fail "history seats after a hit: $out"
+run 0 history alerts
+[ "$out" = "2026-12-14 23:59:59"$'\twatch\tcommand\tok' ] || fail "history alerts: $out"
 run 0 --json watch 北京 上海 2026-12-14 --train T107 --seats 硬座,软座,硬卧,软卧,站票 --depart-after 21:00 --once
 grep -qv '^{"arriveTime":".*"trainNo":"T107"}$' <<<"$out" && fail "watch --json lines: $out"
 for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--depart-before 0800"; do
