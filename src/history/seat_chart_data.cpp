@@ -12,6 +12,18 @@ namespace {
 
 constexpr const char* kPlenty = "有";
 
+// Passes further apart than this many times their usual spacing leave a
+// gap: what the counts did in between was not fetched.
+constexpr std::int64_t kPauseFactor = 3;
+
+std::int64_t longestHoldMs(const std::vector<PassSeen>& passes) {
+  std::vector<std::int64_t> spacings;
+  for (std::size_t i = 1; i < passes.size(); ++i) spacings.push_back(passes[i].timeMs - passes[i - 1].timeMs);
+  if (spacings.empty()) return 0;
+  std::nth_element(spacings.begin(), spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2), spacings.end());
+  return kPauseFactor * std::max<std::int64_t>(1000, spacings[spacings.size() / 2]);
+}
+
 bool isNumber(const std::string& text) {
   return !text.empty() && text.size() <= 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -35,6 +47,7 @@ SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<
     chart.lastMs = passes.back().timeMs;
   }
 
+  const std::int64_t holdMs = longestHoldMs(passes);
   for (const SeatClass& seat : kSeatClasses) {
     SeatChartLine line{seat.name, {}};
     std::vector<const KeptSeatCount*> mine;
@@ -44,7 +57,10 @@ SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<
     const KeptSeatCount* current = nullptr;
     bool sells = false;
     bool inRun = false;
+    std::int64_t previousMs = 0;
     for (const PassSeen& pass : passes) {
+      if (inRun && pass.timeMs - previousMs > holdMs) inRun = false;
+      previousMs = pass.timeMs;
       bool hit = false;
       while (next < mine.size() && mine[next]->timeMs <= pass.timeMs) {
         current = mine[next++];

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One train's seat counts over time as a chart draws them: a line per seat
-// class, broken where a pass did not list the train or none was made.
+// class, broken where a pass did not list the train, and where passes
+// paused for more than three times their usual spacing.
 // 有 stands above the highest count, 无 and -- at zero.
 
 #include <cstdint>

@@ -98,6 +98,20 @@ TEST_F(HistoryFile, KeepsOnlyChangedCountsAndOnePassRowEach) {
   EXPECT_EQ(chart.lines[2].runs[0][0].value, 0);  // 站票 无
 }
 
+// A pause in the passes far beyond their usual spacing is no "unchanged":
+// the line breaks there.
+TEST(SeatChartData, ALongPauseBetweenPassesIsAGap) {
+  std::vector<PassSeen> passes;
+  for (int minute : {0, 1, 2, 3, 30, 31}) passes.push_back({minute * 60000LL, true, true});
+  const std::vector<KeptSeatCount> counts = {{0, "G1", "硬座", "4", false}, {31 * 60000LL, "G1", "硬座", "6", false}};
+  const SeatChart chart = buildSeatChart(passes, counts);
+  ASSERT_EQ(chart.lines.size(), 1u);
+  ASSERT_EQ(chart.lines[0].runs.size(), 2u);
+  EXPECT_EQ(chart.lines[0].runs[0].size(), 4u);
+  EXPECT_EQ(chart.lines[0].runs[1].front().text, "4");
+  EXPECT_EQ(chart.lines[0].runs[1].back().text, "6");
+}
+
 TEST_F(HistoryFile, PostsKeepTheirFirstTimeAndPruningRemovesWhatIsOld) {
   auto store = openStore(path_);
   ASSERT_TRUE(store);
