@@ -27,6 +27,7 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "core/gbk.h"
+#include "history/ui/seat_chart_window.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
 #include "remaining/remaining_collector.h"
@@ -626,6 +627,45 @@ class RemainingViewTest : public QObject {
     QCOMPARE(form.seatWatches().count(), 0);
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
     QVERIFY(!footer->isVisible());
+  }
+
+  // 余票走势 on a row: the window charts that train from the history, the
+  // query's counts first, then each pass of a watch as it is written.
+  void seatChartFromTheGridFollowsTheQueryAndTheWatch() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    QTemporaryDir dir;
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = site.host();
+    settings.historyFile = dir.filePath("history.sqlite");
+    MainWindow form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    enterQuery(form, "北京", "上海");
+    clickStart(form);
+    QVERIFY(waitForTrains(form, {"K123", "T109"}));
+
+    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
+    const std::string train = grid.cell(0, 0);
+    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
+    QMenu* menu = child<QMenu>(form, "rowMenu");
+    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    menu->hide();
+    child<QAction>(form, "seatChartAction")->trigger();
+    auto* window = child<SeatChartWindow>(form, "seatChartWindow");
+    QVERIFY(window->windowTitle().contains(toQString(train)));
+    const auto points = [&] {
+      const SeatChart& chart = window->chartView->chart();
+      return chart.empty() ? std::size_t(0) : chart.lines[0].runs.back().size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);
+
+    QTimer::singleShot(0, [&] { form.findChild<QDialog*>("SeatWatchDialog")->accept(); });
+    child<QAction>(form, "watchSeatsAction")->trigger();
+    QCOMPARE(form.seatWatches().count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(2), 10000);
+    child<QAction>(form, "stopWatchesAction")->trigger();
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {
