@@ -141,6 +141,16 @@ bool waitForTrains(const MainWindow& form, const Trains& expected) {
   return test::waitUntil([&] { return gridTrains(form) == expected; });
 }
 
+// Right-clicks the grid's first row; the row menu once it shows, else null.
+QMenu* openRowMenu(MainWindow& form) {
+  StringGrid& grid = *child<StringGrid>(form, "resultGrid");
+  const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(grid.viewport(), &rightClick);
+  QMenu* menu = child<QMenu>(form, "rowMenu");
+  return QTest::qWaitFor([&] { return menu->isVisible(); }) ? menu : nullptr;
+}
+
 bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
 
 std::vector<CheckBox*> classBoxes(const MainWindow& form) {
@@ -574,13 +584,9 @@ class RemainingViewTest : public QObject {
 
     // Right-click on the first row, 有票提醒, and in the dialog only 硬卧
     // ticked. The row sells no 软座 and no 软卧 ("--"): those are not offered.
-    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
-    const std::string train = grid.cell(0, 0);
-    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
-    QMenu* menu = child<QMenu>(form, "rowMenu");
-    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
+    QMenu* menu = openRowMenu(form);
+    QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 2);
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
@@ -644,13 +650,9 @@ class RemainingViewTest : public QObject {
     clickStart(form);
     QVERIFY(waitForTrains(form, {"K123", "T109"}));
 
-    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
-    const std::string train = grid.cell(0, 0);
-    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
-    QMenu* menu = child<QMenu>(form, "rowMenu");
-    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
+    QMenu* menu = openRowMenu(form);
+    QVERIFY(menu);
     menu->hide();
     child<QAction>(form, "seatChartAction")->trigger();
     auto* window = child<SeatChartWindow>(form, "seatChartWindow");
