@@ -132,12 +132,11 @@ HistoryOpening HistoryStore::openForReading(const QString& path) {
     const std::int64_t version = readVersion(*db);
     if (version > kSchemaVersion) {
       opening.message = newerMessage(path, version);
-    } else if (version < kSchemaVersion) {
-      // Not yet brought up to date by a writer: nothing of ours in it.
-      opening.message = utf8(QStringLiteral("history file %1 holds no history yet").arg(path));
-    } else {
+    } else if (version == kSchemaVersion) {
       opening.store.reset(new HistoryStore(path, std::move(db)));
     }
+    // An older schema is brought up to date by the next writer; until then,
+    // as a file just being made, it holds nothing to read.
   } catch (const SqlError& e) {
     opening.tryLater = e.busy();
     opening.message = utf8(QStringLiteral("history file %1 cannot be read: %2").arg(path, QString::fromStdString(e.what())));

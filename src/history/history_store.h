@@ -39,7 +39,7 @@ class HistoryStore {
   // left alone and nothing is opened.
   static HistoryOpening openForWriting(const QString& path, const QDateTime& now);
   // An existing file, for reading only; none without a message when there
-  // is no file yet.
+  // is no file yet or no writer has made its tables.
   static HistoryOpening openForReading(const QString& path);
   // Moves the file (and its write-ahead log) to its name plus the time;
   // returns the new name.

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <chrono>
 
+#include "core/hand_over.h"
 #include "history/history_store.h"
 
 namespace corvaly {
@@ -43,7 +44,10 @@ void HistoryQueue::remember(const std::string& foldedAddress) {
 
 HistoryWriter::HistoryWriter(const QString& path, int keepDays, const QDateTime& now, QObject* parent)
     : QObject(parent) {
-  thread_ = std::thread([this, path, keepDays, now] { run(path, keepDays, now); });
+  // Local time is read here: the C library's time zone is no thread's to share.
+  thread_ = std::thread([this, path, keepDays, now, nowMs = now.toMSecsSinceEpoch()] {
+    run(path, keepDays, now, nowMs);
+  });
 }
 
 HistoryWriter::~HistoryWriter() {
@@ -64,7 +68,8 @@ bool HistoryWriter::flush(int timeoutMs) {
 
 void HistoryWriter::report(const std::string& message) {
   const QString text = QString::fromStdString(message);
-  QMetaObject::invokeMethod(this, [this, text] { emit problem(text); }, Qt::QueuedConnection);
+  // Posted to this writer, which outlives its thread.
+  QMetaObject::invokeMethod(this, QueuedCall([this, text] { emit problem(text); }), Qt::QueuedConnection);
 }
 
 bool HistoryWriter::openStore(const QString& path, const QDateTime& now) {
@@ -83,7 +88,7 @@ bool HistoryWriter::openStore(const QString& path, const QDateTime& now) {
   }
 }
 
-void HistoryWriter::run(QString path, int keepDays, QDateTime now) {
+void HistoryWriter::run(QString path, int keepDays, QDateTime now, std::int64_t nowMs) {
   HistoryQueue& q = *queue_;
   if (!openStore(path, now)) {
     std::lock_guard lock(q.mutex_);
@@ -92,7 +97,7 @@ void HistoryWriter::run(QString path, int keepDays, QDateTime now) {
     q.state_.notify_all();
     return;
   }
-  std::int64_t prunedAt = now.toMSecsSinceEpoch();
+  std::int64_t prunedAt = nowMs;
   try {
     const std::vector<std::string> addresses = store_->postAddresses(prunedAt - keepDays * kDayMs);
     std::lock_guard lock(q.mutex_);
@@ -148,7 +153,7 @@ void HistoryWriter::run(QString path, int keepDays, QDateTime now) {
       troubled_ = false;
       if (const auto* pass = std::get_if<SeatPassRecord>(&item))
         QMetaObject::invokeMethod(
-            this, [this, route = pass->route] { emit passWritten(route); }, Qt::QueuedConnection);
+            this, QueuedCall([this, route = pass->route] { emit passWritten(route); }), Qt::QueuedConnection);
     } catch (const SqlError& e) {
       const std::string file = "history file " + path.toStdString();
       if (e.damaged()) {

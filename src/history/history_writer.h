@@ -87,7 +87,7 @@ class HistoryWriter : public QObject {
   void passWritten(const corvaly::HistoryRoute& route);
 
  private:
-  void run(QString path, int keepDays, QDateTime now);
+  void run(QString path, int keepDays, QDateTime now, std::int64_t nowMs);
   bool openStore(const QString& path, const QDateTime& now);
   void report(const std::string& message);
 

@@ -21,11 +21,12 @@ namespace {
 
 constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::min();
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0));
+const std::int64_t kNowMs = kNow.toMSecsSinceEpoch();
 const Clock kClock(kNow);
 const HistoryRoute kRoute{"北京", "上海", "2026-12-24"};
 
 SeatPassRecord pass(std::int64_t second, const std::string& count) {
-  return {kRoute, kNow.toMSecsSinceEpoch() + second * 1000, true, "watch", {{"G1", {{"硬座", count, false}}}}};
+  return {kRoute, kNowMs + second * 1000, true, "watch", {{"G1", {{"硬座", count, false}}}}};
 }
 
 std::size_t passesIn(const QString& path) {

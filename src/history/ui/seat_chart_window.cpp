@@ -195,7 +195,8 @@ void SeatChartWindow::reload() {
     if (!store_) {
       HistoryOpening opening = HistoryStore::openForReading(historyFile_);
       store_ = std::move(opening.store);
-      note = QString::fromStdString(opening.message);
+      // A file locked for a moment is read at the next pass.
+      if (!opening.tryLater) note = QString::fromStdString(opening.message);
     }
     if (store_) {
       try {
