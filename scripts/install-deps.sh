@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config bzip2
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libbenchmark-dev
   unicode-data
   fonts-wqy-microhei

@@ -142,6 +142,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   });
   channels_ = attachChannels(*alerts_, settings_, clock_);
   connect(channels_, &ChannelDelivery::reported, this, &MainWindow::showChannelReport);
+  attachHistory(*channels_);
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);

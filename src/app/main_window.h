@@ -40,6 +40,7 @@ class BusyIndicator;
 class Callout;
 class ChannelDelivery;
 struct ChannelReport;
+class HistoryWriter;
 class DesktopNotices;
 class CloseButton;
 class ImageBox;
@@ -148,6 +149,11 @@ class MainWindow : public QWidget, public ViewShell {
   void showWatchState();
   // The alert channels' last deliveries in the footer (main_window_settings.cpp).
   void showChannelReport(const ChannelReport& report);
+  // The history: what the views fetch and collect and the alerts delivered
+  // are kept; 余票走势 reads it.
+  void attachHistory(ChannelDelivery& channels);
+  void openSeatChart(const std::string& from, const std::string& to, const std::string& date,
+                     const std::string& trainNo);
 
   Settings settings_;
   const Clock clock_;
@@ -201,6 +207,8 @@ class MainWindow : public QWidget, public ViewShell {
   ChannelDelivery* channels_ = nullptr;
   std::map<QString, QString> channelStates_;  // each channel's last delivery, by name
   QString alertFailure_;  // the last failure of the alert command
+  HistoryWriter* history_ = nullptr;  // none when no history is kept
+  QString historyProblem_;            // the history's last trouble
 };
 
 }  // namespace corvaly

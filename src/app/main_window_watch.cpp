@@ -44,6 +44,7 @@ void MainWindow::showWatchState() {
                              : QStringLiteral("正在查询"));
   }
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
+  if (!historyProblem_.isEmpty()) parts << historyProblem_;
   watchStateLabel->setText(fromQString(parts.join(QStringLiteral(" · "))));
   watchStateLabel->setVisible(!parts.isEmpty());
 }

@@ -1,8 +1,10 @@
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
+#include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "core/gbk.h"
+#include "history/history_recording.h"
 #include "resale/resale_collector.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_filters.h"
@@ -73,6 +75,8 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
   ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {}};
+  const HistoryKeeping history(ctx);
+  if (history.writer()) job.collection->setMemory(std::make_shared<HistoryPostMemory>(history.writer()->queue()));
   ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);

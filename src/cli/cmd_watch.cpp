@@ -9,11 +9,13 @@
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
+#include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
+#include "history/history_recording.h"
 #include "notify/channel_delivery.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
@@ -127,6 +129,8 @@ int cmdWatch(Context& ctx) {
   job.shared = std::make_shared<SharedState>();
   job.scope = args.scope;
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
+  job.fromStation = args.from;
+  job.toStation = args.to;
   const std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
     std::cerr << "corvaly-cli: " << warning << std::endl;
@@ -137,7 +141,13 @@ int cmdWatch(Context& ctx) {
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
   ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
   channelDelivery.listenTo(alerts);
+  const HistoryKeeping history(ctx);
   SeatWatch watcher(job, ctx.clock);
+  if (HistoryWriter* writer = history.writer()) {
+    recordWatchPasses(watcher, *writer);
+    recordAlerts(alerts, *writer);
+    recordAlerts(channelDelivery, *writer);
+  }
   int hits = 0;
   bool stopping = false;
   // Ends once the pass in flight has let go of its workers and the alert of

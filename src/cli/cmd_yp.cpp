@@ -3,8 +3,10 @@
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/depart_window_args.h"
+#include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
+#include "history/history_recording.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
@@ -54,9 +56,13 @@ int cmdYp(Context& ctx) {
     return refuseRemainingQuery(*problem);
   const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
+  const HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const RemainingQueryProgress progress =
       runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
+  if (history.writer())
+    history.writer()->record(seatPassOf(historyRoute(args.from, args.to, args.date), state->rows,
+                                        !progress.failed(), ctx.clock.now(), "query"));
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());

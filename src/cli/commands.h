@@ -17,5 +17,6 @@ int cmdResale(Context& ctx);       // resale [--from S] [--to S] [--train T] [--
 int cmdUpdateParse(Context& ctx);  // update-parse FILE
 int cmdUpdateCheck(Context& ctx);  // update-check
 int cmdNotifyTest(Context& ctx);   // notify-test [NAME]...
+int cmdHistory(Context& ctx);      // history seats|posts|alerts|prune ...
 
 }  // namespace corvaly::cli

@@ -55,11 +55,13 @@ void AlertRunner::alert(const QString& kind, const QJsonArray& rows) {
   emit raised(kind, time, rows);
   if (!configured()) return;
   if (waiting_.size() >= kMostWaiting) {
-    emit failed(
-        QStringLiteral("alert command: %1 alerts already waiting, this one dropped").arg(kMostWaiting));
+    const QString failure =
+        QStringLiteral("alert command: %1 alerts already waiting, this one dropped").arg(kMostWaiting);
+    emit failed(failure);
+    emit commandEnded(kind, time, failure);
     return;
   }
-  waiting_.push_back(alertJson(kind, time, rows));
+  waiting_.push_back({kind, time, alertJson(kind, time, rows)});
   startNext();
 }
 
@@ -67,7 +69,9 @@ void AlertRunner::startNext() {
   if (running_ || waiting_.empty()) return;
   // The command was taken away while these waited.
   if (!configured()) return waiting_.clear();
-  const QByteArray input = std::move(waiting_.front());
+  const QByteArray input = std::move(waiting_.front().input);
+  runningKind_ = waiting_.front().kind;
+  runningTime_ = waiting_.front().time;
   waiting_.pop_front();
 
   auto* process = new QProcess(this);
@@ -123,6 +127,7 @@ void AlertRunner::finish(const QString& failure) {
   running_->deleteLater();
   running_ = nullptr;
   if (!failure.isEmpty()) emit failed(failure);
+  emit commandEnded(runningKind_, runningTime_, failure);
   emit ended();
   startNext();
 }

@@ -54,6 +54,9 @@ class AlertRunner : public QObject {
   void failed(const QString& message);
   // Each run's end, whatever its outcome.
   void ended();
+  // What became of one alert's run: `failure` empty when it ran well, or why
+  // not (also an alert dropped unrun).
+  void commandEnded(const QString& kind, const QDateTime& time, const QString& failure);
 
  private:
   void startNext();
@@ -61,10 +64,18 @@ class AlertRunner : public QObject {
   void onError(QProcess::ProcessError error);
   void finish(const QString& failure);
 
+  struct Waiting {
+    QString kind;
+    QDateTime time;
+    QByteArray input;
+  };
+
   QStringList argv_;
   const Clock& clock_;
   int timeLimitMs_;
-  std::deque<QByteArray> waiting_;
+  std::deque<Waiting> waiting_;
+  QString runningKind_;
+  QDateTime runningTime_;
   QProcess* running_ = nullptr;
   bool killed_ = false;
   QTimer limit_;

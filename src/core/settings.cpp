@@ -50,9 +50,12 @@ constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
 constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
+constexpr const char* kHistoryFileKey = "historyFile";
+constexpr const char* kHistoryDaysKey = "historyDays";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey})
+  for (const char* name :
+       {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey, kHistoryDaysKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
@@ -200,6 +203,16 @@ Settings readSettingsFile(const QString& path) {
                               .toStdString());
     s.askBeforeQuit = text == QLatin1String("true");
   }
+  s.historyFile = defaultHistoryFile();
+  if (ini.contains(QLatin1String(kHistoryFileKey))) {
+    // Empty turns the history off; a relative name is taken from the settings file's folder.
+    const QString text = readText(ini, at(QLatin1String(kHistoryFileKey)), kHistoryFileKey, "one file name");
+    s.historyFile = text.isEmpty() ? QString() : info.absoluteDir().absoluteFilePath(text);
+  }
+  if (ini.contains(QLatin1String(kHistoryDaysKey)))
+    s.historyDays = readChecked(ini, at(QLatin1String(kHistoryDaysKey)), kHistoryDaysKey, "one number",
+                                historyDaysValueProblem)
+                        .toInt();
   return s;
 }
 
@@ -218,6 +231,15 @@ std::string watchIntervalValueProblem(const QString& text) {
   return wholeNumberProblem(text, Settings::kLeastWatchIntervalSeconds,
                             "wants a whole number of seconds from " +
                                 std::to_string(Settings::kLeastWatchIntervalSeconds) + " up");
+}
+
+std::string historyDaysValueProblem(const QString& text) {
+  return wholeNumberProblem(text, 1, "wants a whole number of days from 1 up");
+}
+
+QString defaultHistoryFile() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return dir.isEmpty() ? QString() : dir + QStringLiteral("/corvaly/history.sqlite");
 }
 
 std::string proxyProblem(const QString& address) {
@@ -245,7 +267,9 @@ Settings loadSettings(const std::optional<QString>& configFile) {
   if (!env.isEmpty()) return readSettingsFile(QString::fromLocal8Bit(env));
   const QString userFile = userSettingsFile();
   if (!userFile.isEmpty() && QFileInfo::exists(userFile)) return readSettingsFile(userFile);
-  return Settings::demoDefaults();
+  Settings s = Settings::demoDefaults();
+  s.historyFile = defaultHistoryFile();
+  return s;
 }
 
 }  // namespace corvaly

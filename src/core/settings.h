@@ -53,6 +53,14 @@ struct Settings {
   // Users other than the owner may read the file.
   bool othersCanRead = false;
 
+  // The history of seat counts, posts and alerts (SQLite); empty: none is
+  // kept. demoDefaults() keeps none; a settings file, or none at all, puts
+  // it at defaultHistoryFile() unless the key says otherwise.
+  QString historyFile;
+  // Days a row of the history is kept.
+  int historyDays = kDefaultHistoryDays;
+  static constexpr int kDefaultHistoryDays = 60;
+
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);
   static constexpr int kDemoPortBase = 17810;
@@ -82,6 +90,8 @@ Settings loadSettings(const std::optional<QString>& configFile);
 // $XDG_CONFIG_HOME/corvaly/corvaly.ini, whether it exists or not; empty
 // when there is no configuration folder.
 QString userSettingsFile();
+// $XDG_DATA_HOME/corvaly/history.sqlite (~/.local/share/...).
+QString defaultHistoryFile();
 
 // Reads one INI file over the defaults; throws SettingsError.
 Settings readSettingsFile(const QString& path);
@@ -94,6 +104,7 @@ std::string plainValueProblem(const QString& text);
 std::string fetchLimitValueProblem(const QString& text);
 // The seconds between watch passes: a whole number from the least up.
 std::string watchIntervalValueProblem(const QString& text);
+std::string historyDaysValueProblem(const QString& text);
 
 // Why a proxy address is not one that every fetch can use ("" when it is):
 // http, https, socks5 or socks5h, a host and a port, nothing after them.

@@ -47,6 +47,8 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
   QStringList lines;
   for (const QJsonValue& row : rows) lines << (resale ? postLine(row) : hitLine(row));
   AlertMessage message;
+  message.kind = kind;
+  message.time = time;
   message.title = resale ? QStringLiteral("搜票: %1 条新转让").arg(rows.size()) : QStringLiteral("有票提醒");
   message.text = lines.join(QLatin1Char('\n'));
   message.json = alertJson(kind, time, rows).trimmed();
@@ -55,6 +57,8 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
 
 AlertMessage testAlertMessage(const QDateTime& time) {
   AlertMessage message;
+  message.kind = QStringLiteral("test");
+  message.time = time;
   message.title = QStringLiteral("Corvaly 测试提醒");
   message.text = QStringLiteral("这是一条测试提醒, %1 发出。收到它, 这个渠道就能送达有票提醒。")
                      .arg(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

@@ -10,6 +10,8 @@
 namespace corvaly {
 
 struct AlertMessage {
+  QString kind;  // "watch", "resale", "test"
+  QDateTime time;
   QString title;
   QString text;
   QByteArray json;  // {"kind","time","rows"} on one line, without its line feed

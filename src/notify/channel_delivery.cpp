@@ -86,7 +86,10 @@ void ChannelDelivery::attemptEnded(Delivery delivery, const QString& failure, bo
                        arrived,
                        true,
                        delivery.tries,
-                       failure};
+                       failure,
+                       {},
+                       delivery.message.kind,
+                       delivery.message.time};
   const size_t retriesDone = static_cast<size_t>(delivery.tries - 1);
   if (!arrived && retriesDone < retryDelays_.size()) {
     report.final = false;
@@ -110,9 +113,15 @@ void ChannelDelivery::stopRetrying() {
   dropped.swap(waiting_);
   retryDelays_.clear();
   for (const auto& [number, delivery] : dropped) {
-    const ChannelReport report{
-        delivery.channel.name, QString::fromLatin1(delivery.channel.typeName()),        false, true,
-        delivery.tries,        QStringLiteral("not tried again: the program is ending")};
+    const ChannelReport report{delivery.channel.name,
+                               QString::fromLatin1(delivery.channel.typeName()),
+                               false,
+                               true,
+                               delivery.tries,
+                               QStringLiteral("not tried again: the program is ending"),
+                               {},
+                               delivery.message.kind,
+                               delivery.message.time};
     emit reported(report);
     emit failed(report.text());
   }

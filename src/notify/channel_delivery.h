@@ -41,6 +41,8 @@ struct ChannelReport {
   int tries = 1;
   QString reason;  // why it failed; never holds a secret
   std::chrono::seconds nextTryIn{0};
+  QString alertKind;  // of the alert delivered
+  QDateTime alertTime;
 
   // "alert channel "NAME" (TYPE): ..." on one line.
   QString text() const;

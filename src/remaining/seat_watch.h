@@ -28,6 +28,7 @@ struct SeatWatchJob {
   SharedStatePtr shared;  // its listLock guards the watch's rows
   SeatWatchScope scope;
   int intervalSeconds = 60;
+  std::string fromStation, toStation;  // GBK, as the query named them
 };
 
 // A hit as a record: field names and GBK values, the train number among them.

@@ -13,6 +13,7 @@ void SeatWatchList::start(const SeatWatchJob& job) {
   connect(watch, &SeatWatch::hitsFound, this,
           [this, watch](const std::vector<SeatHit>& hits) { emit hitsFound(watch->job(), hits); });
   connect(watch, &SeatWatch::passEnded, this, &SeatWatchList::changed);
+  emit watchStarted(watch);
   watch->start();
   emit changed();
 }

@@ -32,6 +32,8 @@ class SeatWatchList : public QObject {
 
  signals:
   void hitsFound(const corvaly::SeatWatchJob& job, const std::vector<corvaly::SeatHit>& hits);
+  // A new watch, before its first pass; it lives until stopAll.
+  void watchStarted(corvaly::SeatWatch* watch);
   // A watch started or ended a pass, or the list was emptied.
   void changed();
 

@@ -65,10 +65,14 @@ bool ResaleCollection::admit(ResalePost candidate, const Clock& clock) {
   if (candidate.trainNo.empty()) return false;
   if (isKnownAddress(candidate.postURL)) return false;
   if (readResaleDate(candidate.departDate) < clock.today()) return false;
-  knownFolded_.insert(foldPostAddress(candidate.postURL));
+  std::string folded = foldPostAddress(candidate.postURL);
+  // A post seen in an earlier collection is listed as one already shown.
+  const bool seen = memory_ && memory_->seenBefore(folded);
+  candidate.newMark = seen ? std::string() : std::string(kNewMark);
+  candidate.shown = seen ? -1 : 0;
+  if (memory_ && !seen) memory_->remember(candidate, folded, clock.now());
+  knownFolded_.insert(std::move(folded));
   knownAddresses_.push_back(candidate.postURL);
-  candidate.newMark = std::string(kNewMark);
-  candidate.shown = 0;
   posts_.push_back(ResaleListEntry{nextKey_++, std::move(candidate)});
   return true;
 }

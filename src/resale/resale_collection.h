@@ -60,6 +60,17 @@ struct ResaleOpened {
 // Whether an address from an outside page may be handed to the desktop.
 bool isOpenablePostAddress(std::string_view address);
 
+// What is remembered of posts beyond one collection: a post collected
+// before is admitted without 新 and raises no alert.
+class ResalePostMemory {
+ public:
+  virtual ~ResalePostMemory() = default;
+  // On a board's worker, with listLock held.
+  virtual bool seenBefore(const std::string& foldedAddress) = 0;
+  // A post admitted for the first time.
+  virtual void remember(const ResalePost& post, const std::string& foldedAddress, const QDateTime& at) = 0;
+};
+
 class ResaleCollection {
  public:
   explicit ResaleCollection(std::shared_ptr<QMutex> listLock);
@@ -67,6 +78,8 @@ class ResaleCollection {
   ResaleCollection& operator=(const ResaleCollection&) = delete;
 
   QMutex& listLock() const { return *listLock_; }
+  // Before the first collection; none: every post admitted is new.
+  void setMemory(std::shared_ptr<ResalePostMemory> memory) { memory_ = std::move(memory); }
   // One per source: set by the collection timer when it starts the source's
   // worker, cleared by that worker as its last action.
   std::atomic<bool>& busyFlag(ResaleBoard source);
@@ -97,6 +110,7 @@ class ResaleCollection {
 
  private:
   std::shared_ptr<QMutex> listLock_;
+  std::shared_ptr<ResalePostMemory> memory_;
   std::vector<ResaleListEntry> posts_;
   std::vector<std::string> knownAddresses_;
   std::unordered_set<std::string> knownFolded_;  // knownAddresses_ case-folded, for lookups

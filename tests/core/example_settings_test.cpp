@@ -28,6 +28,7 @@ TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
                      &FetchLimits::lowSpeedSeconds, &FetchLimits::pageTimeoutSeconds})
     EXPECT_EQ(example.fetchLimits.*limit, defaults.fetchLimits.*limit);
   EXPECT_EQ(example.watchIntervalSeconds, defaults.watchIntervalSeconds);
+  EXPECT_EQ(example.historyDays, defaults.historyDays);
   EXPECT_EQ(example.alertCommand, defaults.alertCommand);
   EXPECT_EQ(example.fetchLimits.proxy, defaults.fetchLimits.proxy);
 }

@@ -108,6 +108,24 @@ TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
     EXPECT_EQ(proxyProblem(QString::fromLatin1(good)), "") << good;
 }
 
+// The history's file: its default place under the data folder, a name
+// beside the settings file, or none; and how many days it keeps.
+TEST_F(SettingsLoader, HistoryKeys) {
+  env_.set("XDG_DATA_HOME", path("data").toStdString());
+  const QString atDefault = path("data/corvaly/history.sqlite");
+  EXPECT_TRUE(Settings::demoDefaults().historyFile.isEmpty());
+  EXPECT_EQ(loadSettings(std::nullopt).historyFile, atDefault);
+  const Settings unset = readSettingsFile(write("unset.ini", "updateHost=a\n"));
+  EXPECT_EQ(unset.historyFile, atDefault);
+  EXPECT_EQ(unset.historyDays, 60);
+  EXPECT_TRUE(readSettingsFile(write("off.ini", "historyFile=\n")).historyFile.isEmpty());
+  const Settings named = readSettingsFile(write("conf/named.ini", "historyFile=keep/h.sqlite\nhistoryDays=7\n"));
+  EXPECT_EQ(named.historyFile, path("conf/keep/h.sqlite"));
+  EXPECT_EQ(named.historyDays, 7);
+  EXPECT_EQ(readSettingsFile(write("abs.ini", "historyFile=/var/tmp/h.sqlite\n")).historyFile,
+            QStringLiteral("/var/tmp/h.sqlite"));
+}
+
 TEST_F(SettingsLoader, RefusedProxyKeepsItsPasswordOut) {
   const std::string message = failureOf(write("proxy.ini", "proxy=ftp://user:secret@127.0.0.1:21\n"));
   EXPECT_NE(message.find("\"proxy\""), std::string::npos) << message;
@@ -171,6 +189,8 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"interval-word.ini", "watchIntervalSeconds=often\n",
        ":1: key \"watchIntervalSeconds\" wants a whole number"},
       {"alert-list.ini", "alertCommand=/bin/notify a,b\n", ":1: key \"alertCommand\" holds a list"},
+      {"days-zero.ini", "historyDays=0\n", ":1: key \"historyDays\" wants a whole number of days from 1"},
+      {"days-word.ini", "historyDays=long\n", ":1: key \"historyDays\" wants a whole number"},
       {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", ":1: key \"proxy\": wants http://"},
       {"proxy-port.ini", "proxy=http://127.0.0.1\n", ":1: key \"proxy\": wants http://"},
       {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", ":1: key \"proxy\": wants http://"},

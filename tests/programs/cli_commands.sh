@@ -13,6 +13,8 @@ kill_on_exit demo
 kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
+# The history goes to the default place under a folder of this run's.
+export XDG_DATA_HOME=$work/data
 
 base=$(free_port_base 7)
 "$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
@@ -99,6 +101,13 @@ rows=$(wc -l <<<"$out")
 # Numbers of digits count as P, so every class shows.
 cut -f1 <<<"$out" | grep -qv '^[CDZTKPLG0-9]' && fail "yp shows a class outside the filter"
 cut -f1 <<<"$out" | grep -q '^G' || fail "yp hides the G trains"
+train=$(head -n1 <<<"$out" | cut -f1)
+# The query's counts are in the history, as many rows as the train has classes.
+run 0 history seats 北京 上海 2026-12-14 --train "$train"
+[ "$(wc -l <<<"$out")" = 5 ] || fail "history seats after one query: $out"
+awk -F'\t' -v t="$train" 'NF != 8 || $5 != t || $8 != "no" { exit 1 }' <<<"$out" || fail "history seats rows: $out"
+run 2 history seats 北京 上海 2026-12-14 --class 一等座
+said "--class wants"
 run 0 yp --classes D 北京 上海 2026-12-14
 cut -f1 <<<"$out" | grep -qv '^D' && fail "yp --classes D shows other classes"
 cut -f1 <<<"$out" | grep -q '^D' || fail "yp --classes D hides the D trains"
@@ -150,6 +159,12 @@ awk -F'\t' 'NF != 9 || $2 != "2026-12-14" || $4 != "硬卧" || $3 == "" || $5 ==
 grep -q '^{"kind":"watch","rows":\[{.*"trainNo":"'"$(head -n1 "$work/hits" | cut -f3)"'"' "$work/alerts" ||
   fail "alert input: $(cat "$work/alerts")"
 grep -q "alert ran" "$work/err" || fail "the alert command did not run to its end"
+# The pass with its hit, and the alert command's run, are in the history.
+run 0 history seats 北京 上海 2026-12-14 --train "$(head -n1 "$work/hits" | cut -f3)" --class 硬卧
+[ "$(tail -n1 <<<"$out" | cut -f7,8)" = "$(head -n1 "$work/hits" | cut -f5)"$'\tyes' ] ||
+  fail "history seats after a hit: $out"
+run 0 history alerts
+[ "$out" = "2026-12-14 23:59:59"$'\twatch\tcommand\tok' ] || fail "history alerts: $out"
 run 0 --json watch 北京 上海 2026-12-14 --train T107 --seats 硬座,软座,硬卧,软卧,站票 --depart-after 21:00 --once
 grep -qv '^{"arriveTime":".*"trainNo":"T107"}$' <<<"$out" && fail "watch --json lines: $out"
 for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--depart-before 0800"; do
@@ -198,6 +213,16 @@ for board in 58同城 火车网 火车票网; do
   cut -f10 <<<"$out" | grep -qx "$board" || fail "resale shows nothing from $board"
 done
 [ -z "$(cut -f9 <<<"$out" | tr 'A-Z' 'a-z' | sort | uniq -d)" ] || fail "resale shows a post twice"
+first=$out
+# Collected again, as after a restart: no post of the first run is 新 again,
+# and the history lists each of them once.
+run 0 resale --from 北京 --to 上海
+awk -F'\t' 'NR == FNR { seen[tolower($9)] = 1; next } (tolower($9) in seen) && $2 != "" { exit 1 }' \
+  <(printf '%s\n' "$first") <(printf '%s\n' "$out") || fail "a post seen before is 新 again: $out"
+run 0 history posts
+[ "$(wc -l <<<"$out")" -ge "$(wc -l <<<"$first")" ] || fail "history posts lists too few: $out"
+awk -F'\t' 'NF != 10 { exit 1 }' <<<"$out" || fail "history posts rows want 10 fields"
+out=$first
 day=$(head -n1 <<<"$out" | cut -f7)
 run 0 resale --from 北京 --to 上海 --date "$day"
 [ -n "$out" ] || fail "resale --date $day shows nothing"

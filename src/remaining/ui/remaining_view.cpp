@@ -60,6 +60,7 @@ void RemainingView::connectHandlers() {
     rowMenu->popup(resultGrid->viewport()->mapToGlobal(at));
   });
   connect(watchSeatsAction, &QAction::triggered, this, &RemainingView::watchSelectedTrain);
+  connect(seatChartAction, &QAction::triggered, this, &RemainingView::chartSelectedTrain);
   connect(allClassesBox, &CheckBox::changed, this, &RemainingView::allClassesToggled);
   for (size_t i = 0; i < classBoxes.size(); ++i)
     connect(
@@ -103,6 +104,8 @@ void RemainingView::startQuery() {
   clearGrid(*resultGrid);
   lastAddress_ = prepared.address;
   lastDate_ = prepared.date;
+  lastFrom_ = start;
+  lastTo_ = arrival;
   const unsigned queryId = beginRemainingQuery(*query_);
   progress_ = RemainingQueryProgress(queryId);
   emptyResultNote->hide();
@@ -124,10 +127,11 @@ void RemainingView::pageFailed(const RemainingPageReport& report) {
 }
 
 void RemainingView::pageEnded(const RemainingPageReport& report) {
-  progress_.add(report);
+  const bool counted = progress_.add(report);
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
     redrawGrid();
+    if (counted && progress_.done()) emit resultFetched(lastFrom_, lastTo_, lastDate_, !progress_.failed());
   }
   emit pageReported(report.queryId, report.page);
 }
@@ -213,8 +217,16 @@ void RemainingView::watchSelectedTrain() {
                    settings.fetchLimits,
                    shell_.sharedState(),
                    SeatWatchScope{{trainNo}, dialog.seatClasses(), {}, classFilter_},
-                   settings.watchIntervalSeconds};
+                   settings.watchIntervalSeconds,
+                   lastFrom_,
+                   lastTo_};
   emit seatWatchRequested(job);
+}
+
+void RemainingView::chartSelectedTrain() {
+  const int row = resultGrid->selectedRow();
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastAddress_.empty()) return;
+  emit seatChartRequested(lastFrom_, lastTo_, lastDate_, resultGrid->cell(0, row));
 }
 
 void RemainingView::showPinyinHint() {

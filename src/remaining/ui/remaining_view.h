@@ -52,6 +52,12 @@ class RemainingView : public QWidget, public RemainingReceiver {
   // The user asked to watch the selected train's seats; the main window
   // starts the watch.
   void seatWatchRequested(const SeatWatchJob& job);
+  // Every page of the current query is in; its rows are query().rows.
+  // Stations and date are GBK, as the query named them.
+  void resultFetched(const std::string& from, const std::string& to, const std::string& date, bool succeeded);
+  // 余票走势: the seat counts of the selected train over time.
+  void seatChartRequested(const std::string& from, const std::string& to, const std::string& date,
+                          const std::string& trainNo);
 
  public:
   // The train-class letters whose rows the grid shows.
@@ -74,6 +80,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   void openSelectedTimetable();
   // 有票提醒: watches the row's train in the classes the dialog ticks.
   void watchSelectedTrain();
+  void chartSelectedTrain();
 
   // The hints beside the fields.
   void showPinyinHint();
@@ -89,6 +96,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   std::string classFilter_{kInitialClassFilter};
   std::string lastAddress_;  // of the latest query, which a watch repeats
   std::string lastDate_;     // its travel date (GBK)
+  std::string lastFrom_, lastTo_;  // its stations, as typed (GBK)
 
   TextBox* startStationBox = nullptr;  // Tag 1 once the pinyin hint is dismissed
   TextBox* arrivalStationBox = nullptr;
@@ -101,6 +109,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   QLabel* emptyResultNote = nullptr;  // over the grid
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
+  QAction* seatChartAction = nullptr;   // 余票走势
   Callout* pinyinHint = nullptr;
   TextLabel* pinyinHintText = nullptr;
 };

@@ -85,6 +85,7 @@ void RemainingView::buildFieldsAndGrid() {
   rowMenu = new QMenu(this);
   rowMenu->setObjectName(QStringLiteral("rowMenu"));
   watchSeatsAction = addMenuItem(rowMenu, "watchSeatsAction", "有票提醒");
+  seatChartAction = addMenuItem(rowMenu, "seatChartAction", "余票走势");
   resultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 
   auto* top = new QHBoxLayout;

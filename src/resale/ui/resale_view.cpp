@@ -105,6 +105,10 @@ void ResaleView::attachSuggestions(StationSuggestions& suggestions) {
   connect(resaleToBox, &TextBox::keyUp, this, &ResaleView::toBoxKeyUp);
 }
 
+void ResaleView::setPostMemory(std::shared_ptr<ResalePostMemory> memory) {
+  collection_->setMemory(std::move(memory));
+}
+
 bool ResaleView::alertWanted() const { return alertNewPostsBox->isChecked(); }
 
 void ResaleView::windowClosing() { control_->halt(); }

@@ -48,6 +48,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // The station boxes take their names from suggestions.
   void attachSuggestions(StationSuggestions& suggestions);
   void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+  // Posts collected before, also in earlier runs, come without 新.
+  void setPostMemory(std::shared_ptr<ResalePostMemory> memory);
 
   // 如有新票,自动弹出 is ticked: the housekeeping tick shows the balloon.
   bool alertWanted() const;

@@ -28,6 +28,8 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "core/gbk.h"
+#include "core/thread_checked.h"
+#include "history/ui/seat_chart_window.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
 #include "remaining/remaining_collector.h"
@@ -139,6 +141,16 @@ Trains withFirstLetters(const Trains& trains, const std::string& letters) {
 
 bool waitForTrains(const MainWindow& form, const Trains& expected) {
   return test::waitUntil([&] { return gridTrains(form) == expected; });
+}
+
+// Right-clicks the grid's first row; the row menu once it shows, else null.
+QMenu* openRowMenu(MainWindow& form) {
+  StringGrid& grid = *child<StringGrid>(form, "resultGrid");
+  const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+  QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(grid.viewport(), &rightClick);
+  QMenu* menu = child<QMenu>(form, "rowMenu");
+  return QTest::qWaitFor([&] { return menu->isVisible(); }) ? menu : nullptr;
 }
 
 bool overlayShown(const MainWindow& form) { return !child<QWidget>(form, "statusOverlay")->isHidden(); }
@@ -630,16 +642,13 @@ class RemainingViewTest : public QObject {
 
     // Right-click on the first row, 有票提醒, and in the dialog only 硬卧
     // ticked. The row sells no 软座 and no 软卧 ("--"): those are not offered.
-    StringGrid& grid = *child<StringGrid>(form, "resultGrid");
-    const std::string train = grid.cell(0, 0);
-    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(grid.viewport(), &rightClick);
-    QMenu* menu = child<QMenu>(form, "rowMenu");
-    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    QCOMPARE(menu->actions().size(), 1);
+    const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
+    QMenu* menu = openRowMenu(form);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 2);
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
+    QCOMPARE(menu->actions().back()->text(), QStringLiteral("余票走势"));
     QStringList offered;
     QTimer::singleShot(0, [&] {
       auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
@@ -682,6 +691,46 @@ class RemainingViewTest : public QObject {
     QCOMPARE(form.seatWatches().count(), 0);
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
     QVERIFY(!footer->isVisible());
+  }
+
+  // 余票走势 on a row: the window charts that train from the history, the
+  // query's counts first, then each pass of a watch as it is written.
+  void seatChartFromTheGridFollowsTheQueryAndTheWatch() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    QTemporaryDir dir;
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = site.host();
+    settings.historyFile = dir.filePath("history.sqlite");
+    MainWindow form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    enterQuery(form, "北京", "上海");
+    clickStart(form);
+    QVERIFY(waitForTrains(form, {"K123", "T109"}));
+
+    const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
+    QMenu* menu = openRowMenu(form);
+    QVERIFY(menu);
+    menu->hide();
+    child<QAction>(form, "seatChartAction")->trigger();
+    auto* window = child<SeatChartWindow>(form, "seatChartWindow");
+    QVERIFY(window->windowTitle().contains(toQString(train)));
+    const auto points = [&] {
+      const SeatChart& chart = window->chartView->chart();
+      return chart.empty() ? std::size_t(0) : chart.lines[0].runs.back().size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);
+
+#ifdef CORVALY_THREAD_CHECKED
+    // A watch pass's workers are deleted through Qt's queue after their
+    // threads end, an order the thread checker cannot see.
+    QSKIP("the watch half needs a build without the thread checker");
+#endif
+    QTimer::singleShot(0, [&] { form.findChild<QDialog*>("SeatWatchDialog")->accept(); });
+    child<QAction>(form, "watchSeatsAction")->trigger();
+    QCOMPARE(form.seatWatches().count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(2), 10000);
+    child<QAction>(form, "stopWatchesAction")->trigger();
   }
 
   void doubleClickOpensTheTimetableOnlyOnATrain() {

@@ -691,6 +691,45 @@ class ResaleViewTest : public QObject {
     QCOMPARE(alertedTrains().size(), 6);
   }
 
+  // With a history file, a post collected before a restart of the window is
+  // listed without 新 and goes to no alert; one first seen now is both.
+  void postsSeenBeforeARestartAreNeitherNewNorAlerted() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
+    Boards boards;
+    fillBoards(boards);
+    QTemporaryDir dir;
+    Settings settings = boards.settings();
+    settings.alertCommand = test::appendingAlertCommand(dir);
+    settings.historyFile = dir.filePath("history.sqlite");
+    const auto alertLines = [&] {
+      QFile alerts(dir.filePath("alerts"));
+      return alerts.open(QIODevice::ReadOnly) ? alerts.readAll().count('\n') : 0;
+    };
+    {
+      Window w(settings);
+      w.enterRoute("北京", "上海");
+      w.setAutoCollect(false);
+      collectOnce(w);
+      QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
+      QTRY_COMPARE_WITH_TIMEOUT(alertLines(), 1, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(w.form.alertRunner().idle(), 20000);
+    }
+    boards.set(0, {post("a1", "G1", "二等座"), post("a2", "K2", "硬卧"), post("a3", "G7", "硬卧")});
+    Window w(settings);
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+    QCOMPARE(w.trains().size(), 7);
+    for (const char* train : {"G1", "K2", "D3", "T4", "Z5", "G6"}) QCOMPARE(w.markOf(train), QString());
+    QCOMPARE(w.markOf("G7"), QStringLiteral("新"));
+    QTRY_COMPARE_WITH_TIMEOUT(alertLines(), 2, 20000);
+    QFile alerts(dir.filePath("alerts"));
+    QVERIFY(alerts.open(QIODevice::ReadOnly));
+    const QJsonObject second = QJsonDocument::fromJson(alerts.readAll().split('\n').at(1)).object();
+    QCOMPARE(second.value("rows").toArray().size(), 1);
+    QCOMPARE(second.value("rows").toArray().first().toObject().value("trainNo").toString(), QStringLiteral("G7"));
+  }
+
   // 列车信息 opens the timetable window on its train tab for the selected
   // row's train, and does nothing without a selected row.
   void trainItemOpensTheTimetable() {

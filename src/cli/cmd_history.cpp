@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// history seats|posts|alerts|prune: what the history file keeps.
+
+#include <QDateTime>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include "cli/argument_reader.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/gbk.h"
+#include "history/history_store.h"
+#include "remaining/seat_watch_rules.h"
+
+namespace corvaly::cli {
+
+namespace {
+
+constexpr const char* kTimeWanted = "a time, YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\"";
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+OptionSyntax sinceOption() { return {.name = "--since", .kind = ValueKind::Text, .what = kTimeWanted}; }
+
+// --since as milliseconds since the epoch, local time; the beginning of
+// time when not given.
+std::int64_t readSince(const ReadArguments& args) {
+  const std::optional<std::string> text = args.value("--since");
+  if (!text) return std::numeric_limits<std::int64_t>::min();
+  const QString value = QString::fromStdString(*text).trimmed();
+  for (const char* form : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+    const QDateTime time = QDateTime::fromString(value, QLatin1String(form));
+    if (time.isValid()) return time.toMSecsSinceEpoch();
+  }
+  throw wants("--since", kTimeWanted);
+}
+
+std::string timeText(std::int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+// The history's UTF-8 texts as the printer takes them.
+std::vector<std::string> gbkFields(std::initializer_list<std::string> utf8) {
+  std::vector<std::string> fields;
+  for (const std::string& field : utf8) fields.push_back(utf8ToGbk(field));
+  return fields;
+}
+
+// Opens the file and hands it over, or none when it is not made yet (no
+// rows); exit 2 when no history is kept or the file cannot be read.
+int withStore(const Context& ctx, bool forWriting, const std::function<void(HistoryStore*)>& use) {
+  if (ctx.settings.historyFile.isEmpty()) {
+    printMessage("no history is kept: historyFile is empty in the settings file");
+    return kRefused;
+  }
+  HistoryOpening opening = forWriting ? HistoryStore::openForWriting(ctx.settings.historyFile, ctx.clock.now())
+                                      : HistoryStore::openForReading(ctx.settings.historyFile);
+  if (!opening.message.empty()) printMessage(opening.message);
+  if (!opening.store && !opening.message.empty()) return kRefused;
+  try {
+    use(opening.store.get());
+  } catch (const SqlError& e) {
+    printMessage(ctx.settings.historyFile.toStdString() + ": " + e.what());
+    return kRefused;
+  }
+  return kOk;
+}
+
+int seats(const Context& ctx, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments({"history seats",
+                                            {{.name = "--train", .kind = ValueKind::Text, .what = "a train"},
+                                             {.name = "--class", .kind = ValueKind::Text, .what = "one of 硬座,软座,硬卧,软卧,站票"},
+                                             sinceOption()},
+                                            {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
+                                           words);
+  const std::string seatClass = args.value("--class").value_or("");
+  if (!seatClass.empty() && !seatClassIndex(seatClass)) throw wants("--class", "one of 硬座,软座,硬卧,软卧,站票");
+  const HistoryRoute route{args.words()[0], args.words()[1], args.words()[2]};
+  const std::string train = args.value("--train").value_or("");
+  const std::int64_t since = readSince(args);
+  return withStore(ctx, false, [&](HistoryStore* store) {
+    RecordPrinter printer(ctx, {"time", "date", "fromStation", "toStation", "trainNo", "seatClass", "seats", "hit"});
+    if (!store) return;
+    for (const KeptSeatCount& row : store->seatCounts(route, train, seatClass, since))
+      printer.print(gbkFields({timeText(row.timeMs), route.date, route.from, route.to, row.train, row.seatClass,
+                               row.count, row.hit ? "yes" : "no"}));
+  });
+}
+
+int posts(const Context& ctx, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments({"history posts",
+                                            {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
+                                             {.name = "--to", .kind = ValueKind::Text, .what = "a station"},
+                                             sinceOption()},
+                                            {}},
+                                           words);
+  const std::string from = args.value("--from").value_or("");
+  const std::string to = args.value("--to").value_or("");
+  const std::int64_t since = readSince(args);
+  return withStore(ctx, false, [&](HistoryStore* store) {
+    RecordPrinter printer(ctx, {"firstSeen", "sourceName", "trainNo", "startStation", "endStation", "seatType",
+                                "ticketCount", "departDate", "postTime", "postURL"});
+    if (!store) return;
+    for (const PostRecord& p : store->posts(from, to, since)) {
+      std::vector<std::string> fields = gbkFields({timeText(p.firstSeenMs), p.board, p.train, p.from, p.to, p.seat,
+                                                   p.count, p.departDate, p.postTime});
+      fields.push_back(p.foldedAddress);  // GBK already
+      printer.print(fields);
+    }
+  });
+}
+
+int alerts(const Context& ctx, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments({"history alerts", {sinceOption()}, {}}, words);
+  const std::int64_t since = readSince(args);
+  return withStore(ctx, false, [&](HistoryStore* store) {
+    RecordPrinter printer(ctx, {"time", "kind", "target", "result"});
+    if (!store) return;
+    for (const AlertRecord& a : store->alerts(since))
+      printer.print(gbkFields({timeText(a.timeMs), a.kind, a.target, a.result}));
+  });
+}
+
+int prune(const Context& ctx, const std::vector<std::string>& words) {
+  readArguments({"history prune", {}, {}}, words);
+  const std::int64_t before = ctx.clock.now().toMSecsSinceEpoch() - ctx.settings.historyDays * kDayMs;
+  return withStore(ctx, true, [&](HistoryStore* store) {
+    const PruneCounts removed = store->prune(before);
+    RecordPrinter printer(ctx, {"kind", "removed"});
+    printer.print({"seats", std::to_string(removed.seatCounts)});
+    printer.print({"passes", std::to_string(removed.passes)});
+    printer.print({"posts", std::to_string(removed.posts)});
+    printer.print({"alerts", std::to_string(removed.alerts)});
+  });
+}
+
+}  // namespace
+
+int cmdHistory(Context& ctx) {
+  constexpr const char* kWhat = "seats, posts, alerts or prune";
+  if (ctx.args.empty()) throw UsageError{"history wants " + std::string(kWhat)};
+  const std::string what = ctx.args.front();
+  const std::vector<std::string> rest(ctx.args.begin() + 1, ctx.args.end());
+  if (what == "seats") return seats(ctx, rest);
+  if (what == "posts") return posts(ctx, rest);
+  if (what == "alerts") return alerts(ctx, rest);
+  if (what == "prune") return prune(ctx, rest);
+  throw UsageError{"history wants " + std::string(kWhat) + ", not \"" + what + "\""};
+}
+
+}  // namespace corvaly::cli
