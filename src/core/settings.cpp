@@ -50,9 +50,12 @@ constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
 constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
+constexpr const char* kMaxRequestsKey = "maxRequestsPerMinute";
+constexpr const char* kQuietHoursKey = "quietHours";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey})
+  for (const char* name :
+       {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kMaxRequestsKey, kQuietHoursKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
@@ -82,6 +85,18 @@ QString readValue(const QSettings& ini, const QString& place, const char* name, 
                             .arg(place, QLatin1String(name), text)
                             .toStdString());
   return text;
+}
+
+// The key's whole number from 1 up.
+int readCount(const QSettings& ini, const QString& place, const char* name) {
+  const QString text = readValue(ini, place, name, "one number");
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok || value < 1)
+    throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
+                            .arg(place, QLatin1String(name), text)
+                            .toStdString());
+  return value;
 }
 
 constexpr const char* kChannelSectionPrefix = "notify.";
@@ -157,15 +172,8 @@ Settings readSettingsFile(const QString& path) {
   }
   for (const LimitKey& k : kLimitKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
-    const QString text = readValue(ini, at(QLatin1String(k.name)), k.name, "one number");
     // 0 would tell libcurl "no limit", which is what these keys exist to prevent.
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 1)
-      throw SettingsError(QStringLiteral("%1: key \"%2\" wants a whole number from 1 up: \"%3\"")
-                              .arg(at(QLatin1String(k.name)), QLatin1String(k.name), text)
-                              .toStdString());
-    s.fetchLimits.*(k.field) = value;
+    s.fetchLimits.*(k.field) = readCount(ini, at(QLatin1String(k.name)), k.name);
   }
   if (ini.contains(QLatin1String(kWatchIntervalKey))) {
     const QString text =
@@ -179,6 +187,18 @@ Settings readSettingsFile(const QString& path) {
                               .arg(text)
                               .toStdString());
     s.watchIntervalSeconds = value;
+  }
+  if (ini.contains(QLatin1String(kMaxRequestsKey)))
+    s.maxRequestsPerMinute = readCount(ini, at(QLatin1String(kMaxRequestsKey)), kMaxRequestsKey);
+  if (ini.contains(QLatin1String(kQuietHoursKey))) {
+    const QString place = at(QLatin1String(kQuietHoursKey));
+    const QString text = readValue(ini, place, kQuietHoursKey, "one time span");
+    s.quietHours = QuietHours::read(text);
+    if (!s.quietHours)
+      throw SettingsError(
+          QStringLiteral("%1: key \"%2\" wants two different times HH:MM-HH:MM, e.g. 23:00-06:00: \"%3\"")
+              .arg(place, QLatin1String(kQuietHoursKey), text)
+              .toStdString());
   }
   if (ini.contains(QLatin1String(kAlertCommandKey)))
     s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fetch/http_fetch.h"
+#include "fetch/quiet_hours.h"
 
 namespace corvaly {
 
@@ -43,6 +44,11 @@ struct Settings {
   int watchIntervalSeconds = kDefaultWatchIntervalSeconds;
   static constexpr int kDefaultWatchIntervalSeconds = 60;
   static constexpr int kLeastWatchIntervalSeconds = 15;
+  // Automatic fetches (watch and collection passes) per host and minute, spread evenly.
+  int maxRequestsPerMinute = kDefaultMaxRequestsPerMinute;
+  static constexpr int kDefaultMaxRequestsPerMinute = 20;
+  // No automatic fetch in this daily window; none by default.
+  std::optional<QuietHours> quietHours;
   // The program and its arguments, separated by blanks, run for each alert;
   // empty: none.
   std::string alertCommand;

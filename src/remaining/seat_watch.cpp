@@ -49,18 +49,49 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
   connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
 }
 
-SeatWatch::~SeatWatch() { beginRemainingQuery(*state_); }
+SeatWatch::~SeatWatch() {
+  withdrawTurn();
+  beginRemainingQuery(*state_);
+}
 
 void SeatWatch::start() { runPass(); }
 
 void SeatWatch::stop() {
   stopped_ = true;
   timer_.stop();
+  withdrawTurn();
+  setWait({});
   beginRemainingQuery(*state_);
   if (!busy()) emit settled();
 }
 
 void SeatWatch::runPass() {
+  if (!job_.scheduler) {
+    startPass();
+    return;
+  }
+  turn_ = job_.scheduler->waitForTurn(
+      job_.address, pagesExpected_,
+      [this] {
+        turn_.reset();
+        startPass();
+      },
+      [this](const PaceWait& wait) { setWait(wait); });
+}
+
+void SeatWatch::withdrawTurn() {
+  if (turn_ && job_.scheduler) job_.scheduler->withdraw(*turn_);
+  turn_.reset();
+}
+
+void SeatWatch::setWait(const PaceWait& wait) {
+  if (wait == wait_) return;
+  wait_ = wait;
+  emit waitChanged(wait_);
+}
+
+void SeatWatch::startPass() {
+  pagesReported_ = 0;
   const unsigned queryId = beginRemainingQuery(*state_);
   progress_.emplace(queryId);
   startRemainingQuery(RemainingQueryJob{job_.hostName, state_, queryId,
@@ -69,7 +100,14 @@ void SeatWatch::runPass() {
 }
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
-  if (!progress_ || !progress_->add(report) || !progress_->done()) return;
+  if (!progress_ || !progress_->add(report)) return;
+  if (job_.scheduler) {
+    // The turn counted the pages expected; the scheduler learns of the rest
+    // as they come, and of every answer.
+    if (++pagesReported_ > pagesExpected_) job_.scheduler->sent(job_.address);
+    job_.scheduler->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
+  }
+  if (!progress_->done()) return;
   if (!stopped_) {
     endPass();
     return;
@@ -81,6 +119,7 @@ void SeatWatch::pageEnded(const RemainingPageReport& report) {
 void SeatWatch::endPass() {
   const RemainingQueryProgress progress = *progress_;
   progress_.reset();
+  pagesExpected_ = std::max(1, pagesReported_);
   {
     QMutexLocker lock(&state_->listLock);
     lastPassRows_ = state_->rows;
