@@ -72,7 +72,8 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
 // passes, then the post's address and its board.
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
-  ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {}};
+  ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {},
+                ctx.scheduler.get()};
   ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);

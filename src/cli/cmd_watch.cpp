@@ -127,6 +127,7 @@ int cmdWatch(Context& ctx) {
   job.shared = std::make_shared<SharedState>();
   job.scope = args.scope;
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
+  job.scheduler = ctx.scheduler.get();
   const std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
     std::cerr << "corvaly-cli: " << warning << std::endl;

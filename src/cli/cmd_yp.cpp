@@ -57,6 +57,10 @@ int cmdYp(Context& ctx) {
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const RemainingQueryProgress progress =
       runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
+  // The user's query went at once; it still counts against the site's budget.
+  ctx.scheduler->sent(address, progress.reported());
+  ctx.scheduler->answered(address, progress.failed() ? std::optional(progress.failures().front().failure)
+                                                     : std::nullopt);
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());

@@ -13,7 +13,8 @@ FetchScheduler::FetchScheduler(int maxRequestsPerMinute, std::optional<QuietHour
                                const Clock& clock, QObject* parent)
     : QObject(parent), clock_(clock), schedule_(maxRequestsPerMinute, quietHours) {
   wake_.setSingleShot(true);
-  connect(&wake_, &QTimer::timeout, this, &FetchScheduler::step);
+  wake_.setTimerType(Qt::PreciseTimer);
+  connect(&wake_, &QTimer::timeout, this, &FetchScheduler::woken);
 }
 
 FetchScheduler::FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent)
@@ -24,6 +25,7 @@ PaceTurn FetchScheduler::waitForTurn(const std::string& address, int requests, s
   const PaceTurn turn = schedule_.ask(paceHostOf(address), std::max(1, requests));
   asked_.emplace(turn, Asked{std::move(go), std::move(waitChanged), {}});
   // Granted from the event loop, so that the caller has the turn in hand first.
+  wakeAt_ = QDateTime();
   wake_.start(0);
   return turn;
 }
@@ -35,13 +37,13 @@ void FetchScheduler::withdraw(PaceTurn turn) {
 }
 
 void FetchScheduler::sent(const std::string& address, int requests) {
-  schedule_.sent(paceHostOf(address), clock_.now(), requests);
+  schedule_.sent(paceHostOf(address), now(), requests);
   wakeForNextStep();
 }
 
 void FetchScheduler::answered(const std::string& address, const std::optional<FetchFailure>& failure) {
   const std::string host = paceHostOf(address);
-  const QDateTime now = clock_.now();
+  const QDateTime now = this->now();
   const bool cooling = schedule_.coolDown(host, now).until.isValid();
   if (schedule_.answered(host, now, failure)) {
     const HostCoolDown began = schedule_.coolDown(host, now);
@@ -53,15 +55,15 @@ void FetchScheduler::answered(const std::string& address, const std::optional<Fe
 }
 
 PaceWait FetchScheduler::waitFor(const std::string& address) const {
-  return schedule_.waitFor(paceHostOf(address), clock_.now());
+  return schedule_.waitFor(paceHostOf(address), now());
 }
 
 std::vector<std::pair<std::string, HostCoolDown>> FetchScheduler::coolDowns() const {
-  return schedule_.coolDowns(clock_.now());
+  return schedule_.coolDowns(now());
 }
 
 void FetchScheduler::step() {
-  const QDateTime now = clock_.now();
+  const QDateTime now = this->now();
   std::vector<PaceTurn> going;
   for (const PaceTurn turn : schedule_.step(now)) {
     const auto it = asked_.find(turn);
@@ -82,6 +84,10 @@ void FetchScheduler::step() {
     asked.wait = w->second;
     changed.push_back(turn);
   }
+  const std::optional<QuietHours>& quiet = schedule_.quietHours();
+  const bool quietHeld = quiet && quiet->contains(now) && !asked_.empty();
+  const bool quietBegan = quietHeld && !quietHeld_;
+  quietHeld_ = quietHeld;
   const std::size_t cooling = schedule_.coolDowns(now).size();
   const bool coolingChanged = cooling != coolingHosts_;
   coolingHosts_ = cooling;
@@ -99,16 +105,27 @@ void FetchScheduler::step() {
     asked.go();
   }
   if (coolingChanged) emit coolDownsChanged();
+  if (quietBegan) emit quietHoursHeld(quiet->endAfter(now));
+}
+
+QDateTime FetchScheduler::now() const {
+  const QDateTime clockNow = clock_.now();
+  return waited_.isValid() && waited_ > clockNow ? waited_ : clockNow;
+}
+
+void FetchScheduler::woken() {
+  if (wakeAt_.isValid() && (!waited_.isValid() || wakeAt_ > waited_)) waited_ = wakeAt_;
+  step();
 }
 
 void FetchScheduler::wakeForNextStep() {
-  const QDateTime now = clock_.now();
-  const QDateTime next = schedule_.nextStepAt(now);
-  if (!next.isValid()) {
+  const QDateTime at = now();
+  wakeAt_ = schedule_.nextStepAt(at);
+  if (!wakeAt_.isValid()) {
     wake_.stop();
     return;
   }
-  const qint64 ms = std::clamp<qint64>(now.msecsTo(next), 0, std::numeric_limits<int>::max());
+  const qint64 ms = std::clamp<qint64>(at.msecsTo(wakeAt_), 0, std::numeric_limits<int>::max());
   wake_.start(static_cast<int>(ms));
 }
 

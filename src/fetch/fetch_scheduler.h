@@ -4,7 +4,9 @@
 // pass and every resale collection pass asks it for a turn at the page's
 // host and goes when granted; queries the user starts go at once and are
 // counted. Lives on the interface thread and wakes itself when the next turn
-// or the end of a cool-down is due; the time comes from the clock only.
+// or the end of a cool-down is due. The time comes from the clock; a wait the
+// scheduler has sat out counts as passed also when the clock is fixed, as it
+// is for the command line's --now.
 
 #include <QObject>
 #include <QTimer>
@@ -58,6 +60,8 @@ class FetchScheduler : public QObject {
   void coolDownBegan(const QString& host, int status, const QDateTime& until);
   // A cool-down began or ended.
   void coolDownsChanged();
+  // Quiet hours hold turns that are due; fetching resumes at `resumes`.
+  void quietHoursHeld(const QDateTime& resumes);
 
  private:
   struct Asked {
@@ -66,13 +70,19 @@ class FetchScheduler : public QObject {
     PaceWait wait;
   };
   void wakeForNextStep();
+  void woken();
+  // The clock's time, or the end of the last wait sat out when that is later.
+  QDateTime now() const;
 
   const Clock& clock_;
   PaceSchedule schedule_;
   std::unordered_map<PaceTurn, Asked> asked_;    // waiting
   std::unordered_map<PaceTurn, Asked> granted_;  // granted in this step, not yet gone
   std::size_t coolingHosts_ = 0;
+  bool quietHeld_ = false;  // told already
   QTimer wake_;
+  QDateTime wakeAt_;   // what wake_ waits for
+  QDateTime waited_;   // the end of the last wait sat out
 };
 
 }  // namespace corvaly

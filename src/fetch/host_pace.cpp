@@ -24,6 +24,13 @@ std::string paceHostOf(std::string_view address) {
   return host;
 }
 
+std::string coolDownText(std::string_view name, const HostCoolDown& coolDown) {
+  const std::string cause =
+      coolDown.status ? "状态 " + std::to_string(coolDown.status) : std::string("连续 3 次连接失败");
+  return std::string(name) + " 限制访问，暂停至 " +
+         coolDown.until.toString(QStringLiteral("HH:mm")).toStdString() + "（" + cause + "）";
+}
+
 HostPace::HostPace(int maxRequestsPerMinute)
     : max_(std::max(1, maxRequestsPerMinute)), spacingMs_(kMinuteMs / max_) {}
 

@@ -27,6 +27,10 @@ struct HostCoolDown {
   bool operator==(const HostCoolDown&) const = default;
 };
 
+// The cool-down as the windows say it (UTF-8), `name` being the host or the
+// board: "127.0.0.1:17811 限制访问，暂停至 10:31（状态 429）".
+std::string coolDownText(std::string_view name, const HostCoolDown& coolDown);
+
 class HostPace {
  public:
   static constexpr qint64 kMinuteMs = 60'000;

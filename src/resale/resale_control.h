@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,10 +103,14 @@ class ResaleCollectionControl : public QObject {
   ResaleCollection& collection() const { return *job_.collection; }
   int passes() const { return passes_; }  // ticks since construction
   int workersStarted() const { return workersStarted_; }
+  // Boards whose fetch waits for its turn at the scheduler.
+  int turnsWaiting() const;
 
  private:
   std::optional<ResaleInputHint> startOrStop(bool afresh);
   void setState(const ResaleControlState& state);
+  void launchWorker(ResaleBoard board, std::string url);
+  void withdrawTurns();
 
   ResaleJob job_;
   ResaleControlHost& host_;
@@ -114,6 +119,7 @@ class ResaleCollectionControl : public QObject {
   ResaleControlState state_;
   int passes_ = 0;
   int workersStarted_ = 0;
+  std::array<std::optional<PaceTurn>, std::size(kResaleBoards)> turns_{};  // by board
 };
 
 }  // namespace corvaly

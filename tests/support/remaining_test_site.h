@@ -19,9 +19,9 @@ class RemainingTestSite {
   struct Route {
     std::vector<std::vector<demo::RemainingRow>> pages;  // page 1 first
     int failPage = 0;                                    // answered with failStatus
-    int failStatus = 500;
     bool holdFirstPage = false;                          // page 1 waits for release(route)
     int slowMs = 0;                                      // delay before each page after the first
+    int failStatus = 500;
   };
 
   explicit RemainingTestSite(std::map<std::string, Route> routes);

@@ -86,6 +86,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void fromBoxKeyUp(int key);
   void toBoxKeyUp(int key);
   void hideHint();  // the callout beside a field, once the field is left
+  void showPaceNote();
 
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
@@ -104,6 +105,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   CheckBox* alertNewPostsBox = nullptr;
   PictureButton* collectButton = nullptr;  // Tag 0 idle, 1 collecting
   TextLabel* fraudWarning = nullptr;
+  TextLabel* resalePaceNote = nullptr;  // the boards cooling down, with their end and cause
   StringGrid* postGrid = nullptr;
   QMenu* postMenu = nullptr;
   QAction* openPostAction = nullptr;        // 查看详细
