@@ -9,6 +9,7 @@ cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_settings.sh"
 demo=""
 watcher=""
 kill_on_exit demo
@@ -19,17 +20,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 base=$(free_port_base 7)
 "$sites" --port-base "$base" --refuse-remaining 429 --log-requests >"$work/requests.log" 2>&1 &
 demo=$!
-cat >"$work/corvaly.ini" <<INI
-remainingTicketHost=127.0.0.1:$((base + 1))
-timetableHost=127.0.0.1:$((base + 2))
-resaleHost58=127.0.0.1:$((base + 3))
-resaleLinkHost58=127.0.0.1:$((base + 3))
-resaleHostHuoche=127.0.0.1:$((base + 4))
-resaleHostHuochepiao=127.0.0.1:$((base + 5))
-fallbackAddress=http://127.0.0.1:$((base + 4))/
-updateHost=127.0.0.1:$((base + 6))
-quietHours=23:00-06:00
-INI
+{
+  demo_settings "$base"
+  echo "quietHours=23:00-06:00"
+} >"$work/corvaly.ini"
 for _ in $(seq 100); do
   "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
   sleep 0.1
