@@ -129,6 +129,11 @@ void SeatWatch::endPass() {
   const std::vector<SeatHit> hits = tracker_.pass(lastPassRows_, job_.scope);
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
+  // A site cooling down, or quiet hours, put the next pass off further.
+  if (job_.scheduler) {
+    const PaceWait wait = job_.scheduler->waitFor(job_.address);
+    if (wait.until.isValid() && wait.until > nextPassAt_) nextPassAt_ = wait.until;
+  }
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));
   if (!hits.empty()) emit hitsFound(hits);
   const QString error = progress.failed()

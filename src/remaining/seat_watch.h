@@ -56,7 +56,7 @@ class SeatWatch : public QObject, public RemainingReceiver {
   bool busy() const { return progress_.has_value(); }
   const SeatWatchJob& job() const { return job_; }
   QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
-  QDateTime nextPassAt() const { return nextPassAt_; }
+  QDateTime nextPassAt() const { return nextPassAt_; }  // also past a cool-down or quiet hours
   int failuresInARow() const { return pacer_.failuresInARow(); }
   // What the pass that is due waits for before it may go.
   const PaceWait& wait() const { return wait_; }

@@ -26,7 +26,7 @@ SeatWatchJob jobFor(const test::RemainingTestSite& site, const std::string& rout
   job.limits.connectTimeoutSeconds = 2;
   job.shared = std::make_shared<SharedState>();
   job.scope = {{}, {2}, {}, std::string(kInitialClassFilter)};
-  job.intervalSeconds = 60;
+  job.intervalSeconds = 15;
   job.scheduler = &scheduler;
   return job;
 }
@@ -71,6 +71,8 @@ TEST(SeatWatchPacing, ARefusalHoldsEveryWatchOfTheHostUntilTheCoolDownEnds) {
   ASSERT_TRUE(test::waitUntil([&] { return !refused->passes.empty(); }));
   const QDateTime until = clock.now().addSecs(60);
   EXPECT_EQ(began, std::vector<QDateTime>{until});
+  // Its back-off (30 s) ends within the cool-down: the next pass is due at its end.
+  EXPECT_EQ(refused->watch->nextPassAt(), until);
 
   clock.advance(30'000);  // past the budget's spacing, not past the cool-down
   const auto open = startWatch(jobFor(site, "open", scheduler), clock);
