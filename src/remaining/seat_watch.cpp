@@ -44,7 +44,8 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
       job_(std::move(job)),
       clock_(clock),
       state_(std::make_shared<RemainingQueryState>(job_.shared)),
-      pacer_(job_.intervalSeconds, std::move(jitter)) {
+      pacer_(job_.intervalSeconds, std::move(jitter)),
+      scheduler_(job_.scheduler) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
 }
@@ -66,11 +67,11 @@ void SeatWatch::stop() {
 }
 
 void SeatWatch::runPass() {
-  if (!job_.scheduler) {
+  if (!scheduler_) {
     startPass();
     return;
   }
-  turn_ = job_.scheduler->waitForTurn(
+  turn_ = scheduler_->waitForTurn(
       job_.address, pagesExpected_,
       [this] {
         turn_.reset();
@@ -80,7 +81,7 @@ void SeatWatch::runPass() {
 }
 
 void SeatWatch::withdrawTurn() {
-  if (turn_ && job_.scheduler) job_.scheduler->withdraw(*turn_);
+  if (turn_ && scheduler_) scheduler_->withdraw(*turn_);
   turn_.reset();
 }
 
@@ -101,11 +102,11 @@ void SeatWatch::startPass() {
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
   if (!progress_ || !progress_->add(report)) return;
-  if (job_.scheduler) {
+  if (scheduler_) {
     // The turn counted the pages expected; the scheduler learns of the rest
     // as they come, and of every answer.
-    if (++pagesReported_ > pagesExpected_) job_.scheduler->sent(job_.address);
-    job_.scheduler->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
+    if (++pagesReported_ > pagesExpected_) scheduler_->sent(job_.address);
+    scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
   }
   if (!progress_->done()) return;
   if (!stopped_) {
@@ -130,8 +131,8 @@ void SeatWatch::endPass() {
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
   // A site cooling down, or quiet hours, put the next pass off further.
-  if (job_.scheduler) {
-    const PaceWait wait = job_.scheduler->waitFor(job_.address);
+  if (scheduler_) {
+    const PaceWait wait = scheduler_->waitFor(job_.address);
     if (wait.until.isValid() && wait.until > nextPassAt_) nextPassAt_ = wait.until;
   }
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));

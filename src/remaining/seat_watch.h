@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -94,6 +95,8 @@ class SeatWatch : public QObject, public RemainingReceiver {
   QDateTime lastPassEnded_;
   QDateTime nextPassAt_;
   std::vector<RemainingTicketRow> lastPassRows_;
+  // job_.scheduler, null once gone: the window's teardown may delete it first.
+  QPointer<FetchScheduler> scheduler_;
   std::optional<PaceTurn> turn_;  // asked for and not yet granted
   PaceWait wait_;
   int pagesExpected_ = 1;  // the turn's count: as many pages as the last pass had

@@ -74,11 +74,14 @@ ResaleCollectionControl::ResaleCollectionControl(ResaleJob job, ResaleControlHos
       job_(std::move(job)),
       host_(host),
       passIntervalMs_(passIntervalMs),
-      timer_(new QTimer(this)) {
+      timer_(new QTimer(this)),
+      scheduler_(job_.scheduler) {
   timer_->setObjectName(QStringLiteral("resalePassTimer"));
   timer_->setInterval(kResaleFirstTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { runPass(); });
 }
+
+ResaleCollectionControl::~ResaleCollectionControl() { withdrawTurns(); }
 
 std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() { return startOrStop(false); }
 
@@ -113,7 +116,7 @@ void ResaleCollectionControl::halt() {
 
 void ResaleCollectionControl::withdrawTurns() {
   for (std::optional<PaceTurn>& turn : turns_) {
-    if (turn && job_.scheduler) job_.scheduler->withdraw(*turn);
+    if (turn && scheduler_) scheduler_->withdraw(*turn);
     turn.reset();
   }
 }
@@ -138,12 +141,12 @@ void ResaleCollectionControl::runPass() {
     // Its previous worker still runs, or its fetch still waits for its turn.
     if (turn || job_.collection->busyFlag(id).load()) continue;
     std::string url = resaleSource(id).address(query, job_.settings);
-    if (!job_.scheduler) {
+    if (!scheduler_) {
       launchWorker(id, std::move(url));
       continue;
     }
     const std::string asked = url;
-    turn = job_.scheduler->waitForTurn(asked, 1, [this, id, url = std::move(url)] {
+    turn = scheduler_->waitForTurn(asked, 1, [this, id, url = std::move(url)] {
       turns_[static_cast<std::size_t>(id)].reset();
       launchWorker(id, url);
     });

@@ -6,6 +6,7 @@
 // the same object; the view only shows the states it is told.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <optional>
@@ -82,6 +83,7 @@ class ResaleCollectionControl : public QObject {
   // The job's target receives every worker's hand-over.
   ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs = kResalePassIntervalMs,
                           QObject* parent = nullptr);
+  ~ResaleCollectionControl() override;  // gives up the turns still waiting
 
   // Checks the fields, then stops a running collection or starts one (the
   // first pass follows at once). The hint, when the checks refuse.
@@ -119,6 +121,7 @@ class ResaleCollectionControl : public QObject {
   ResaleControlState state_;
   int passes_ = 0;
   int workersStarted_ = 0;
+  QPointer<FetchScheduler> scheduler_;  // job_.scheduler, null once gone
   std::array<std::optional<PaceTurn>, std::size(kResaleBoards)> turns_{};  // by board
 };
 
