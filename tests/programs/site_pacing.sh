@@ -62,11 +62,13 @@ stop_watch
   fail "requests to the refusing site during its cool-down: $(grep -P '\tremaining tickets\t' "$work/requests.log")"
 
 # The boards at 20 requests a minute: a pass every second, a board's request
-# every third second at most.
+# 3 s after its last at the soonest (2 s in the log's whole seconds).
 "$cli" --config "$work/corvaly.ini" resale --from 北京 --to 上海 --passes 10 --interval 1000 >/dev/null 2>"$work/err" ||
   fail "resale: $(cat "$work/err")"
 for board in "transfer board 1" "transfer board 2" "transfer board 3"; do
-  count=$(requests "$board")
-  { [ "$count" -ge 3 ] && [ "$count" -le 4 ]; } || fail "$board asked $count times in 10 s: $(cat "$work/requests.log")"
+  times=$(grep -P "\t$board\t" "$work/requests.log" | cut -f1 | while read -r t; do date -d "$t" +%s; done)
+  [ "$(wc -l <<<"$times")" -ge 3 ] || fail "$board asked too seldom: $(cat "$work/requests.log")"
+  awk 'NR > 1 && $1 - last < 2 { bad = 1 } { last = $1 } END { exit bad }' <<<"$times" ||
+    fail "$board asked sooner than its turn: $(cat "$work/requests.log")"
 done
 echo "ok"
