@@ -87,6 +87,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
       settings_(std::move(settings)),
       clock_(std::move(clock)),
       shared_(std::make_shared<SharedState>()),
+      scheduler_(new FetchScheduler(settings_, clock_, this)),
       updateWindowFactory_(createUpdateWindow),
       pictures_(picturesInOrder()) {
   setUpFramelessWindow(*this, "MainWindow", applicationTitle(), QSize(kWidth, kHeight),
@@ -130,7 +131,11 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   connect(newPostsNoticeTimer, &QTimer::timeout, this, &MainWindow::showNewPostsNotice);
   connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
   watches_ = new SeatWatchList(clock_, randomJitter(), this);
-  connect(remainingView, &RemainingView::seatWatchRequested, watches_, &SeatWatchList::start);
+  connect(remainingView, &RemainingView::seatWatchRequested, watches_, [this](SeatWatchJob job) {
+    job.scheduler = scheduler_;
+    watches_->start(job);
+  });
+  connect(scheduler_, &FetchScheduler::coolDownsChanged, this, &MainWindow::showWatchState);
   connect(watches_, &SeatWatchList::hitsFound, this, &MainWindow::seatsFound);
   connect(watches_, &SeatWatchList::changed, this, &MainWindow::showWatchState);
   buildTray();

@@ -67,6 +67,7 @@ class MainWindow : public QWidget, public ViewShell {
   const Clock& clock() const override { return clock_; }
   const SharedStatePtr& sharedState() const override { return shared_; }
   const PictureList& pictures() const override { return pictures_; }
+  FetchScheduler& fetchScheduler() override { return *scheduler_; }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
   // Read by the About window and the update check.
@@ -158,6 +159,7 @@ class MainWindow : public QWidget, public ViewShell {
   Settings settings_;
   const Clock clock_;
   const SharedStatePtr shared_;
+  FetchScheduler* const scheduler_;  // before the views, which use it
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
   bool quitWithoutAsking_ = false;

@@ -1,5 +1,5 @@
 // Seat watches in the shell: the tray item and the footer line while they
-// run, and what a hit shows and runs.
+// run (with the sites cooling down), and what a hit shows and runs.
 
 #include <QAction>
 
@@ -43,6 +43,9 @@ void MainWindow::showWatchState() {
           << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
                              : QStringLiteral("正在查询"));
   }
+  // The sites that refused keep every watch waiting: said with their end.
+  for (const auto& [host, coolDown] : scheduler_->coolDowns())
+    parts << QString::fromStdString(coolDownText(host, coolDown));
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
   if (!historyProblem_.isEmpty()) parts << historyProblem_;
   watchStateLabel->setText(fromQString(parts.join(QStringLiteral(" · "))));

@@ -23,6 +23,8 @@ const char* const kSites = "网站地址";
 const char* const kLimits = "抓取限制";
 const char* const kNetwork = "网络";
 const char* const kAlerts = "有票提醒";
+const char* const kPace = "访问频率";
+const char* const kHistory = "历史记录";
 
 const std::vector<SettingsField> kFields = {
     {"remainingTicketHost", kSites, "余票网站", plainValueProblem, textOf<&Settings::remainingTicketHost>, false,
@@ -51,6 +53,16 @@ const std::vector<SettingsField> kFields = {
      [](const Settings& s) { return QString::number(s.watchIntervalSeconds); }, false, false,
      Takes::ForNewWatches},
     {"alertCommand", kAlerts, "提醒命令", anyText, textOf<&Settings::alertCommand>, true},
+    // The scheduler and the history are set up once, at start.
+    {"maxRequestsPerMinute", kPace, "每个网站每分钟最多请求", requestBudgetValueProblem,
+     [](const Settings& s) { return QString::number(s.maxRequestsPerMinute); }, false, false, Takes::AtNextStart},
+    {"quietHours", kPace, "静默时段（如 23:00-06:00）", quietHoursValueProblem,
+     [](const Settings& s) { return s.quietHours ? s.quietHours->text() : QString(); }, true, false,
+     Takes::AtNextStart},
+    {"historyFile", kHistory, "历史记录文件（留空不记录）", anyText,
+     [](const Settings& s) { return s.historyFile; }, false, false, Takes::AtNextStart},
+    {"historyDays", kHistory, "历史记录保留天数", historyDaysValueProblem,
+     [](const Settings& s) { return QString::number(s.historyDays); }, false, false, Takes::AtNextStart},
 };
 
 }  // namespace

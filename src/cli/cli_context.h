@@ -1,12 +1,15 @@
 #pragma once
 // What every command of corvaly-cli gets: its arguments (UTF-8, as typed),
-// the settings, the clock and the output form.
+// the settings, the clock, the one scheduler of automatic fetching and the
+// output form.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "fetch/fetch_scheduler.h"
 
 namespace corvaly::cli {
 
@@ -18,6 +21,7 @@ struct Context {
   std::vector<std::string> args;  // after the command name
   Settings settings;
   Clock clock;
+  std::unique_ptr<FetchScheduler> scheduler;  // reads clock
   bool json = false;
 };
 

@@ -74,7 +74,8 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
 // passes, then the post's address and its board.
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
-  ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {}};
+  ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {},
+                ctx.scheduler.get()};
   const HistoryKeeping history(ctx);
   if (history.writer()) job.collection->setMemory(std::make_shared<HistoryPostMemory>(history.writer()->queue()));
   ResaleRun run;

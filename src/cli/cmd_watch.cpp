@@ -131,6 +131,7 @@ int cmdWatch(Context& ctx) {
   job.intervalSeconds = args.interval.value_or(ctx.settings.watchIntervalSeconds);
   job.fromStation = args.from;
   job.toStation = args.to;
+  job.scheduler = ctx.scheduler.get();
   const std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
     std::cerr << "corvaly-cli: " << warning << std::endl;

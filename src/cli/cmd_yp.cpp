@@ -63,6 +63,10 @@ int cmdYp(Context& ctx) {
   if (history.writer())
     history.writer()->record(seatPassOf(historyRoute(args.from, args.to, args.date), state->rows,
                                         !progress.failed(), ctx.clock.now(), "query"));
+  // The user's query went at once; it still counts against the site's budget.
+  ctx.scheduler->sent(address, progress.reported());
+  ctx.scheduler->answered(address, progress.failed() ? std::optional(progress.failures().front().failure)
+                                                     : std::nullopt);
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());

@@ -94,6 +94,21 @@ void printHelp(std::ostream& out) {
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }
 
+// The waits the scheduler imposes, said as they begin.
+void reportPacing(const FetchScheduler& scheduler, const Settings& settings) {
+  QObject::connect(&scheduler, &FetchScheduler::coolDownBegan,
+                   [](const QString& host, int status, const QDateTime& until) {
+                     printMessage(host.toStdString() + " cools down until " +
+                                  until.toString(QStringLiteral("HH:mm:ss")).toStdString() + " (" +
+                                  (status ? "status " + std::to_string(status) : "3 connections failed") +
+                                  "): no automatic fetch from it until then");
+                   });
+  QObject::connect(&scheduler, &FetchScheduler::quietHoursHeld, [&settings](const QDateTime& resumes) {
+    printMessage("quiet hours " + settings.quietHours->text().toStdString() + ": automatic fetching resumes at " +
+                 resumes.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString());
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +163,8 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) ctx.args.emplace_back(argv[i]);
   try {
     ctx.settings = loadSettings(configFile);
+    ctx.scheduler = std::make_unique<FetchScheduler>(ctx.settings, ctx.clock);
+    reportPacing(*ctx.scheduler, ctx.settings);
     return command->run(ctx);
   } catch (const SettingsError& e) {
     printMessage(std::string(e.what()) + ": correct the settings file");

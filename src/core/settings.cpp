@@ -52,10 +52,12 @@ constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
 constexpr const char* kHistoryFileKey = "historyFile";
 constexpr const char* kHistoryDaysKey = "historyDays";
+constexpr const char* kMaxRequestsKey = "maxRequestsPerMinute";
+constexpr const char* kQuietHoursKey = "quietHours";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name :
-       {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey, kHistoryDaysKey})
+  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey,
+                           kHistoryDaysKey, kMaxRequestsKey, kQuietHoursKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
     if (key == QLatin1String(k.name)) return true;
@@ -179,6 +181,13 @@ Settings readSettingsFile(const QString& path) {
                           .toInt();
     s.watchIntervalSeconds = value;
   }
+  if (ini.contains(QLatin1String(kMaxRequestsKey)))
+    s.maxRequestsPerMinute = readChecked(ini, at(QLatin1String(kMaxRequestsKey)), kMaxRequestsKey, "one number",
+                                         requestBudgetValueProblem)
+                                 .toInt();
+  if (ini.contains(QLatin1String(kQuietHoursKey)))
+    s.quietHours = QuietHours::read(
+        readChecked(ini, at(QLatin1String(kQuietHoursKey)), kQuietHoursKey, "one time span", quietHoursValueProblem));
   if (ini.contains(QLatin1String(kAlertCommandKey)))
     s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,
                               "one command line (quote it when it holds a comma)")
@@ -231,6 +240,15 @@ std::string watchIntervalValueProblem(const QString& text) {
   return wholeNumberProblem(text, Settings::kLeastWatchIntervalSeconds,
                             "wants a whole number of seconds from " +
                                 std::to_string(Settings::kLeastWatchIntervalSeconds) + " up");
+}
+
+std::string requestBudgetValueProblem(const QString& text) {
+  return wholeNumberProblem(text, 1, "wants a whole number from 1 up");
+}
+
+std::string quietHoursValueProblem(const QString& text) {
+  if (const std::string problem = plainValueProblem(text); !problem.empty()) return problem;
+  return QuietHours::read(text) ? std::string() : "wants two different times HH:MM-HH:MM, e.g. 23:00-06:00";
 }
 
 std::string historyDaysValueProblem(const QString& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fetch/http_fetch.h"
+#include "fetch/quiet_hours.h"
 
 namespace corvaly {
 
@@ -43,6 +44,11 @@ struct Settings {
   int watchIntervalSeconds = kDefaultWatchIntervalSeconds;
   static constexpr int kDefaultWatchIntervalSeconds = 60;
   static constexpr int kLeastWatchIntervalSeconds = 15;
+  // Automatic fetches (watch and collection passes) per host and minute, spread evenly.
+  int maxRequestsPerMinute = kDefaultMaxRequestsPerMinute;
+  static constexpr int kDefaultMaxRequestsPerMinute = 20;
+  // No automatic fetch in this daily window; none by default.
+  std::optional<QuietHours> quietHours;
   // The program and its arguments, separated by blanks, run for each alert;
   // empty: none.
   std::string alertCommand;
@@ -105,6 +111,8 @@ std::string fetchLimitValueProblem(const QString& text);
 // The seconds between watch passes: a whole number from the least up.
 std::string watchIntervalValueProblem(const QString& text);
 std::string historyDaysValueProblem(const QString& text);
+std::string requestBudgetValueProblem(const QString& text);
+std::string quietHoursValueProblem(const QString& text);
 
 // Why a proxy address is not one that every fetch can use ("" when it is):
 // http, https, socks5 or socks5h, a host and a port, nothing after them.

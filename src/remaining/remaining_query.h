@@ -90,6 +90,7 @@ class RemainingQueryProgress {
   bool failed() const { return !failures_.empty(); }
   const std::vector<RemainingPageReport>& failures() const { return failures_; }
   int rows() const { return rows_; }
+  int reported() const { return reported_; }  // pages that ended, failed or not
 
  private:
   unsigned queryId_;

@@ -44,23 +44,55 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
       job_(std::move(job)),
       clock_(clock),
       state_(std::make_shared<RemainingQueryState>(job_.shared)),
-      pacer_(job_.intervalSeconds, std::move(jitter)) {
+      pacer_(job_.intervalSeconds, std::move(jitter)),
+      scheduler_(job_.scheduler) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
 }
 
-SeatWatch::~SeatWatch() { beginRemainingQuery(*state_); }
+SeatWatch::~SeatWatch() {
+  withdrawTurn();
+  beginRemainingQuery(*state_);
+}
 
 void SeatWatch::start() { runPass(); }
 
 void SeatWatch::stop() {
   stopped_ = true;
   timer_.stop();
+  withdrawTurn();
+  setWait({});
   beginRemainingQuery(*state_);
   if (!busy()) emit settled();
 }
 
 void SeatWatch::runPass() {
+  if (!scheduler_) {
+    startPass();
+    return;
+  }
+  turn_ = scheduler_->waitForTurn(
+      job_.address, pagesExpected_,
+      [this] {
+        turn_.reset();
+        startPass();
+      },
+      [this](const PaceWait& wait) { setWait(wait); });
+}
+
+void SeatWatch::withdrawTurn() {
+  if (turn_ && scheduler_) scheduler_->withdraw(*turn_);
+  turn_.reset();
+}
+
+void SeatWatch::setWait(const PaceWait& wait) {
+  if (wait == wait_) return;
+  wait_ = wait;
+  emit waitChanged(wait_);
+}
+
+void SeatWatch::startPass() {
+  pagesReported_ = 0;
   const unsigned queryId = beginRemainingQuery(*state_);
   progress_.emplace(queryId);
   startRemainingQuery(RemainingQueryJob{job_.hostName, state_, queryId,
@@ -69,7 +101,14 @@ void SeatWatch::runPass() {
 }
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
-  if (!progress_ || !progress_->add(report) || !progress_->done()) return;
+  if (!progress_ || !progress_->add(report)) return;
+  if (scheduler_) {
+    // The turn counted the pages expected; the scheduler learns of the rest
+    // as they come, and of every answer.
+    if (++pagesReported_ > pagesExpected_) scheduler_->sent(job_.address);
+    scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
+  }
+  if (!progress_->done()) return;
   if (!stopped_) {
     endPass();
     return;
@@ -81,6 +120,7 @@ void SeatWatch::pageEnded(const RemainingPageReport& report) {
 void SeatWatch::endPass() {
   const RemainingQueryProgress progress = *progress_;
   progress_.reset();
+  pagesExpected_ = std::max(1, pagesReported_);
   {
     QMutexLocker lock(&state_->listLock);
     lastPassRows_ = state_->rows;
@@ -90,6 +130,11 @@ void SeatWatch::endPass() {
   const std::vector<SeatHit> hits = tracker_.pass(lastPassRows_, job_.scope);
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
+  // A site cooling down, or quiet hours, put the next pass off further.
+  if (scheduler_) {
+    const PaceWait wait = scheduler_->waitFor(job_.address);
+    if (wait.until.isValid() && wait.until > nextPassAt_) nextPassAt_ = wait.until;
+  }
   timer_.start(static_cast<int>(std::max<qint64>(0, lastPassEnded_.msecsTo(nextPassAt_))));
   if (!hits.empty()) emit hitsFound(hits);
   const QString error = progress.failed()

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "core/clock.h"
 #include "core/shared_state.h"
+#include "fetch/fetch_scheduler.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_query.h"
 #include "remaining/seat_watch_rules.h"
@@ -29,6 +31,8 @@ struct SeatWatchJob {
   SeatWatchScope scope;
   int intervalSeconds = 60;
   std::string fromStation, toStation;  // GBK, as the query named them
+  // Paces the passes with every other automatic fetch; none: each pass goes when due.
+  FetchScheduler* scheduler = nullptr;
 };
 
 // A hit as a record: field names and GBK values, the train number among them.
@@ -54,8 +58,10 @@ class SeatWatch : public QObject, public RemainingReceiver {
   bool busy() const { return progress_.has_value(); }
   const SeatWatchJob& job() const { return job_; }
   QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
-  QDateTime nextPassAt() const { return nextPassAt_; }
+  QDateTime nextPassAt() const { return nextPassAt_; }  // also past a cool-down or quiet hours
   int failuresInARow() const { return pacer_.failuresInARow(); }
+  // What the pass that is due waits for before it may go.
+  const PaceWait& wait() const { return wait_; }
   // The rows the last pass that ended found.
   const std::vector<RemainingTicketRow>& lastPassRows() const { return lastPassRows_; }
 
@@ -66,9 +72,15 @@ class SeatWatch : public QObject, public RemainingReceiver {
   void passEnded(bool succeeded, const QString& error);
   // After stop(), once the aborted pass has let go of its workers.
   void settled();
+  // What the due pass waits for changed (see wait()).
+  void waitChanged(const corvaly::PaceWait& wait);
 
  private:
+  // Asks the scheduler for the pass's turn, or starts it.
   void runPass();
+  void startPass();
+  void setWait(const PaceWait& wait);
+  void withdrawTurn();
   void pageFailed(const RemainingPageReport&) override {}
   void pageEnded(const RemainingPageReport& report) override;
   void endPass();
@@ -84,6 +96,12 @@ class SeatWatch : public QObject, public RemainingReceiver {
   QDateTime lastPassEnded_;
   QDateTime nextPassAt_;
   std::vector<RemainingTicketRow> lastPassRows_;
+  // job_.scheduler, null once gone: the window's teardown may delete it first.
+  QPointer<FetchScheduler> scheduler_;
+  std::optional<PaceTurn> turn_;  // asked for and not yet granted
+  PaceWait wait_;
+  int pagesExpected_ = 1;  // the turn's count: as many pages as the last pass had
+  int pagesReported_ = 0;  // of the pass in flight
 };
 
 }  // namespace corvaly

@@ -28,7 +28,8 @@ class ResaleCollector : public QObject, public ResaleReceiver, public ResaleCont
 
  private:
   bool done() const {
-    return !control_->state().timerOn && static_cast<int>(reports_.size()) == control_->workersStarted();
+    return !control_->state().timerOn && control_->turnsWaiting() == 0 &&
+           static_cast<int>(reports_.size()) == control_->workersStarted();
   }
   void quitWhenDone() {
     if (done()) loop_.quit();

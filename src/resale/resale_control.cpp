@@ -1,5 +1,7 @@
 #include "resale/resale_control.h"
 
+#include <algorithm>
+
 #include "core/gbk.h"
 #include "core/picture_index.h"
 #include "resale/resale_dates.h"
@@ -72,11 +74,14 @@ ResaleCollectionControl::ResaleCollectionControl(ResaleJob job, ResaleControlHos
       job_(std::move(job)),
       host_(host),
       passIntervalMs_(passIntervalMs),
-      timer_(new QTimer(this)) {
+      timer_(new QTimer(this)),
+      scheduler_(job_.scheduler) {
   timer_->setObjectName(QStringLiteral("resalePassTimer"));
   timer_->setInterval(kResaleFirstTickMs);
   connect(timer_, &QTimer::timeout, this, [this] { runPass(); });
 }
+
+ResaleCollectionControl::~ResaleCollectionControl() { withdrawTurns(); }
 
 std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop() { return startOrStop(false); }
 
@@ -88,6 +93,7 @@ std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop(bool afresh)
   timer_->setInterval(kResaleFirstTickMs);
   if (state_.tag == 1) {
     timer_->stop();
+    withdrawTurns();
     setState(resaleStopped(state_));
   } else {
     if (afresh) job_.collection->clearLists();
@@ -99,21 +105,51 @@ std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop(bool afresh)
 
 void ResaleCollectionControl::stopFromTray() {
   timer_->stop();
+  withdrawTurns();
   setState(resaleTrayStopped(state_));
 }
 
-void ResaleCollectionControl::halt() { timer_->stop(); }
+void ResaleCollectionControl::halt() {
+  timer_->stop();
+  withdrawTurns();
+}
+
+void ResaleCollectionControl::withdrawTurns() {
+  for (std::optional<PaceTurn>& turn : turns_) {
+    if (turn && scheduler_) scheduler_->withdraw(*turn);
+    turn.reset();
+  }
+}
+
+int ResaleCollectionControl::turnsWaiting() const {
+  return static_cast<int>(std::count_if(turns_.begin(), turns_.end(), [](const auto& t) { return t.has_value(); }));
+}
+
+void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url) {
+  // Its previous worker has ended: a board's turn is asked for only then.
+  job_.collection->busyFlag(board).store(true);
+  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url));
+  ++workersStarted_;
+}
 
 void ResaleCollectionControl::runPass() {
   timer_->setInterval(passIntervalMs_);
   ++passes_;
   const ResaleQuery query = host_.currentQuery();
   for (ResaleBoard id : kResaleBoards) {
-    std::atomic<bool>& busy = job_.collection->busyFlag(id);
-    if (busy.exchange(true)) continue;  // its previous worker still runs
-    const ResaleSource& source = resaleSource(id);
-    ResaleBoardWorker::launch(source, job_, source.address(query, job_.settings));
-    ++workersStarted_;
+    std::optional<PaceTurn>& turn = turns_[static_cast<std::size_t>(id)];
+    // Its previous worker still runs, or its fetch still waits for its turn.
+    if (turn || job_.collection->busyFlag(id).load()) continue;
+    std::string url = resaleSource(id).address(query, job_.settings);
+    if (!scheduler_) {
+      launchWorker(id, std::move(url));
+      continue;
+    }
+    const std::string asked = url;
+    turn = scheduler_->waitForTurn(asked, 1, [this, id, url = std::move(url)] {
+      turns_[static_cast<std::size_t>(id)].reset();
+      launchWorker(id, url);
+    });
   }
   if (!host_.keepCollecting()) {
     timer_->stop();

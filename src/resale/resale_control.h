@@ -6,7 +6,9 @@
 // the same object; the view only shows the states it is told.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +83,7 @@ class ResaleCollectionControl : public QObject {
   // The job's target receives every worker's hand-over.
   ResaleCollectionControl(ResaleJob job, ResaleControlHost& host, int passIntervalMs = kResalePassIntervalMs,
                           QObject* parent = nullptr);
+  ~ResaleCollectionControl() override;  // gives up the turns still waiting
 
   // Checks the fields, then stops a running collection or starts one (the
   // first pass follows at once). The hint, when the checks refuse.
@@ -104,10 +107,14 @@ class ResaleCollectionControl : public QObject {
   ResaleCollection& collection() const { return *job_.collection; }
   int passes() const { return passes_; }  // ticks since construction
   int workersStarted() const { return workersStarted_; }
+  // Boards whose fetch waits for its turn at the scheduler.
+  int turnsWaiting() const;
 
  private:
   std::optional<ResaleInputHint> startOrStop(bool afresh);
   void setState(const ResaleControlState& state);
+  void launchWorker(ResaleBoard board, std::string url);
+  void withdrawTurns();
 
   ResaleJob job_;
   ResaleControlHost& host_;
@@ -116,6 +123,8 @@ class ResaleCollectionControl : public QObject {
   ResaleControlState state_;
   int passes_ = 0;
   int workersStarted_ = 0;
+  QPointer<FetchScheduler> scheduler_;  // job_.scheduler, null once gone
+  std::array<std::optional<PaceTurn>, std::size(kResaleBoards)> turns_{};  // by board
 };
 
 }  // namespace corvaly

@@ -44,7 +44,11 @@ void ResaleBoardWorker::run() {
   job_.collection->recordBoardPass(source_.id, report.failed ? std::optional(report.failure) : std::nullopt,
                                    job_.clock.now());
   ResaleReceiver* receiver = job_.target.receiver;
-  handOver(job_.target, [&] { receiver->receiveReport(report); });
+  FetchScheduler* scheduler = job_.scheduler;
+  handOver(job_.target, [&] {
+    if (scheduler) scheduler->answered(url_, report.failed ? std::optional(report.failure) : std::nullopt);
+    receiver->receiveReport(report);
+  });
 }
 
 }  // namespace corvaly

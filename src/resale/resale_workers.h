@@ -12,6 +12,7 @@
 #include "core/hand_over.h"
 #include "core/settings.h"
 #include "fetch/fetch_failure.h"
+#include "fetch/fetch_scheduler.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_sources.h"
 
@@ -46,6 +47,9 @@ struct ResaleJob {
   Settings settings;
   Clock clock;
   ResaleTarget target;
+  // Paces the boards' fetches with every other automatic fetch; none: each
+  // pass fetches at once. Told, on the interface thread, how each ended.
+  FetchScheduler* scheduler = nullptr;
 };
 
 // One board's worker: fetch, admit, hand over, clear the board's busy flag.

@@ -1,6 +1,7 @@
 #pragma once
 // What a view of the main window may ask of the window around it: the
-// program's settings and shared state, the validation hint beside one of its
+// program's settings and shared state, the one scheduler of automatic
+// fetching, the validation hint beside one of its
 // fields, the status overlay, the timetable window for a train and the alert
 // command. Texts cross as GBK.
 
@@ -11,6 +12,7 @@
 #include "core/picture_index.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
+#include "fetch/fetch_scheduler.h"
 
 namespace corvaly {
 
@@ -24,6 +26,8 @@ class ViewShell {
   virtual const Clock& clock() const = 0;
   virtual const SharedStatePtr& sharedState() const = 0;
   virtual const PictureList& pictures() const = 0;
+  // Paces every automatic fetch; the queries the user starts are counted.
+  virtual FetchScheduler& fetchScheduler() = 0;
 
   // The validation hint above a text box or a date box, with one of the
   // pictures; the focus goes to the box. hideFieldHint takes it away.

@@ -144,7 +144,7 @@ TEST_F(CliFetch, APageNotRecognisedFailsWhereAnEmptyResultDoesNot) {
 TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
   struct Case {
     const char* name;
-    int failedRequests58;  // board 1 answers 403 to this many requests, then its page
+    int failedRequests58;  // board 1 answers 500 to this many requests, then its page
     int exitCode;
     const char* summary58;
   };
@@ -159,7 +159,7 @@ TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
     std::atomic<int> requests58{0};
     boards.server().Get("/huochepiao/.*", [&](const httplib::Request&, httplib::Response& res) {
       if (requests58++ < c.failedRequests58) {
-        res.status = 403;
+        res.status = 500;  // a failure, not a refusal that would cool the site down
         return;
       }
       res.set_content(demo::resale58Page("link.test", {}), "text/html");
@@ -177,7 +177,7 @@ TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
                             QStringLiteral("--to"), QStringLiteral("上海"), QStringLiteral("--passes"),
                             QStringLiteral("2"), QStringLiteral("--interval"), QStringLiteral("300")},
                            "resaleHost58=" + h + "\nresaleLinkHost58=link.test\nresaleHostHuoche=" + h +
-                               "\nresaleHostHuochepiao=" + h + "\n");
+                               "\nresaleHostHuochepiao=" + h + "\nmaxRequestsPerMinute=600\n");
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find(std::string("corvaly-cli: ") + c.summary58), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("corvaly-cli: 火车网: 2 passes, 2 good\n"), std::string::npos) << run.err;

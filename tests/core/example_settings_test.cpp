@@ -29,6 +29,8 @@ TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
     EXPECT_EQ(example.fetchLimits.*limit, defaults.fetchLimits.*limit);
   EXPECT_EQ(example.watchIntervalSeconds, defaults.watchIntervalSeconds);
   EXPECT_EQ(example.historyDays, defaults.historyDays);
+  EXPECT_EQ(example.maxRequestsPerMinute, defaults.maxRequestsPerMinute);
+  EXPECT_EQ(example.quietHours.has_value(), defaults.quietHours.has_value());
   EXPECT_EQ(example.alertCommand, defaults.alertCommand);
   EXPECT_EQ(example.fetchLimits.proxy, defaults.fetchLimits.proxy);
 }

@@ -92,6 +92,18 @@ TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
   EXPECT_EQ(read.maxBodyBytes, kMaxBodyBytes);
 }
 
+TEST_F(SettingsLoader, PacingKeys) {
+  const Settings defaults = Settings::demoDefaults();
+  EXPECT_EQ(defaults.maxRequestsPerMinute, 20);
+  EXPECT_FALSE(defaults.quietHours);
+  const Settings read =
+      readSettingsFile(write("pace.ini", "maxRequestsPerMinute=6\nquietHours=23:30-06:15\n"));
+  EXPECT_EQ(read.maxRequestsPerMinute, 6);
+  ASSERT_TRUE(read.quietHours);
+  EXPECT_EQ(read.quietHours->startMinute, 23 * 60 + 30);
+  EXPECT_EQ(read.quietHours->endMinute, 6 * 60 + 15);
+}
+
 TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
   const Settings defaults = Settings::demoDefaults();
   EXPECT_EQ(defaults.watchIntervalSeconds, 60);
@@ -191,6 +203,11 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"alert-list.ini", "alertCommand=/bin/notify a,b\n", ":1: key \"alertCommand\" holds a list"},
       {"days-zero.ini", "historyDays=0\n", ":1: key \"historyDays\" wants a whole number of days from 1"},
       {"days-word.ini", "historyDays=long\n", ":1: key \"historyDays\" wants a whole number"},
+      {"budget-zero.ini", "maxRequestsPerMinute=0\n", ":1: key \"maxRequestsPerMinute\" wants a whole number from 1"},
+      {"quiet-one-end.ini", "; night\nquietHours=23:00\n", ":2: key \"quietHours\" wants two different times"},
+      {"quiet-hour-25.ini", "quietHours=23:00-25:00\n", ":1: key \"quietHours\" wants two different times"},
+      {"quiet-empty-span.ini", "quietHours=06:00-06:00\n", ":1: key \"quietHours\" wants two different times"},
+      {"quiet-list.ini", "quietHours=01:00-02:00,03:00-04:00\n", ":1: key \"quietHours\" holds a list"},
       {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", ":1: key \"proxy\": wants http://"},
       {"proxy-port.ini", "proxy=http://127.0.0.1\n", ":1: key \"proxy\": wants http://"},
       {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", ":1: key \"proxy\": wants http://"},

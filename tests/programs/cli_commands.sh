@@ -7,6 +7,7 @@ cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_settings.sh"
 demo=""
 watcher=""
 kill_on_exit demo
@@ -19,16 +20,7 @@ export XDG_DATA_HOME=$work/data
 base=$(free_port_base 7)
 "$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
 demo=$!
-cat >"$work/corvaly.ini" <<INI
-remainingTicketHost=127.0.0.1:$((base + 1))
-timetableHost=127.0.0.1:$((base + 2))
-resaleHost58=127.0.0.1:$((base + 3))
-resaleLinkHost58=127.0.0.1:$((base + 3))
-resaleHostHuoche=127.0.0.1:$((base + 4))
-resaleHostHuochepiao=127.0.0.1:$((base + 5))
-fallbackAddress=http://127.0.0.1:$((base + 4))/
-updateHost=127.0.0.1:$((base + 6))
-INI
+demo_settings "$base" >"$work/corvaly.ini"
 # Every run takes this as now, so the dates below hold whatever day it is.
 at_now=(--now "2026-12-14 23:59:59")
 wait_for_sites() {

@@ -321,5 +321,38 @@ TEST_F(ResaleCollecting, OnlyAStartByTheButtonEmptiesTheLists) {
   }
 }
 
+// With the scheduler, a board's fetch waits for its turn at the board's
+// site: quiet hours hold all three, a stop gives the turns up, and a board
+// whose site refused waits out the cool-down while the others go on.
+TEST_F(ResaleCollecting, BoardsWaitTheirTurnAtTheirSites) {
+  Clock clock(QDateTime(QDate(2011, 1, 6), QTime(23, 30)));
+  FetchScheduler scheduler(20, QuietHours::read(QStringLiteral("23:00-06:00")), clock);
+  job_.scheduler = &scheduler;
+  {
+    ResaleCollectionControl control(job_, view_, 60000);
+    ASSERT_FALSE(control.startAfreshOrStop().has_value());
+    ASSERT_TRUE(waitUntil([&] { return control.passes() == 1; }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(control.workersStarted(), 0);
+    EXPECT_EQ(control.turnsWaiting(), 3);
+    ASSERT_FALSE(control.startOrStop().has_value());  // the stop
+    EXPECT_EQ(control.turnsWaiting(), 0);
+  }
+
+  clock.advance(7 * 3600 * 1000);  // 06:30
+  scheduler.answered(job_.settings.resaleHostHuoche, FetchFailure{FetchFailureKind::RefusedBySite, 429});
+  view_.autoCollect = false;
+  ResaleCollectionControl control(job_, view_, 60000);
+  ASSERT_FALSE(control.startAfreshOrStop().has_value());
+  ASSERT_TRUE(waitUntil([&] { return view_.reports.size() == 2; }));
+  EXPECT_EQ(view_.reportsFrom(ResaleBoard::Huoche), 0);
+  EXPECT_EQ(control.turnsWaiting(), 1);
+  clock.advance(60'000);
+  scheduler.step();
+  ASSERT_TRUE(waitUntil([&] { return view_.reportsFrom(ResaleBoard::Huoche) == 1 && allIdle(); }));
+  // Its page ended the cool-down.
+  EXPECT_TRUE(scheduler.coolDowns().empty());
+}
+
 }  // namespace
 }  // namespace corvaly

@@ -32,7 +32,7 @@ RemainingTestSite::RemainingTestSite(std::map<std::string, Route> routes) : rout
     if (page == 1) gate_.pass(name);
     if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));
     if (page == route.failPage) {
-      res.status = 500;
+      res.status = route.failStatus;
     } else {
       res.set_content(demo::remainingResultPage(name, route.pages.at(static_cast<size_t>(page - 1)), page,
                                                 static_cast<int>(route.pages.size()), pageLink(name)),

@@ -18,9 +18,10 @@ class RemainingTestSite {
  public:
   struct Route {
     std::vector<std::vector<demo::RemainingRow>> pages;  // page 1 first
-    int failPage = 0;                                    // answered with status 500
+    int failPage = 0;                                    // answered with failStatus
     bool holdFirstPage = false;                          // page 1 waits for release(route)
     int slowMs = 0;                                      // delay before each page after the first
+    int failStatus = 500;
   };
 
   explicit RemainingTestSite(std::map<std::string, Route> routes);

@@ -8,6 +8,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <mutex>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -68,7 +71,8 @@ void reportUnopenedPort(int port, const char* site, int bindError) {
 
 const char* const kOptionsSynopsis =
     "[--port-base N] [--latency MS] [--announce-update] [--seat-churn SECONDS]\n"
-    "       [--faults RATE [--faults-seed N]]";
+    "       [--faults RATE [--faults-seed N]] [--refuse-remaining STATUS [--refuse-for SECONDS]]\n"
+    "       [--log-requests]";
 
 // Also the text of the manual page, which help2man makes from it.
 void printHelp() {
@@ -94,8 +98,29 @@ void printHelp() {
                "                         errors, closed or stalled connections, short,\n"
                "                         slow, garbled or huge bodies, late answers\n"
                "  --faults-seed N        the seed of those draws (the same faults again)\n"
+               "  --refuse-remaining STATUS\n"
+               "                         the remaining-ticket site answers every request\n"
+               "                         with STATUS (e.g. 429), as a site that limits\n"
+               "                         its callers does\n"
+               "  --refuse-for SECONDS   only for the first SECONDS after the start\n"
+               "  --log-requests         a line for each request answered: time, site,\n"
+               "                         status and target\n"
                "  --help                 show this text\n"
                "  --version              show the version\n";
+}
+
+// One line per request answered, so that its pace can be read off.
+void logRequestsOf(httplib::Server& server, const char* site) {
+  static std::mutex outputLock;
+  server.set_logger([site](const httplib::Request& req, const httplib::Response& res) {
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    const std::lock_guard<std::mutex> lock(outputLock);
+    std::cout << when << '\t' << site << '\t' << res.status << '\t' << req.target << std::endl;
+  });
 }
 
 int usage() {
@@ -111,6 +136,9 @@ int main(int argc, char** argv) {
   bool announceUpdate = false;
   int seatChurnSeconds = 0;
   demo::DemoFaultOptions faults;
+  int refuseStatus = 0;
+  int refuseSeconds = 0;
+  bool logRequests = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
@@ -131,11 +159,17 @@ int main(int argc, char** argv) {
       faults.rate = std::atof(argv[++i]);
     else if (arg == "--faults-seed" && i + 1 < argc)
       faults.seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (arg == "--refuse-remaining" && i + 1 < argc)
+      refuseStatus = std::atoi(argv[++i]);
+    else if (arg == "--refuse-for" && i + 1 < argc)
+      refuseSeconds = std::atoi(argv[++i]);
+    else if (arg == "--log-requests")
+      logRequests = true;
     else
       return usage();
   }
   if (portBase <= 0 || portBase > 65000 || latencyMs < 0 || seatChurnSeconds < 0 || faults.rate < 0 ||
-      faults.rate > 1)
+      faults.rate > 1 || (refuseStatus != 0 && (refuseStatus < 400 || refuseStatus > 599)) || refuseSeconds < 0)
     return usage();
 
   std::vector<std::unique_ptr<httplib::Server>> servers;
@@ -149,7 +183,13 @@ int main(int argc, char** argv) {
     options.seatChurnSeconds = seatChurnSeconds;
     s.registerOn(*server, options);
     // Each site draws its own faults, the same ones for the same seed.
-    demo::addDemoFaults(*server, {faults.rate, faults.seed + static_cast<std::uint64_t>(s.site)});
+    demo::DemoFaultOptions siteFaults{faults.rate, faults.seed + static_cast<std::uint64_t>(s.site)};
+    if (s.site == DemoSite::RemainingTicket) {
+      siteFaults.refuseStatus = refuseStatus;
+      siteFaults.refuseSeconds = refuseSeconds;
+    }
+    demo::addDemoFaults(*server, siteFaults);
+    if (logRequests) logRequestsOf(*server, s.name);
     server->set_socket_options(reuseAddress);
     errno = 0;
     if (!server->bind_to_port("127.0.0.1", port)) {

@@ -17,6 +17,7 @@
 #include "fetch/fetch_failure.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
+#include "resale/resale_sources.h"
 #include "stations/ui/station_suggestions.h"
 #include "widgets/calendar_box.h"
 #include "widgets/check_box.h"
@@ -68,7 +69,8 @@ ResaleView::ResaleView(ViewShell& shell, QWidget* parent)
   buildComponents();
   // The view is the hand-over target: once it is gone, workers drop their pages.
   control_ = new ResaleCollectionControl(ResaleJob{collection_, shell_.settings(), shell_.clock(),
-                                                   ResaleTarget::of(this, shell_.sharedState()->leaving)},
+                                                   ResaleTarget::of(this, shell_.sharedState()->leaving),
+                                                   &shell_.fetchScheduler()},
                                          *host_, kResalePassIntervalMs, this);
 
   resaleDateBox->setDate(shell_.clock().today());
@@ -94,6 +96,7 @@ void ResaleView::connectComponents() {
   connect(removeOpenedAction, &QAction::triggered, this, &ResaleView::removeOpenedPosts);
   connect(resaleToBox, &TextBox::focusLost, this, &ResaleView::hideHint);
   connect(resaleDateBox, &CalendarBox::focusLost, this, &ResaleView::hideHint);
+  connect(&shell_.fetchScheduler(), &FetchScheduler::coolDownsChanged, this, &ResaleView::showPaceNote);
 }
 
 void ResaleView::attachSuggestions(StationSuggestions& suggestions) {
@@ -293,5 +296,24 @@ void ResaleView::toBoxKeyUp(int key) {
 }
 
 void ResaleView::hideHint() { shell_.hideFieldHint(); }
+
+// Each board whose site cools down, by the board's name; boards sharing a
+// site are named together.
+void ResaleView::showPaceNote() {
+  std::vector<std::pair<std::string, HostCoolDown>> cooling;
+  for (const auto& [host, coolDown] : shell_.fetchScheduler().coolDowns()) {
+    std::string boards;
+    for (const ResaleBoard board : kResaleBoards) {
+      const ResaleSource& source = resaleSource(board);
+      if (paceHostOf(source.address(host_->currentQuery(), shell_.settings())) != host) continue;
+      boards += (boards.empty() ? "" : "、") + gbkToUtf8(source.label);
+    }
+    if (!boards.empty()) cooling.emplace_back(boards, coolDown);
+  }
+  std::string text;
+  for (const auto& [boards, coolDown] : cooling) text += (text.empty() ? "" : "；") + coolDownText(boards, coolDown);
+  resalePaceNote->setText(utf8ToGbk(text));
+  resalePaceNote->setVisible(!text.empty());
+}
 
 }  // namespace corvaly

@@ -98,6 +98,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void fromBoxKeyUp(int key);
   void toBoxKeyUp(int key);
   void hideHint();  // the callout beside a field, once the field is left
+  void showPaceNote();
 
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
@@ -120,6 +121,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   TextLabel* collectionStateText = nullptr;
   QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;
+  TextLabel* resalePaceNote = nullptr;  // the boards cooling down, with their end and cause
   StringGrid* postGrid = nullptr;
   QWidget* boardStateRow = nullptr;             // hidden until the first start
   std::array<TextLabel*, 3> boardStateTexts{};  // by ResaleBoard

@@ -93,6 +93,15 @@ void ResaleView::buildComponents() {
   grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
   fraudWarning->setPalette(grey);
 
+  // The boards' sites that refused and wait out a cool-down; hidden otherwise.
+  resalePaceNote = new TextLabel(this);
+  resalePaceNote->setObjectName(QStringLiteral("resalePaceNote"));
+  resalePaceNote->setFont(fixedFont(12));
+  QPalette warm = resalePaceNote->palette();
+  warm.setColor(QPalette::WindowText, QColor(0xB0, 0x50, 0x10));
+  resalePaceNote->setPalette(warm);
+  resalePaceNote->hide();
+
   postGrid = new StringGrid(this);
   postGrid->setObjectName(QStringLiteral("postGrid"));
   postGrid->setAccessibleName(QStringLiteral("转让信息"));
@@ -131,6 +140,7 @@ void ResaleView::buildComponents() {
   layout->setSpacing(4);
   layout->addWidget(resaleSearchPanel);
   layout->addWidget(fraudWarning);
+  layout->addWidget(resalePaceNote);
   layout->addWidget(postGrid, 1);
   layout->addWidget(boardStateRow);
 }

@@ -436,7 +436,9 @@ class ResaleViewTest : public QObject {
     Boards boards;
     fillBoards(boards);
     Settings settings = boards.settings();
-    settings.resaleHostHuochepiao = test::closedHost();
+    // A board that answers with something else than its pages fails every
+    // pass without cooling its site down, as a closed port would.
+    settings.resaleHostHuochepiao = settings.resaleHost58;
     Window w(settings);
     const auto text = [&](const char* name) { return child<TextLabel>(w.form, name)->text(); };
     QWidget& boardsRow = *child<QWidget>(w.form, "boardStateRow");
@@ -452,7 +454,7 @@ class ResaleViewTest : public QObject {
     QCOMPARE(text("boardStateHuoche"), QStringLiteral("火车网：正常 10:05:00"));
     QCOMPARE(text("boardStateHuochepiao"), QStringLiteral("火车票网：失败 1 次，尚未成功"));
     QCOMPARE(child<TextLabel>(w.form, "boardStateHuochepiao")->toolTip(),
-             QStringLiteral("上次失败：远程数据源连接失败"));
+             QStringLiteral("上次失败：页面无法识别，网站可能已改版"));
     const QColor usual = child<TextLabel>(w.form, "boardState58")->palette().color(QPalette::WindowText);
     for (int pass = 2; pass <= 5; ++pass) collectOnce(w, StartBy::Enter);
     QCOMPARE(text("boardStateHuochepiao"), QStringLiteral("火车票网：连续失败 5 次，从未成功"));

@@ -126,10 +126,18 @@ httplib::Server::HandlerResponse misbehave(Fault fault, FaultDraw& draw, httplib
 }  // namespace
 
 void addDemoFaults(httplib::Server& server, const DemoFaultOptions& options) {
-  if (options.rate <= 0) return;
+  if (options.rate <= 0 && options.refuseStatus == 0) return;
   auto draw = std::make_shared<FaultDraw>(options);
-  server.set_pre_routing_handler([draw](const httplib::Request&, httplib::Response& res) {
-    const std::optional<Fault> fault = draw->next();
+  const auto refuseUntil = std::chrono::steady_clock::now() + std::chrono::seconds(options.refuseSeconds);
+  server.set_pre_routing_handler([draw, options, refuseUntil](const httplib::Request&, httplib::Response& res) {
+    if (options.refuseStatus != 0 &&
+        (options.refuseSeconds == 0 || std::chrono::steady_clock::now() < refuseUntil)) {
+      // As a site that limits its callers answers: the status and a short page.
+      res.status = options.refuseStatus;
+      res.set_content("<html><body>too many requests</body></html>", "text/html");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    const std::optional<Fault> fault = options.rate > 0 ? draw->next() : std::nullopt;
     return fault ? misbehave(*fault, *draw, res) : httplib::Server::HandlerResponse::Unhandled;
   });
 }

@@ -12,9 +12,12 @@ namespace corvaly::demo {
 struct DemoFaultOptions {
   double rate = 0;         // share of requests that misbehave, 0 to 1
   std::uint64_t seed = 0;  // the same seed draws the same faults in the same order
+  int refuseStatus = 0;    // every request is answered with this status; 0: none
+  int refuseSeconds = 0;   // for this long after the start; 0: as long as the site runs
 };
 
-// Installs the faults ahead of the server's own handlers; nothing with a rate of 0.
+// Installs the faults ahead of the server's own handlers; nothing with a rate
+// of 0 and no refusal.
 void addDemoFaults(httplib::Server& server, const DemoFaultOptions& options);
 
 }  // namespace corvaly::demo

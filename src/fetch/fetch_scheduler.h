@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The one scheduler of automatic fetching in a program run: every seat watch
+// pass and every resale collection pass asks it for a turn at the page's
+// host and goes when granted; queries the user starts go at once and are
+// counted. Lives on the interface thread and wakes itself when the next turn
+// or the end of a cool-down is due. The time comes from the clock; a wait the
+// scheduler has sat out counts as passed also when the clock is fixed, as it
+// is for the command line's --now.
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "core/clock.h"
+#include "fetch/pace_schedule.h"
+
+namespace corvaly {
+
+struct Settings;
+
+class FetchScheduler : public QObject {
+  Q_OBJECT
+ public:
+  // The clock must outlive the scheduler.
+  FetchScheduler(int maxRequestsPerMinute, std::optional<QuietHours> quietHours, const Clock& clock,
+                 QObject* parent = nullptr);
+  FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent = nullptr);
+
+  // An automatic fetch of `requests` pages from the address's host waits for
+  // its turn: `go` runs once it is granted, never within this call;
+  // `waitChanged` runs whenever what it waits for changes, with None just
+  // before `go`.
+  PaceTurn waitForTurn(const std::string& address, int requests, std::function<void()> go,
+                       std::function<void(const PaceWait&)> waitChanged = {});
+  // The turn is given up; neither of its calls runs any more.
+  void withdraw(PaceTurn turn);
+
+  // Pages that went outside a turn: a query the user started, or the further
+  // pages of a query.
+  void sent(const std::string& address, int requests = 1);
+  // How a page from the address's host ended: nothing when it came.
+  void answered(const std::string& address, const std::optional<FetchFailure>& failure);
+
+  // What a fetch from the address's host would wait for now.
+  PaceWait waitFor(const std::string& address) const;
+  // Every host cooling down now, by name.
+  std::vector<std::pair<std::string, HostCoolDown>> coolDowns() const;
+
+  // Grants every turn that is due and tells the others what they wait for;
+  // the scheduler's timer calls it, tests may call it after moving the clock.
+  void step();
+
+ signals:
+  // The host refused and cools down until `until`; `status` is the refusing
+  // status, 0 after connections failed.
+  void coolDownBegan(const QString& host, int status, const QDateTime& until);
+  // A cool-down began or ended.
+  void coolDownsChanged();
+  // Quiet hours hold turns that are due; fetching resumes at `resumes`.
+  void quietHoursHeld(const QDateTime& resumes);
+
+ private:
+  struct Asked {
+    std::function<void()> go;
+    std::function<void(const PaceWait&)> waitChanged;
+    PaceWait wait;
+  };
+  void wakeForNextStep();
+  void woken();
+  // The clock's time, or the end of the last wait sat out when that is later.
+  QDateTime now() const;
+
+  const Clock& clock_;
+  PaceSchedule schedule_;
+  std::unordered_map<PaceTurn, Asked> asked_;    // waiting
+  std::unordered_map<PaceTurn, Asked> granted_;  // granted in this step, not yet gone
+  std::size_t coolingHosts_ = 0;
+  bool quietHeld_ = false;  // told already
+  QTimer wake_;
+  QDateTime wakeAt_;   // what wake_ waits for
+  QDateTime waited_;   // the end of the last wait sat out
+};
+
+}  // namespace corvaly
