@@ -10,6 +10,7 @@
 #
 # usage: bench/soak.sh [BUILD_DIR] [PASSES] [MINUTES] [RATE] [SEED]
 #        (defaults: build 1000 20 0.45 1; PASSES 1 s apart)
+#        CORVALY_DEMO_PORT_BASE=N: the demo sites on the ports N to N+6
 set -euo pipefail
 build=${1:-build}
 passes=${2:-1000}
@@ -29,8 +30,8 @@ source "$here/../tests/support/script_cleanup.sh"
 source "$here/../tests/support/free_ports.sh"
 
 # Free ports of its own, clear of the usual demo sites and below the range
-# of outgoing connections.
-base=$(free_port_base 7)
+# of outgoing connections; CORVALY_DEMO_PORT_BASE=N puts them at N to N+6.
+base=${CORVALY_DEMO_PORT_BASE:-$(free_port_base 7)}
 "$sites" --port-base "$base" --faults "$rate" --faults-seed "$seed" >"$work/sites.log" 2>&1 &
 sites_pid=$!
 kill_on_exit sites_pid
