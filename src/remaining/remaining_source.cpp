@@ -98,4 +98,10 @@ RemainingTicketRow readRemainingRow(std::string_view row) {
                             remaining_field::trainType(row)};
 }
 
+bool isPlausibleRemainingRow(RemainingTicketRow& row) {
+  for (const RemainingFieldInfo& f : kRemainingFields)
+    if (!checkField(row.*f.member, f.check)) return false;
+  return true;
+}
+
 }  // namespace corvaly
