@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
 
 namespace corvaly {
 
@@ -119,6 +120,14 @@ bool isSiteAddress(std::string_view field, std::span<const std::string_view> hos
 }
 
 }  // namespace
+
+void requireSomeRowKept(int kept, int dropped) {
+  if (kept == 0 && dropped > 0)
+    throw PageNotRecognised("every one of its " + std::to_string(dropped) +
+                            " rows holds a field its site would not show");
+}
+
+std::string droppedRowsText(int dropped) { return std::to_string(dropped) + " 条结果内容异常，未显示"; }
 
 bool checkField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts) {
   trimBlanks(field);

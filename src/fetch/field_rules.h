@@ -42,6 +42,15 @@ struct FieldCheck {
 // letters compare in any case.
 bool checkField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts = {});
 
+// Rows a reader found and dropped, every one of them: such a page is no
+// result page of its site (a changed layout, or a damaged answer), which
+// must not read as a route without trains. Throws PageNotRecognised when
+// rows were dropped and none kept.
+void requireSomeRowKept(int kept, int dropped);
+
+// The quiet note of a view whose reader dropped rows (UTF-8).
+std::string droppedRowsText(int dropped);
+
 // checkField for every field the rules name; rules are anything with a
 // `field` member pointer and a `check`. False at the first field that fails.
 template <typename Record, typename Rules>

@@ -7,6 +7,7 @@
 
 #include "core/hand_over.h"
 #include "fetch/fetch_steps.h"
+#include "fetch/field_rules.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_source.h"
 
@@ -75,6 +76,7 @@ void RemainingPageWorker::runPage(int page) {
       else if (appendRow(page, std::move(row)))
         ++report.rows;
     }
+    requireSomeRowKept(walk.count() - report.dropped, report.dropped);
   });
   RemainingReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target, [&] { receiver->pageFailed(report); });

@@ -99,6 +99,7 @@ RemainingTicketRow readRemainingRow(std::string_view row) {
 }
 
 bool isPlausibleRemainingRow(RemainingTicketRow& row) {
+  if (row.trainNo.empty()) return true;  // no train's row: it never shows
   for (const RemainingFieldInfo& f : kRemainingFields)
     if (!checkField(row.*f.member, f.check)) return false;
   return true;

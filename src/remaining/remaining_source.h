@@ -65,7 +65,8 @@ RemainingTicketRow readRemainingRow(std::string_view row);
 
 // Whether every field of a row holds what the site shows (blanks trimmed);
 // a row that does not came from a damaged page or a changed layout and is
-// dropped, never shown.
+// dropped, never shown. A row without a train number passes unchecked: it
+// is no train's row and the class filter never shows it.
 bool isPlausibleRemainingRow(RemainingTicketRow& row);
 
 // The rows of a page as the query reads them: the page cut at its first row

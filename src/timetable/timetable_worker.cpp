@@ -29,6 +29,7 @@ class TimetableWorker final : public QThread {
         if (verdict == TimetableRowVerdict::Kept) ++report.rows;
         if (verdict == TimetableRowVerdict::Implausible) ++report.dropped;
       });
+      requireSomeRowKept(report.rows, report.dropped);
     });
     TimetableReceiver* receiver = job_.target.receiver;
     handOver(job_.target, [&] { receiver->timetableQueryEnded(report); });

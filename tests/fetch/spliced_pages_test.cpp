@@ -169,6 +169,7 @@ TEST(SplicedPages, RemainingRowsShowOnlyText) {
         ++dropped;
         continue;
       }
+      if (row.trainNo.empty()) continue;  // never shown
       ++kept;
       for (const RemainingFieldInfo& f : kRemainingFields) EXPECT_TRUE(showable(row.*f.member)) << f.name;
     }

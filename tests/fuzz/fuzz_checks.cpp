@@ -224,7 +224,7 @@ void checkRemaining(std::string_view page) {
     for (const std::string* seats :
          {&record.hardSeat, &record.softSeat, &record.hardSleeper, &record.softSleeper, &record.standing})
       require(!seats->empty(), "a seat count came back empty");
-    if (!isPlausibleRemainingRow(record)) continue;
+    if (record.trainNo.empty() || !isPlausibleRemainingRow(record)) continue;
     for (const RemainingFieldInfo& f : kRemainingFields) requireShowable(record.*f.member, f.name);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "core/gbk.h"
 #include "remaining/ui/remaining_view.h"
+#include "widgets/quiet_note.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
@@ -97,11 +98,14 @@ void RemainingView::buildFieldsAndGrid() {
   emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
   emptyResultNote->hide();
 
-  // The note stands over the grid's middle, the grid still usable around it.
+  droppedRowsNote = quietNote(this, "droppedRowsNote");
+
+  // The notes stand over the grid, the grid still usable around them.
   auto* grid = new QGridLayout;
   grid->setContentsMargins(5, 0, 5, 5);
   grid->addWidget(resultGrid, 0, 0);
   grid->addWidget(emptyResultNote, 0, 0, Qt::AlignCenter);
+  grid->addWidget(droppedRowsNote, 0, 0, Qt::AlignRight | Qt::AlignBottom);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "core/shared_state.h"
 #include "timetable/timetable_worker.h"
 
+class QLabel;
 class QPushButton;
 
 namespace corvaly {
@@ -59,11 +60,13 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   TextBox* endStationBox = nullptr;  // the arrival station
   QPushButton* stationsQueryButton = nullptr;
   StringGrid* trainsGrid = nullptr;
+  QLabel* trainsDroppedNote = nullptr;  // rows of its page left out
 
   QWidget* trainTab = nullptr;  // 车次查询
   TextBox* trainNoBox = nullptr;
   QPushButton* trainQueryButton = nullptr;
   StringGrid* stopsGrid = nullptr;
+  QLabel* stopsDroppedNote = nullptr;
 
   QWidget* messagePanel = nullptr;
   QWidget* busyView = nullptr;
@@ -89,6 +92,8 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   void showList(const TimetablePageKind<Record>& kind, StringGrid& grid);
   // noRowsText (UTF-8) is shown when the site listed nothing.
   void workerEnded(QPushButton* button, const TimetableReport& report, std::string_view noRowsText);
+  // The note under the kind's grid.
+  QLabel& droppedNote(TimetableKind kind) const;
   // The alert view with a message (GBK, without its indent) and a picture
   // of the main window's picture list.
   void showAlert(std::string_view gbkMessage, int picture);
