@@ -100,12 +100,17 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-// An address to hand to the desktop: no blank, quote, backslash or markup
-// bracket, http or https, and its host (everything up to the path, query or
-// fragment, so a user part or another port counts as another host) one of
-// `hosts`.
+// What an address is written with: letters, digits and the marks URLs use
+// (RFC 3986), "%" for everything else.
+bool isAddressCharacter(char c) {
+  return isLetter(c) || isDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
+}
+
+// An address to hand to the desktop: only address characters, http or https,
+// and its host (everything up to the path, query or fragment, so a user part
+// or another port counts as another host) one of `hosts`.
 bool isSiteAddress(std::string_view field, std::span<const std::string_view> hosts) {
-  if (field.find_first_of(" \"\\") != std::string_view::npos) return false;
+  if (!std::all_of(field.begin(), field.end(), isAddressCharacter)) return false;
   size_t schemeLength = 0;
   if (startsWithNoCase(field, "http://"))
     schemeLength = 7;

@@ -28,7 +28,7 @@ enum class FieldShape {
   Text,
   TrainNumber,  // 2 to 6 ASCII letters and digits, a digit among them
   Date,         // empty, or yyyy-m-d with one or two digits for month and day
-  Address,      // an http or https address whose host is one of the site's own
+  Address,      // an http or https address, in URL characters, on one of the site's own hosts
 };
 
 struct FieldCheck {

@@ -91,6 +91,9 @@ TEST(FieldChecks, AnAddressMustNameOneOfTheSitesHosts) {
       {"http://board.test/a\"onclick", false},
       {"http://board.test\\@evil.test/", false},
       {"http://board.test/<b>", false},
+      {"http://board.test/%E5%8C%97?a=1&b=(2)", true},
+      {"http://board.test/\xB1\xB1", false},  // raw GBK, not an address character
+      {"http://board.test/a\x01" "b", false},
       {"", false},
   };
   for (const auto& c : cases) {
