@@ -103,7 +103,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 // What an address is written with: letters, digits and the marks URLs use
 // (RFC 3986), "%" for everything else.
 bool isAddressCharacter(char c) {
-  return isLetter(c) || isDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
+  return isLetter(c) || isDigit(c) ||
+         std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
 }
 
 // An address to hand to the desktop: only address characters, http or https,
@@ -120,8 +121,9 @@ bool isSiteAddress(std::string_view field, std::span<const std::string_view> hos
     return false;
   const std::string_view rest = field.substr(schemeLength);
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-  return std::any_of(hosts.begin(), hosts.end(),
-                     [&](std::string_view allowed) { return !allowed.empty() && equalsNoCase(host, allowed); });
+  return std::any_of(hosts.begin(), hosts.end(), [&](std::string_view allowed) {
+    return !allowed.empty() && equalsNoCase(host, allowed);
+  });
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ struct RemainingTicketRow {
 };
 
 // The fields in record (and grid column) order, with their names and what
-// each may hold as the site shows it.
+// each may hold as the site shows it: "北京南 - 上海虹桥" for a route,
+// "1318公里 - 6小时23分" for distance and duration, "高速动车" for a type.
 struct RemainingFieldInfo {
   const char* name;
   std::string RemainingTicketRow::*member;
@@ -48,9 +49,9 @@ inline constexpr RemainingFieldInfo kRemainingFields[] = {
     {"hardSleeper", &RemainingTicketRow::hardSleeper, kRemainingSeatsCheck},
     {"softSleeper", &RemainingTicketRow::softSleeper, kRemainingSeatsCheck},
     {"standing", &RemainingTicketRow::standing, kRemainingSeatsCheck},
-    {"route", &RemainingTicketRow::route, {FieldShape::Text, 30}},             // "北京南 - 上海虹桥"
-    {"distanceDuration", &RemainingTicketRow::distanceDuration, {FieldShape::Text, 24}},  // "1318公里 - 6小时23分"
-    {"trainType", &RemainingTicketRow::trainType, {FieldShape::Text, 10}},     // "高速动车"
+    {"route", &RemainingTicketRow::route, {FieldShape::Text, 30}},
+    {"distanceDuration", &RemainingTicketRow::distanceDuration, {FieldShape::Text, 24}},
+    {"trainType", &RemainingTicketRow::trainType, {FieldShape::Text, 10}},
 };
 
 inline std::vector<std::string> remainingFieldNames() {

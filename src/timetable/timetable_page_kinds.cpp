@@ -147,7 +147,8 @@ const TimetableField<Train> kStationFields[] = {
     {"runTime", &Train::runTime, station_rows::runTime, "runTime", "运行时间", 65, kRunTime},
     {"hardSeat", &Train::hardSeat, station_rows::hardSeat, "hardSeat", "硬座", 39, kPrice},
     {"softSeat", &Train::softSeat, station_rows::softSeat, "softSeat", "软座", 39, kPrice},
-    {"hardSleeper", &Train::hardSleeper, station_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85, kPrice},
+    {"hardSleeper", &Train::hardSleeper, station_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85,
+     kPrice},
     {"softSleeper", &Train::softSleeper, station_rows::softSleeper, "softSleeper", "软卧上/下", 68, kPrice},
 };
 

@@ -29,9 +29,17 @@ TEST(FieldChecks, WhatEachShapeAdmits) {
       {"empty", Text, 12, "", true},
       {"a line break inside", Text, 12, g("北京\n南"), false},
       {"a tab inside", Text, 12, g("北京\t南"), false},
-      {"a control byte inside", Text, 12, std::string("G\x01" "1", 3), false},
+      {"a control byte inside", Text, 12,
+       std::string("G\x01"
+                   "1",
+                   3),
+       false},
       {"a control byte at an end, trimmed", Text, 12, std::string("G1\x01", 3), true, "G1"},
-      {"a zero byte", Text, 12, std::string("G\0" "1", 3), false},
+      {"a zero byte", Text, 12,
+       std::string("G\0"
+                   "1",
+                   3),
+       false},
       {"DEL", Text, 12, "G1\x7F", false},
       {"a lone lead byte", Text, 12, g("北京") + "\xB1", false},
       {"a lead byte before a blank", Text, 12, "\xB1 " + g("京"), false},
@@ -93,7 +101,9 @@ TEST(FieldChecks, AnAddressMustNameOneOfTheSitesHosts) {
       {"http://board.test/<b>", false},
       {"http://board.test/%E5%8C%97?a=1&b=(2)", true},
       {"http://board.test/\xB1\xB1", false},  // raw GBK, not an address character
-      {"http://board.test/a\x01" "b", false},
+      {"http://board.test/a\x01"
+       "b",
+       false},
       {"", false},
   };
   for (const auto& c : cases) {

@@ -297,7 +297,8 @@ TEST_F(HttpFetch, LargeBodiesGrowOneAtATime) {
   std::vector<std::size_t> sizes(3);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < sizes.size(); ++i)
-    threads.emplace_back([&, i] { sizes[i] = (i % 2 ? httpGet(address, "h") : downloadText(address)).size(); });
+    threads.emplace_back(
+        [&, i] { sizes[i] = (i % 2 ? httpGet(address, "h") : downloadText(address)).size(); });
   for (auto& t : threads) t.join();
   for (const std::size_t got : sizes) EXPECT_EQ(got, size);
   EXPECT_TRUE(LargeBodyTurn().tryTake());  // given back by every fetch

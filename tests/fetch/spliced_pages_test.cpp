@@ -81,7 +81,8 @@ class Splicer {
 // What a grid cell may show: every byte converts, no control character.
 testing::AssertionResult showable(std::string_view gbk) {
   const std::string utf8 = gbkToUtf8(gbk);
-  if (utf8.find("\xEF\xBF\xBD") != std::string::npos) return testing::AssertionFailure() << "U+FFFD in " << utf8;
+  if (utf8.find("\xEF\xBF\xBD") != std::string::npos)
+    return testing::AssertionFailure() << "U+FFFD in " << utf8;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
@@ -97,7 +98,8 @@ bool onHost(std::string_view address, const std::vector<std::string>& hosts) {
     for (const std::string& host : hosts) {
       const std::string start = scheme + host;
       if (address.starts_with(start) &&
-          (address.size() == start.size() || std::string_view("/?#").find(address[start.size()]) != std::string_view::npos))
+          (address.size() == start.size() ||
+           std::string_view("/?#").find(address[start.size()]) != std::string_view::npos))
         return true;
     }
   return false;
@@ -193,8 +195,8 @@ void expectTimetableRowsShowOnlyText(const TimetablePageKind<Record>& kind, cons
 }
 
 TEST(SplicedPages, TimetableRowsShowOnlyText) {
-  expectTimetableRowsShowOnlyText(stationToStationPage(), demo::timetableStationsPage("skb.test", "北京", "上海"),
-                                  11);
+  expectTimetableRowsShowOnlyText(stationToStationPage(),
+                                  demo::timetableStationsPage("skb.test", "北京", "上海"), 11);
   expectTimetableRowsShowOnlyText(trainStopsPage(), demo::timetableTrainPage("skb.test", "G1"), 12);
 }
 

@@ -74,7 +74,8 @@ bool isValidUtf8(std::string_view text) {
 void requireShowable(std::string_view field, const char* what) {
   const std::string utf8 = gbkToUtf8(field);
   require(utf8.find("\xEF\xBF\xBD") == std::string::npos, std::string(what) + " holds U+FFFD");
-  for (const unsigned char c : utf8) require(c >= 0x20 && c != 0x7F, std::string(what) + " holds a control character");
+  for (const unsigned char c : utf8)
+    require(c >= 0x20 && c != 0x7F, std::string(what) + " holds a control character");
   require(field.empty() || (field.front() != ' ' && field.back() != ' '), std::string(what) + " not trimmed");
 }
 
@@ -303,8 +304,8 @@ class ResaleCheck {
            {&settings_.resaleHost58, &settings_.resaleHostHuoche, &settings_.resaleHostHuochepiao}) {
         const std::string start = scheme + *host;
         if (address.starts_with(start) &&
-            (address.size() == start.size() || std::string_view("/?#").find(address[start.size()]) !=
-                                                   std::string_view::npos))
+            (address.size() == start.size() ||
+             std::string_view("/?#").find(address[start.size()]) != std::string_view::npos))
           return true;
       }
     return false;

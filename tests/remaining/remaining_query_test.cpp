@@ -146,8 +146,7 @@ class RemainingQuery : public ::testing::Test {
                                              int rows) {
     std::multiset<std::string> trains;
     for (int page : pages)
-      for (int i = 1; i <= rows; ++i)
-        trains.insert(trainOf(route, page, i));
+      for (int i = 1; i <= rows; ++i) trains.insert(trainOf(route, page, i));
     return trains;
   }
 

@@ -60,12 +60,12 @@ class ResaleCollecting : public ::testing::Test {
           holdWhileStalled();
           res.set_content(page58_.empty() ? demo::resale58Page("link.test", posts58) : page58_, "text/html");
         });
-    boards_[1].server().Get("/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&,
-                                                                          httplib::Response& res) {
-      res.set_content(
-          pageHuoche_.empty() ? demo::resaleHuochePage(boards_[1].host(), postsHuoche) : pageHuoche_,
-          "text/html");
-    });
+    boards_[1].server().Get(
+        "/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&, httplib::Response& res) {
+          res.set_content(
+              pageHuoche_.empty() ? demo::resaleHuochePage(boards_[1].host(), postsHuoche) : pageHuoche_,
+              "text/html");
+        });
     boards_[2].server().Get("/search.asp",
                             [postsHuochepiao](const httplib::Request&, httplib::Response& res) {
                               res.set_content(demo::resaleHuochepiaoPage(postsHuochepiao), "text/html");

@@ -49,7 +49,10 @@ class TimetableWorkers : public ::testing::Test {
     // only the first stop's station a piece of markup.
     site_.server().Get("/chaxun/garbled.asp", [](const httplib::Request& req, httplib::Response& res) {
       std::string page = demo::timetableTrainPage(req.get_header_value("Host"), "C2001");
-      for (size_t at; (at = page.find(">C2001<")) != std::string::npos;) page.replace(at, 7, ">C2\x01" "001<");
+      for (size_t at; (at = page.find(">C2001<")) != std::string::npos;)
+        page.replace(at, 7,
+                     ">C2\x01"
+                     "001<");
       res.set_content(page, "text/html");
     });
     site_.server().Get("/chaxun/onestop.asp", [](const httplib::Request& req, httplib::Response& res) {

@@ -1,12 +1,12 @@
 #include "timetable/ui/timetable_window.h"
 
+#include <QGridLayout>
 #include <QLinearGradient>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTabBar>
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "core/gbk.h"
@@ -323,7 +323,8 @@ QLabel& TimetableWindow::droppedNote(TimetableKind kind) const {
 }
 
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
-  showQuietNote(droppedNote(report.kind), report.dropped > 0 ? droppedRowsText(report.dropped) : std::string());
+  showQuietNote(droppedNote(report.kind),
+                report.dropped > 0 ? droppedRowsText(report.dropped) : std::string());
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
     workerEnded(stationsQueryButton, report, kNoTrainsText);

@@ -311,7 +311,9 @@ class RemainingViewTest : public QObject {
   // but such rows is not recognised, never a route without trains.
   void implausibleRowsAreLeftOutWithAQuietNote() {
     FixedSite site({{"beijing-shanghai", routeOf({{"K123", "K1<b>", "G7"}})},
-                    {"beijing-tianjin", routeOf({{"K1<b>", "G\x01" "7"}})},
+                    {"beijing-tianjin", routeOf({{"K1<b>",
+                                                  "G\x01"
+                                                  "7"}})},
                     {"beijing-nanjing", routeOf({{"D5"}})}});
     auto form = shownForm(site.host());
     const QLabel& note = *child<QLabel>(*form, "droppedRowsNote");
@@ -321,8 +323,9 @@ class RemainingViewTest : public QObject {
     QVERIFY(waitForTrains(*form, {"K123", "G7"}));
     QTRY_VERIFY(note.isVisible());
     QCOMPARE(note.text(), QStringLiteral("1 条结果内容异常，未显示"));
+    // Laid out again on the event loop once its text is in.
+    QTRY_VERIFY(test::labelTextFits(note));
     QVERIFY(test::rectInWindow(grid).contains(test::rectInWindow(note)));
-    QVERIFY(test::labelTextFits(note));
 
     enterQuery(*form, "北京", "南京");
     clickStart(*form);
@@ -332,7 +335,8 @@ class RemainingViewTest : public QObject {
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
-    QTRY_COMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("页面无法识别，网站可能已改版"));
+    QTRY_COMPARE(child<TextLabel>(*form, "statusText")->text(),
+                 QStringLiteral("页面无法识别，网站可能已改版"));
     QVERIFY(!child<QLabel>(*form, "emptyResultNote")->isVisible());
   }
 
@@ -469,15 +473,13 @@ class RemainingViewTest : public QObject {
     // The refresh after the failure sets the row count to 0 + 18.
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
   }
 
   // A site that sends its headers and then falls silent: the limits of the
@@ -490,8 +492,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(site.allClosed());
   }
 
@@ -503,8 +504,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);

@@ -68,12 +68,11 @@ class Boards {
           page.replace(at, std::string("http://link.test").size(), "file://");
       res.set_content(page, "text/html");
     });
-    boards_[1].server().Get("/piao/ticketsearch.php",
-                            [this](const httplib::Request&, httplib::Response& res) {
-                              std::lock_guard lock(mutex_);
-                              res.set_content(demo::resaleHuochePage(boards_[1].host(), posts_[1]),
-                                              "text/html");
-                            });
+    boards_[1].server().Get(
+        "/piao/ticketsearch.php", [this](const httplib::Request&, httplib::Response& res) {
+          std::lock_guard lock(mutex_);
+          res.set_content(demo::resaleHuochePage(boards_[1].host(), posts_[1]), "text/html");
+        });
     boards_[2].server().Get("/search.asp", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex_);
       res.set_content(demo::resaleHuochepiaoPage(posts_[2]), "text/html");

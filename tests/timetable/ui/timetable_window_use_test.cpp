@@ -4,12 +4,12 @@
 // screen reader.
 
 #include <QAccessible>
-#include <atomic>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
+#include <atomic>
 
 #include "app/main_window.h"
 #include "core/gbk.h"
@@ -182,7 +182,7 @@ class TimetableWindowUseTest : public QObject {
     site_.markFirstStop(false);
     QVERIFY(w->stopsDroppedNote->isVisible());
     QCOMPARE(w->stopsDroppedNote->text(), QStringLiteral("1 条结果内容异常，未显示"));
-    QVERIFY(test::rectInWindow(*w->stopsGrid).contains(test::rectInWindow(*w->stopsDroppedNote)));
+    QTRY_VERIFY(test::rectInWindow(*w->stopsGrid).contains(test::rectInWindow(*w->stopsDroppedNote)));
     QCOMPARE(w->stopsGrid->cell(0, stops - 2), "G1");
     QVERIFY(w->stopsGrid->cell(0, stops - 1).empty());
 
