@@ -18,6 +18,16 @@ namespace {
 
 const Clock kClock(QDateTime(QDate(2011, 1, 6), QTime(10, 5)));
 
+// The hosts the pages below link to.
+Settings boardHosts() {
+  Settings s;
+  s.resaleLinkHost58 = "link.test";
+  s.resaleHostHuoche = "huoche.test";
+  s.resaleHostHuochepiao = "hcp.test";
+  return s;
+}
+const Settings kHosts = boardHosts();
+
 std::vector<demo::ResalePost> posts(int n) {
   const char* seats[] = {"二等座", "硬卧", "无座", "一等座", "软卧"};
   std::vector<demo::ResalePost> out;
@@ -46,13 +56,13 @@ std::string pageOf(ResaleBoard source, const std::vector<demo::ResalePost>& p) {
 void BM_AdmitHundredRowPage(benchmark::State& state) {
   const ResaleBoard source = static_cast<ResaleBoard>(state.range(0));
   const std::string page = pageOf(source, posts(100));
-  const ResaleFieldContext context{kClock, "hcp.test"};
+  const ResaleFieldContext context{kClock, kHosts};
   for (auto _ : state) {
     ResaleCollection collection(std::make_shared<QMutex>());
-    int admitted = 0;
-    readResalePage(collection, resaleSource(source), page, context, admitted);
-    if (admitted != 100) state.SkipWithError("not every row was admitted");
-    benchmark::DoNotOptimize(admitted);
+    ResalePageTally tally;
+    readResalePage(collection, resaleSource(source), page, context, tally);
+    if (tally.admitted != 100) state.SkipWithError("not every row was admitted");
+    benchmark::DoNotOptimize(tally);
   }
 }
 BENCHMARK(BM_AdmitHundredRowPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -64,9 +74,9 @@ ResaleCollection& tenThousandPosts() {
     const std::vector<demo::ResalePost> all = posts(10000);
     for (int p = 0; p < 100; ++p) {
       const std::vector<demo::ResalePost> page(all.begin() + p * 100, all.begin() + p * 100 + 100);
-      int admitted = 0;
+      ResalePageTally tally;
       readResalePage(collection, resaleSource(ResaleBoard::Huoche), pageOf(ResaleBoard::Huoche, page),
-                     ResaleFieldContext{kClock, "hcp.test"}, admitted);
+                     ResaleFieldContext{kClock, kHosts}, tally);
     }
   }
   return collection;

@@ -4,12 +4,15 @@
 # Every 10 s it prints, for each of the two, resident memory (MB), threads,
 # descriptors and sockets; at the end the change after warm-up (the first
 # WARMUP_PASSES resale passes, or the first tenth of the watch), the slope
-# after warm-up (MB per hour) and the peak.
+# after warm-up (MB per hour), the peak of the samples and the peak the
+# kernel saw (the resident high-water mark, which also catches a page
+# refused between two samples).
 # Goal: memory within 5 MB of its level after warm-up, peak below 100 MB,
 # threads and descriptors flat.
 #
 # usage: bench/soak.sh [BUILD_DIR] [PASSES] [MINUTES] [RATE] [SEED]
 #        (defaults: build 1000 20 0.45 1; PASSES 1 s apart)
+#        CORVALY_DEMO_PORT_BASE=N: the demo sites on the ports N to N+6
 set -euo pipefail
 build=${1:-build}
 passes=${2:-1000}
@@ -29,8 +32,8 @@ source "$here/../tests/support/script_cleanup.sh"
 source "$here/../tests/support/free_ports.sh"
 
 # Free ports of its own, clear of the usual demo sites and below the range
-# of outgoing connections.
-base=$(free_port_base 7)
+# of outgoing connections; CORVALY_DEMO_PORT_BASE=N puts them at N to N+6.
+base=${CORVALY_DEMO_PORT_BASE:-$(free_port_base 7)}
 "$sites" --port-base "$base" --faults "$rate" --faults-seed "$seed" >"$work/sites.log" 2>&1 &
 sites_pid=$!
 kill_on_exit sites_pid
@@ -56,16 +59,17 @@ kill_on_exit resale
 watch=$!
 kill_on_exit watch
 
-# pid -> "rssMB threads fds sockets", empty once it has ended.
+# pid -> "rssMB threads fds sockets highWaterMB", empty once it has ended.
 sample() {
   local p=$1
   [ -r "/proc/$p/status" ] || return 0
-  local rss threads fds sockets
+  local rss threads fds sockets hwm
   rss=$(awk '/^VmRSS:/ {printf "%.1f", $2 / 1024}' "/proc/$p/status" 2>/dev/null) || return 0
+  hwm=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$p/status" 2>/dev/null) || return 0
   threads=$(awk '/^Threads:/ {print $2}' "/proc/$p/status" 2>/dev/null) || return 0
   fds=$(ls "/proc/$p/fd" 2>/dev/null | wc -l)
   sockets=$(ls -l "/proc/$p/fd" 2>/dev/null | grep -c 'socket:' || true)
-  [ -n "$rss" ] && echo "$rss $threads $fds $sockets"
+  [ -n "$rss" ] && echo "$rss $threads $fds $sockets $hwm"
 }
 
 printf '%6s  %-28s  %-28s\n' "s" "resale: MB threads fds sockets" "watch: MB threads fds sockets"
@@ -79,7 +83,7 @@ while :; do
   w=$(sample "$watch" || true)
   [ -n "$r" ] && echo "$now $r" >>"$work/resale.samples"
   [ -n "$w" ] && echo "$now $w" >>"$work/watch.samples"
-  printf '%6s  %-28s  %-28s\n' "$now" "${r:-ended}" "${w:-ended}"
+  printf '%6s  %-28s  %-28s\n' "$now" "$(cut -d' ' -f1-4 <<<"${r:-ended}")" "$(cut -d' ' -f1-4 <<<"${w:-ended}")"
   if [ "$(date +%s)" -ge "$watch_end" ] && [ -n "$w" ]; then kill -INT "$watch" 2>/dev/null || true; fi
   [ -z "$r" ] && [ -z "$w" ] && break
 done
@@ -92,7 +96,7 @@ wait "$watch" 2>/dev/null || true
 summary() {  # NAME FILE WARMUP_SECONDS
   [ -s "$2" ] || { echo "$1: no samples"; return; }
   awk -v name="$1" -v warm="$3" '
-    { t[NR] = $1; m[NR] = $2; th[NR] = $3; fd[NR] = $4; if ($2 > peak) peak = $2 }
+    { t[NR] = $1; m[NR] = $2; th[NR] = $3; fd[NR] = $4; if ($2 > peak) peak = $2; if ($6 > hwm) hwm = $6 }
     END {
       for (i = 1; i <= NR && t[i] < warm; i++) {}
       if (i > NR) i = NR
@@ -104,8 +108,8 @@ summary() {  # NAME FILE WARMUP_SECONDS
         if (fd[j] < fmin) fmin = fd[j]; if (fd[j] > fmax) fmax = fd[j]
       }
       slope = (n > 1 && n * sxx != sx * sx) ? (n * sxy - sx * sy) / (n * sxx - sx * sx) * 3600 : 0
-      printf "%s: after warm-up %.1f MB, last %.1f MB (%+.1f), slope %+.2f MB/h, peak %.1f MB, threads %d-%d, descriptors %d-%d\n",
-             name, base, m[NR], m[NR] - base, slope, peak, tmin, tmax, fmin, fmax
+      printf "%s: after warm-up %.1f MB, last %.1f MB (%+.1f), slope %+.2f MB/h, peak %.1f MB (high-water mark %.1f MB), threads %d-%d, descriptors %d-%d\n",
+             name, base, m[NR], m[NR] - base, slope, peak, hwm, tmin, tmax, fmin, fmax
     }' "$2"
 }
 echo

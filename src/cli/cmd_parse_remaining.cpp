@@ -6,11 +6,21 @@
 
 namespace corvaly::cli {
 
-// Every row the query would read from this page, unfiltered.
+// Every row the query would show from this page, unfiltered.
 int parseYp(Context& ctx, const std::string& page) {
-  RecordPrinter printer(ctx, remainingFieldNames());
-  RemainingRowWalk walk(page);
-  for (int i = 0; i < walk.count(); ++i) printer.print(remainingFieldValues(readRemainingRow(walk.next())));
+  int dropped = 0;
+  {
+    RecordPrinter printer(ctx, remainingFieldNames());
+    RemainingRowWalk walk(page);
+    for (int i = 0; i < walk.count(); ++i) {
+      RemainingTicketRow row = readRemainingRow(walk.next());
+      if (isPlausibleRemainingRow(row))
+        printer.print(remainingFieldValues(row));
+      else
+        ++dropped;
+    }
+  }
+  if (dropped > 0) printMessage(droppedRowsNote(dropped));
   return kOk;
 }
 

@@ -11,11 +11,10 @@ namespace corvaly::cli {
 int parseResale(Context& ctx, const ResaleSource& source, const std::string& page) {
   const std::string gbk = decodeResalePage(source, page);
   ResaleCollection collection(std::make_shared<QMutex>());
-  int admitted = 0;
+  ResalePageTally tally;
   std::string stoppedBy;
   try {
-    readResalePage(collection, source, gbk, ResaleFieldContext{ctx.clock, ctx.settings.resaleHostHuochepiao},
-                   admitted);
+    readResalePage(collection, source, gbk, ResaleFieldContext{ctx.clock, ctx.settings}, tally);
   } catch (const ResaleDateError& e) {
     stoppedBy = e.what();
   }
@@ -23,6 +22,7 @@ int parseResale(Context& ctx, const ResaleSource& source, const std::string& pag
     RecordPrinter printer(ctx, resalePostFieldNames());
     for (const ResaleListEntry& entry : collection.posts()) printer.print(resalePostFieldValues(entry.info));
   }
+  if (tally.dropped > 0) printMessage(droppedRowsNote(tally.dropped));
   if (!stoppedBy.empty())
     printMessage("the posts end at an unreadable date (" + stoppedBy +
                  "); the posts after it are left out: check that FILE is a whole page of that board");

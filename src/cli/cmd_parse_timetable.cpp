@@ -9,9 +9,13 @@ namespace {
 // The records a worker would keep from this page, every field in order.
 template <typename Record>
 int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
-  RecordPrinter printer(ctx, fieldNames(kind));
-  for (const Record& record : readTimetablePage(kind, page, ctx.settings.timetableHost))
-    printer.print(fieldsOf(kind, record));
+  int dropped = 0;
+  {
+    RecordPrinter printer(ctx, fieldNames(kind));
+    for (const Record& record : readTimetablePage(kind, page, ctx.settings.timetableHost, dropped))
+      printer.print(fieldsOf(kind, record));
+  }
+  if (dropped > 0) printMessage(droppedRowsNote(dropped));
   return kOk;
 }
 

@@ -56,8 +56,9 @@ ResaleArgs readArgs(const std::vector<std::string>& words) {
 }
 
 // "火车网: 12 passes, 9 good, failed: too slow 2, refused by the site 1",
-// and ", failing" once the last kResaleFailingPasses passes failed.
-std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& health) {
+// ", 3 rows left out" when its pages held rows it would not show, and
+// ", failing" once the last kResaleFailingPasses passes failed.
+std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& health, int dropped) {
   std::string line = gbkToUtf8(source.label) + ": " + std::to_string(health.passes) + " passes, " +
                      std::to_string(health.good) + " good";
   std::string failed;
@@ -65,7 +66,9 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
     if (const int count = health.failedByKind[static_cast<size_t>(kind)])
       failed += std::string(failed.empty() ? ", failed: " : ", ") +
                 fetchFailureName(static_cast<FetchFailureKind>(kind)) + " " + std::to_string(count);
-  return line + failed + (health.failing() ? ", failing" : "");
+  const std::string left =
+      dropped > 0 ? ", " + std::to_string(dropped) + (dropped == 1 ? " row" : " rows") + " left out" : "";
+  return line + failed + left + (health.failing() ? ", failing" : "");
 }
 
 }  // namespace
@@ -116,7 +119,10 @@ int cmdResale(Context& ctx) {
   bool anyNeverDelivered = false;
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = job.collection->boardHealth(board);
-    printMessage(boardSummary(resaleSource(board), health));
+    int dropped = 0;
+    for (const ResaleReport& report : run.reports)
+      if (report.source == board) dropped += report.rows.dropped;
+    printMessage(boardSummary(resaleSource(board), health, dropped));
     anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
   return anyNeverDelivered ? kFetchFailed : kOk;

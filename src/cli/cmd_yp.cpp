@@ -73,6 +73,7 @@ int cmdYp(Context& ctx) {
     for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
+  if (progress.dropped() > 0) printMessage(droppedRowsNote(progress.dropped()));
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);

@@ -74,6 +74,11 @@ void printMessage(std::string_view utf8Message) {
 
 void printError(const std::string& gbkMessage) { printMessage(gbkToUtf8(gbkMessage)); }
 
+std::string droppedRowsNote(int dropped) {
+  return std::to_string(dropped) + (dropped == 1 ? " row" : " rows") +
+         " left out: a field did not read as the site writes it (a damaged page or a changed layout)";
+}
+
 std::string readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError{"cannot read " + path + ": check that the file exists and is readable"};

@@ -39,6 +39,10 @@ void printMessage(std::string_view utf8Message);
 // The same for a GBK text, converted.
 void printError(const std::string& gbkMessage);
 
+// The note for rows a reader dropped because a field did not hold what the
+// site shows: "3 rows left out: ...".
+std::string droppedRowsNote(int dropped);
+
 // Reads a whole file as bytes; throws UsageError when it cannot.
 std::string readFileBytes(const std::string& path);
 

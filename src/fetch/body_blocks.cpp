@@ -1,8 +1,27 @@
 #include "fetch/body_blocks.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace corvaly {
+
+namespace {
+
+// Whether some LargeBodyTurn holds the turn: one flag for the whole process,
+// since what it bounds is the process's memory.
+std::atomic<bool> largeBodyTurnTaken{false};
+
+}  // namespace
+
+LargeBodyTurn::~LargeBodyTurn() {
+  if (held_) largeBodyTurnTaken.store(false);
+}
+
+bool LargeBodyTurn::tryTake() {
+  bool expected = false;
+  if (!held_) held_ = largeBodyTurnTaken.compare_exchange_strong(expected, true);
+  return held_;
+}
 
 void BodyBlocks::append(const char* data, std::size_t length) {
   while (length > 0) {

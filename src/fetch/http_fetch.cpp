@@ -22,6 +22,8 @@ constexpr long kMaxRedirects = 15;
 // How long a transfer may sit without libcurl looking at it: a cancelled
 // fetch ends within this.
 constexpr int kPollMs = 100;
+// How often a transfer waiting for the large-body turn looks for it.
+constexpr int kTurnPollMs = 5;
 // Blocks from this size up bypass the allocator's arenas (see CurlGlobal).
 constexpr int kLargeBlockBytes = static_cast<int>(kBodyBlockBytes);
 
@@ -40,7 +42,9 @@ struct Transfer {
 
   const FetchLimits& limits;
   const FetchCancel& cancelled;
+  LargeBodyTurn turn;  // given back after the body is freed
   BodyBlocks body;
+  bool waitingForTurn = false;  // paused until the turn is free
   bool overCap = false;
   bool aborted = false;
 };
@@ -48,13 +52,19 @@ struct Transfer {
 // The body grows as it arrives, never reserved ahead: a length the site
 // announces is only a promise, and a body that never comes must not hold
 // memory. An announced length over the cap ends the transfer before any byte
-// is taken (CURLOPT_MAXFILESIZE_LARGE).
+// is taken (CURLOPT_MAXFILESIZE_LARGE). Past kFreeBodyBytes a body grows
+// only while it holds the large-body turn; without it the transfer pauses
+// (libcurl keeps the piece and hands it again once perform resumes it).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t length = size * count;
   if (length > t->limits.maxBodyBytes - t->body.size()) {
     t->overCap = true;
     return 0;  // anything short of length makes libcurl abort the transfer
+  }
+  if (t->body.size() + length > kFreeBodyBytes && !t->turn.tryTake()) {
+    t->waitingForTurn = true;
+    return CURL_WRITEFUNC_PAUSE;
   }
   t->body.append(data, length);
   return length;
@@ -86,7 +96,10 @@ FetchError failure(const std::string& address, FetchFailure why, const std::stri
 
 // Runs the request on a private multi handle, waking at least every kPollMs
 // so that a cancelled transfer is noticed at once, not at libcurl's next
-// once-a-second look. Throws FetchError when it did not complete.
+// once-a-second look; a transfer paused for the large-body turn is resumed
+// as soon as the turn is free, or ends when cancelled meanwhile (a paused
+// transfer makes no progress calls). Throws FetchError when it did not
+// complete.
 void perform(CURL* easy, const std::string& address, Transfer& transfer, const char* errorText) {
   const MultiHandle multi(curl_multi_init());
   if (!multi) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
@@ -95,13 +108,24 @@ void perform(CURL* easy, const std::string& address, Transfer& transfer, const c
   CURLcode code = CURLE_OK;
   int running = 1;
   while (running) {
+    if (transfer.waitingForTurn) {
+      if (transfer.cancelled && transfer.cancelled()) {
+        transfer.aborted = true;
+        break;
+      }
+      if (transfer.turn.tryTake()) {
+        transfer.waitingForTurn = false;
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+      }
+    }
     const CURLMcode mc = curl_multi_perform(multi.get(), &running);
     if (mc != CURLM_OK) {
       curl_multi_remove_handle(multi.get(), easy);
       throw failure(address, {FetchFailureKind::LocalFailure, 0},
                     std::string("libcurl: ") + curl_multi_strerror(mc));
     }
-    if (running) curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
+    if (running)
+      curl_multi_poll(multi.get(), nullptr, 0, transfer.waitingForTurn ? kTurnPollMs : kPollMs, nullptr);
   }
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))

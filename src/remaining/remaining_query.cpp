@@ -7,6 +7,7 @@
 
 #include "core/hand_over.h"
 #include "fetch/fetch_steps.h"
+#include "fetch/field_rules.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_source.h"
 
@@ -31,6 +32,7 @@ bool RemainingQueryProgress::add(const RemainingPageReport& report) {
   if (report.queryId != queryId_) return false;
   ++reported_;
   rows_ += report.rows;
+  dropped_ += report.dropped;
   if (report.first) expected_ = 1 + report.furtherPages;
   if (report.failed) failures_.push_back(report);
   return true;
@@ -67,8 +69,14 @@ void RemainingPageWorker::runPage(int page) {
     requireResultPage(text, kRemainingRowMarker, kRemainingResultFrame);
     RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);
-    for (int i = 0; i < walk.count(); ++i)
-      if (appendRow(page, walk.next())) ++report.rows;
+    for (int i = 0; i < walk.count(); ++i) {
+      RemainingTicketRow row = readRemainingRow(walk.next());
+      if (!isPlausibleRemainingRow(row))
+        ++report.dropped;
+      else if (appendRow(page, std::move(row)))
+        ++report.rows;
+    }
+    requireSomeRowKept(walk.count() - report.dropped, report.dropped);
   });
   RemainingReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target, [&] { receiver->pageFailed(report); });
@@ -88,11 +96,11 @@ void RemainingPageWorker::startFurtherPages(int pageCount, RemainingPageReport& 
 
 bool RemainingPageWorker::current() const { return job_.state->currentQueryId == job_.queryId; }
 
-bool RemainingPageWorker::appendRow(int page, std::string_view row) {
+bool RemainingPageWorker::appendRow(int page, RemainingTicketRow row) {
   RemainingQueryState& state = *job_.state;
   QMutexLocker lock(&state.listLock);
   if (!current() || job_.target.object.isNull()) return false;
-  state.addRow(page, readRemainingRow(row));
+  state.addRow(page, std::move(row));
   return true;
 }
 

@@ -40,6 +40,7 @@ struct RemainingPageReport {
   int pageCount = 0;     // first page: what its pager said (-1 to 99)
   int furtherPages = 0;  // first page: workers it started for pages 2 and on
   int rows = 0;          // rows it appended to the state's rows
+  int dropped = 0;       // rows left out for a field the site would not show
 };
 
 // Implemented by an object living on the interface thread. Both calls run
@@ -91,12 +92,14 @@ class RemainingQueryProgress {
   const std::vector<RemainingPageReport>& failures() const { return failures_; }
   int rows() const { return rows_; }
   int reported() const { return reported_; }  // pages that ended, failed or not
+  int dropped() const { return dropped_; }
 
  private:
   unsigned queryId_;
   int reported_ = 0;
   int expected_ = -1;  // known once the first page has reported
   int rows_ = 0;
+  int dropped_ = 0;
   std::vector<RemainingPageReport> failures_;
 };
 
@@ -133,9 +136,9 @@ class RemainingPageWorker : public QThread {
   void startFurtherPages(int pageCount, RemainingPageReport& report);
   // False once a newer query has begun.
   bool current() const;
-  // Cuts one row of `page` into a record and adds it in page order, unless
-  // the query is no longer current or the receiver is gone.
-  bool appendRow(int page, std::string_view row);
+  // Adds one row of `page` in page order, unless the query is no longer
+  // current or the receiver is gone.
+  bool appendRow(int page, RemainingTicketRow row);
 
   RemainingQueryJob job_;
   std::string address_;                        // the first page's; further pages append their number

@@ -98,4 +98,11 @@ RemainingTicketRow readRemainingRow(std::string_view row) {
                             remaining_field::trainType(row)};
 }
 
+bool isPlausibleRemainingRow(RemainingTicketRow& row) {
+  if (row.trainNo.empty()) return true;  // no train's row: it never shows
+  for (const RemainingFieldInfo& f : kRemainingFields)
+    if (!checkField(row.*f.member, f.check)) return false;
+  return true;
+}
+
 }  // namespace corvaly

@@ -63,6 +63,12 @@ std::string trainType(std::string_view row);
 // A record filled by the thirteen parsers.
 RemainingTicketRow readRemainingRow(std::string_view row);
 
+// Whether every field of a row holds what the site shows (blanks trimmed);
+// a row that does not came from a damaged page or a changed layout and is
+// dropped, never shown. A row without a train number passes unchecked: it
+// is no train's row and the class filter never shows it.
+bool isPlausibleRemainingRow(RemainingTicketRow& row);
+
 // The rows of a page as the query reads them: the page cut at its first row
 // marker, then row i = the text after the i-th marker and one byte, for i up
 // to countMarks (at most 100). Each step continues from the previous row, so

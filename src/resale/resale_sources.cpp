@@ -124,31 +124,55 @@ std::string postTimeHuochepiao(std::string_view r, const ResaleFieldContext& c) 
 // The row's own link: the listing's title text, up to "发车日期:…</a>", sits
 // inside it.
 std::string postURLHuochepiao(std::string_view r, const ResaleFieldContext& c) {
-  return "http://" + std::string(c.huochepiaoHost) + "/" + getBetween(r, "href=\"", "\" target");
+  return "http://" + c.settings.resaleHostHuochepiao + "/" + getBetween(r, "href=\"", "\" target");
 }
 
 std::string extraInfo(std::string_view, const ResaleFieldContext&) { return std::string(kExtraInfo); }
 
+// What each field may hold, as every board shows it: station names and seat
+// classes of a few characters, a count of a few digits, the age of a post or
+// its date and time.
+constexpr FieldCheck kTrainNoCheck{FieldShape::TrainNumber, 6};
+constexpr FieldCheck kStationCheck{FieldShape::Text, 12};
+constexpr FieldCheck kSeatTypeCheck{FieldShape::Text, 10};
+constexpr FieldCheck kTicketCountCheck{FieldShape::Text, 4};
+constexpr FieldCheck kDepartDateCheck{FieldShape::Date, 10};
+constexpr FieldCheck kPostTimeCheck{FieldShape::Text, 19};
+constexpr FieldCheck kExtraInfoCheck{FieldShape::Text, 2};
+constexpr FieldCheck kPostURLCheck{FieldShape::Address, 300};
+
 const ResaleFieldRule kFields58[] = {
-    {&ResalePost::trainNo, trainNo58},         {&ResalePost::startStation, startStation58},
-    {&ResalePost::endStation, endStation58},   {&ResalePost::seatType, seatType58},
-    {&ResalePost::ticketCount, ticketCount58}, {&ResalePost::departDate, departDate58},
-    {&ResalePost::postTime, postTime58},       {&ResalePost::extraInfo, extraInfo},
-    {&ResalePost::postURL, postURL58},
+    {&ResalePost::trainNo, trainNo58, kTrainNoCheck},
+    {&ResalePost::startStation, startStation58, kStationCheck},
+    {&ResalePost::endStation, endStation58, kStationCheck},
+    {&ResalePost::seatType, seatType58, kSeatTypeCheck},
+    {&ResalePost::ticketCount, ticketCount58, kTicketCountCheck},
+    {&ResalePost::departDate, departDate58, kDepartDateCheck},
+    {&ResalePost::postTime, postTime58, kPostTimeCheck},
+    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {&ResalePost::postURL, postURL58, kPostURLCheck},
 };
 const ResaleFieldRule kFieldsHuoche[] = {
-    {&ResalePost::trainNo, trainNoHuoche},         {&ResalePost::startStation, startStationHuoche},
-    {&ResalePost::endStation, endStationHuoche},   {&ResalePost::seatType, seatTypeHuoche},
-    {&ResalePost::ticketCount, ticketCountHuoche}, {&ResalePost::departDate, departDateHuoche},
-    {&ResalePost::postTime, postTimeHuoche},       {&ResalePost::extraInfo, extraInfo},
-    {&ResalePost::postURL, postURLHuoche},
+    {&ResalePost::trainNo, trainNoHuoche, kTrainNoCheck},
+    {&ResalePost::startStation, startStationHuoche, kStationCheck},
+    {&ResalePost::endStation, endStationHuoche, kStationCheck},
+    {&ResalePost::seatType, seatTypeHuoche, kSeatTypeCheck},
+    {&ResalePost::ticketCount, ticketCountHuoche, kTicketCountCheck},
+    {&ResalePost::departDate, departDateHuoche, kDepartDateCheck},
+    {&ResalePost::postTime, postTimeHuoche, kPostTimeCheck},
+    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {&ResalePost::postURL, postURLHuoche, kPostURLCheck},
 };
 const ResaleFieldRule kFieldsHuochepiao[] = {
-    {&ResalePost::trainNo, trainNoHuochepiao},         {&ResalePost::startStation, startStationHuochepiao},
-    {&ResalePost::endStation, endStationHuochepiao},   {&ResalePost::seatType, seatTypeHuochepiao},
-    {&ResalePost::ticketCount, ticketCountHuochepiao}, {&ResalePost::departDate, departDateHuochepiao},
-    {&ResalePost::postTime, postTimeHuochepiao},       {&ResalePost::extraInfo, extraInfo},
-    {&ResalePost::postURL, postURLHuochepiao},
+    {&ResalePost::trainNo, trainNoHuochepiao, kTrainNoCheck},
+    {&ResalePost::startStation, startStationHuochepiao, kStationCheck},
+    {&ResalePost::endStation, endStationHuochepiao, kStationCheck},
+    {&ResalePost::seatType, seatTypeHuochepiao, kSeatTypeCheck},
+    {&ResalePost::ticketCount, ticketCountHuochepiao, kTicketCountCheck},
+    {&ResalePost::departDate, departDateHuochepiao, kDepartDateCheck},
+    {&ResalePost::postTime, postTimeHuochepiao, kPostTimeCheck},
+    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {&ResalePost::postURL, postURLHuochepiao, kPostURLCheck},
 };
 
 std::string queryAddress58(const ResaleQuery& q, const Settings& s) {
@@ -163,14 +187,39 @@ std::string queryAddressHuochepiao(const ResaleQuery& q, const Settings& s) {
 
 // GBK labels: 58同城, 火车网, 火车票网.
 const ResaleSource kSources[] = {
-    {ResaleBoard::S58, "sp58", "58\xCD\xAC\xB3\xC7", ResaleFetch::HttpGet, &Settings::resaleLinkHost58,
-     ResaleDecoding::Utf8ToGbk, "<span class=\"c_g\">", "<table class=\"tbimg\">", queryAddress58, kFields58},
-    {ResaleBoard::Huoche, "sphuoche", "\xBB\xF0\xB3\xB5\xCD\xF8", ResaleFetch::DownloadText, nullptr,
-     ResaleDecoding::Utf8ToGbk, "class=\"cspiaorenli1\"", "<div class=\"cspiaoren\">", queryAddressHuoche,
-     kFieldsHuoche},
-    {ResaleBoard::Huochepiao, "sphuochepiao", "\xBB\xF0\xB3\xB5\xC6\xB1\xCD\xF8", ResaleFetch::DownloadText,
-     nullptr, ResaleDecoding::None, "<li class=\"c1\">", "<div class=\"list\">", queryAddressHuochepiao,
-     kFieldsHuochepiao},
+    {ResaleBoard::S58,
+     "sp58",
+     "58\xCD\xAC\xB3\xC7",
+     ResaleFetch::HttpGet,
+     &Settings::resaleLinkHost58,
+     ResaleDecoding::Utf8ToGbk,
+     "<span class=\"c_g\">",
+     "<table class=\"tbimg\">",
+     queryAddress58,
+     kFields58,
+     {&Settings::resaleHost58, &Settings::resaleLinkHost58}},
+    {ResaleBoard::Huoche,
+     "sphuoche",
+     "\xBB\xF0\xB3\xB5\xCD\xF8",
+     ResaleFetch::DownloadText,
+     nullptr,
+     ResaleDecoding::Utf8ToGbk,
+     "class=\"cspiaorenli1\"",
+     "<div class=\"cspiaoren\">",
+     queryAddressHuoche,
+     kFieldsHuoche,
+     {&Settings::resaleHostHuoche, nullptr}},
+    {ResaleBoard::Huochepiao,
+     "sphuochepiao",
+     "\xBB\xF0\xB3\xB5\xC6\xB1\xCD\xF8",
+     ResaleFetch::DownloadText,
+     nullptr,
+     ResaleDecoding::None,
+     "<li class=\"c1\">",
+     "<div class=\"list\">",
+     queryAddressHuochepiao,
+     kFieldsHuochepiao,
+     {&Settings::resaleHostHuochepiao, nullptr}},
 };
 
 }  // namespace
@@ -230,15 +279,27 @@ ResalePost readResaleRow(const ResaleSource& source, std::string_view row,
   return record;
 }
 
+bool isPlausiblePost(const ResaleSource& source, ResalePost& post, const Settings& settings) {
+  std::array<std::string_view, std::tuple_size_v<decltype(source.postHosts)>> hosts;
+  for (size_t i = 0; i < hosts.size(); ++i)
+    if (source.postHosts[i]) hosts[i] = settings.*source.postHosts[i];
+  return checkFields(post, source.fields, hosts);
+}
+
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,
-                    const ResaleFieldContext& context, int& admitted) {
+                    const ResaleFieldContext& context, ResalePageTally& tally) {
   RowWalk walk(page, source.rowMark, static_cast<int>(source.rowMark.size()));
   for (int i = 0; i < walk.count(); ++i) {
     const std::string_view row = walk.next();
     QMutexLocker lock(&collection.listLock());
     ResalePost candidate = readResaleRow(source, row, context);
+    // A row without a train number is no post; the admission rule says so.
+    if (!candidate.trainNo.empty() && !isPlausiblePost(source, candidate, context.settings)) {
+      ++tally.dropped;
+      continue;
+    }
     candidate.serialNo = collection.nextSerialNo();
-    if (collection.admit(std::move(candidate), context.clock)) ++admitted;
+    if (collection.admit(std::move(candidate), context.clock)) ++tally.admitted;
   }
 }
 

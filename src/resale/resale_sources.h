@@ -4,12 +4,14 @@
 // listing row and one rule per record field. One page reading serves all
 // three. Texts are GBK bytes; everything here is safe on any thread.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "fetch/field_rules.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
@@ -36,17 +38,20 @@ std::string searchAddressHuochepiao(std::string_view startStation, std::string_v
                                     std::string_view dateText, const Settings& settings);
 
 // What the field rules read besides the row: the clock of the date rules and
-// the host that source 3's post addresses are relative to.
+// the settings, whose hosts source 3's post addresses are relative to and
+// every post address must name.
 struct ResaleFieldContext {
   const Clock& clock;
-  std::string_view huochepiaoHost;
+  const Settings& settings;
 };
 
 // A rule reads one field from a row text R: the page after the row's marker
-// and one byte, running to the end of the page. Date rules throw ResaleDateError.
+// and one byte, running to the end of the page. Date rules throw
+// ResaleDateError. `check` is what the field may hold as the board shows it.
 struct ResaleFieldRule {
   std::string ResalePost::*field;
   std::string (*read)(std::string_view row, const ResaleFieldContext& context);
+  FieldCheck check;
 };
 
 enum class ResaleFetch { HttpGet, DownloadText };
@@ -63,6 +68,8 @@ struct ResaleSource {
   std::string_view resultFrame;  // on every result page, with posts or without
   std::string (*address)(const ResaleQuery& query, const Settings& settings);
   std::span<const ResaleFieldRule> fields;  // trainNo to postURL
+  // The hosts its posts' addresses may name: its own and where its links go.
+  std::array<std::string Settings::*, 2> postHosts;
 };
 
 const ResaleSource& resaleSource(ResaleBoard id);
@@ -81,10 +88,24 @@ std::string fetchResalePage(const ResaleSource& source, const std::string& url, 
 // Every field of one row by the source's rules, sourceName included.
 ResalePost readResaleRow(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
 
-// Offers each row of a fetched page (at most 100) to the admission rule,
-// cutting and admitting it under listLock; `admitted` counts the rows taken
-// in. A date that cannot be read throws ResaleDateError and ends the page there.
+// Whether a post as read holds what its board shows: every field by its
+// rule's check (blanks trimmed), the address on one of the board's hosts.
+bool isPlausiblePost(const ResaleSource& source, ResalePost& post, const Settings& settings);
+
+// What became of a page's rows: taken into the collection, or dropped for a
+// field that did not hold what the board shows (a damaged page, a changed
+// layout). Rows the admission rule turns away (known, past, no train) are
+// neither.
+struct ResalePageTally {
+  int admitted = 0;
+  int dropped = 0;
+};
+
+// Offers each row of a fetched page (at most 100) that passes
+// isPlausiblePost to the admission rule, cutting and admitting it under
+// listLock; `tally` counts what became of the rows. A date that cannot be
+// read throws ResaleDateError and ends the page there.
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,
-                    const ResaleFieldContext& context, int& admitted);
+                    const ResaleFieldContext& context, ResalePageTally& tally);
 
 }  // namespace corvaly

@@ -38,8 +38,8 @@ void ResaleBoardWorker::run() {
     // The fallback address is no result page: a board that cannot search
     // with what it was given reads it and finds nothing.
     if (url_ != job_.settings.fallbackAddress) requireResultPage(page, source_.rowMark, source_.resultFrame);
-    const ResaleFieldContext context{job_.clock, job_.settings.resaleHostHuochepiao};
-    readResalePage(*job_.collection, source_, page, context, report.admitted);
+    readResalePage(*job_.collection, source_, page, ResaleFieldContext{job_.clock, job_.settings},
+                   report.rows);
   });
   job_.collection->recordBoardPass(source_.id, report.failed ? std::optional(report.failure) : std::nullopt,
                                    job_.clock.now());

@@ -24,7 +24,7 @@ struct ResaleReport {
   bool failed = false;   // the fetch failed, the page was not recognised or a date could not be read
   FetchFailure failure;  // its kind, when failed
   std::string error;     // why (UTF-8), for the command line
-  int admitted = 0;      // posts it took into the collection
+  ResalePageTally rows;  // posts it took into the collection, rows it dropped
 };
 
 // Implemented by an object living on the interface thread; the call runs

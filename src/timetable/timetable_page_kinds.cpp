@@ -123,34 +123,47 @@ std::string softSleeper(std::string_view row, const Links&) { return price(row, 
 using Train = TimetableTrainRow;
 using Stop = TimetableStopRow;
 
+// What each field may hold, as the site shows it: station names of a few
+// characters, times like "08:03" or "----", running times like "30小时10分",
+// prices like "1654.5" or "442.5/460.5/478".
+constexpr FieldCheck kTrainNo{FieldShape::TrainNumber, 6};
+constexpr FieldCheck kMark{FieldShape::Text, 2};
+constexpr FieldCheck kStation{FieldShape::Text, 12};
+constexpr FieldCheck kTime{FieldShape::Text, 8};
+constexpr FieldCheck kDistance{FieldShape::Text, 6};
+constexpr FieldCheck kRunTime{FieldShape::Text, 12};
+constexpr FieldCheck kStopNo{FieldShape::Text, 3};
+constexpr FieldCheck kPrice{FieldShape::Text, 24};
+
 // The start column shows the start mark, " - " and the start station.
 const TimetableField<Train> kStationFields[] = {
-    {"trainNo", &Train::trainNo, station_rows::trainNo, "trainNo", "车次", 75},
-    {"startMark", &Train::startMark, station_rows::startMark, nullptr, nullptr, 0},
-    {"startStation", &Train::startStation, station_rows::startStation, "start", "出发站", 80},
-    {"startTime", &Train::startTime, station_rows::startTime, "startTime", "开车时间", 65},
-    {"endStation", &Train::endStation, station_rows::endStation, "endStation", "到达站", 70},
-    {"endTime", &Train::endTime, station_rows::endTime, "endTime", "到达时间", 65},
-    {"distance", &Train::distance, station_rows::distance, "distance", "里程", 50},
-    {"runTime", &Train::runTime, station_rows::runTime, "runTime", "运行时间", 65},
-    {"hardSeat", &Train::hardSeat, station_rows::hardSeat, "hardSeat", "硬座", 39},
-    {"softSeat", &Train::softSeat, station_rows::softSeat, "softSeat", "软座", 39},
-    {"hardSleeper", &Train::hardSleeper, station_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85},
-    {"softSleeper", &Train::softSleeper, station_rows::softSleeper, "softSleeper", "软卧上/下", 68},
+    {"trainNo", &Train::trainNo, station_rows::trainNo, "trainNo", "车次", 75, kTrainNo},
+    {"startMark", &Train::startMark, station_rows::startMark, nullptr, nullptr, 0, kMark},
+    {"startStation", &Train::startStation, station_rows::startStation, "start", "出发站", 80, kStation},
+    {"startTime", &Train::startTime, station_rows::startTime, "startTime", "开车时间", 65, kTime},
+    {"endStation", &Train::endStation, station_rows::endStation, "endStation", "到达站", 70, kStation},
+    {"endTime", &Train::endTime, station_rows::endTime, "endTime", "到达时间", 65, kTime},
+    {"distance", &Train::distance, station_rows::distance, "distance", "里程", 50, kDistance},
+    {"runTime", &Train::runTime, station_rows::runTime, "runTime", "运行时间", 65, kRunTime},
+    {"hardSeat", &Train::hardSeat, station_rows::hardSeat, "hardSeat", "硬座", 39, kPrice},
+    {"softSeat", &Train::softSeat, station_rows::softSeat, "softSeat", "软座", 39, kPrice},
+    {"hardSleeper", &Train::hardSleeper, station_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85,
+     kPrice},
+    {"softSleeper", &Train::softSleeper, station_rows::softSleeper, "softSleeper", "软卧上/下", 68, kPrice},
 };
 
 const TimetableField<Stop> kStopFields[] = {
-    {"trainNo", &Stop::trainNo, stop_rows::trainNo, "trainNo", "车次", 70},
-    {"stopNo", &Stop::stopNo, stop_rows::stopNo, "stopNo", "站次", 50},
-    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80},
-    {"arriveTime", &Stop::arriveTime, stop_rows::arriveTime, "arriveTime", "到达时间", 70},
-    {"departTime", &Stop::departTime, stop_rows::departTime, "departTime", "开车时间", 65},
-    {"distance", &Stop::distance, stop_rows::distance, "distance", "里程", 50},
-    {"runTime", &Stop::runTime, stop_rows::runTime, "runTime", "运行时间", 65},
-    {"hardSeat", &Stop::hardSeat, stop_rows::hardSeat, "hardSeat", "硬座", 39},
-    {"softSeat", &Stop::softSeat, stop_rows::softSeat, "softSeat", "软座", 39},
-    {"hardSleeper", &Stop::hardSleeper, stop_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85},
-    {"softSleeper", &Stop::softSleeper, stop_rows::softSleeper, "softSleeper", "软卧上/下", 68},
+    {"trainNo", &Stop::trainNo, stop_rows::trainNo, "trainNo", "车次", 70, kTrainNo},
+    {"stopNo", &Stop::stopNo, stop_rows::stopNo, "stopNo", "站次", 50, kStopNo},
+    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80, kStation},
+    {"arriveTime", &Stop::arriveTime, stop_rows::arriveTime, "arriveTime", "到达时间", 70, kTime},
+    {"departTime", &Stop::departTime, stop_rows::departTime, "departTime", "开车时间", 65, kTime},
+    {"distance", &Stop::distance, stop_rows::distance, "distance", "里程", 50, kDistance},
+    {"runTime", &Stop::runTime, stop_rows::runTime, "runTime", "运行时间", 65, kRunTime},
+    {"hardSeat", &Stop::hardSeat, stop_rows::hardSeat, "hardSeat", "硬座", 39, kPrice},
+    {"softSeat", &Stop::softSeat, stop_rows::softSeat, "softSeat", "软座", 39, kPrice},
+    {"hardSleeper", &Stop::hardSleeper, stop_rows::hardSleeper, "hardSleeper", "硬卧上/中/下", 85, kPrice},
+    {"softSleeper", &Stop::softSleeper, stop_rows::softSleeper, "softSleeper", "软卧上/下", 68, kPrice},
 };
 
 // Both result pages, with trains or without, stand under the site's query box.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fetch/field_rules.h"
 #include "timetable/timetable_address.h"
 #include "timetable/timetable_records.h"
 
@@ -44,6 +45,7 @@ struct TimetableField {
   const char* column;
   const char* header;
   int width;
+  FieldCheck check;  // what the field may hold as the site shows it
 };
 
 template <typename Record>

@@ -19,18 +19,41 @@ Record readTimetableRow(const TimetablePageKind<Record>& kind, std::string_view 
   return readFields<Record>(kind.fields, row, links);
 }
 
-// The kept records of a whole page (at most 100 rows): rows without a train
-// number are dropped.
+enum class TimetableRowVerdict {
+  Kept,
+  NoTrain,      // not a train's row
+  Implausible,  // a field the site would not show: a damaged page or a changed layout
+};
+
+// Whether a row's record is kept, its fields trimmed on the way.
+template <typename Record>
+TimetableRowVerdict judgeTimetableRow(const TimetablePageKind<Record>& kind, Record& record) {
+  if (record.trainNo.empty()) return TimetableRowVerdict::NoTrain;
+  return checkFields(record, kind.fields) ? TimetableRowVerdict::Kept : TimetableRowVerdict::Implausible;
+}
+
+// The kept records of a whole page (at most 100 rows); `dropped` counts the
+// implausible rows left out.
 template <typename Record>
 std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
-                                      std::string_view timetableHost) {
+                                      std::string_view timetableHost, int& dropped) {
   const TimetableSiteLinks links(timetableHost);
   std::vector<Record> records;
   forEachRow(page, kind.rowMarker, [&](std::string_view row) {
     Record record = readTimetableRow(kind, row, links);
-    if (!record.trainNo.empty()) records.push_back(std::move(record));
+    const TimetableRowVerdict verdict = judgeTimetableRow(kind, record);
+    if (verdict == TimetableRowVerdict::Kept) records.push_back(std::move(record));
+    if (verdict == TimetableRowVerdict::Implausible) ++dropped;
   });
   return records;
+}
+
+// The same without the count.
+template <typename Record>
+std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
+                                      std::string_view timetableHost) {
+  int dropped = 0;
+  return readTimetablePage(kind, page, timetableHost, dropped);
 }
 
 template <typename Record>

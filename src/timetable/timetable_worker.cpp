@@ -25,21 +25,23 @@ class TimetableWorker final : public QThread {
       const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
       requireResultPage(page, kind_.rowMarker, kind_.resultFrame);
       forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
-        if (keepRow(row)) ++report.rows;
+        const TimetableRowVerdict verdict = keepRow(row);
+        if (verdict == TimetableRowVerdict::Kept) ++report.rows;
+        if (verdict == TimetableRowVerdict::Implausible) ++report.dropped;
       });
+      requireSomeRowKept(report.rows, report.dropped);
     });
     TimetableReceiver* receiver = job_.target.receiver;
     handOver(job_.target, [&] { receiver->timetableQueryEnded(report); });
   }
 
-  // Appends the row's record unless its train number is empty; true when
-  // appended.
-  bool keepRow(std::string_view row) {
+  // Appends the row's record if it is kept.
+  TimetableRowVerdict keepRow(std::string_view row) {
     QMutexLocker lock(&job_.state->listLock);
     Record record = readTimetableRow(kind_, row, links_);
-    if (record.trainNo.empty()) return false;
-    ((*job_.lists).*kind_.list).push_back(std::move(record));
-    return true;
+    const TimetableRowVerdict verdict = judgeTimetableRow(kind_, record);
+    if (verdict == TimetableRowVerdict::Kept) ((*job_.lists).*kind_.list).push_back(std::move(record));
+    return verdict;
   }
 
   TimetableJob job_;

@@ -21,6 +21,7 @@ struct TimetableReport {
   FetchFailure failure;  // its kind, when failed
   std::string error;     // why (UTF-8), for the command line
   int rows = 0;          // records it appended
+  int dropped = 0;       // rows left out for a field the site would not show
 };
 
 // Implemented by an object living on the interface thread; the call runs there

@@ -184,30 +184,35 @@ TEST_F(CliFetch, ResaleFailsOnlyForABoardThatNeverDelivered) {
   }
 }
 
-// A train cell holding a TAB, line breaks, a zero byte and a backslash prints
-// as one record of 13 fields; --json carries the text unchanged.
-TEST_F(CliFetch, ForgedRowPrintsAsOneRecord) {
+// A train cell holding a TAB, line breaks, a zero byte and a backslash is no
+// train number: its row is left out with a note, the other row prints as one
+// record of 13 fields, in TSV and in --json alike.
+TEST_F(CliFetch, ForgedRowIsLeftOutWithANote) {
   const std::string forged = std::string("K1\tfake\nK2\r\\x") + '\0' + "y";
   test::LocalServer site;
   site.server().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-    demo::RemainingRow row;
-    row.trainNo = forged;
-    row.seats = {"1", "0", "", "有", "无"};
-    res.set_content(demo::remainingResultPage("t", {row}, 1, 1, "/x?page="), "text/html; charset=gb2312");
+    std::vector<demo::RemainingRow> rows(2);
+    rows[0].trainNo = forged;
+    rows[1].trainNo = "K2";
+    for (demo::RemainingRow& row : rows) row.seats = {"1", "0", "", "有", "无"};
+    res.set_content(demo::remainingResultPage("t", rows, 1, 1, "/x?page="), "text/html; charset=gb2312");
   });
   site.start();
 
+  const std::string note = "corvaly-cli: 1 row left out: ";
   const CliRun tsv = cli(site.host(), kYp);
   ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
   ASSERT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 1) << tsv.out;
   EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\t'), 12) << tsv.out;
-  EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\t')), "K1\\tfake\\nK2\\r\\\\x\\0y");
+  EXPECT_EQ(tsv.out.substr(0, tsv.out.find('\t')), "K2");
+  EXPECT_NE(tsv.err.find(note), std::string::npos) << tsv.err;
 
   const CliRun json = cli(site.host(), QStringList{QStringLiteral("--json")} << kYp);
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const QJsonArray records = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
   ASSERT_EQ(records.size(), 1);
-  EXPECT_EQ(records[0].toObject().value(QStringLiteral("trainNo")).toString().toStdString(), forged);
+  EXPECT_EQ(records[0].toObject().value(QStringLiteral("trainNo")).toString(), QStringLiteral("K2"));
+  EXPECT_NE(json.err.find(note), std::string::npos) << json.err;
 }
 
 }  // namespace

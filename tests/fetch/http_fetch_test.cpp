@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "fetch/body_blocks.h"
 #include "support/env_guard.h"
 #include "support/local_server.h"
 #include "support/recording_proxy.h"
@@ -266,6 +267,41 @@ TEST_F(HttpFetch, CapsTheBody) {
               FetchFailureKind::TooLarge)
         << kind;
   }
+}
+
+// Past kFreeBodyBytes a body grows only with the process's one turn: while
+// another holds it a fetch waits, and ends if cancelled meanwhile; once the
+// turn is free it takes its whole body. Several at once all come back whole.
+TEST_F(HttpFetch, LargeBodiesGrowOneAtATime) {
+  const std::size_t size = kFreeBodyBytes + 1000;
+  const std::string address = local_.url("/chunked/" + std::to_string(size));
+  auto holder = std::make_unique<LargeBodyTurn>();
+  ASSERT_TRUE(holder->tryTake());
+  EXPECT_FALSE(LargeBodyTurn().tryTake());
+  std::atomic<bool> cancelled{false};
+  std::thread cancel([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancelled = true;
+  });
+  EXPECT_EQ(kindOf([&] { httpGet(address, "h", {}, [&] { return cancelled.load(); }); }),
+            FetchFailureKind::Cancelled);
+  cancel.join();
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    holder.reset();
+  });
+  EXPECT_EQ(httpGet(address, "h").size(), size);
+  release.join();
+
+  std::vector<std::size_t> sizes(3);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    threads.emplace_back(
+        [&, i] { sizes[i] = (i % 2 ? httpGet(address, "h") : downloadText(address)).size(); });
+  for (auto& t : threads) t.join();
+  for (const std::size_t got : sizes) EXPECT_EQ(got, size);
+  EXPECT_TRUE(LargeBodyTurn().tryTake());  // given back by every fetch
 }
 
 TEST_F(HttpFetch, ManyThreadsAtOnce) {

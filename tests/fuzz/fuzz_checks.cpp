@@ -69,6 +69,16 @@ bool isValidUtf8(std::string_view text) {
   return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
+// A field as a row shows it: every byte converts, no control character, no
+// blank at either end.
+void requireShowable(std::string_view field, const char* what) {
+  const std::string utf8 = gbkToUtf8(field);
+  require(utf8.find("\xEF\xBF\xBD") == std::string::npos, std::string(what) + " holds U+FFFD");
+  for (const unsigned char c : utf8)
+    require(c >= 0x20 && c != 0x7F, std::string(what) + " holds a control character");
+  require(field.empty() || (field.front() != ' ' && field.back() != ' '), std::string(what) + " not trimmed");
+}
+
 // Row i + 1 follows from row i by one more skip; the first and last rows are
 // also taken from the start, so the walk and a fresh count agree.
 void checkRowWalk(std::string_view page, std::string_view marker, int extra) {
@@ -211,10 +221,12 @@ void checkRemaining(std::string_view page) {
   checkRowWalk(page, kRemainingRowMarker, kRemainingRowSkip);
   RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) {
-    const RemainingTicketRow record = readRemainingRow(walk.next());
+    RemainingTicketRow record = readRemainingRow(walk.next());
     for (const std::string* seats :
          {&record.hardSeat, &record.softSeat, &record.hardSleeper, &record.softSleeper, &record.standing})
       require(!seats->empty(), "a seat count came back empty");
+    if (record.trainNo.empty() || !isPlausibleRemainingRow(record)) continue;
+    for (const RemainingFieldInfo& f : kRemainingFields) requireShowable(record.*f.member, f.name);
   }
 }
 
@@ -224,11 +236,14 @@ template <typename Record>
 void checkTimetable(const TimetablePageKind<Record>& kind, std::string_view page) {
   checkRowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size()));
   const int rows = RowWalk(page, kind.rowMarker, static_cast<int>(kind.rowMarker.size())).count();
-  const std::vector<Record> records = readTimetablePage(kind, page, "127.0.0.1:17812");
-  require(records.size() <= static_cast<size_t>(rows), "more records than rows");
+  int dropped = 0;
+  const std::vector<Record> records = readTimetablePage(kind, page, "127.0.0.1:17812", dropped);
+  require(records.size() + static_cast<size_t>(dropped) <= static_cast<size_t>(rows),
+          "more records than rows");
   const size_t columns = columnNames(kind).size();
   for (const Record& r : records) {
     require(!r.trainNo.empty(), "a record without a train number kept");
+    for (const TimetableField<Record>& f : kind.fields) requireShowable(r.*f.field, f.name);
     require(fieldsOf(kind, r).size() == kind.fields.size(), "field count");
     require(gridRow(kind, r).size() == columns, "grid column count");
   }
@@ -241,7 +256,12 @@ class ResaleCheck {
   explicit ResaleCheck(ResaleBoard source)
       : source_(resaleSource(source)),
         collection_(std::make_shared<QMutex>()),
-        clock_(QDateTime(QDate(2011, 1, 6), QTime(15, 55))) {}
+        clock_(QDateTime(QDate(2011, 1, 6), QTime(15, 55))) {
+    // The hosts the seed pages link to.
+    settings_.resaleHost58 = settings_.resaleLinkHost58 = "127.0.0.1:47913";
+    settings_.resaleHostHuoche = "127.0.0.1:47914";
+    settings_.resaleHostHuochepiao = "127.0.0.1:17815";
+  }
 
   void operator()(std::string_view body) {
     const std::string page = decodeResalePage(source_, std::string(body));
@@ -254,13 +274,13 @@ class ResaleCheck {
       admittedAddresses_.clear();
     }
     const size_t before = collection_.size();
-    int admitted = 0;
+    ResalePageTally tally;
     try {
-      readResalePage(collection_, source_, page, ResaleFieldContext{clock_, "127.0.0.1:17815"}, admitted);
+      readResalePage(collection_, source_, page, ResaleFieldContext{clock_, settings_}, tally);
     } catch (const ResaleDateError&) {
       // ends the page; what was admitted before stays
     }
-    require(collection_.size() == before + static_cast<size_t>(admitted),
+    require(collection_.size() == before + static_cast<size_t>(tally.admitted),
             "admitted count differs from the list");
     require(collection_.knownAddresses().size() == collection_.size(),
             "known addresses differ from the list");
@@ -270,13 +290,29 @@ class ResaleCheck {
       require(admittedAddresses_.insert(foldPostAddress(post.postURL)).second, "one address admitted twice");
       require(!post.trainNo.empty(), "a post without a train number admitted");
       require(readResaleDate(post.departDate) >= clock_.today(), "a past day admitted");
+      for (const ResaleFieldInfo& f : kResalePostFields) requireShowable(post.*f.member, f.name);
+      require(isOnBoardHost(foldPostAddress(post.postURL)), "a post address off the board's hosts");
     }
   }
 
  private:
   const ResaleSource& source_;
   ResaleCollection collection_;
+  bool isOnBoardHost(std::string_view address) const {
+    for (const char* scheme : {"http://", "https://"})
+      for (const std::string* host :
+           {&settings_.resaleHost58, &settings_.resaleHostHuoche, &settings_.resaleHostHuochepiao}) {
+        const std::string start = scheme + *host;
+        if (address.starts_with(start) &&
+            (address.size() == start.size() ||
+             std::string_view("/?#").find(address[start.size()]) != std::string_view::npos))
+          return true;
+      }
+    return false;
+  }
+
   Clock clock_;
+  Settings settings_;
   std::set<std::string> admittedAddresses_;  // folded, since the lists were last emptied
 };
 

@@ -47,7 +47,13 @@ class Collector : public QObject, public RemainingReceiver {
   }
 };
 
-// Result pages per route: "K<route>-<page>-<row>" trains, some pages slow or failing.
+// A route's train on a result page: the route's first letter in capitals,
+// the page and the row (one digit), as in "L31".
+std::string trainOf(const std::string& route, int page, int row) {
+  return std::string(1, static_cast<char>(route[0] - 'a' + 'A')) + std::to_string(page) + std::to_string(row);
+}
+
+// Result pages per route: trainOf(route, page, row) trains, some pages slow or failing.
 struct Route {
   int pages = 1;
   int rowsPerPage = 3;
@@ -84,7 +90,7 @@ class RemainingQuery : public ::testing::Test {
       std::vector<demo::RemainingRow> rows;
       for (int i = 1; i <= route.rowsPerPage; ++i) {
         demo::RemainingRow row;
-        row.trainNo = "K" + name + "-" + std::to_string(page) + "-" + std::to_string(i);
+        row.trainNo = trainOf(name, page, i);
         row.seats = {"1", "0", "", "有", "无"};
         rows.push_back(row);
       }
@@ -140,8 +146,7 @@ class RemainingQuery : public ::testing::Test {
                                              int rows) {
     std::multiset<std::string> trains;
     for (int page : pages)
-      for (int i = 1; i <= rows; ++i)
-        trains.insert("K" + route + "-" + std::to_string(page) + "-" + std::to_string(i));
+      for (int i = 1; i <= rows; ++i) trains.insert(trainOf(route, page, i));
     return trains;
   }
 
@@ -206,13 +211,11 @@ TEST_F(RemainingQuery, RowsFollowTheSitesPageOrderWhateverOrderPagesArriveIn) {
   serve({{"late", late}});
   const unsigned id = start("late");
   ASSERT_TRUE(test::waitUntil([&] { return collector_.report(id, 3) && collector_.report(id, 4); }));
-  EXPECT_EQ(listedTrainsInOrder(), (std::vector<std::string>{"Klate-1-1", "Klate-1-2", "Klate-3-1",
-                                                             "Klate-3-2", "Klate-4-1", "Klate-4-2"}));
+  EXPECT_EQ(listedTrainsInOrder(), (std::vector<std::string>{"L11", "L12", "L31", "L32", "L41", "L42"}));
   released_ = true;
   ASSERT_TRUE(finish(id));
   EXPECT_EQ(listedTrainsInOrder(),
-            (std::vector<std::string>{"Klate-1-1", "Klate-1-2", "Klate-2-1", "Klate-2-2", "Klate-3-1",
-                                      "Klate-3-2", "Klate-4-1", "Klate-4-2"}));
+            (std::vector<std::string>{"L11", "L12", "L21", "L22", "L31", "L32", "L41", "L42"}));
 }
 
 // The rows of a query in page order for any order of arrival, also page 1

@@ -44,19 +44,23 @@ std::string pageOf(ResaleBoard source, const std::vector<demo::ResalePost>& post
 struct PageResult {
   std::vector<ResalePost> records;
   int admitted = 0;
+  int dropped = 0;
   bool stoppedByDate = false;
 };
 
 PageResult read(ResaleCollection& collection, ResaleBoard source, const std::string& fetched,
                 const Clock& clock = kClock) {
   const ResaleSource& s = resaleSource(source);
+  const Settings settings = hosts();
   PageResult result;
+  ResalePageTally tally;
   try {
-    readResalePage(collection, s, decodeResalePage(s, fetched), ResaleFieldContext{clock, "hcp.test"},
-                   result.admitted);
+    readResalePage(collection, s, decodeResalePage(s, fetched), ResaleFieldContext{clock, settings}, tally);
   } catch (const ResaleDateError&) {
     result.stoppedByDate = true;
   }
+  result.admitted = tally.admitted;
+  result.dropped = tally.dropped;
   QMutexLocker lock(&collection.listLock());
   for (const ResaleListEntry& e : collection.posts()) result.records.push_back(e.info);
   return result;

@@ -60,11 +60,12 @@ class ResaleCollecting : public ::testing::Test {
           holdWhileStalled();
           res.set_content(page58_.empty() ? demo::resale58Page("link.test", posts58) : page58_, "text/html");
         });
-    boards_[1].server().Get("/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&,
-                                                                          httplib::Response& res) {
-      res.set_content(pageHuoche_.empty() ? demo::resaleHuochePage("huoche.test", postsHuoche) : pageHuoche_,
-                      "text/html");
-    });
+    boards_[1].server().Get(
+        "/piao/ticketsearch.php", [this, postsHuoche](const httplib::Request&, httplib::Response& res) {
+          res.set_content(
+              pageHuoche_.empty() ? demo::resaleHuochePage(boards_[1].host(), postsHuoche) : pageHuoche_,
+              "text/html");
+        });
     boards_[2].server().Get("/search.asp",
                             [postsHuochepiao](const httplib::Request&, httplib::Response& res) {
                               res.set_content(demo::resaleHuochepiaoPage(postsHuochepiao), "text/html");
@@ -113,7 +114,7 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
 
   for (const ResaleReport& r : view_.reports) {
     EXPECT_FALSE(r.failed) << r.error;
-    EXPECT_EQ(r.admitted, 2);
+    EXPECT_EQ(r.rows.admitted, 2);
   }
   const ResaleRedraw redraw = job_.collection->redraw(utf8ToGbk("全部"), "");
   EXPECT_EQ(redraw.rows.size(), 6u);
@@ -173,7 +174,7 @@ TEST_F(ResaleCollecting, GarbageIllFormedTextAndNoServerStillHandOverAndClearFla
                                        FetchFailureKind::CouldNotConnect};
   for (const ResaleReport& r : view_.reports) {
     const FetchFailureKind kind = expected[static_cast<int>(r.source)];
-    EXPECT_EQ(r.admitted, 0);
+    EXPECT_EQ(r.rows.admitted, 0);
     EXPECT_TRUE(r.failed) << static_cast<int>(r.source);
     EXPECT_EQ(r.failure.kind, kind) << static_cast<int>(r.source) << " " << r.error;
     // The board's health says the same.

@@ -188,11 +188,15 @@ TEST(TimetableStationRow, MissingMarkersGiveEmptyFields) {
        fieldsOf(kStations, readTimetableRow(kStations, "no markers here", TimetableSiteLinks(kHost))))
     EXPECT_EQ(f, "");
   // With another host the site-link cuts change nothing, and the station
-  // fields take whatever lies between the first markers that remain.
-  const TimetableTrainRow r = readTimetablePage(kStations, g(zzRow({})), "other.test").at(0);
+  // fields take whatever lies between the first markers that remain: a
+  // piece of markup, so the page leaves the row out.
+  const TimetableTrainRow r = readTimetableRow(kStations, g(zzRow({})), TimetableSiteLinks("other.test"));
   EXPECT_EQ(r.startStation, "<a href=\"http://skb.test/zhan?z=1\" target=\"_blank" + g("北京南"));
   EXPECT_NE(r.endStation, g("上海虹桥"));
   EXPECT_EQ(r.trainNo, "G7");
+  int dropped = 0;
+  EXPECT_TRUE(readTimetablePage(kStations, g(zzRow({})), "other.test", dropped).empty());
+  EXPECT_EQ(dropped, 1);
 }
 
 // A by-train row with ten cells after the running time, named c1 .. c10.

@@ -45,6 +45,22 @@ class TimetableWorkers : public ::testing::Test {
       const std::string row(trainStopsPage().rowMarker);
       res.set_content(page + row + " x\"><td align=\"center\">&nbsp;</td></tr>", "text/html");
     });
+    // A train's stops whose every train number holds a control byte, or
+    // only the first stop's station a piece of markup.
+    site_.server().Get("/chaxun/garbled.asp", [](const httplib::Request& req, httplib::Response& res) {
+      std::string page = demo::timetableTrainPage(req.get_header_value("Host"), "C2001");
+      for (size_t at; (at = page.find(">C2001<")) != std::string::npos;)
+        page.replace(at, 7,
+                     ">C2\x01"
+                     "001<");
+      res.set_content(page, "text/html");
+    });
+    site_.server().Get("/chaxun/onestop.asp", [](const httplib::Request& req, httplib::Response& res) {
+      std::string page = demo::timetableTrainPage(req.get_header_value("Host"), "C2001");
+      const std::string first = utf8ToGbk(demo::demoTrainByNumber("C2001")->stops.front().station);
+      page.replace(page.find(first + "</a>"), first.size(), first + "<b>");
+      res.set_content(page, "text/html");
+    });
     site_.start();
     job_.state = std::make_shared<SharedState>();
     job_.lists = std::make_shared<TimetableLists>();
@@ -105,6 +121,25 @@ TEST_F(TimetableWorkers, TrainQueryFillsStopListAndDropsRowsWithoutTrainNo) {
   EXPECT_EQ(rows, static_cast<int>(g1->stops.size() + c2001->stops.size()));
   ASSERT_EQ(job_.lists->stops.size(), static_cast<size_t>(rows));
   for (const TimetableStopRow& r : job_.lists->stops) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
+}
+
+// A row whose field the site would not show is left out and counted; a page
+// whose every row is such is no result page.
+TEST_F(TimetableWorkers, ImplausibleRowsAreCountedAndAPageOfThemIsNotRecognised) {
+  Collector collector(calls_);
+  job_.target = TimetableTarget::of(&collector);
+  launchTimetableWorker(job_, trainStopsPage(), site_.url("/chaxun/onestop.asp"));
+  ASSERT_TRUE(waitUntil([&] { return calls_.reports.size() == 1; }));
+  const int stops = static_cast<int>(demo::demoTrainByNumber("C2001")->stops.size());
+  EXPECT_FALSE(calls_.reports[0].failed) << calls_.reports[0].error;
+  EXPECT_EQ(calls_.reports[0].rows, stops - 1);
+  EXPECT_EQ(calls_.reports[0].dropped, 1);
+
+  launchTimetableWorker(job_, trainStopsPage(), site_.url("/chaxun/garbled.asp"));
+  ASSERT_TRUE(waitUntil([&] { return calls_.reports.size() == 2; }));
+  EXPECT_TRUE(calls_.reports[1].failed);
+  EXPECT_EQ(calls_.reports[1].failure.kind, FetchFailureKind::NotRecognised);
+  EXPECT_EQ(calls_.reports[1].dropped, stops);
 }
 
 TEST_F(TimetableWorkers, FailedFetchStillHandsOver) {

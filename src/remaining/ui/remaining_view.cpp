@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/gbk.h"
+#include "fetch/field_rules.h"
 #include "remaining/remaining_query_check.h"
 #include "remaining/ui/seat_watch_dialog.h"
 #include "stations/ui/station_suggestions.h"
@@ -18,6 +19,7 @@
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
+#include "widgets/quiet_note.h"
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -109,6 +111,7 @@ void RemainingView::startQuery() {
   const unsigned queryId = beginRemainingQuery(*query_);
   progress_ = RemainingQueryProgress(queryId);
   emptyResultNote->hide();
+  droppedRowsNote->hide();
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
@@ -136,6 +139,7 @@ void RemainingView::pageEnded(const RemainingPageReport& report) {
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
     redrawGrid();
+    showDroppedRowsNote();
     if (counted && progress_.done()) emit resultFetched(lastFrom_, lastTo_, lastDate_, !progress_.failed());
   }
   emit pageReported(report.queryId, report.page);
@@ -178,6 +182,12 @@ void RemainingView::allClassesToggled() {
     redrawGrid();
   else
     showEmptyResultNote(0);
+}
+
+// Quiet: rows of a damaged page are left out, and the rows shown stay usable.
+void RemainingView::showDroppedRowsNote() {
+  const int dropped = progress_.dropped();
+  showQuietNote(*droppedRowsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
 }
 
 void RemainingView::showEmptyResultNote(std::size_t shownRows) {

@@ -73,6 +73,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   // Over an empty grid once the query has ended without a failure: that no
   // train was found, or that the class boxes hide every one.
   void showEmptyResultNote(std::size_t shownRows);
+  void showDroppedRowsNote();
   void startOnEnter(int key);
   void moveToArrivalOnEnter(int key);
   void allClassesToggled();
@@ -107,6 +108,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   QPushButton* queryButton = nullptr;
   StringGrid* resultGrid = nullptr;
   QLabel* emptyResultNote = nullptr;  // over the grid
+  QLabel* droppedRowsNote = nullptr;  // the grid's lower right corner: rows left out
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
   QAction* seatChartAction = nullptr;   // 余票走势

@@ -16,6 +16,7 @@
 #include "widgets/field_label.h"
 #include "widgets/fonts.h"
 #include "widgets/named.h"
+#include "widgets/quiet_note.h"
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -100,11 +101,14 @@ void RemainingView::buildFieldsAndGrid() {
   emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
   emptyResultNote->hide();
 
-  // The note stands over the grid's middle, the grid still usable around it.
+  droppedRowsNote = quietNote(this, "droppedRowsNote");
+
+  // The notes stand over the grid, the grid still usable around them.
   auto* grid = new QGridLayout;
   grid->setContentsMargins(5, 0, 5, 5);
   grid->addWidget(resultGrid, 0, 0);
   grid->addWidget(emptyResultNote, 0, 0, Qt::AlignCenter);
+  grid->addWidget(droppedRowsNote, 0, 0, Qt::AlignRight | Qt::AlignBottom);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "timetable/ui/timetable_window.h"
 
+#include <QGridLayout>
 #include <QLinearGradient>
 #include <QMutexLocker>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include "widgets/fonts.h"
 #include "widgets/frameless_window.h"
 #include "widgets/named.h"
+#include "widgets/quiet_note.h"
 #include "widgets/resources.h"
 #include "widgets/rounded_panel.h"
 #include "widgets/string_grid.h"
@@ -135,15 +137,19 @@ StringGrid* resultGrid(const char* name, const char* utf8AccessibleName,
   return grid;
 }
 
-// A tab page: the input strip over the grid.
-QWidget* tabPage(const char* name, QWidget* strip, StringGrid* grid) {
+// A tab page: the input strip over the grid, a quiet note in the grid's
+// lower right corner.
+QWidget* tabPage(const char* name, QWidget* strip, StringGrid* grid, QLabel* note) {
   auto* widget = named(new QWidget, name);
   strip->setFixedHeight(kStripHeight);
+  auto* results = new QGridLayout;
+  results->addWidget(grid, 0, 0);
+  results->addWidget(note, 0, 0, Qt::AlignRight | Qt::AlignBottom);
   auto* layout = new QVBoxLayout(widget);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(strip);
-  layout->addWidget(grid, 1);
+  layout->addLayout(results, 1);
   return widget;
 }
 
@@ -242,7 +248,8 @@ QWidget* TimetableWindow::buildStationsTab() {
   endStationBox = inputBox(strip, "endStationBox", "到达站：", 165);
   stationsQueryButton = queryButton(strip, "stationsQueryButton", "站站查询", QRect(330, 5, 75, 22));
   trainsGrid = resultGrid("trainsGrid", "站站查询结果", stationToStationPage());
-  return tabPage("stationsTab", strip, trainsGrid);
+  trainsDroppedNote = quietNote(nullptr, "trainsDroppedNote");
+  return tabPage("stationsTab", strip, trainsGrid, trainsDroppedNote);
 }
 
 QWidget* TimetableWindow::buildTrainTab() {
@@ -250,7 +257,8 @@ QWidget* TimetableWindow::buildTrainTab() {
   trainNoBox = inputBox(strip, "trainNoBox", "车次：", 5);
   trainQueryButton = queryButton(strip, "trainQueryButton", "车次查询", QRect(170, 5, 75, 22));
   stopsGrid = resultGrid("stopsGrid", "车次查询结果", trainStopsPage());
-  return tabPage("trainTab", strip, stopsGrid);
+  stopsDroppedNote = quietNote(nullptr, "stopsDroppedNote");
+  return tabPage("trainTab", strip, stopsGrid, stopsDroppedNote);
 }
 
 void TimetableWindow::buildMessage() {
@@ -300,6 +308,7 @@ void TimetableWindow::startQuery(const TimetablePageKind<Record>& kind, const Ti
     return;
   }
   clearGrid(grid);
+  droppedNote(kind.kind).hide();
   {
     QMutexLocker lock(&state_->listLock);
     ((*lists_).*kind.list).clear();
@@ -319,7 +328,13 @@ TimetableJob TimetableWindow::job() {
   return job;
 }
 
+QLabel& TimetableWindow::droppedNote(TimetableKind kind) const {
+  return kind == TimetableKind::StationToStation ? *trainsDroppedNote : *stopsDroppedNote;
+}
+
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
+  showQuietNote(droppedNote(report.kind),
+                report.dropped > 0 ? droppedRowsText(report.dropped) : std::string());
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
     workerEnded(stationsQueryButton, report, kNoTrainsText);

@@ -15,6 +15,7 @@
 #include "core/shared_state.h"
 #include "timetable/timetable_worker.h"
 
+class QLabel;
 class QPushButton;
 
 namespace corvaly {
@@ -61,11 +62,13 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   StationSuggestions* stationSuggestions = nullptr;  // for both station boxes
   QPushButton* stationsQueryButton = nullptr;
   StringGrid* trainsGrid = nullptr;
+  QLabel* trainsDroppedNote = nullptr;  // rows of its page left out
 
   QWidget* trainTab = nullptr;  // 车次查询
   TextBox* trainNoBox = nullptr;
   QPushButton* trainQueryButton = nullptr;
   StringGrid* stopsGrid = nullptr;
+  QLabel* stopsDroppedNote = nullptr;
 
   QWidget* messagePanel = nullptr;
   QWidget* busyView = nullptr;
@@ -91,7 +94,9 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   void showList(const TimetablePageKind<Record>& kind, StringGrid& grid);
   // noRowsText (UTF-8) is shown when the site listed nothing.
   void workerEnded(QPushButton* button, const TimetableReport& report, std::string_view noRowsText);
-  // The alert view with a message (GBK) and a picture
+  // The note under the kind's grid.
+  QLabel& droppedNote(TimetableKind kind) const;
+  // The alert view with a message (GBK, without its indent) and a picture
   // of the main window's picture list.
   void showAlert(std::string_view gbkMessage, int picture);
   void showBusy();

@@ -328,6 +328,40 @@ class RemainingViewTest : public QObject {
     QVERIFY(note.isVisible());
   }
 
+  // A row whose field the site would not show is left out, with a quiet note
+  // in the grid's corner that the next query takes away; a page of nothing
+  // but such rows is not recognised, never a route without trains.
+  void implausibleRowsAreLeftOutWithAQuietNote() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "K1<b>", "G7"}})},
+                    {"beijing-tianjin", routeOf({{"K1<b>",
+                                                  "G\x01"
+                                                  "7"}})},
+                    {"beijing-nanjing", routeOf({{"D5"}})}});
+    auto form = shownForm(site.host());
+    const QLabel& note = *child<QLabel>(*form, "droppedRowsNote");
+    const StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"K123", "G7"}));
+    QTRY_VERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("1 条结果内容异常，未显示"));
+    // Laid out again on the event loop once its text is in.
+    QTRY_VERIFY(test::labelTextFits(note));
+    QVERIFY(test::rectInWindow(grid).contains(test::rectInWindow(note)));
+
+    enterQuery(*form, "北京", "南京");
+    clickStart(*form);
+    QVERIFY(!note.isVisible());
+    QVERIFY(waitForTrains(*form, {"D5"}));
+    QVERIFY(!note.isVisible());
+
+    enterQuery(*form, "北京", "天津");
+    clickStart(*form);
+    QTRY_COMPARE(child<TextLabel>(*form, "statusText")->text(),
+                 QStringLiteral("页面无法识别，网站可能已改版"));
+    QVERIFY(!child<QLabel>(*form, "emptyResultNote")->isVisible());
+  }
+
   void travelDayAroundMidnight_data() {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("date");
@@ -461,15 +495,13 @@ class RemainingViewTest : public QObject {
     // The refresh after the failure sets the row count to 0 + 18.
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
   }
 
   // A site that sends its headers and then falls silent: the limits of the
@@ -482,8 +514,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(site.allClosed());
   }
 
@@ -495,8 +526,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);

@@ -71,11 +71,11 @@ class Boards {
           page.replace(at, std::string("http://link.test").size(), "file://");
       res.set_content(page, "text/html");
     });
-    boards_[1].server().Get("/piao/ticketsearch.php",
-                            [this](const httplib::Request&, httplib::Response& res) {
-                              std::lock_guard lock(mutex_);
-                              res.set_content(demo::resaleHuochePage("huoche.test", posts_[1]), "text/html");
-                            });
+    boards_[1].server().Get(
+        "/piao/ticketsearch.php", [this](const httplib::Request&, httplib::Response& res) {
+          std::lock_guard lock(mutex_);
+          res.set_content(demo::resaleHuochePage(boards_[1].host(), posts_[1]), "text/html");
+        });
     boards_[2].server().Get("/search.asp", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(mutex_);
       res.set_content(demo::resaleHuochepiaoPage(posts_[2]), "text/html");
@@ -542,7 +542,7 @@ class ResaleViewTest : public QObject {
 
   // Opening a post drops its 新; 删除旧信息 removes the opened posts for
   // good, and a row opened afterwards opens the post it shows. A post whose
-  // address is not a web address loses its 新 but goes nowhere.
+  // address is not a web address on its board is never listed.
   void openedPostsLoseTheirMarkAndGoForGood() {
     Boards boards;
     fillBoards(boards);
@@ -555,7 +555,7 @@ class ResaleViewTest : public QObject {
     w.select(w.rowOf("T4"));
     w.item("openPostAction").trigger();
     QCOMPARE(w.opened.size(), size_t{1});
-    QCOMPARE(w.opened.back(), QUrl(QStringLiteral("http://huoche.test/piao/sell/b2.html")));
+    QCOMPARE(w.opened.back().path(), QStringLiteral("/piao/sell/b2.html"));
     QCOMPARE(w.markOf("T4"), QString());
     QCOMPARE(w.markOf("D3"), QStringLiteral("新"));
 
@@ -566,15 +566,13 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.opened.back().path(), QStringLiteral("/zr/c1.html"));
     QCOMPARE(w.markOf("Z5"), QString());
 
-    w.select(w.rowOf("K2"));
-    w.item("openPostAction").trigger();
-    QCOMPARE(w.opened.size(), size_t{2});  // file:// stays away from the desktop
-    QCOMPARE(w.markOf("K2"), QString());
+    QCOMPARE(w.rowOf("K2"), -1);  // file:// stays away from the desktop
+    QCOMPARE(w.rowOf("G1"), -1);
 
     w.item("removeOpenedAction").trigger();
     QStringList left = w.trains();
     left.sort();
-    QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
+    QCOMPARE(left, (QStringList{"D3", "G6"}));
 
     // Every row is tied to its own post, whatever moved up into it.
     const struct {
@@ -591,7 +589,7 @@ class ResaleViewTest : public QObject {
     collectOnce(w, StartBy::Enter);
     left = w.trains();
     left.sort();
-    QCOMPARE(left, (QStringList{"D3", "G1", "G6"}));
+    QCOMPARE(left, (QStringList{"D3", "G6"}));
   }
 
   // The seat choice and the date redraw the grid; the view announces new

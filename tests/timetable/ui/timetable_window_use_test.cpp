@@ -7,9 +7,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
+#include <atomic>
 
 #include "app/main_window.h"
 #include "core/gbk.h"
@@ -41,15 +43,23 @@ class Site {
           "text/html");
     });
     server_.server().Get("/chaxun/resultc.asp", [this](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(
-          demo::timetableTrainPage(host(), gbkToUtf8(demo::rawQueryValue(req.target, "txtCheCi"))),
-          "text/html");
+      const std::string trainNo = gbkToUtf8(demo::rawQueryValue(req.target, "txtCheCi"));
+      std::string page = demo::timetableTrainPage(host(), trainNo);
+      const demo::DemoTrain* train = demo::demoTrainByNumber(trainNo);
+      if (markFirstStop_ && train) {
+        const std::string first = utf8ToGbk(train->stops.front().station) + "</a>";
+        page.replace(page.find(first), first.size() - 4, utf8ToGbk(train->stops.front().station) + "<b>");
+      }
+      res.set_content(page, "text/html");
     });
     server_.start();
   }
   std::string host() const { return server_.host(); }
+  // From now on a train's first stop carries a piece of markup in its name.
+  void markFirstStop(bool on) { markFirstStop_ = on; }
 
  private:
+  std::atomic<bool> markFirstStop_{false};
   test::LocalServer server_;
 };
 
@@ -163,6 +173,28 @@ class TimetableWindowUseTest : public QObject {
     QVERIFY(!w->alertPicture->pixmap().isNull());
     QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), picture);
     QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), alert);
+  }
+
+  // A stop the site would not show is left out with a quiet note under the
+  // grid; the next query takes the note away.
+  void implausibleRowsAreLeftOutWithAQuietNote() {
+    auto w = shownWindow(site_.host());
+    const int stops = static_cast<int>(demo::demoTrainByNumber("G1")->stops.size());
+    site_.markFirstStop(true);
+    QPushButton* button = query(*w, "G1", nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+    site_.markFirstStop(false);
+    QVERIFY(w->stopsDroppedNote->isVisible());
+    QCOMPARE(w->stopsDroppedNote->text(), QStringLiteral("1 条结果内容异常，未显示"));
+    QTRY_VERIFY(test::rectInWindow(*w->stopsGrid).contains(test::rectInWindow(*w->stopsDroppedNote)));
+    QCOMPARE(w->stopsGrid->cell(0, stops - 2), "G1");
+    QVERIFY(w->stopsGrid->cell(0, stops - 1).empty());
+
+    query(*w, "G1", nullptr);
+    QVERIFY(!w->stopsDroppedNote->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
+    QVERIFY(!w->stopsDroppedNote->isVisible());
+    QCOMPARE(w->stopsGrid->cell(0, stops - 1), "G1");
   }
 
   // The alert stays until the next query, which shows the busy view in its
