@@ -128,10 +128,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   newPostsNoticeTimer->setInterval(800);
   connect(newPostsNoticeTimer, &QTimer::timeout, this, &MainWindow::showNewPostsNotice);
   connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
-  watches_ = new SeatWatchList(clock_, randomJitter(), this);
-  connect(remainingView, &RemainingView::seatWatchRequested, watches_, &SeatWatchList::start);
-  connect(watches_, &SeatWatchList::hitsFound, this, &MainWindow::seatsFound);
-  connect(watches_, &SeatWatchList::changed, this, &MainWindow::showWatchState);
+  buildWatches();
   buildTray();
   alerts_ = new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs,
                             this);
@@ -150,6 +147,8 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   connect(timetableButton, &QAbstractButton::clicked, this, &MainWindow::openTimetableWindow);
   connect(aboutButton, &QAbstractButton::clicked, this, &MainWindow::showAbout);
   connect(hideButton, &QAbstractButton::clicked, this, &MainWindow::hideProgram);
+
+  connect(watchStateLabel, &TextLabel::clicked, this, &MainWindow::openWatchList);
 
   titleLabel->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
   showView(remainingView);
@@ -216,6 +215,8 @@ QWidget* MainWindow::buildFooter() {
   footerNotice->setPalette(palette);
   watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
   watchStateLabel->setPalette(palette);
+  watchStateLabel->setCursor(Qt::PointingHandCursor);
+  watchStateLabel->setToolTip(QStringLiteral("打开有票提醒列表"));
   watchStateLabel->hide();
   sizeGrip = named(new QSizeGrip(footer), "sizeGrip");
   sizeGrip->setAccessibleName(QStringLiteral("调整窗口大小"));

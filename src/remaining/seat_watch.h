@@ -28,6 +28,7 @@ struct SeatWatchJob {
   SharedStatePtr shared;  // its listLock guards the watch's rows
   SeatWatchScope scope;
   int intervalSeconds = 60;
+  std::string name;  // GBK: the saved watch this date belongs to; carried into alerts
 };
 
 // A hit as a record: field names and GBK values, the train number among them.
@@ -35,8 +36,10 @@ std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hi
 // Why a pass failed (UTF-8), its kind first, then the detail:
 // kRemainingFailedText only when no connection could be made.
 std::string seatWatchFailureText(const RemainingPageReport& failed);
-// The hits as the alert command's rows.
-QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date);
+// The hits as the alert command's rows; a watch's name, when it has one,
+// goes into each row as "watch".
+QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date,
+                       const std::string& watchName = {});
 
 class SeatWatch : public QObject, public RemainingReceiver {
   Q_OBJECT

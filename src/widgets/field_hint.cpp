@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/field_hint.h"
+
+#include "widgets/fonts.h"
+#include "widgets/text_label.h"
+
+namespace corvaly {
+
+namespace {
+
+constexpr int kHintGap = 3;  // between the callout's tail and the field
+constexpr int kWidth = 220;
+
+}  // namespace
+
+FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
+    : Callout({Callout::TailEdge::Bottom, 10, 15, 11}, window), pictures_(pictures) {
+  setObjectName(QStringLiteral("fieldHint"));
+  resize(kWidth, 70);
+  picture_ = new ImageBox(this);
+  picture_->setObjectName(QStringLiteral("fieldHintPicture"));
+  picture_->setGeometry(2, 0, 60, 60);
+  text_ = new TextLabel(this);
+  text_->setObjectName(QStringLiteral("fieldHintText"));
+  text_->setGeometry(64, 2, kWidth - 64 - 6, bodyRect().height() - 4);
+  text_->setFont(uiFont(12, true));
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  text_->setWordWrap(true);
+  hide();
+}
+
+void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int picture) {
+  picture_->setPicture(pictures_, picture);
+  const QPoint tail(control->width() / 2, -height() - kHintGap);
+  move(control->mapTo(parentWidget(), QPoint(0, 0)) + tail);
+  text_->setText(gbkMessage);
+  // The focus moves first: the lose-focus handler of the field that had it
+  // hides the hint, which must not take the new one away.
+  control->setFocus(Qt::OtherFocusReason);
+  show();
+  raise();
+}
+
+}  // namespace corvaly
