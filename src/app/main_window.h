@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "remaining/seat_watch.h"
-#include "watch/saved_watch_list.h"
 #include "update/update_check.h"
+#include "watch/saved_watch_list.h"
 #include "widgets/picture_list.h"
 #include "widgets/view_shell.h"
 

@@ -30,10 +30,10 @@ QString hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
 }  // namespace
 
 void MainWindow::buildWatches() {
-  watches_ = new SavedWatchList(watchListPath(settings_),
-                                {settings_.remainingTicketHost, settings_.fetchLimits, shared_,
-                                 settings_.watchIntervalSeconds},
-                                clock_, randomJitter(), this);
+  watches_ = new SavedWatchList(
+      watchListPath(settings_),
+      {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds}, clock_,
+      randomJitter(), this);
   watchListFailure_ = watches_->fault();
   watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock_, this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);

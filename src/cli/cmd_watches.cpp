@@ -18,8 +18,9 @@ namespace corvaly::cli {
 
 namespace {
 
-const std::vector<std::string> kListFields = {"name",       "state",       "fromStation", "toStation", "dates",
-                                              "trains",     "seatClasses", "departWindow", "minSeats", "interval"};
+const std::vector<std::string> kListFields = {"name",     "state",   "fromStation", "toStation",
+                                              "dates",    "trains",  "seatClasses", "departWindow",
+                                              "minSeats", "interval"};
 
 // A change refused before anything is written.
 struct EditRefused {
@@ -36,7 +37,8 @@ void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches) {
     out.print({watch.name, watchStateWord(status.state).toStdString(), watch.from, watch.to,
                travelDatesText(left.empty() ? watch.dates : left), trains,
                utf8ToGbk(seatClassesText(watch.seatClasses)), departWindowText(watch.window),
-               std::to_string(watch.minSeats), watch.intervalSeconds ? std::to_string(*watch.intervalSeconds) : ""});
+               std::to_string(watch.minSeats),
+               watch.intervalSeconds ? std::to_string(*watch.intervalSeconds) : ""});
   }
 }
 
@@ -58,8 +60,8 @@ int edit(const Context& ctx, WatchStore& store, const std::function<void(std::ve
     const WatchFileRead before = store.read();
     const WatchStore::Edited edited = store.edit(change);
     if (!edited.setAside.isEmpty() && before.fault)
-      printMessage(before.fault->text().toStdString() + ": that list was kept as " + edited.setAside.toStdString() +
-                   " and a new one begun");
+      printMessage(before.fault->text().toStdString() + ": that list was kept as " +
+                   edited.setAside.toStdString() + " and a new one begun");
     printWatches(ctx, touched);
     return kOk;
   } catch (const EditRefused& refused) {
@@ -90,7 +92,8 @@ int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& wo
 }
 
 // remove, pause and resume: the NAMEd watches, all of them or none.
-int changeWatches(Context& ctx, WatchStore& store, const std::string& what, const std::vector<std::string>& words) {
+int changeWatches(Context& ctx, WatchStore& store, const std::string& what,
+                  const std::vector<std::string>& words) {
   const ReadArguments args =
       readArguments({"watches " + what, {}, {{.name = "NAME", .count = WordCount::OneOrMore}}}, words);
   std::vector<std::string> names;

@@ -8,15 +8,16 @@ namespace corvaly::cli {
 
 std::vector<OptionSyntax> watchOptions() {
   std::vector<OptionSyntax> options = departOptions();
-  options.insert(options.end(),
-                 {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true},
-                  {.name = "--seats", .kind = ValueKind::Text, .what = "a comma list of 硬座,软座,硬卧,软卧,站票"},
-                  {.name = "--min-seats", .kind = ValueKind::WholeNumber, .least = 1, .unit = "seats"},
-                  {.name = "--name", .kind = ValueKind::Text, .what = "a name for the watch"},
-                  {.name = "--interval",
-                   .kind = ValueKind::WholeNumber,
-                   .least = Settings::kLeastWatchIntervalSeconds,
-                   .unit = "seconds"}});
+  options.insert(
+      options.end(),
+      {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true},
+       {.name = "--seats", .kind = ValueKind::Text, .what = "a comma list of 硬座,软座,硬卧,软卧,站票"},
+       {.name = "--min-seats", .kind = ValueKind::WholeNumber, .least = 1, .unit = "seats"},
+       {.name = "--name", .kind = ValueKind::Text, .what = "a name for the watch"},
+       {.name = "--interval",
+        .kind = ValueKind::WholeNumber,
+        .least = Settings::kLeastWatchIntervalSeconds,
+        .unit = "seconds"}});
   return options;
 }
 

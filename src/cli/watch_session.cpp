@@ -78,8 +78,8 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
   ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
   channelDelivery.listenTo(alerts);
-  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits, std::make_shared<SharedState>(),
-                      ctx.settings.watchIntervalSeconds},
+  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
+                      std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds},
                      ctx.clock);
   int hits = 0;
   bool stopping = false;
@@ -107,29 +107,31 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&runner, &WatchRunner::refused, [](const SavedWatch& watch, const QString& why) {
     printMessage(gbkToUtf8(watch.name) + ": " + why.toStdString() + ": correct the watch");
   });
-  QObject::connect(&runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
-    if (stopping) return;
-    for (const SeatHit& hit : found)
-      printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
-    hits += static_cast<int>(found.size());
-    alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
-    if (form.once) stop();
-  });
+  QObject::connect(
+      &runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
+        if (stopping) return;
+        for (const SeatHit& hit : found)
+          printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
+        hits += static_cast<int>(found.size());
+        alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
+        if (form.once) stop();
+      });
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
-  QObject::connect(&runner, &WatchRunner::passEnded, [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
-    if (succeeded && trainsChecked.emplace(job.name, job.date).second) {
-      for (const SeatWatch* w : runner.seatWatches().watches())
-        if (w->job().name == job.name && w->job().date == job.date)
-          sayWhatTheTrainsDoNotSell(about(job), w->lastPassRows(), job.scope);
-    }
-    if (succeeded || stopping) return;
-    QDateTime next;
-    for (const SeatWatch* w : runner.seatWatches().watches())
-      if (w->job().name == job.name && w->job().date == job.date) next = w->nextPassAt();
-    printMessage(about(job) + error.toStdString() + "; the watch tries again at " +
-                 next.toString(QStringLiteral("HH:mm:ss")).toStdString() +
-                 ": check remainingTicketHost in the settings file and the network");
-  });
+  QObject::connect(&runner, &WatchRunner::passEnded,
+                   [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
+                     if (succeeded && trainsChecked.emplace(job.name, job.date).second) {
+                       for (const SeatWatch* w : runner.seatWatches().watches())
+                         if (w->job().name == job.name && w->job().date == job.date)
+                           sayWhatTheTrainsDoNotSell(about(job), w->lastPassRows(), job.scope);
+                     }
+                     if (succeeded || stopping) return;
+                     QDateTime next;
+                     for (const SeatWatch* w : runner.seatWatches().watches())
+                       if (w->job().name == job.name && w->job().date == job.date) next = w->nextPassAt();
+                     printMessage(about(job) + error.toStdString() + "; the watch tries again at " +
+                                  next.toString(QStringLiteral("HH:mm:ss")).toStdString() +
+                                  ": check remainingTicketHost in the settings file and the network");
+                   });
   // A watch whose days have all passed has ended; the run ends with the last.
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {

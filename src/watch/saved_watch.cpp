@@ -53,14 +53,15 @@ WatchInputProblem problem(WatchField field, const char* utf8Hint, int picture, s
   return {field, utf8ToGbk(utf8Hint), picture, std::move(message)};
 }
 
-const char* const kNoSuchStation = ": no such station: check the name (corvaly-cli suggest TEXT lists the names)";
+const char* const kNoSuchStation =
+    ": no such station: check the name (corvaly-cli suggest TEXT lists the names)";
 
 }  // namespace
 
 bool SavedWatch::sameQuery(const SavedWatch& o) const {
-  return from == o.from && to == o.to && dates == o.dates && trains == o.trains && seatClasses == o.seatClasses &&
-         window.after == o.window.after && window.before == o.window.before && minSeats == o.minSeats &&
-         intervalSeconds == o.intervalSeconds;
+  return from == o.from && to == o.to && dates == o.dates && trains == o.trains &&
+         seatClasses == o.seatClasses && window.after == o.window.after && window.before == o.window.before &&
+         minSeats == o.minSeats && intervalSeconds == o.intervalSeconds;
 }
 
 const SavedWatch* findWatch(const std::vector<SavedWatch>& watches, const std::string& name) {
@@ -87,14 +88,16 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
     return problem(WatchField::Name, "名称不能超过 30 个字，也不能换行！", kPicturePuzzled,
                    "--name wants a name of at most 30 characters on one line");
   if (in.from.empty())
-    return problem(WatchField::From, "请输入出发站！", kPictureSad, "FROM is empty: give the departure station");
+    return problem(WatchField::From, "请输入出发站！", kPictureSad,
+                   "FROM is empty: give the departure station");
   if (in.to.empty())
     return problem(WatchField::To, "请输入到达站！", kPictureSad, "TO is empty: give the arrival station");
   if (!isKnownStation(in.from))
     return problem(WatchField::From, "没有这个出发站，请检查站名！", kPicturePuzzled,
                    std::string("FROM") + kNoSuchStation);
   if (!isKnownStation(in.to))
-    return problem(WatchField::To, "没有这个到达站，请检查站名！", kPicturePuzzled, std::string("TO") + kNoSuchStation);
+    return problem(WatchField::To, "没有这个到达站，请检查站名！", kPicturePuzzled,
+                   std::string("TO") + kNoSuchStation);
   watch.from = in.from;
   watch.to = in.to;
   watch.name = in.name.empty() ? routeName(in.from, in.to) : in.name;
@@ -155,9 +158,9 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
   if (!in.interval.empty()) {
     watch.intervalSeconds = readCount(in.interval, leastIntervalSeconds, 24 * 3600);
     if (!watch.intervalSeconds)
-      return problem(WatchField::Interval, "查询间隔至少 15 秒！", kPicturePuzzled,
-                     "--interval wants a whole number of seconds from " + std::to_string(leastIntervalSeconds) +
-                         " up");
+      return problem(
+          WatchField::Interval, "查询间隔至少 15 秒！", kPicturePuzzled,
+          "--interval wants a whole number of seconds from " + std::to_string(leastIntervalSeconds) + " up");
   }
   return watch;
 }
@@ -177,7 +180,8 @@ std::string seatClassesText(const std::vector<int>& seatClasses) {
 
 std::string departWindowText(const DepartWindow& window) {
   if (window.empty()) return {};
-  return (window.after ? clockTimeText(*window.after) : "") + "-" + (window.before ? clockTimeText(*window.before) : "");
+  return (window.after ? clockTimeText(*window.after) : "") + "-" +
+         (window.before ? clockTimeText(*window.before) : "");
 }
 
 QJsonObject watchToJson(const SavedWatch& watch) {
@@ -192,7 +196,8 @@ QJsonObject watchToJson(const SavedWatch& watch) {
   out.insert(QStringLiteral("dates"), dates);
   out.insert(QStringLiteral("trains"), trains);
   out.insert(QStringLiteral("seats"), seats);
-  if (watch.window.after) out.insert(QStringLiteral("departAfter"), QString::fromStdString(clockTimeText(*watch.window.after)));
+  if (watch.window.after)
+    out.insert(QStringLiteral("departAfter"), QString::fromStdString(clockTimeText(*watch.window.after)));
   if (watch.window.before)
     out.insert(QStringLiteral("departBefore"), QString::fromStdString(clockTimeText(*watch.window.before)));
   out.insert(QStringLiteral("minSeats"), watch.minSeats);
@@ -237,7 +242,8 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
   }
 
   const QJsonValue seats = object.value(QStringLiteral("seats"));
-  if (!seats.isArray() || seats.toArray().isEmpty()) return std::string("seats: wants a list of seat classes");
+  if (!seats.isArray() || seats.toArray().isEmpty())
+    return std::string("seats: wants a list of seat classes");
   for (int i = 0; i < seats.toArray().size(); ++i) {
     const std::optional<int> c = seatClassIndex(seats.toArray().at(i).toString().toStdString());
     if (!c) return "seats[" + std::to_string(i) + "]: wants one of 硬座, 软座, 硬卧, 软卧, 站票";
@@ -245,8 +251,8 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
       watch.seatClasses.push_back(*c);
   }
 
-  for (const auto& [member, end] : {std::pair{"departAfter", &watch.window.after},
-                                    std::pair{"departBefore", &watch.window.before}}) {
+  for (const auto& [member, end] :
+       {std::pair{"departAfter", &watch.window.after}, std::pair{"departBefore", &watch.window.before}}) {
     const QJsonValue value = object.value(QLatin1String(member));
     if (value.isUndefined() || value.isNull()) continue;
     *end = readClockTime(value.toString().toStdString());
@@ -256,7 +262,8 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
   const QJsonValue least = object.value(QStringLiteral("minSeats"));
   if (!least.isUndefined()) {
     const int n = least.toInt(-1);
-    if (!least.isDouble() || n < 1 || n > kMostMinSeats) return std::string("minSeats: wants a whole number from 1 to 999");
+    if (!least.isDouble() || n < 1 || n > kMostMinSeats)
+      return std::string("minSeats: wants a whole number from 1 to 999");
     watch.minSeats = n;
   }
   const QJsonValue interval = object.value(QStringLiteral("interval"));

@@ -48,9 +48,9 @@ std::string routeName(const std::string& from, const std::string& to);
 struct WatchInput {
   std::string name;  // empty: the route
   std::string from, to;
-  std::string dates;                // a comma list of days and FIRST..LAST ranges
-  std::vector<std::string> trains;  // each may be a comma list
-  std::optional<std::string> seats;  // a comma list of class names; none: all five
+  std::string dates;                      // a comma list of days and FIRST..LAST ranges
+  std::vector<std::string> trains;        // each may be a comma list
+  std::optional<std::string> seats;       // a comma list of class names; none: all five
   std::string departAfter, departBefore;  // HH:MM or empty
   std::string minSeats;                   // empty: 1
   std::string interval;                   // empty: the settings'

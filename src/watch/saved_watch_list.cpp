@@ -21,7 +21,8 @@ void SavedWatchList::reload() {
   const WatchFileRead read = store_.read();
   if (read.fault) {
     const QString fault = read.fault->text();
-    if (fault != fault_) emit failed(fault + QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
+    if (fault != fault_)
+      emit failed(fault + QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
     fault_ = fault;
     emit changed();
     return;

@@ -16,8 +16,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::variant<QDate, TravelDatesFault> readDay(std::string_view text) {
-  if (!hasDateForm(text))
-    return TravelDatesFault{"not a date as YYYY-MM-DD: \"" + std::string(text) + "\""};
+  if (!hasDateForm(text)) return TravelDatesFault{"not a date as YYYY-MM-DD: \"" + std::string(text) + "\""};
   const QDate day = QDate::fromString(QString::fromLatin1(text.data(), static_cast<int>(text.size())),
                                       QStringLiteral("yyyy-MM-dd"));
   if (!day.isValid()) return TravelDatesFault{"there is no such day: " + std::string(text)};
@@ -76,7 +75,8 @@ std::string travelDatesText(const std::vector<QDate>& dates) {
 
 std::vector<QDate> datesFrom(const std::vector<QDate>& dates, const QDate& today) {
   std::vector<QDate> left;
-  std::copy_if(dates.begin(), dates.end(), std::back_inserter(left), [&](const QDate& d) { return d >= today; });
+  std::copy_if(dates.begin(), dates.end(), std::back_inserter(left),
+               [&](const QDate& d) { return d >= today; });
   return left;
 }
 

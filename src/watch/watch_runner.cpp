@@ -21,7 +21,8 @@ QDate dayOf(const SeatWatchJob& job) {
 
 }  // namespace
 
-WatchRunner::WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter, QObject* parent)
+WatchRunner::WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter,
+                         QObject* parent)
     : QObject(parent), setup_(std::move(setup)), clock_(clock), list_(clock, std::move(jitter)) {
   connect(&list_, &SeatWatchList::hitsFound, this, &WatchRunner::recordHits);
   connect(&list_, &SeatWatchList::passEnded, this, &WatchRunner::recordPass);
@@ -48,7 +49,8 @@ void WatchRunner::start(const SavedWatch& watch) {
   running.watch = watch;
   for (const QDate& day : datesFrom(watch.dates, clock_.today())) {
     const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    const RemainingQueryCheck checked = prepareRemainingQuery({watch.from, watch.to, date, ""}, setup_.host, clock_);
+    const RemainingQueryCheck checked =
+        prepareRemainingQuery({watch.from, watch.to, date, ""}, setup_.host, clock_);
     if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) {
       // No day of it runs: a station the table does not know fails them all.
       list_.stopIf([&](const SeatWatchJob& job) { return job.name == watch.name; });
@@ -62,9 +64,10 @@ void WatchRunner::start(const SavedWatch& watch) {
     job.date = date;
     job.limits = setup_.limits;
     job.shared = setup_.shared;
-    job.scope = {watch.trains, watch.seatClasses, watch.window, std::string(kInitialClassFilter), watch.minSeats};
-    job.intervalSeconds =
-        std::max(watch.intervalSeconds.value_or(setup_.intervalSeconds), Settings::kLeastWatchIntervalSeconds);
+    job.scope = {watch.trains, watch.seatClasses, watch.window, std::string(kInitialClassFilter),
+                 watch.minSeats};
+    job.intervalSeconds = std::max(watch.intervalSeconds.value_or(setup_.intervalSeconds),
+                                   Settings::kLeastWatchIntervalSeconds);
     job.name = watch.name;
     list_.start(job);
   }
@@ -117,7 +120,8 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
   WatchProgress progress;
   for (const SeatWatch* w : list_.watches()) {
     if (w->job().name != name) continue;
-    if (w->lastPassEnded().isValid() && (!progress.lastPass.isValid() || w->lastPassEnded() > progress.lastPass))
+    if (w->lastPassEnded().isValid() &&
+        (!progress.lastPass.isValid() || w->lastPassEnded() > progress.lastPass))
       progress.lastPass = w->lastPassEnded();
     if (w->nextPassAt().isValid() && (!progress.nextPass.isValid() || w->nextPassAt() < progress.nextPass))
       progress.nextPass = w->nextPassAt();

@@ -11,8 +11,8 @@ struct StateNames {
 };
 
 // In the order of WatchState.
-constexpr StateNames kStateNames[] = {{"运行中", "running"}, {"已暂停", "paused"},    {"等待网站", "waiting"},
-                                      {"免打扰时段", "quiet"}, {"已结束", "ended"}, {"失败", "failed"}};
+constexpr StateNames kStateNames[] = {{"运行中", "running"},   {"已暂停", "paused"}, {"等待网站", "waiting"},
+                                      {"免打扰时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"}};
 
 }  // namespace
 
@@ -24,8 +24,12 @@ WatchStatus watchStatus(const WatchPassFacts& facts) {
   return {WatchState::Running, {}, facts.nextPass};
 }
 
-QString watchStateText(WatchState state) { return QString::fromUtf8(kStateNames[static_cast<int>(state)].text); }
+QString watchStateText(WatchState state) {
+  return QString::fromUtf8(kStateNames[static_cast<int>(state)].text);
+}
 
-QString watchStateWord(WatchState state) { return QString::fromLatin1(kStateNames[static_cast<int>(state)].word); }
+QString watchStateWord(WatchState state) {
+  return QString::fromLatin1(kStateNames[static_cast<int>(state)].word);
+}
 
 }  // namespace corvaly

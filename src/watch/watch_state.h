@@ -18,9 +18,9 @@ struct WatchStatus {
 // What the running passes of one watch tell.
 struct WatchPassFacts {
   bool paused = false;
-  bool datesLeft = true;  // some travel day is still to come
-  QString refusal = {};   // the watch cannot run at all (an unknown station in the file)
-  QString failure = {};   // the latest pass of some day failed: why
+  bool datesLeft = true;    // some travel day is still to come
+  QString refusal = {};     // the watch cannot run at all (an unknown station in the file)
+  QString failure = {};     // the latest pass of some day failed: why
   QDateTime nextPass = {};  // the earliest pass due
 };
 

@@ -38,13 +38,15 @@ WatchFileRead faulty(const QString& file, QString place, QString what) {
 
 }  // namespace
 
-QString WatchFileFault::text() const { return file + QStringLiteral(": ") + place + QStringLiteral(": ") + what; }
+QString WatchFileFault::text() const {
+  return file + QStringLiteral(": ") + place + QStringLiteral(": ") + what;
+}
 
 QString watchListPath(const Settings& settings) {
-  const QString dir =
-      settings.file.isEmpty()
-          ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/corvaly")
-          : QFileInfo(settings.file).absolutePath();
+  const QString dir = settings.file.isEmpty()
+                          ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                QStringLiteral("/corvaly")
+                          : QFileInfo(settings.file).absolutePath();
   return dir + QStringLiteral("/watches.json");
 }
 
@@ -57,14 +59,17 @@ WatchFileRead WatchStore::read() const {
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError)
     return faulty(path_, lineAndColumn(bytes, error.offset), error.errorString());
-  if (!document.isObject()) return faulty(path_, QStringLiteral("line 1, column 1"), QStringLiteral("not a JSON object"));
+  if (!document.isObject())
+    return faulty(path_, QStringLiteral("line 1, column 1"), QStringLiteral("not a JSON object"));
   const QJsonObject top = document.object();
   const QJsonValue version = top.value(QStringLiteral("version"));
   if (!version.isDouble() || version.toInt() < 1)
     return faulty(path_, QStringLiteral("version"), QStringLiteral("wants a whole number from 1 up"));
   if (version.toInt() > kWatchListVersion)
     return faulty(path_, QStringLiteral("version"),
-                  QStringLiteral("%1 is of a newer Corvaly, this one reads %2").arg(version.toInt()).arg(kWatchListVersion));
+                  QStringLiteral("%1 is of a newer Corvaly, this one reads %2")
+                      .arg(version.toInt())
+                      .arg(kWatchListVersion));
   const QJsonValue list = top.value(QStringLiteral("watches"));
   if (!list.isArray()) return faulty(path_, QStringLiteral("watches"), QStringLiteral("wants a list"));
 
@@ -95,7 +100,8 @@ QString WatchStore::setAside() const {
   QString copy = path_ + QStringLiteral(".damaged-") + stamp;
   for (int n = 2; QFile::exists(copy); ++n) copy = path_ + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
   if (!QFile::copy(path_, copy))
-    throw WatchStoreError(QStringLiteral("%1: cannot set the unreadable list aside as %2").arg(path_, copy).toStdString());
+    throw WatchStoreError(
+        QStringLiteral("%1: cannot set the unreadable list aside as %2").arg(path_, copy).toStdString());
   return copy;
 }
 
@@ -103,8 +109,9 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QLockFile lock(path_ + QStringLiteral(".lock"));
   if (!lock.tryLock(kLockWaitMs))
-    throw WatchStoreError(
-        QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again").arg(path_).toStdString());
+    throw WatchStoreError(QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again")
+                              .arg(path_)
+                              .toStdString());
   WatchFileRead read = this->read();
   Edited edited;
   change(read.watches);
@@ -116,9 +123,10 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
   top.insert(QStringLiteral("version"), kWatchListVersion);
   top.insert(QStringLiteral("watches"), watches);
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 ||
-      !file.commit())
-    throw WatchStoreError(QStringLiteral("%1: cannot write: %2").arg(path_, file.errorString()).toStdString());
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
+    throw WatchStoreError(
+        QStringLiteral("%1: cannot write: %2").arg(path_, file.errorString()).toStdString());
   edited.watches = std::move(read.watches);
   return edited;
 }

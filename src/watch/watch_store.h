@@ -25,14 +25,14 @@ inline constexpr int kWatchListVersion = 1;
 
 struct WatchFileFault {
   QString file;
-  QString place;  // "line 3, column 7", "watches[1].dates[0]"
-  QString what;   // UTF-8 English
+  QString place;         // "line 3, column 7", "watches[1].dates[0]"
+  QString what;          // UTF-8 English
   QString text() const;  // "FILE: PLACE: WHAT"
 };
 
 struct WatchFileRead {
   std::vector<SavedWatch> watches;
-  QJsonObject unknown;  // top-level members this version does not read
+  QJsonObject unknown;                  // top-level members this version does not read
   std::optional<WatchFileFault> fault;  // the file exists but cannot be read: the list is empty
 };
 

@@ -22,7 +22,8 @@ namespace corvaly {
 
 namespace {
 
-QLineEdit* lineBox(QWidget* parent, const char* name, const char* utf8Label, const char* utf8Placeholder = "") {
+QLineEdit* lineBox(QWidget* parent, const char* name, const char* utf8Label,
+                   const char* utf8Placeholder = "") {
   auto* box = named(new QLineEdit(parent), name);
   box->setAccessibleName(QString::fromUtf8(utf8Label));
   box->setPlaceholderText(QString::fromUtf8(utf8Placeholder));
@@ -79,11 +80,16 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   form->addRow(QStringLiteral("发车时段"), window);
   form->addRow(QStringLiteral("最少张数"), minSeatsBox);
   form->addRow(QStringLiteral("查询间隔（秒）"), intervalBox);
-  fieldBoxes_ = {{WatchField::Name, nameBox},         {WatchField::From, fromBox},
-                 {WatchField::To, toBox},             {WatchField::Dates, datesBox},
-                 {WatchField::Trains, trainsBox},     {WatchField::Seats, seatBoxes.front()},
-                 {WatchField::DepartAfter, departAfterBox}, {WatchField::DepartBefore, departBeforeBox},
-                 {WatchField::MinSeats, minSeatsBox}, {WatchField::Interval, intervalBox}};
+  fieldBoxes_ = {{WatchField::Name, nameBox},
+                 {WatchField::From, fromBox},
+                 {WatchField::To, toBox},
+                 {WatchField::Dates, datesBox},
+                 {WatchField::Trains, trainsBox},
+                 {WatchField::Seats, seatBoxes.front()},
+                 {WatchField::DepartAfter, departAfterBox},
+                 {WatchField::DepartBefore, departBeforeBox},
+                 {WatchField::MinSeats, minSeatsBox},
+                 {WatchField::Interval, intervalBox}};
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
@@ -99,7 +105,8 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   layout->addWidget(buttons);
   hint_ = new FieldHint(pictures, this);
   for (const auto& [field, box] : fieldBoxes_)
-    if (auto* line = qobject_cast<QLineEdit*>(box)) connect(line, &QLineEdit::textEdited, hint_, &QWidget::hide);
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+      connect(line, &QLineEdit::textEdited, hint_, &QWidget::hide);
 }
 
 void WatchEditor::setWatch(const SavedWatch& watch) {

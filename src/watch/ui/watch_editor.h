@@ -32,8 +32,8 @@ class WatchEditor : public QDialog {
   // Fills every field from the watch.
   void setWatch(const SavedWatch& watch);
   // Fills the route, the day and the train; ticks the classes given.
-  void setDraft(const std::string& from, const std::string& to, const std::string& date, const std::string& train,
-                const std::vector<int>& seatClasses);
+  void setDraft(const std::string& from, const std::string& to, const std::string& date,
+                const std::string& train, const std::vector<int>& seatClasses);
   // After 保存 was accepted: the watch as checked. Without a name typed, the
   // route (numbered by the list when taken).
   const std::optional<SavedWatch>& watch() const { return watch_; }

@@ -18,7 +18,7 @@ namespace corvaly {
 
 namespace {
 
-const char* const kColumns[] = {"名称", "线路", "日期", "车次", "席别", "发车时段",
+const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     "席别",    "发车时段",
                                 "最少", "状态", "上次查询", "下次查询", "最近有票"};
 
 QString timeText(const QDateTime& time, const QDate& today) {
@@ -121,8 +121,9 @@ void WatchListWindow::redraw() {
         state,
         running ? timeText(progress.lastPass, today) : QStringLiteral("—"),
         running ? timeText(progress.nextPass, today) : QStringLiteral("—"),
-        progress.lastHit.isEmpty() ? QStringLiteral("—")
-                                   : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit};
+        progress.lastHit.isEmpty()
+            ? QStringLiteral("—")
+            : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit};
     for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setToolTip(cells[column]);
@@ -202,7 +203,8 @@ void WatchListWindow::deleteSelectedWatch() {
   if (!watch) return;
   const std::string name = watch->name;
   QMessageBox question(QMessageBox::Question, QStringLiteral("有票提醒"),
-                       QStringLiteral("删除有票提醒“%1”吗？").arg(toQString(name)), QMessageBox::NoButton, this);
+                       QStringLiteral("删除有票提醒“%1”吗？").arg(toQString(name)), QMessageBox::NoButton,
+                       this);
   question.setObjectName(QStringLiteral("deleteWatchQuestion"));
   QPushButton* yes = question.addButton(QStringLiteral("删除"), QMessageBox::AcceptRole);
   question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);

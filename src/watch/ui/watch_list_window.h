@@ -30,8 +30,8 @@ class WatchListWindow : public QWidget {
   void open();
   // Opens the editor on a new watch with these fields filled in (GBK), as
   // the remaining-ticket grid asks for one; saved, it starts at once.
-  void addWatch(const std::string& from, const std::string& to, const std::string& date, const std::string& train,
-                const std::vector<int>& seatClasses);
+  void addWatch(const std::string& from, const std::string& to, const std::string& date,
+                const std::string& train, const std::vector<int>& seatClasses);
 
   // The handlers of the buttons.
   void addNewWatch();

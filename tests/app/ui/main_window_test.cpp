@@ -101,8 +101,8 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (const QAction* action : child<QMenu>(*form, "trayMenu")->actions())
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(items,
-             (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "-", "隐藏程序", "-", "关于", "官方网站", "退出"}));
+    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "-", "隐藏程序", "-", "关于",
+                                 "官方网站", "退出"}));
     QVERIFY(!child<QAction>(*form, "stopResaleAction")->isEnabled());
     QVERIFY(!child<QAction>(*form, "stopWatchesAction")->isVisible());
   }
@@ -298,7 +298,8 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) items << action->text();
-    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "隐藏程序", "关于", "官方网站", "退出"}));
+    QCOMPARE(items,
+             (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "隐藏程序", "关于", "官方网站", "退出"}));
     menu->hide();
     auto* hide = child<QWidget>(*form, "hideButton");
     QCOMPARE(hide->isEnabled(), form->trayAvailable());
@@ -371,8 +372,7 @@ class MainWindowTest : public QObject {
     QVERIFY(child<QWidget>(*form, "statusOverlay")->isVisible());
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isEnabled());
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     form->hideStatus();
     QVERIFY(!child<QWidget>(*form, "statusOverlay")->isVisible());

@@ -441,15 +441,13 @@ class RemainingViewTest : public QObject {
     // The refresh after the failure sets the row count to 0 + 18.
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!child<BusyIndicator>(*form, "statusIndicator")->isSpinning());
     QVERIFY(child<QPushButton>(*form, "queryButton")->isEnabled());
 
     clickBox(child<CheckBox>(*form, "expressBox"));  // a redraw keeps the failure in view
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
   }
 
   // A site that sends its headers and then falls silent: the limits of the
@@ -462,8 +460,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<QPushButton>(*form, "queryButton")->isEnabled(); }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(site.allClosed());
   }
 
@@ -475,8 +472,7 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
@@ -610,7 +606,8 @@ class RemainingViewTest : public QObject {
     // The first pass runs at once and finds the seats of 硬卧 (5).
     QVERIFY(balloons.count() > 0 || balloons.wait(10000));
     QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("有票提醒 北京-上海"));
-    QCOMPARE(balloons.at(0).at(1).toString(), "01-20 " + QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5");
+    QCOMPARE(balloons.at(0).at(1).toString(),
+             "01-20 " + QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5");
     TextLabel* footer = child<TextLabel>(form, "watchStateLabel");
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->text(), QStringLiteral("有票提醒 1 个 · 上次查询 08:30:00"));
