@@ -152,6 +152,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
 
   titleLabel->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
   showView(remainingView);
+  showWatchState();
   housekeepingTimer->start();
 
   centreOnScreen(*this);

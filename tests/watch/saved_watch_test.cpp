@@ -62,16 +62,22 @@ TEST(SavedWatchInput, EachFaultNamesItsField) {
   };
   const Case cases[] = {
       {"no from", [](WatchInput& in) { in.from.clear(); }, WatchField::From, "FROM is empty"},
-      {"unknown to", [](WatchInput& in) { in.to = utf8ToGbk("火星"); }, WatchField::To, "TO: no such station"},
+      {"unknown to", [](WatchInput& in) { in.to = utf8ToGbk("火星"); }, WatchField::To,
+       "TO: no such station"},
       {"bad day", [](WatchInput& in) { in.dates = "2026-12-24,2026-1-01"; }, WatchField::Dates, "not a date"},
-      {"no such day", [](WatchInput& in) { in.dates = "2026-02-30"; }, WatchField::Dates, "there is no such day"},
-      {"past day", [](WatchInput& in) { in.dates = "2026-12-19..2026-12-22"; }, WatchField::Dates, "DATE has passed"},
-      {"unknown class", [](WatchInput& in) { in.seats = utf8ToGbk("卧铺"); }, WatchField::Seats, "--seats wants"},
+      {"no such day", [](WatchInput& in) { in.dates = "2026-02-30"; }, WatchField::Dates,
+       "there is no such day"},
+      {"past day", [](WatchInput& in) { in.dates = "2026-12-19..2026-12-22"; }, WatchField::Dates,
+       "DATE has passed"},
+      {"unknown class", [](WatchInput& in) { in.seats = utf8ToGbk("卧铺"); }, WatchField::Seats,
+       "--seats wants"},
       {"no class", [](WatchInput& in) { in.seats = ""; }, WatchField::Seats, "--seats wants"},
-      {"bad time", [](WatchInput& in) { in.departBefore = "24:00"; }, WatchField::DepartBefore, "--depart-before wants"},
+      {"bad time", [](WatchInput& in) { in.departBefore = "24:00"; }, WatchField::DepartBefore,
+       "--depart-before wants"},
       {"zero seats", [](WatchInput& in) { in.minSeats = "0"; }, WatchField::MinSeats, "--min-seats wants"},
       {"many seats", [](WatchInput& in) { in.minSeats = "1000"; }, WatchField::MinSeats, "--min-seats wants"},
-      {"short interval", [](WatchInput& in) { in.interval = "14"; }, WatchField::Interval, "--interval wants"},
+      {"short interval", [](WatchInput& in) { in.interval = "14"; }, WatchField::Interval,
+       "--interval wants"},
       {"name on two lines", [](WatchInput& in) { in.name = "a\nb"; }, WatchField::Name, "--name wants"},
   };
   for (const Case& c : cases) {
@@ -130,7 +136,8 @@ TEST(SavedWatchJson, AMemberThatCannotBeReadIsNamed) {
     spoiled.insert(c.member, c.value);
     const auto read = watchFromJson(spoiled);
     ASSERT_TRUE(std::holds_alternative<std::string>(read));
-    EXPECT_TRUE(std::get<std::string>(read).starts_with(std::string(c.place) + ": ")) << std::get<std::string>(read);
+    EXPECT_TRUE(std::get<std::string>(read).starts_with(std::string(c.place) + ": "))
+        << std::get<std::string>(read);
   }
 }
 

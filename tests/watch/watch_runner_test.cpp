@@ -32,11 +32,14 @@ const QDate kDay(2011, 1, 20);
 struct WatchedRun {
   explicit WatchedRun(const std::string& host, Clock& clock)
       : runner({host, limits(), std::make_shared<SharedState>(), 60}, clock, [] { return 0.0; }) {
-    QObject::connect(&runner, &WatchRunner::hitsFound, [this](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
-      for (const SeatHit& hit : h) hits.insert(job.name + " " + job.date + " " + hit.row.trainNo);
+    QObject::connect(&runner, &WatchRunner::hitsFound,
+                     [this](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
+                       for (const SeatHit& hit : h)
+                         hits.insert(job.name + " " + job.date + " " + hit.row.trainNo);
+                     });
+    QObject::connect(&runner, &WatchRunner::passEnded, [this](const SeatWatchJob& job, bool, const QString&) {
+      passes.push_back(job.name + " " + job.date);
     });
-    QObject::connect(&runner, &WatchRunner::passEnded,
-                     [this](const SeatWatchJob& job, bool, const QString&) { passes.push_back(job.name + " " + job.date); });
   }
   static FetchLimits limits() {
     FetchLimits l;

@@ -123,7 +123,8 @@ TEST(WatchStore, AnUnreadableListIsReportedAndKept) {
     EXPECT_TRUE(read.fault->text().startsWith(path + ": " + c.place)) << read.fault->text().toStdString();
     EXPECT_EQ(bytesOf(path), c.bytes);
 
-    const WatchStore::Edited edited = store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("new")); });
+    const WatchStore::Edited edited =
+        store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("new")); });
     EXPECT_EQ(edited.setAside, path + ".damaged-20261220-080000");
     EXPECT_EQ(bytesOf(edited.setAside), c.bytes);
     EXPECT_EQ(namesIn(store.read().watches), std::vector<std::string>{"new"});
@@ -166,7 +167,8 @@ TEST(WatchStore, AKillInTheMiddleOfAWriteLeavesTheOldListOrTheNew) {
     waitpid(child, &status, 0);
     const WatchFileRead read = WatchStore(path, kClock).read();
     ASSERT_FALSE(read.fault) << read.fault->text().toStdString();
-    ASSERT_TRUE(read.watches.size() == small.size() || read.watches.size() == large.size()) << read.watches.size();
+    ASSERT_TRUE(read.watches.size() == small.size() || read.watches.size() == large.size())
+        << read.watches.size();
   }
   // The lock a killed program left behind is taken as stale.
   WatchStore(path, kClock).edit([](std::vector<SavedWatch>& w) { w.resize(1); });
