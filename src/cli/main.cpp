@@ -89,8 +89,9 @@ void printHelp(std::ostream& out) {
   printClassLetters(out);
   out << "\nExit status:\n"
          "  0   success, also when nothing was found\n"
-         "  1   a fetch failed (no answer, an error page); the records read are printed\n"
-         "  2   bad usage, a bad settings file or input the program refuses\n"
+         "  1   a fetch failed (no answer, an error page); the records read are printed;\n"
+         "      or the watch list could not be written\n"
+         "  2   bad usage, a bad settings file or watch list, or input the program refuses\n"
          "  3   a watch ended without a hit\n\n"
          "Commands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';

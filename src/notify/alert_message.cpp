@@ -47,7 +47,11 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
   QStringList lines;
   for (const QJsonValue& row : rows) lines << (resale ? postLine(row) : hitLine(row));
   AlertMessage message;
-  message.title = resale ? QStringLiteral("搜票: %1 条新转让").arg(rows.size()) : QStringLiteral("有票提醒");
+  // A watch's hits come one alert per watch and day: its name heads them.
+  const QString watch = rows.isEmpty() ? QString() : field(rows.first(), "watch");
+  message.title = resale            ? QStringLiteral("搜票: %1 条新转让").arg(rows.size())
+                  : watch.isEmpty() ? QStringLiteral("有票提醒")
+                                    : QStringLiteral("有票提醒 %1").arg(watch);
   message.text = lines.join(QLatin1Char('\n'));
   message.json = alertJson(kind, time, rows).trimmed();
   return message;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/field_hint.h"
 
+#include <algorithm>
+
 #include "widgets/fonts.h"
 #include "widgets/text_label.h"
 
@@ -19,20 +21,30 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   resize(kWidth, 70);
   picture_ = new ImageBox(this);
   picture_->setObjectName(QStringLiteral("fieldHintPicture"));
-  picture_->setGeometry(2, 0, 60, 60);
   text_ = new TextLabel(this);
   text_->setObjectName(QStringLiteral("fieldHintText"));
-  text_->setGeometry(64, 2, kWidth - 64 - 6, bodyRect().height() - 4);
+  placeInBody();
   text_->setFont(uiFont(12, true));
   text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   text_->setWordWrap(true);
   hide();
 }
 
+void FieldHint::placeInBody() {
+  const QRect body = bodyRect();
+  picture_->setGeometry(2, body.top(), 60, 60);
+  text_->setGeometry(64, body.top() + 2, kWidth - 64 - 6, body.height() - 4);
+}
+
 void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int picture) {
   picture_->setPicture(pictures_, picture);
-  const QPoint tail(control->width() / 2, -height() - kHintGap);
-  move(control->mapTo(parentWidget(), QPoint(0, 0)) + tail);
+  const QPoint at = control->mapTo(parentWidget(), QPoint(control->width() / 2, 0));
+  const bool above = at.y() - height() - kHintGap >= 0;
+  setTailEdge(above ? TailEdge::Bottom : TailEdge::Top);
+  placeInBody();
+  // Inside the window: near its right edge the tail points left of the middle.
+  const int x = std::max(0, std::min(at.x(), parentWidget()->width() - width()));
+  move(x, at.y() + (above ? -height() - kHintGap : control->height() + kHintGap));
   text_->setText(gbkMessage);
   // The focus moves first: the lose-focus handler of the field that had it
   // hides the hint, which must not take the new one away.

@@ -18,10 +18,13 @@ class FieldHint : public Callout {
  public:
   // A child of the window itself, so that no part of it clips the hint.
   FieldHint(const PictureList& pictures, QWidget* window);
-  // Above `control`, the focus moved to it first.
+  // Above `control`, or below it where the window has no room above; the
+  // focus moved to it first.
   void showAt(QWidget* control, std::string_view gbkMessage, int picture);
 
  private:
+  void placeInBody();
+
   const PictureList& pictures_;
   ImageBox* picture_;
   TextLabel* text_;

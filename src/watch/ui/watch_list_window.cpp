@@ -87,6 +87,8 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
 }
 
 void WatchListWindow::open() {
+  if (!isVisible() && parentWidget())
+    move(parentWidget()->geometry().center() - QPoint(width() / 2, height() / 2));
   show();
   raise();
   activateWindow();

@@ -100,8 +100,9 @@ class WatchListWindowTest : public QObject {
         auto* hint = child<Callout>(editor, "fieldHint");
         if (hint->isVisible()) hintShown = child<TextLabel>(*hint, "fieldHintText")->text();
         auto* dates = child<QLineEdit>(editor, "datesBox");
-        hintAboveDates = hint->geometry().bottom() < dates->mapTo(&editor, QPoint(0, 0)).y() &&
-                         hint->x() == dates->mapTo(&editor, QPoint(dates->width() / 2, 0)).x();
+        const QRect box(dates->mapTo(&editor, QPoint(0, 0)), dates->size());
+        hintAboveDates = hint->geometry().bottom() < box.top() && hint->x() > box.left() &&
+                         hint->x() < box.right() && editor.rect().contains(hint->geometry());
         fill(editor, "datesBox", "2011-01-20,2011-01-22");
         fill(editor, "minSeatsBox", "2");
         child<QPushButton>(editor, "saveWatchButton")->click();
