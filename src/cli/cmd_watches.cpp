@@ -68,7 +68,7 @@ int edit(const Context& ctx, WatchStore& store, const std::function<void(std::ve
     printMessage(refused.message);
     return kRefused;
   } catch (const WatchStoreError& e) {
-    printMessage(std::string(e.what()) + ": check the folder's permissions and the free space");
+    printMessage(e.what());
     return kFetchFailed;
   }
 }

@@ -2,6 +2,7 @@
 #include "watch/watch_store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -9,13 +10,29 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
 
 namespace corvaly {
 
 namespace {
 
-constexpr int kLockWaitMs = 5000;
+constexpr int kLockWaitMs = 10000;
+constexpr int kLockRetryMs = 15;
+constexpr int kStaleLockMs = 3000;
+
+// Tries again at short steady steps: QLockFile's own wait grows with each
+// try, so that among many programs at once one may wait far longer than
+// the others.
+bool takeLock(QLockFile& lock) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!lock.tryLock(0)) {
+    if (lock.error() != QLockFile::LockFailedError || waited.elapsed() > kLockWaitMs) return false;
+    QThread::msleep(kLockRetryMs);
+  }
+  return true;
+}
 
 QString lineAndColumn(const QByteArray& bytes, int offset) {
   int line = 1, column = 1;
@@ -101,17 +118,27 @@ QString WatchStore::setAside() const {
   for (int n = 2; QFile::exists(copy); ++n) copy = path_ + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
   if (!QFile::copy(path_, copy))
     throw WatchStoreError(
-        QStringLiteral("%1: cannot set the unreadable list aside as %2").arg(path_, copy).toStdString());
+        QStringLiteral(
+            "%1: cannot set the unreadable list aside as %2: check the folder's permissions and the "
+            "free space")
+            .arg(path_, copy)
+            .toStdString());
   return copy;
 }
 
 WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QLockFile lock(path_ + QStringLiteral(".lock"));
-  if (!lock.tryLock(kLockWaitMs))
-    throw WatchStoreError(QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again")
-                              .arg(path_)
-                              .toStdString());
+  // A holder that is alive keeps its lock however long; this age only
+  // frees a lock file left empty by a program killed as it made it.
+  lock.setStaleLockTime(kStaleLockMs);
+  if (!takeLock(lock))
+    throw WatchStoreError(
+        (lock.error() == QLockFile::LockFailedError
+             ? QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again")
+             : QStringLiteral("%1.lock: cannot make the lock file: check the folder's permissions"))
+            .arg(path_)
+            .toStdString());
   WatchFileRead read = this->read();
   Edited edited;
   change(read.watches);
@@ -126,7 +153,9 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
   if (!file.open(QIODevice::WriteOnly) ||
       file.write(QJsonDocument(top).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
     throw WatchStoreError(
-        QStringLiteral("%1: cannot write: %2").arg(path_, file.errorString()).toStdString());
+        QStringLiteral("%1: cannot write: %2: check the folder's permissions and the free space")
+            .arg(path_, file.errorString())
+            .toStdString());
   edited.watches = std::move(read.watches);
   return edited;
 }

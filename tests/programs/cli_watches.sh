@@ -100,7 +100,13 @@ run 0 watches remove $(seq -f 'p%g' 12)
 # a watch added meanwhile joins; SIGINT ends it with 0 after hits.
 "$cli" --config "$ini" "${at_now[@]}" watches run >"$work/hits" 2>"$work/run.err" &
 runner=$!
-for _ in $(seq 100); do grep -q $'^北京-上海 (2)\t' "$work/hits" && break; sleep 0.1; done
+first_passes_printed() {
+  for day in 2026-12-15 2026-12-16 2026-12-17; do
+    grep -q $'^北京-上海\t[^\t]*\t'"$day"$'\t' "$work/hits" || return 1
+  done
+  grep -q $'^北京-上海 (2)\t' "$work/hits"
+}
+for _ in $(seq 100); do first_passes_printed && break; sleep 0.1; done
 run 0 watches add 北京 上海 2026-12-18 --name 后来 --seats 硬座
 for _ in $(seq 100); do grep -q $'^后来\t' "$work/hits" && break; sleep 0.1; done
 kill -INT "$runner"
