@@ -141,8 +141,10 @@ int cmdWatches(Context& ctx) {
       printWatches(ctx, *watches);
       return kOk;
     }
-    if (std::all_of(watches->begin(), watches->end(), [](const SavedWatch& w) { return w.paused; })) {
-      printMessage("no running watch in " + store.path().toStdString() +
+    const QDate today = ctx.clock.today();
+    if (std::none_of(watches->begin(), watches->end(),
+                     [&](const SavedWatch& w) { return !w.paused && !datesFrom(w.dates, today).empty(); })) {
+      printMessage("no running watch with days to come in " + store.path().toStdString() +
                    ": add one with corvaly-cli watches add, or resume one");
       return kNoHits;
     }

@@ -84,6 +84,9 @@ out=$("$cli" --config "$ini" --now "2026-12-16 08:00:00" watches list)
   fail "days left: $out"
 out=$("$cli" --config "$ini" --now "2026-12-18 08:00:00" watches list)
 [ "$(cut -f2 <<<"$out" | sort -u)" = ended ] || fail "past days: $out"
+rc=0; "$cli" --config "$ini" --now "2026-12-18 08:00:00" watches run 2>"$work/err" || rc=$?
+[ "$rc" = 3 ] || fail "watches run with every day past exited $rc"
+said "no running watch with days to come"
 
 # Several programs changing the list at once lose no edit.
 pids=()
