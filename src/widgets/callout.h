@@ -27,7 +27,6 @@ class Callout : public QWidget {
   QRect bodyRect() const;
   // The tail moves to the other edge; the body moves with it.
   void setTailEdge(TailEdge edge);
-  TailEdge tailEdge() const { return tail_.edge; }
   void setFill(QColor fill, QColor border);
   // Presses on the rectangle and the tail go to the callout's content (a
   // text clicked to dismiss the hint); those beside the tail still go
