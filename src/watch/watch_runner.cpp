@@ -91,9 +91,9 @@ void WatchRunner::stopAll() {
 
 int WatchRunner::runningCount() const {
   int count = 0;
-  for (const auto& [name, running] : running_)
+  for (const auto& entry : running_)
     if (std::any_of(list_.watches().begin(), list_.watches().end(),
-                    [&](const SeatWatch* w) { return w->job().name == name; }))
+                    [&](const SeatWatch* w) { return w->job().name == entry.first; }))
       ++count;
   return count;
 }
