@@ -106,6 +106,14 @@ file of \fIkey\fR=\fIvalue\fR lines (the site hosts, the fetch limits,
 or a malformed line is refused with its file and line number, and exit
 status 2. An example is installed as \fIshare/corvaly/corvaly.ini\fR under
 the program's prefix (\fI/usr/share/corvaly/corvaly.ini\fR, say).
+.PP
+The saved watches are kept in \fIwatches.json\fR in the folder of the
+settings file that was read (\fI\$XDG_CONFIG_HOME/corvaly/\fR with the
+built\-in settings), shared with the desktop program. It is written to a
+temporary file and renamed, under the lock file \fIwatches.json.lock\fR. A
+list that cannot be read is named with the line and column or the member at
+fault (exit status 2) and left as it is; the next change copies it to
+\fIwatches.json.damaged\-YYYYMMDD\-HHMMSS\fR before it begins a new list.
 .SH ENVIRONMENT
 .TP
 .B CORVALY_CONFIG
@@ -123,7 +131,8 @@ Success, also when nothing was found.
 .TP
 .B 1
 A fetch failed: a site did not answer or answered with an error page. The
-records that were read are printed all the same.
+records that were read are printed all the same. Also: the watch list could
+not be written.
 .TP
 .B 2
 Bad usage, a bad settings file, or input the program refuses (an empty or
@@ -145,6 +154,17 @@ Watch train T107 for sleeper seats and stop at the first hit:
 .RS
 .nf
 corvaly\-cli watch 北京 上海 2026\-12\-14 \-\-train T107 \-\-seats 硬卧,软卧 \-\-once
+.fi
+.RE
+.PP
+Keep a watch of three days for two sleeper seats, list the saved watches
+and run them until Ctrl\-C:
+.PP
+.RS
+.nf
+corvaly\-cli watches add 北京 上海 2026\-12\-24..2026\-12\-26 \-\-seats 硬卧 \-\-min\-seats 2
+corvaly\-cli watches list
+corvaly\-cli watches run
 .fi
 .RE
 .PP

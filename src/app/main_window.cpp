@@ -130,14 +130,8 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   newPostsNoticeTimer->setInterval(800);
   connect(newPostsNoticeTimer, &QTimer::timeout, this, &MainWindow::showNewPostsNotice);
   connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
-  watches_ = new SeatWatchList(clock_, randomJitter(), this);
-  connect(remainingView, &RemainingView::seatWatchRequested, watches_, [this](SeatWatchJob job) {
-    job.scheduler = scheduler_;
-    watches_->start(job);
-  });
+  buildWatches();
   connect(scheduler_, &FetchScheduler::coolDownsChanged, this, &MainWindow::showWatchState);
-  connect(watches_, &SeatWatchList::hitsFound, this, &MainWindow::seatsFound);
-  connect(watches_, &SeatWatchList::changed, this, &MainWindow::showWatchState);
   buildTray();
   alerts_ = new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs,
                             this);
@@ -159,8 +153,11 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   connect(aboutButton, &QAbstractButton::clicked, this, &MainWindow::showAbout);
   connect(hideButton, &QAbstractButton::clicked, this, &MainWindow::hideProgram);
 
+  connect(watchStateLabel, &TextLabel::clicked, this, &MainWindow::openWatchList);
+
   titleLabel->setText(utf8ToGbk("Corvaly - 抢票工具 ") + versionText);
   showView(remainingView);
+  showWatchState();
   housekeepingTimer->start();
 
   centreOnScreen(*this);
@@ -224,6 +221,8 @@ QWidget* MainWindow::buildFooter() {
   footerNotice->setPalette(palette);
   watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
   watchStateLabel->setPalette(palette);
+  watchStateLabel->setCursor(Qt::PointingHandCursor);
+  watchStateLabel->setToolTip(QStringLiteral("打开有票提醒列表"));
   watchStateLabel->hide();
   channelStateLabel = named(new TextLabel(footer), "channelStateLabel");
   channelStateLabel->setPalette(palette);

@@ -21,8 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "remaining/seat_watch_list.h"
+#include "remaining/seat_watch.h"
 #include "update/update_check.h"
+#include "watch/saved_watch_list.h"
 #include "widgets/picture_list.h"
 #include "widgets/view_shell.h"
 
@@ -41,12 +42,14 @@ class Callout;
 class ChannelDelivery;
 struct ChannelReport;
 class HistoryWriter;
+class FieldHint;
 class DesktopNotices;
 class CloseButton;
 class ImageBox;
 class PictureButton;
 class ResaleView;
 class StationSuggestions;
+class WatchListWindow;
 class TextLabel;
 class RemainingView;
 
@@ -83,7 +86,7 @@ class MainWindow : public QWidget, public ViewShell {
   bool statusShown() const override;
   void openTimetableForTrain(std::string_view gbkTrainNo) override;
   AlertRunner& alertRunner() override { return *alerts_; }
-  SeatWatchList& seatWatches() { return *watches_; }
+  SavedWatchList& savedWatches() { return *watches_; }
 
   // Handlers of the shell.
   void housekeepingTick();
@@ -102,6 +105,8 @@ class MainWindow : public QWidget, public ViewShell {
   // The tray icon's click and the menu's 隐藏程序 / 显示程序.
   void toggleShown();
   void openHomePage();
+  // The watch-list window, from the footer line, the tray menu and the grid.
+  void openWatchList();
 
   // Tells the user of news (main_window_notices.cpp): through the desktop's
   // notification service, else the tray, else over the window. A notice
@@ -140,9 +145,12 @@ class MainWindow : public QWidget, public ViewShell {
   void newPostsShown();
   void showNewPostsNotice();
   void showView(QWidget* view);
-  void showValidationHint(std::string_view gbkMessage, int picture, QWidget* control);
-  // Seat watches (main_window_watch.cpp): their hits and the footer's line.
+  // Seat watches (main_window_watch.cpp): the saved list, their hits, the
+  // footer's line and the watch-list window.
+  void buildWatches();
   void seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
+  void watchRequested(const std::string& from, const std::string& to, const std::string& date,
+                      const RemainingTicketRow& row);
   // Notices without the service, and the quit question (main_window_notices.cpp).
   void giveNoticeHere(const QString& key, const QString& title, const QString& text);
   void showWindowNotice(const QString& key, const QString& title, const QString& text);
@@ -188,9 +196,7 @@ class MainWindow : public QWidget, public ViewShell {
   QTimer* housekeepingTimer = nullptr;
   QTimer* newPostsNoticeTimer = nullptr;
 
-  Callout* fieldHint = nullptr;
-  ImageBox* fieldHintPicture = nullptr;
-  TextLabel* fieldHintText = nullptr;
+  FieldHint* fieldHint = nullptr;
 
   QSystemTrayIcon* trayIcon = nullptr;
   QMenu* trayMenu = nullptr;
@@ -200,15 +206,18 @@ class MainWindow : public QWidget, public ViewShell {
   QAction* aboutAction = nullptr;        // 关于
   QAction* homePageAction = nullptr;     // 官方网站
   QAction* quitAction = nullptr;         // 退出
-  QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run
+  QAction* watchListAction = nullptr;    // 有票提醒: the watch-list window
+  QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run: pauses them all
 
   AlertRunner* alerts_ = nullptr;
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
-  SeatWatchList* watches_ = nullptr;
+  SavedWatchList* watches_ = nullptr;
+  WatchListWindow* watchListWindow_ = nullptr;
+  QString alertFailure_;      // the last failure of the alert command
+  QString watchListFailure_;  // the watch list file could not be read or written
   ChannelDelivery* channels_ = nullptr;
   std::map<QString, QString> channelStates_;  // each channel's last delivery, by name
-  QString alertFailure_;  // the last failure of the alert command
   HistoryWriter* history_ = nullptr;  // none when no history is kept
   QString historyProblem_;            // the history's last trouble
 };

@@ -31,7 +31,10 @@ void MainWindow::attachHistory(ChannelDelivery& channels) {
             }
             history_->record(seatPassOf(historyRoute(from, to, date), rows, succeeded, clock_.now(), "query"));
           });
-  connect(watches_, &SeatWatchList::watchStarted, history_,
+  // The saved watches resumed at start are running already.
+  const SeatWatchList& seatWatches = watches_->runner().seatWatches();
+  for (SeatWatch* watch : seatWatches.watches()) recordWatchPasses(*watch, *history_);
+  connect(&seatWatches, &SeatWatchList::watchStarted, history_,
           [this](SeatWatch* watch) { recordWatchPasses(*watch, *history_); });
   resaleView->setPostMemory(std::make_shared<HistoryPostMemory>(history_->queue()));
   recordAlerts(*alerts_, *history_);

@@ -61,7 +61,7 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
 }
 
 bool MainWindow::userAgreesToQuit() {
-  const int watches = watches_->count();
+  const int watches = watches_->runner().runningCount();
   const bool collecting = stopResaleAction->isEnabled();
   if (!settings_.askBeforeQuit || (watches == 0 && !collecting)) return true;
   QStringList running;

@@ -34,6 +34,7 @@ void MainWindow::buildTray() {
   // The resale view decides when collecting may be stopped from here.
   connect(resaleView, &ResaleView::trayStopEnabledChanged, stopResaleAction, &QAction::setEnabled);
   connect(stopResaleAction, &QAction::triggered, resaleView, &ResaleView::stopFromTray);
+  watchListAction = addMenuItem(trayMenu, "watchListAction", "有票提醒");
   stopWatchesAction = addMenuItem(trayMenu, "stopWatchesAction", "停止有票提醒");
   stopWatchesAction->setVisible(false);
   trayMenu->addSeparator();
@@ -75,7 +76,8 @@ void MainWindow::buildTray() {
   connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
   connect(homePageAction, &QAction::triggered, this, &MainWindow::openHomePage);
   connect(quitAction, &QAction::triggered, this, &QWidget::close);
-  connect(stopWatchesAction, &QAction::triggered, watches_, &SeatWatchList::stopAll);
+  connect(watchListAction, &QAction::triggered, this, &MainWindow::openWatchList);
+  connect(stopWatchesAction, &QAction::triggered, watches_, &SavedWatchList::pauseAll);
 }
 
 void MainWindow::setShownState(bool shown) {

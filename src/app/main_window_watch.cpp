@@ -1,23 +1,27 @@
-// Seat watches in the shell: the tray item and the footer line while they
-// run (with the sites cooling down), and what a hit shows and runs.
+// Seat watches in the shell: the saved list, resumed at start; the
+// watch-list window; the tray items and the footer line (with the sites
+// cooling down); what a hit shows and runs.
 
 #include <QAction>
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "remaining/ui/remaining_view.h"
+#include "watch/ui/watch_list_window.h"
+#include "watch/watch_store.h"
 #include "widgets/text_label.h"
 
 namespace corvaly {
 
 namespace {
 
-// "K101 硬卧 5" for each hit, one a line.
-QString hitLines(const std::vector<SeatHit>& hits) {
+// "12-24 K101 硬卧 5" for each hit, one a line.
+QString hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
   QStringList lines;
   for (const SeatHit& hit : hits) {
     const SeatClass& seat = kSeatClasses[hit.seatClass];
-    lines << QStringLiteral("%1 %2 %3")
-                 .arg(toQString(hit.row.trainNo), QString::fromUtf8(seat.name),
+    lines << QStringLiteral("%1 %2 %3 %4")
+                 .arg(toQString(date).mid(5), toQString(hit.row.trainNo), QString::fromUtf8(seat.name),
                       toQString(hit.row.*seat.member));
   }
   return lines.join(QLatin1Char('\n'));
@@ -25,27 +29,53 @@ QString hitLines(const std::vector<SeatHit>& hits) {
 
 }  // namespace
 
+void MainWindow::buildWatches() {
+  watches_ = new SavedWatchList(
+      watchListPath(settings_),
+      {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds, scheduler_},
+      clock_,
+      randomJitter(), this);
+  watchListFailure_ = watches_->fault();
+  watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock_, this);
+  connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
+  connect(watches_, &SavedWatchList::hitsFound, this, &MainWindow::seatsFound);
+  connect(watches_, &SavedWatchList::changed, this, &MainWindow::showWatchState);
+  connect(watches_, &SavedWatchList::failed, this, [this](const QString& message) {
+    watchListFailure_ = message;
+    showWatchState();
+  });
+}
+
+void MainWindow::openWatchList() { watchListWindow_->open(); }
+
+void MainWindow::watchRequested(const std::string& from, const std::string& to, const std::string& date,
+                                const RemainingTicketRow& row) {
+  watchListWindow_->addWatch(from, to, date, row.trainNo, soldSeatClasses(row));
+}
+
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
-  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.date));
-  const QString text = hitLines(hits);
-  // One notice per watch: a later hit replaces the earlier one.
-  giveNotice(QStringLiteral("watch ") + toQString(job.address) + QLatin1Char(' ') + toQString(job.date),
-             title, text);
-  alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date));
+  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.name));
+  // One notice per watch and day: a later hit replaces the earlier one.
+  giveNotice(QStringLiteral("watch ") + toQString(job.name) + QLatin1Char(' ') + toQString(job.date), title,
+             hitLines(job.date, hits));
+  alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date, job.name));
 }
 
 void MainWindow::showWatchState() {
-  stopWatchesAction->setVisible(watches_->count() > 0);
+  const int running = watches_->runner().runningCount();
+  stopWatchesAction->setVisible(running > 0);
   QStringList parts;
-  if (watches_->count() > 0) {
-    const QDateTime last = watches_->lastPassEnded();
-    parts << QStringLiteral("有票提醒 %1 个").arg(watches_->count())
-          << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
-                             : QStringLiteral("正在查询"));
+  if (!watches_->watches().empty()) {
+    const QDateTime last = watches_->runner().seatWatches().lastPassEnded();
+    parts << QStringLiteral("有票提醒 %1 个").arg(running);
+    if (running > 0)
+      parts << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
+                               : QStringLiteral("正在查询"));
   }
   // The sites that refused keep every watch waiting: said with their end.
   for (const auto& [host, coolDown] : scheduler_->coolDowns())
     parts << QString::fromStdString(coolDownText(host, coolDown));
+  if (!watchListFailure_.isEmpty()) parts << QStringLiteral("提醒列表无法读取或保存，详见有票提醒窗口");
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
   if (!historyProblem_.isEmpty()) parts << historyProblem_;
   watchStateLabel->setText(fromQString(parts.join(QStringLiteral(" · "))));

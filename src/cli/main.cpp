@@ -34,9 +34,19 @@ const Command kCommands[] = {
      "                                         remaining tickets"},
     {"watch", cmdWatch,
      "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
-     "      [--depart-before HH:MM] [--interval S] [--once]\n"
-     "                                         a line for each train and class whose seats appear;\n"
+     "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"
+     "                                         a line for each train, day and class whose seats\n"
+     "                                         appear; DATE may be a comma list or FIRST..LAST;\n"
      "                                         ends on SIGINT: 0 after hits, 3 without"},
+    {"watches", cmdWatches,
+     "watches list|add|remove|pause|resume|run [NAME]... [FROM TO DATE] [--train T]...\n"
+     "      [--seats LIST] [--depart-after HH:MM] [--depart-before HH:MM] [--min-seats N]\n"
+     "      [--name TEXT] [--interval S]\n"
+     "                                         the saved watch list (watches.json beside the\n"
+     "                                         settings): list it; add FROM TO DATE with the options\n"
+     "                                         of watch; remove, pause or resume the NAMEd watches;\n"
+     "                                         run every running one until SIGINT, its hits as watch\n"
+     "                                         prints them with the watch's name first"},
     {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
     {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
     {"resale", cmdResale,
@@ -87,8 +97,9 @@ void printHelp(std::ostream& out) {
   printClassLetters(out);
   out << "\nExit status:\n"
          "  0   success, also when nothing was found\n"
-         "  1   a fetch failed (no answer, an error page); the records read are printed\n"
-         "  2   bad usage, a bad settings file or input the program refuses\n"
+         "  1   a fetch failed (no answer, an error page); the records read are printed;\n"
+         "      or the watch list could not be written\n"
+         "  2   bad usage, a bad settings file or watch list, or input the program refuses\n"
          "  3   a watch ended without a hit\n\n"
          "Commands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';

@@ -49,7 +49,11 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
   AlertMessage message;
   message.kind = kind;
   message.time = time;
-  message.title = resale ? QStringLiteral("搜票: %1 条新转让").arg(rows.size()) : QStringLiteral("有票提醒");
+  // A watch's hits come one alert per watch and day: its name heads them.
+  const QString watch = rows.isEmpty() ? QString() : field(rows.first(), "watch");
+  message.title = resale            ? QStringLiteral("搜票: %1 条新转让").arg(rows.size())
+                  : watch.isEmpty() ? QStringLiteral("有票提醒")
+                                    : QStringLiteral("有票提醒 %1").arg(watch);
   message.text = lines.join(QLatin1Char('\n'));
   message.json = alertJson(kind, time, rows).trimmed();
   return message;

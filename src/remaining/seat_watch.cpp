@@ -28,10 +28,12 @@ std::string seatWatchFailureText(const RemainingPageReport& failed) {
   return kind + " " + failed.error;
 }
 
-QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date) {
+QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date,
+                       const std::string& watchName) {
   QJsonArray rows;
   for (const SeatHit& hit : hits) {
     QJsonObject row;
+    if (!watchName.empty()) row.insert(QStringLiteral("watch"), toQString(watchName));
     for (const auto& [name, value] : seatHitFields(hit, date))
       row.insert(QString::fromStdString(name), toQString(value));
     rows.append(row);

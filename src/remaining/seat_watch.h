@@ -33,6 +33,7 @@ struct SeatWatchJob {
   std::string fromStation, toStation;  // GBK, as the query named them
   // Paces the passes with every other automatic fetch; none: each pass goes when due.
   FetchScheduler* scheduler = nullptr;
+  std::string name;  // GBK: the saved watch this date belongs to; carried into alerts
 };
 
 // A hit as a record: field names and GBK values, the train number among them.
@@ -40,8 +41,10 @@ std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hi
 // Why a pass failed (UTF-8), its kind first, then the detail:
 // kRemainingFailedText only when no connection could be made.
 std::string seatWatchFailureText(const RemainingPageReport& failed);
-// The hits as the alert command's rows.
-QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date);
+// The hits as the alert command's rows; a watch's name, when it has one,
+// goes into each row as "watch".
+QJsonArray seatHitRows(const std::vector<SeatHit>& hits, const std::string& date,
+                       const std::string& watchName = {});
 
 class SeatWatch : public QObject, public RemainingReceiver {
   Q_OBJECT

@@ -34,11 +34,16 @@ std::optional<int> seatClassIndex(std::string_view utf8Name) {
   return std::nullopt;
 }
 
-bool hasSeats(std::string_view cell) {
+bool hasSeats(std::string_view cell, int least) {
   cell = trimBlanks(cell);
   if (cell == kYou) return true;
   if (cell.empty() || !std::all_of(cell.begin(), cell.end(), isDigit)) return false;
-  return std::any_of(cell.begin(), cell.end(), [](char c) { return c != '0'; });
+  while (cell.size() > 1 && cell.front() == '0') cell.remove_prefix(1);
+  // Past six digits the count is more than any minimum.
+  if (cell.size() > 6) return true;
+  int count = 0;
+  for (const char c : cell) count = count * 10 + (c - '0');
+  return count >= std::max(least, 1);
 }
 
 bool sellsSeatClass(std::string_view cell) { return trimBlanks(cell) != "--"; }
@@ -102,7 +107,8 @@ std::vector<SeatHit> SeatHitTracker::pass(const std::vector<RemainingTicketRow>&
     if (!isWatchedRow(row, scope)) continue;
     for (const int c : scope.seatClasses) {
       const auto key = std::make_pair(row.trainNo, c);
-      const RemainingTicketRow* withSeats = hasSeats(row.*kSeatClasses[c].member) ? &row : nullptr;
+      const RemainingTicketRow* withSeats =
+          hasSeats(row.*kSeatClasses[c].member, scope.minSeats) ? &row : nullptr;
       const auto [it, inserted] = seen.emplace(key, withSeats);
       if (inserted)
         order.push_back(key);

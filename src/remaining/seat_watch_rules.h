@@ -34,9 +34,9 @@ inline constexpr int kSeatClassCount = static_cast<int>(std::size(kSeatClasses))
 // The index into kSeatClasses of a class name (UTF-8), if it is one.
 std::optional<int> seatClassIndex(std::string_view utf8Name);
 
-// A seat cell (GBK) shows seats when it reads 有 or a count above zero;
-// "--", 无, an empty cell, "0", "00" and anything else are none.
-bool hasSeats(std::string_view cell);
+// A seat cell (GBK) shows seats when it reads 有 or a count of at least
+// `least`; "--", 无, an empty cell, "0", "00" and anything else are none.
+bool hasSeats(std::string_view cell, int least = 1);
 
 // The site writes "--" in the cell of a class the train does not sell.
 bool sellsSeatClass(std::string_view cell);
@@ -71,6 +71,7 @@ struct SeatWatchScope {
   std::vector<int> seatClasses;     // indices into kSeatClasses
   DepartWindow window;
   std::string classFilter;  // as the grid's class boxes set it
+  int minSeats = 1;         // fewer seats than this are none; 有 is always enough
 };
 
 // The row's train is one the watch looks at.

@@ -14,6 +14,12 @@ QRect Callout::bodyRect() const {
                                         : rect().adjusted(0, tail_.length, 0, 0);
 }
 
+void Callout::setTailEdge(TailEdge edge) {
+  tail_.edge = edge;
+  if (!testAttribute(Qt::WA_TransparentForMouseEvents)) setMask(shape());
+  update();
+}
+
 void Callout::setFill(QColor fill, QColor border) {
   fill_ = fill;
   border_ = border;

@@ -25,6 +25,8 @@ class Callout : public QWidget {
   Callout(Tail tail, QWidget* parent = nullptr);
   // The area inside the rectangle, for the callout's content.
   QRect bodyRect() const;
+  // The tail moves to the other edge; the body moves with it.
+  void setTailEdge(TailEdge edge);
   void setFill(QColor fill, QColor border);
   // Presses on the rectangle and the tail go to the callout's content (a
   // text clicked to dismiss the hint); those beside the tail still go

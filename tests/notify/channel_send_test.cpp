@@ -57,6 +57,14 @@ TEST(AlertMessage, OneLinePerHit) {
   EXPECT_EQ(message.text, QStringLiteral("G101 12-24 北京→上海 硬卧 7张\nT107 12-24 北京→上海 软卧 有"));
 }
 
+TEST(AlertMessage, ASavedWatchsNameHeadsItsHits) {
+  QJsonObject row{{"date", "2026-12-25"},  {"trainNo", "T107"},   {"seatClass", "软卧"}, {"seats", "2"},
+                  {"fromStation", "北京"}, {"toStation", "上海"}, {"watch", "回家"}};
+  const AlertMessage message = alertMessage(QStringLiteral("watch"), kNow, QJsonArray{row});
+  EXPECT_EQ(message.title, QStringLiteral("有票提醒 回家"));
+  EXPECT_EQ(message.text, QStringLiteral("T107 12-25 北京→上海 软卧 2张"));
+}
+
 TEST(AlertMessage, OneLinePerNewPostWithItsBoardAndAddress) {
   const QJsonObject post{{"sourceName", "58同城"},
                          {"trainNo", "K101"},

@@ -21,6 +21,20 @@ TEST(RemainingSeats, WhatCountsAsSeats) {
   for (const auto& c : cases) EXPECT_EQ(hasSeats(utf8ToGbk(c.utf8)), c.seats) << c.utf8;
 }
 
+// A minimum seat count: 有 is always enough, a count must reach it.
+TEST(RemainingSeats, AMinimumCountsTheSeats) {
+  const struct {
+    const char* utf8;
+    int least;
+    bool seats;
+  } cases[] = {
+      {"有", 999, true},  {"1", 2, false},       {"2", 2, true},           {"02", 2, true},
+      {"10", 9, true},    {"0", 0, false},        {"9999999", 999, true},   {"0000001", 2, false},
+      {"--", 1, false},   {"无", 1, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hasSeats(utf8ToGbk(c.utf8), c.least), c.seats) << c.utf8 << " " << c.least;
+}
+
 // Only "--" says that a train does not sell a class: 无 and 0 are sold out,
 // an empty cell is unknown; those stay on offer.
 TEST(RemainingSeats, ClassesTheTrainSells) {
@@ -145,6 +159,17 @@ TEST(SeatHitTracker, SeatsAppearStayGoAndComeBack) {
       {}, {"K101/hardSleeper"}, {}, {}, {}, {}, {}, {}, {"K101/hardSleeper"}, {}, {}, {"K101/hardSleeper"}};
   for (size_t i = 0; i < pages.size(); ++i)
     EXPECT_EQ(hitNames(tracker.pass(pages[i], scope)), expected[i]) << i;
+}
+
+// Fewer seats than the minimum are none: the hit comes when the minimum is
+// reached, and again only after a pass below it.
+TEST(SeatHitTracker, AMinimumDecidesWhenSeatsAreThere) {
+  const SeatWatchScope scope{{"K101"}, {2}, {}, std::string(kInitialClassFilter), 3};
+  SeatHitTracker tracker;
+  const char* const cells[] = {"2", "3", "5", "2", "有", "4"};
+  const std::vector<Names> expected = {{}, {"K101/hardSleeper"}, {}, {}, {"K101/hardSleeper"}, {}};
+  for (size_t i = 0; i < std::size(cells); ++i)
+    EXPECT_EQ(hitNames(tracker.pass({row("K101", cells[i])}, scope)), expected[i]) << cells[i];
 }
 
 TEST(SeatHitTracker, WatchesOnlyItsTrainsClassesAndWindow) {

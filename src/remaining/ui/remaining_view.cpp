@@ -13,7 +13,6 @@
 #include "core/gbk.h"
 #include "fetch/field_rules.h"
 #include "remaining/remaining_query_check.h"
-#include "remaining/ui/seat_watch_dialog.h"
 #include "stations/ui/station_suggestions.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
@@ -104,7 +103,8 @@ void RemainingView::startQuery() {
   const PreparedRemainingQuery& prepared = std::get<PreparedRemainingQuery>(checked);
 
   clearGrid(*resultGrid);
-  lastAddress_ = prepared.address;
+  lastFrom_ = start;
+  lastTo_ = arrival;
   lastDate_ = prepared.date;
   lastFrom_ = start;
   lastTo_ = arrival;
@@ -218,29 +218,16 @@ void RemainingView::openSelectedTimetable() {
 
 void RemainingView::watchSelectedTrain() {
   const int row = resultGrid->selectedRow();
-  if (row < 0 || resultGrid->cell(0, row).empty() || lastAddress_.empty()) return;
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
   RemainingTicketRow shown;
   for (size_t column = 0; column < std::size(kRemainingFields); ++column)
     shown.*kRemainingFields[column].member = resultGrid->cell(static_cast<int>(column), row);
-  const std::string& trainNo = shown.trainNo;
-  SeatWatchDialog dialog(shown, this);
-  if (dialog.exec() != QDialog::Accepted || dialog.seatClasses().empty()) return;
-  const Settings& settings = shell_.settings();
-  SeatWatchJob job{settings.remainingTicketHost,
-                   lastAddress_,
-                   lastDate_,
-                   settings.fetchLimits,
-                   shell_.sharedState(),
-                   SeatWatchScope{{trainNo}, dialog.seatClasses(), {}, classFilter_},
-                   settings.watchIntervalSeconds,
-                   lastFrom_,
-                   lastTo_};
-  emit seatWatchRequested(job);
+  emit watchRequested(lastFrom_, lastTo_, lastDate_, shown);
 }
 
 void RemainingView::chartSelectedTrain() {
   const int row = resultGrid->selectedRow();
-  if (row < 0 || resultGrid->cell(0, row).empty() || lastAddress_.empty()) return;
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
   emit seatChartRequested(lastFrom_, lastTo_, lastDate_, resultGrid->cell(0, row));
 }
 

@@ -16,7 +16,7 @@ class QPushButton;
 
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query.h"
-#include "remaining/seat_watch.h"
+#include "remaining/remaining_record.h"
 
 namespace corvaly {
 
@@ -49,9 +49,10 @@ class RemainingView : public QWidget, public RemainingReceiver {
  signals:
   // A page worker's last word has been taken, whichever query it belongs to.
   void pageReported(unsigned queryId, int page);
-  // The user asked to watch the selected train's seats; the main window
-  // starts the watch.
-  void seatWatchRequested(const SeatWatchJob& job);
+  // The user asked to watch the selected train's seats (有票提醒): the
+  // route and day of the latest query (GBK) and the train's row as shown.
+  void watchRequested(const std::string& from, const std::string& to, const std::string& date,
+                      const corvaly::RemainingTicketRow& row);
   // Every page of the current query is in; its rows are query().rows.
   // Stations and date are GBK, as the query named them.
   void resultFetched(const std::string& from, const std::string& to, const std::string& date, bool succeeded);
@@ -79,7 +80,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   void allClassesToggled();
   void classBoxToggled(const CheckBox& box, char letter);
   void openSelectedTimetable();
-  // 有票提醒: watches the row's train in the classes the dialog ticks.
+  // 有票提醒: asks for a watch of the row's train.
   void watchSelectedTrain();
   void chartSelectedTrain();
 
@@ -95,9 +96,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   bool failureShown_ = false;           // the overlay holds the failure text
   RemainingQueryProgress progress_{0};  // of the current query
   std::string classFilter_{kInitialClassFilter};
-  std::string lastAddress_;  // of the latest query, which a watch repeats
-  std::string lastDate_;     // its travel date (GBK)
-  std::string lastFrom_, lastTo_;  // its stations, as typed (GBK)
+  std::string lastFrom_, lastTo_, lastDate_;  // of the latest query (GBK), which a watch repeats
 
   TextBox* startStationBox = nullptr;  // Tag 1 once the pinyin hint is dismissed
   TextBox* arrivalStationBox = nullptr;

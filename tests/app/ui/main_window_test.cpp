@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,8 +101,8 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (const QAction* action : child<QMenu>(*form, "trayMenu")->actions())
       items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(items,
-             (QStringList{"终止搜票", "停止有票提醒", "-", "隐藏程序", "-", "设置", "关于", "官方网站", "退出"}));
+    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "-", "隐藏程序", "-", "设置", "关于",
+                                 "官方网站", "退出"}));
     QVERIFY(!child<QAction>(*form, "stopResaleAction")->isEnabled());
     QVERIFY(!child<QAction>(*form, "stopWatchesAction")->isVisible());
   }
@@ -320,7 +321,8 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) items << action->text();
-    QCOMPARE(items, (QStringList{"终止搜票", "停止有票提醒", "隐藏程序", "设置", "关于", "官方网站", "退出"}));
+    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "隐藏程序", "设置", "关于", "官方网站",
+                                 "退出"}));
     menu->hide();
     auto* hide = child<QWidget>(*form, "hideButton");
     QCOMPARE(hide->isEnabled(), form->trayAvailable());
@@ -340,18 +342,21 @@ class MainWindowTest : public QObject {
                           {true, false, "退出", true},
                           {false, false, QString(), true},
                           {true, true, QString(), true}};
+    QTemporaryDir dir;
     for (const Case& c : cases) {
       Settings settings = Settings::demoDefaults();
+      settings.remainingTicketHost = "127.0.0.1:1";
+      settings.file = dir.filePath("corvaly.ini");
       settings.askBeforeQuit = c.askBeforeQuit;
       MainWindow form(settings, fixedClock());
       QSignalSpy closed(&form, &MainWindow::closed);
       form.show();
-      SeatWatchJob job;
-      job.hostName = "127.0.0.1:1";
-      job.address = "http://127.0.0.1:1/none";
-      job.date = "2011-01-07";
-      job.shared = form.sharedState();
-      form.seatWatches().start(job);
+      SavedWatch watch;
+      watch.name = watch.from = utf8ToGbk("北京");
+      watch.to = utf8ToGbk("上海");
+      watch.dates = {QDate(2011, 1, 7)};
+      watch.seatClasses = {2};
+      QVERIFY(form.savedWatches().add(watch));
       QString asked;
       QTimer::singleShot(0, &form, [&] {
         auto* question = form.findChild<QMessageBox*>("quitQuestion");
@@ -369,7 +374,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(asked, QStringLiteral("1 个有票提醒正在进行，退出后将停止。确定退出吗？"));
       QCOMPARE(closed.count(), c.closes ? 1 : 0);
       QCOMPARE(form.isVisible(), !c.closes);
-      form.seatWatches().stopAll();
+      QVERIFY(form.savedWatches().remove(watch.name));
     }
   }
 

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,6 +45,7 @@
 #include "support/raw_server.h"
 #include "support/remaining_test_site.h"
 #include "timetable/ui/timetable_window.h"
+#include "watch/watch_store.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
@@ -653,7 +655,10 @@ class RemainingViewTest : public QObject {
     QCOMPARE(child<StringGrid>(*form, "resultGrid")->rowCount(), static_cast<int>(expected.size()) + 18);
   }
 
-  void watchFromTheGridShowsItsHitRunsTheAlertAndStops() {
+  // 有票提醒 on a row opens the watch editor with the route, the day, the
+  // train and the classes it sells filled in; saved, the watch runs at once,
+  // is kept in the list file, and 停止有票提醒 pauses it there.
+  void watchFromTheGridFillsTheEditorRunsAndPauses() {
     if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
     QTemporaryDir dir;
@@ -662,6 +667,7 @@ class RemainingViewTest : public QObject {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site.host();
     settings.alertCommand = alertCommand;
+    settings.file = dir.filePath("corvaly.ini");
     MainWindow form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -670,8 +676,8 @@ class RemainingViewTest : public QObject {
     QVERIFY(waitForTrains(form, {"K123", "T109"}));
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
 
-    // Right-click on the first row, 有票提醒, and in the dialog only 硬卧
-    // ticked. The row sells no 软座 and no 软卧 ("--"): those are not offered.
+    // Right-click on the first row, 有票提醒: the watch editor, filled in.
+    // The row sells no 软座 and no 软卧 ("--"): those are not ticked.
     const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
     QMenu* menu = openRowMenu(form);
     QVERIFY(menu);
@@ -679,27 +685,30 @@ class RemainingViewTest : public QObject {
     QAction* watchItem = menu->actions().front();
     QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
     QCOMPARE(menu->actions().back()->text(), QStringLiteral("余票走势"));
-    QStringList offered;
+    QStringList filled, ticked;
     QTimer::singleShot(0, [&] {
-      auto* dialog = form.findChild<QDialog*>("SeatWatchDialog");
-      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
-        if (box->isChecked()) offered << box->text();
+      auto* editor = form.findChild<QDialog*>("watchEditor");
+      for (const char* box : {"fromBox", "toBox", "datesBox", "trainsBox"})
+        filled << editor->findChild<QLineEdit*>(box)->text();
+      for (QCheckBox* box : editor->findChildren<QCheckBox*>()) {
+        if (box->isChecked()) ticked << box->text();
         box->setChecked(box->objectName() == "hardSleeperBox");
       }
-      dialog->accept();
+      editor->findChild<QPushButton*>("saveWatchButton")->click();
     });
+    QSignalSpy balloons(&form, &MainWindow::noticeGiven);
     menu->hide();
     watchItem->trigger();
-    QCOMPARE(offered, (QStringList{"硬座", "硬卧", "站票"}));
-    QCOMPARE(form.seatWatches().count(), 1);
+    QCOMPARE(filled, (QStringList{"北京", "上海", "2011-01-20", QString::fromStdString(gbkToUtf8(train))}));
+    QCOMPARE(ticked, (QStringList{"硬座", "硬卧", "站票"}));
+    QCOMPARE(form.savedWatches().watches().size(), 1u);
     QVERIFY(child<QAction>(form, "stopWatchesAction")->isVisible());
 
     // The first pass runs at once and finds the seats of 硬卧 (5).
-    QSignalSpy balloons(&form, &MainWindow::noticeGiven);
-    const QString hit = QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5";
-    QVERIFY(balloons.wait(10000));
-    QCOMPARE(balloons.at(0).at(1).toString(), hit);
-    QCOMPARE(site.served("beijing-shanghai"), 2);
+    QVERIFY(balloons.count() > 0 || balloons.wait(10000));
+    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("有票提醒 北京-上海"));
+    QCOMPARE(balloons.at(0).at(1).toString(),
+             "01-20 " + QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5");
     TextLabel* footer = child<TextLabel>(form, "watchStateLabel");
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->text(), QStringLiteral("有票提醒 1 个 · 上次查询 08:30:00"));
@@ -714,13 +723,18 @@ class RemainingViewTest : public QObject {
     const QJsonObject alert = QJsonDocument::fromJson(alerts.readAll()).object();
     QCOMPARE(alert.value("kind").toString(), QStringLiteral("watch"));
     QCOMPARE(alert.value("rows").toArray().size(), 1);
-    QCOMPARE(alert.value("rows").toArray().at(0).toObject().value("seatClass").toString(),
-             QStringLiteral("硬卧"));
+    const QJsonObject row = alert.value("rows").toArray().at(0).toObject();
+    QCOMPARE(row.value("seatClass").toString(), QStringLiteral("硬卧"));
+    QCOMPARE(row.value("watch").toString(), QStringLiteral("北京-上海"));
+    QCOMPARE(row.value("date").toString(), QStringLiteral("2011-01-20"));
 
     child<QAction>(form, "stopWatchesAction")->trigger();
-    QCOMPARE(form.seatWatches().count(), 0);
     QVERIFY(!child<QAction>(form, "stopWatchesAction")->isVisible());
-    QVERIFY(!footer->isVisible());
+    QCOMPARE(footer->text(), QStringLiteral("有票提醒 0 个"));
+    const WatchFileRead saved = WatchStore(dir.filePath("watches.json"), form.clock()).read();
+    QVERIFY(!saved.fault);
+    QCOMPARE(saved.watches.size(), 1u);
+    QVERIFY(saved.watches[0].paused);
   }
 
   // 余票走势 on a row: the window charts that train from the history, the
@@ -731,6 +745,7 @@ class RemainingViewTest : public QObject {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site.host();
     settings.historyFile = dir.filePath("history.sqlite");
+    settings.file = dir.filePath("corvaly.ini");  // the watch list goes beside it
     MainWindow form(settings, Clock(QDateTime(kDay, QTime(8, 30))));
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -756,9 +771,11 @@ class RemainingViewTest : public QObject {
     // threads end, an order the thread checker cannot see.
     QSKIP("the watch half needs a build without the thread checker");
 #endif
-    QTimer::singleShot(0, [&] { form.findChild<QDialog*>("SeatWatchDialog")->accept(); });
+    QTimer::singleShot(0, [&] {
+      form.findChild<QDialog*>("watchEditor")->findChild<QPushButton*>("saveWatchButton")->click();
+    });
     child<QAction>(form, "watchSeatsAction")->trigger();
-    QCOMPARE(form.seatWatches().count(), 1);
+    QCOMPARE(form.savedWatches().watches().size(), 1u);
     QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(2), 10000);
     child<QAction>(form, "stopWatchesAction")->trigger();
   }

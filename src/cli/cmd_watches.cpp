@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// watches list|add|remove|pause|resume|run: the saved watch list.
+
+#include <algorithm>
+#include <iostream>
+
+#include "cli/argument_reader.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/watch_args.h"
+#include "cli/watch_session.h"
+#include "core/gbk.h"
+#include "watch/travel_dates.h"
+#include "watch/watch_state.h"
+#include "watch/watch_store.h"
+
+namespace corvaly::cli {
+
+namespace {
+
+const std::vector<std::string> kListFields = {"name",     "state",   "fromStation", "toStation",
+                                              "dates",    "trains",  "seatClasses", "departWindow",
+                                              "minSeats", "interval"};
+
+// A change refused before anything is written.
+struct EditRefused {
+  std::string message;
+};
+
+void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches) {
+  RecordPrinter out(ctx, kListFields);
+  for (const SavedWatch& watch : watches) {
+    const std::vector<QDate> left = datesFrom(watch.dates, ctx.clock.today());
+    const WatchStatus status = watchStatus({.paused = watch.paused, .datesLeft = !left.empty()});
+    std::string trains;
+    for (const std::string& train : watch.trains) trains += (trains.empty() ? "" : ",") + train;
+    out.print({watch.name, watchStateWord(status.state).toStdString(), watch.from, watch.to,
+               travelDatesText(left.empty() ? watch.dates : left), trains,
+               utf8ToGbk(seatClassesText(watch.seatClasses)), departWindowText(watch.window),
+               std::to_string(watch.minSeats),
+               watch.intervalSeconds ? std::to_string(*watch.intervalSeconds) : ""});
+  }
+}
+
+// The list as read, or the fault said and kRefused.
+std::optional<std::vector<SavedWatch>> readList(const WatchStore& store) {
+  WatchFileRead read = store.read();
+  if (read.fault) {
+    printMessage(read.fault->text().toStdString() +
+                 ": correct the file; the next watches add, remove, pause or resume keeps a copy and starts "
+                 "a new list");
+    return std::nullopt;
+  }
+  return std::move(read.watches);
+}
+
+int edit(const Context& ctx, WatchStore& store, const std::function<void(std::vector<SavedWatch>&)>& change,
+         std::vector<SavedWatch>& touched) {
+  try {
+    const WatchFileRead before = store.read();
+    const WatchStore::Edited edited = store.edit(change);
+    if (!edited.setAside.isEmpty() && before.fault)
+      printMessage(before.fault->text().toStdString() + ": that list was kept as " +
+                   edited.setAside.toStdString() + " and a new one begun");
+    printWatches(ctx, touched);
+    return kOk;
+  } catch (const EditRefused& refused) {
+    printMessage(refused.message);
+    return kRefused;
+  } catch (const WatchStoreError& e) {
+    printMessage(e.what());
+    return kFetchFailed;
+  }
+}
+
+int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments({"watches add", watchOptions(), watchWords()}, words);
+  SavedWatch watch = readWatch(ctx, args);
+  const bool named = args.given("--name") && !args.value("--name")->empty();
+  std::vector<SavedWatch> touched;
+  return edit(
+      ctx, store,
+      [&](std::vector<SavedWatch>& watches) {
+        if (named && findWatch(watches, watch.name))
+          throw EditRefused{"--name: there is a watch named " + gbkToUtf8(watch.name) +
+                            " already: choose another name, or remove that one first"};
+        watch.name = freeWatchName(watches, watch.name);
+        watches.push_back(watch);
+        touched = {watch};
+      },
+      touched);
+}
+
+// remove, pause and resume: the NAMEd watches, all of them or none.
+int changeWatches(Context& ctx, WatchStore& store, const std::string& what,
+                  const std::vector<std::string>& words) {
+  const ReadArguments args =
+      readArguments({"watches " + what, {}, {{.name = "NAME", .count = WordCount::OneOrMore}}}, words);
+  std::vector<std::string> names;
+  for (const std::string& word : args.words()) names.push_back(argToGbk(word));
+  std::vector<SavedWatch> touched;
+  return edit(
+      ctx, store,
+      [&](std::vector<SavedWatch>& watches) {
+        touched.clear();
+        for (const std::string& name : names) {
+          SavedWatch* watch = findWatch(watches, name);
+          if (!watch)
+            throw EditRefused{"there is no watch named " + gbkToUtf8(name) +
+                              ": corvaly-cli watches list shows the names"};
+          if (what == "pause") watch->paused = true;
+          if (what == "resume") watch->paused = false;
+          touched.push_back(*watch);
+        }
+        if (what == "remove")
+          std::erase_if(watches, [&](const SavedWatch& w) {
+            return std::find(names.begin(), names.end(), w.name) != names.end();
+          });
+      },
+      touched);
+}
+
+}  // namespace
+
+int cmdWatches(Context& ctx) {
+  if (ctx.args.empty()) throw wants("watches", "one of list, add, remove, pause, resume, run");
+  const std::string what = ctx.args.front();
+  const std::vector<std::string> words(ctx.args.begin() + 1, ctx.args.end());
+  WatchStore store(watchListPath(ctx.settings), ctx.clock);
+  try {
+    if (what == "add") return addWatch(ctx, store, words);
+  } catch (const WatchRefused& refused) {
+    return refused.status;
+  }
+  if (what == "remove" || what == "pause" || what == "resume") return changeWatches(ctx, store, what, words);
+  if (what == "list" || what == "run") {
+    readArguments({"watches " + what, {}, {}}, words);
+    const std::optional<std::vector<SavedWatch>> watches = readList(store);
+    if (!watches) return kRefused;
+    if (what == "list") {
+      printWatches(ctx, *watches);
+      return kOk;
+    }
+    const QDate today = ctx.clock.today();
+    if (std::none_of(watches->begin(), watches->end(),
+                     [&](const SavedWatch& w) { return !w.paused && !datesFrom(w.dates, today).empty(); })) {
+      printMessage("no running watch with days to come in " + store.path().toStdString() +
+                   ": add one with corvaly-cli watches add, or resume one");
+      return kNoHits;
+    }
+    return runWatchSession(ctx, *watches, {.nameFirst = true, .followFile = store.path()});
+  }
+  throw wants("watches", "one of list, add, remove, pause, resume, run");
+}
+
+}  // namespace corvaly::cli

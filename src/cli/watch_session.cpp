@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/watch_session.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <iostream>
+#include <set>
+
+#include "cli/history_keeping.h"
+#include "cli/output.h"
+#include "core/alert_command.h"
+#include "core/gbk.h"
+#include "core/quit_signals.h"
+#include "history/history_recording.h"
+#include "notify/channel_delivery.h"
+#include "watch/travel_dates.h"
+#include "watch/watch_file_watcher.h"
+#include "watch/watch_runner.h"
+#include "watch/watch_store.h"
+
+namespace corvaly::cli {
+
+namespace {
+
+// One hit on one line, written out at once: TSV, or a JSON object.
+void printHit(const Context& ctx, const QDateTime& time, const std::string* name,
+              const std::vector<std::pair<std::string, std::string>>& fields) {
+  const QString when = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (ctx.json) {
+    QJsonObject object{{QStringLiteral("time"), when}};
+    if (name) object.insert(QStringLiteral("watch"), toQString(*name));
+    for (const auto& [field, value] : fields) object.insert(QString::fromStdString(field), toQString(value));
+    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+  } else {
+    if (name) std::cout << escapeTsvField(gbkToUtf8(*name)) << '\t';
+    std::cout << when.toStdString();
+    for (const auto& field : fields) std::cout << '\t' << escapeTsvField(gbkToUtf8(field.second));
+  }
+  std::cout << std::endl;
+}
+
+// After the first whole pass of a day: a watched train that is not listed,
+// or that does not sell some of the watched classes, would otherwise be
+// waited for in silence.
+void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<RemainingTicketRow>& rows,
+                               const SeatWatchScope& scope) {
+  for (const std::string& train : scope.trains) {
+    if (!listsTrain(rows, train)) {
+      std::cerr << "corvaly-cli: " << about << gbkToUtf8(train) << " is not listed for this route and date"
+                << std::endl;
+      continue;
+    }
+    const std::vector<int> unsold = unsoldSeatClasses(rows, train, scope.seatClasses);
+    if (unsold.empty()) continue;
+    std::cerr << "corvaly-cli: " << about << gbkToUtf8(train) << " does not sell";
+    for (std::size_t i = 0; i < unsold.size(); ++i)
+      std::cerr << (i ? ", " : " ") << kSeatClasses[unsold[i]].name;
+    std::cerr << std::endl;
+  }
+}
+
+}  // namespace
+
+int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form) {
+  const std::vector<Channel> channels = readChannels(ctx.settings);
+  if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
+    std::cerr << "corvaly-cli: " << warning << std::endl;
+  const bool severalDays = watches.size() == 1 && watches.front().dates.size() > 1;
+  // "NAME: ", "2026-12-24: " or nothing before what a pass says.
+  const auto about = [&](const SeatWatchJob& job) {
+    if (form.nameFirst) return gbkToUtf8(job.name) + " " + job.date + ": ";
+    return severalDays ? job.date + ": " : std::string();
+  };
+
+  // Blocked before the first worker starts, which inherits the mask.
+  const QuitSignals quitSignals;
+  QEventLoop loop;
+  AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
+  ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
+  channelDelivery.listenTo(alerts);
+  const HistoryKeeping history(ctx);
+  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
+                      std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds, ctx.scheduler.get()},
+                     ctx.clock);
+  if (HistoryWriter* writer = history.writer()) {
+    QObject::connect(&runner.seatWatches(), &SeatWatchList::watchStarted,
+                     [writer](SeatWatch* watch) { recordWatchPasses(*watch, *writer); });
+    recordAlerts(alerts, *writer);
+    recordAlerts(channelDelivery, *writer);
+  }
+  int hits = 0;
+  bool stopping = false;
+  // Ends once the passes in flight have let go of their workers and the
+  // alert of the last hit has run and reached its channels or failed once
+  // (a retry is not waited for); a second signal does not wait for the alert.
+  const auto endIfSettled = [&] {
+    if (stopping && !runner.busy() && alerts.idle() && !channelDelivery.busy()) loop.quit();
+  };
+  const auto stop = [&] {
+    if (stopping && !runner.busy()) loop.quit();
+    stopping = true;
+    runner.stopAll();
+    channelDelivery.stopRetrying();
+    endIfSettled();
+  };
+  QObject::connect(&alerts, &AlertRunner::failed,
+                   [](const QString& message) { printMessage(message.toStdString()); });
+  QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
+  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [](const ChannelReport& report) {
+    std::cerr << "corvaly-cli: " << report.text().toStdString() << std::endl;
+  });
+  QObject::connect(&channelDelivery, &ChannelDelivery::settled, endIfSettled);
+  QObject::connect(&runner, &WatchRunner::settled, endIfSettled);
+  QObject::connect(&runner, &WatchRunner::refused, [](const SavedWatch& watch, const QString& why) {
+    printMessage(gbkToUtf8(watch.name) + ": " + why.toStdString() + ": correct the watch");
+  });
+  QObject::connect(
+      &runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
+        if (stopping) return;
+        for (const SeatHit& hit : found)
+          printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
+        hits += static_cast<int>(found.size());
+        alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
+        if (form.once) stop();
+      });
+  std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
+  QObject::connect(&runner, &WatchRunner::passEnded,
+                   [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
+                     if (succeeded && trainsChecked.emplace(job.name, job.date).second) {
+                       for (const SeatWatch* w : runner.seatWatches().watches())
+                         if (w->job().name == job.name && w->job().date == job.date)
+                           sayWhatTheTrainsDoNotSell(about(job), w->lastPassRows(), job.scope);
+                     }
+                     if (succeeded || stopping) return;
+                     QDateTime next;
+                     for (const SeatWatch* w : runner.seatWatches().watches())
+                       if (w->job().name == job.name && w->job().date == job.date) next = w->nextPassAt();
+                     printMessage(about(job) + error.toStdString() + "; the watch tries again at " +
+                                  next.toString(QStringLiteral("HH:mm:ss")).toStdString() +
+                                  ": check remainingTicketHost in the settings file and the network");
+                   });
+  // A watch whose days have all passed has ended; the run ends with the last.
+  QObject::connect(&runner, &WatchRunner::changed, [&] {
+    if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {
+      printMessage("every day of the watch has passed");
+      stop();
+    }
+  });
+  QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
+  QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
+    quitSignals.take();
+    stop();
+  });
+
+  std::optional<WatchStore> store;
+  std::optional<WatchFileWatcher> fileWatcher;
+  if (!form.followFile.isEmpty()) {
+    store.emplace(form.followFile, ctx.clock);
+    fileWatcher.emplace(form.followFile);
+    QObject::connect(&*fileWatcher, &WatchFileWatcher::changed, [&] {
+      if (stopping) return;
+      const WatchFileRead read = store->read();
+      if (read.fault) {
+        printMessage(read.fault->text().toStdString() + ": the watches go on as they were");
+        return;
+      }
+      runner.follow(read.watches);
+    });
+  }
+  runner.follow(watches);
+  if (!stopping) loop.exec();
+  return hits > 0 ? kOk : kNoHits;
+}
+
+}  // namespace corvaly::cli

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The run of `watch` and `watches run`: the watches' passes until SIGINT or
+// SIGTERM, one line per hit as it happens, the alerts, and what the passes
+// say on stderr.
+
+#include <QString>
+#include <vector>
+
+#include "cli/cli_context.h"
+#include "watch/saved_watch.h"
+
+namespace corvaly::cli {
+
+struct WatchSessionForm {
+  bool once = false;        // the first hit ends the run
+  bool nameFirst = false;   // each hit begins with its watch's name
+  QString followFile = {};  // the watch list to follow while it changes; empty: none
+};
+
+// 0 after hits, kNoHits without; ends by itself when every day has passed.
+int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form);
+
+}  // namespace corvaly::cli

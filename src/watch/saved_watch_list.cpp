@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/saved_watch_list.h"
+
+#include <algorithm>
+
+namespace corvaly {
+
+SavedWatchList::SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+                               std::function<double()> jitter, QObject* parent)
+    : QObject(parent),
+      store_(path, clock),
+      runner_(std::move(setup), clock, std::move(jitter)),
+      fileWatcher_(path) {
+  connect(&runner_, &WatchRunner::changed, this, &SavedWatchList::changed);
+  connect(&runner_, &WatchRunner::hitsFound, this, &SavedWatchList::hitsFound);
+  connect(&fileWatcher_, &WatchFileWatcher::changed, this, &SavedWatchList::reload);
+  reload();
+}
+
+void SavedWatchList::reload() {
+  const WatchFileRead read = store_.read();
+  if (read.fault) {
+    const QString fault = read.fault->text();
+    if (fault != fault_)
+      emit failed(fault + QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
+    fault_ = fault;
+    emit changed();
+    return;
+  }
+  fault_.clear();
+  watches_ = read.watches;
+  runner_.follow(watches_);
+}
+
+bool SavedWatchList::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
+  try {
+    const WatchStore::Edited edited = store_.edit(change);
+    if (!edited.setAside.isEmpty())
+      emit failed(fault_ + QStringLiteral(": 原提醒列表已另存为 ") + edited.setAside);
+    fault_.clear();
+    watches_ = edited.watches;
+    runner_.follow(watches_);
+    return true;
+  } catch (const WatchStoreError& e) {
+    emit failed(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
+bool SavedWatchList::add(const SavedWatch& watch) {
+  return edit([&](std::vector<SavedWatch>& watches) {
+    SavedWatch added = watch;
+    added.name = freeWatchName(watches, watch.name);
+    watches.push_back(added);
+  });
+}
+
+bool SavedWatchList::replace(const std::string& name, const SavedWatch& watch) {
+  return edit([&](std::vector<SavedWatch>& watches) {
+    SavedWatch* old = findWatch(watches, name);
+    SavedWatch changed = watch;
+    if (old) changed.unknown = old->unknown;
+    // The other watches' names are theirs: a clash gets a number.
+    std::vector<SavedWatch> others;
+    std::copy_if(watches.begin(), watches.end(), std::back_inserter(others),
+                 [&](const SavedWatch& w) { return w.name != name; });
+    changed.name = freeWatchName(others, watch.name);
+    if (old)
+      *old = changed;
+    else
+      watches.push_back(changed);
+  });
+}
+
+bool SavedWatchList::setPaused(const std::string& name, bool paused) {
+  return edit([&](std::vector<SavedWatch>& watches) {
+    if (SavedWatch* watch = findWatch(watches, name)) watch->paused = paused;
+  });
+}
+
+bool SavedWatchList::pauseAll() {
+  return edit([](std::vector<SavedWatch>& watches) {
+    for (SavedWatch& watch : watches) watch.paused = true;
+  });
+}
+
+bool SavedWatchList::remove(const std::string& name) {
+  return edit([&](std::vector<SavedWatch>& watches) {
+    std::erase_if(watches, [&](const SavedWatch& w) { return w.name == name; });
+  });
+}
+
+}  // namespace corvaly

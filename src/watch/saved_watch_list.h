@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The desktop program's watch list: the saved watches as the file holds
+// them, kept running by a WatchRunner, changed through the file (so that an
+// edit of `corvaly-cli watches` in between is kept) and read again when
+// another program changes it.
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "watch/watch_file_watcher.h"
+#include "watch/watch_runner.h"
+#include "watch/watch_store.h"
+
+namespace corvaly {
+
+class SavedWatchList : public QObject {
+  Q_OBJECT
+ public:
+  // Reads the file and starts its running watches. The clock must outlive the list.
+  SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+                 std::function<double()> jitter = randomJitter(), QObject* parent = nullptr);
+
+  const std::vector<SavedWatch>& watches() const { return watches_; }
+  const WatchRunner& runner() const { return runner_; }
+  const QString& path() const { return store_.path(); }
+  // Why the file could not be read when it was last read (UTF-8); empty when it could.
+  const QString& fault() const { return fault_; }
+
+  // Each returns false after reporting failed(): the file could not be written.
+  bool add(const SavedWatch& watch);
+  // The watch called `name` becomes `watch` (its name may change).
+  bool replace(const std::string& name, const SavedWatch& watch);
+  bool setPaused(const std::string& name, bool paused);
+  bool pauseAll();
+  bool remove(const std::string& name);
+
+  // Reads the file again and follows it; a file that cannot be read leaves
+  // the watches as they are and reports its fault.
+  void reload();
+
+ signals:
+  void changed();
+  void hitsFound(const corvaly::SeatWatchJob& job, const std::vector<corvaly::SeatHit>& hits);
+  // What went wrong with the file (UTF-8): unreadable, set aside, not written.
+  void failed(const QString& message);
+
+ private:
+  bool edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+
+  WatchStore store_;
+  WatchRunner runner_;
+  WatchFileWatcher fileWatcher_;
+  std::vector<SavedWatch> watches_;
+  QString fault_;
+};
+
+}  // namespace corvaly

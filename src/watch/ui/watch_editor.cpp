@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/ui/watch_editor.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/gbk.h"
+#include "core/picture_index.h"
+#include "core/settings.h"
+#include "watch/travel_dates.h"
+#include "widgets/field_hint.h"
+#include "widgets/named.h"
+
+namespace corvaly {
+
+namespace {
+
+QLineEdit* lineBox(QWidget* parent, const char* name, const char* utf8Label,
+                   const char* utf8Placeholder = "") {
+  auto* box = named(new QLineEdit(parent), name);
+  box->setAccessibleName(QString::fromUtf8(utf8Label));
+  box->setPlaceholderText(QString::fromUtf8(utf8Placeholder));
+  return box;
+}
+
+QString clockText(const std::optional<int>& minutes) {
+  return minutes ? QString::fromStdString(clockTimeText(*minutes)) : QString();
+}
+
+}  // namespace
+
+WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::vector<std::string> takenNames,
+                         QWidget* parent)
+    : QDialog(parent), clock_(clock), takenNames_(std::move(takenNames)) {
+  setObjectName(QStringLiteral("watchEditor"));
+  setWindowTitle(QStringLiteral("有票提醒"));
+  nameBox = lineBox(this, "nameBox", "名称", "默认为线路名");
+  fromBox = lineBox(this, "fromBox", "出发站");
+  toBox = lineBox(this, "toBox", "到达站");
+  datesBox = lineBox(this, "datesBox", "日期", "2026-12-24,2026-12-26 或 2026-12-24..2026-12-27");
+  trainsBox = lineBox(this, "trainsBox", "车次", "不填为全部车次，多个用逗号隔开");
+  departAfterBox = lineBox(this, "departAfterBox", "最早发车", "HH:MM");
+  departBeforeBox = lineBox(this, "departBeforeBox", "最晚发车", "HH:MM");
+  minSeatsBox = lineBox(this, "minSeatsBox", "最少张数", "1");
+  intervalBox = lineBox(this, "intervalBox", "查询间隔（秒）", "默认按设置");
+  datesBox->setMinimumWidth(300);
+
+  auto* seats = new QWidget(this);
+  seats->setObjectName(QStringLiteral("seatClassBoxes"));
+  auto* seatRow = new QHBoxLayout(seats);
+  seatRow->setContentsMargins(0, 0, 0, 0);
+  for (const SeatClass& seat : kSeatClasses) {
+    auto* box = new QCheckBox(QString::fromUtf8(seat.name), seats);
+    box->setObjectName(QStringLiteral("%1Box").arg(QLatin1String(seat.field)));
+    box->setChecked(true);
+    seatRow->addWidget(box);
+    seatBoxes.push_back(box);
+  }
+  auto* window = new QWidget(this);
+  auto* windowRow = new QHBoxLayout(window);
+  windowRow->setContentsMargins(0, 0, 0, 0);
+  windowRow->addWidget(departAfterBox);
+  windowRow->addWidget(new QLabel(QStringLiteral("至"), window));
+  windowRow->addWidget(departBeforeBox);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("名称"), nameBox);
+  form->addRow(QStringLiteral("出发站"), fromBox);
+  form->addRow(QStringLiteral("到达站"), toBox);
+  form->addRow(QStringLiteral("日期"), datesBox);
+  form->addRow(QStringLiteral("车次"), trainsBox);
+  form->addRow(QStringLiteral("席别"), seats);
+  form->addRow(QStringLiteral("发车时段"), window);
+  form->addRow(QStringLiteral("最少张数"), minSeatsBox);
+  form->addRow(QStringLiteral("查询间隔（秒）"), intervalBox);
+  fieldBoxes_ = {{WatchField::Name, nameBox},
+                 {WatchField::From, fromBox},
+                 {WatchField::To, toBox},
+                 {WatchField::Dates, datesBox},
+                 {WatchField::Trains, trainsBox},
+                 {WatchField::Seats, seatBoxes.front()},
+                 {WatchField::DepartAfter, departAfterBox},
+                 {WatchField::DepartBefore, departBeforeBox},
+                 {WatchField::MinSeats, minSeatsBox},
+                 {WatchField::Interval, intervalBox}};
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
+  buttons->button(QDialogButtonBox::Save)->setObjectName(QStringLiteral("saveWatchButton"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &WatchEditor::save);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  // Room above the first field for its hint.
+  layout->setContentsMargins(14, 14, 14, 14);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  hint_ = new FieldHint(pictures, this);
+  for (const auto& [field, box] : fieldBoxes_)
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+      connect(line, &QLineEdit::textEdited, hint_, &QWidget::hide);
+}
+
+void WatchEditor::setWatch(const SavedWatch& watch) {
+  nameBox->setText(toQString(watch.name));
+  fromBox->setText(toQString(watch.from));
+  toBox->setText(toQString(watch.to));
+  datesBox->setText(QString::fromStdString(travelDatesText(watch.dates)));
+  QStringList trains;
+  for (const std::string& train : watch.trains) trains << toQString(train);
+  trainsBox->setText(trains.join(QLatin1Char(',')));
+  for (int c = 0; c < kSeatClassCount; ++c)
+    seatBoxes[c]->setChecked(std::find(watch.seatClasses.begin(), watch.seatClasses.end(), c) !=
+                             watch.seatClasses.end());
+  departAfterBox->setText(clockText(watch.window.after));
+  departBeforeBox->setText(clockText(watch.window.before));
+  minSeatsBox->setText(QString::number(watch.minSeats));
+  intervalBox->setText(watch.intervalSeconds ? QString::number(*watch.intervalSeconds) : QString());
+}
+
+void WatchEditor::setDraft(const std::string& from, const std::string& to, const std::string& date,
+                           const std::string& train, const std::vector<int>& seatClasses) {
+  fromBox->setText(toQString(from));
+  toBox->setText(toQString(to));
+  datesBox->setText(toQString(date));
+  trainsBox->setText(toQString(train));
+  for (int c = 0; c < kSeatClassCount; ++c)
+    seatBoxes[c]->setChecked(std::find(seatClasses.begin(), seatClasses.end(), c) != seatClasses.end());
+}
+
+WatchInput WatchEditor::input() const {
+  WatchInput in;
+  in.name = fromQString(nameBox->text().trimmed());
+  in.from = fromQString(fromBox->text().trimmed());
+  in.to = fromQString(toBox->text().trimmed());
+  in.dates = fromQString(datesBox->text());
+  in.trains = {fromQString(trainsBox->text())};
+  std::string seats;
+  for (int c = 0; c < kSeatClassCount; ++c)
+    if (seatBoxes[c]->isChecked()) seats += (seats.empty() ? "" : ",") + utf8ToGbk(kSeatClasses[c].name);
+  in.seats = seats;
+  in.departAfter = departAfterBox->text().trimmed().toStdString();
+  in.departBefore = departBeforeBox->text().trimmed().toStdString();
+  in.minSeats = minSeatsBox->text().trimmed().toStdString();
+  in.interval = intervalBox->text().trimmed().toStdString();
+  return in;
+}
+
+void WatchEditor::save() {
+  const WatchInputCheck checked = checkWatchInput(input(), Settings::kLeastWatchIntervalSeconds, clock_);
+  if (const auto* problem = std::get_if<WatchInputProblem>(&checked)) {
+    hint_->showAt(fieldBoxes_.at(problem->field), problem->hint, problem->picture);
+    return;
+  }
+  const SavedWatch& watch = std::get<SavedWatch>(checked);
+  const bool named = !nameBox->text().trimmed().isEmpty();
+  if (named && std::find(takenNames_.begin(), takenNames_.end(), watch.name) != takenNames_.end()) {
+    hint_->showAt(nameBox, utf8ToGbk("已有同名的提醒，请换一个名称！"), kPicturePuzzled);
+    return;
+  }
+  watch_ = watch;
+  accept();
+}
+
+}  // namespace corvaly

@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/ui/watch_list_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/gbk.h"
+#include "watch/travel_dates.h"
+#include "watch/ui/watch_editor.h"
+#include "widgets/named.h"
+
+namespace corvaly {
+
+namespace {
+
+const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     "席别",    "发车时段",
+                                "最少", "状态", "上次查询", "下次查询", "最近有票"};
+
+QString timeText(const QDateTime& time, const QDate& today) {
+  if (!time.isValid()) return QStringLiteral("—");
+  return time.toString(time.date() == today ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM-dd HH:mm"));
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* utf8Caption) {
+  return named(new QPushButton(QString::fromUtf8(utf8Caption), parent), name);
+}
+
+}  // namespace
+
+WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictures, const Clock& clock,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), list_(list), pictures_(pictures), clock_(clock) {
+  setObjectName(QStringLiteral("watchListWindow"));
+  setWindowTitle(QStringLiteral("有票提醒"));
+  resize(1040, 360);
+
+  watchListFault = named(new QLabel(this), "watchListFault");
+  watchListFault->setWordWrap(true);
+  watchListFault->setStyleSheet(QStringLiteral("color: #B03000;"));
+  watchListFault->hide();
+  watchTable = named(new QTableWidget(0, static_cast<int>(std::size(kColumns)), this), "watchTable");
+  QStringList headers;
+  for (const char* column : kColumns) headers << QString::fromUtf8(column);
+  watchTable->setHorizontalHeaderLabels(headers);
+  watchTable->setAccessibleName(QStringLiteral("有票提醒列表"));
+  watchTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  watchTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  watchTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  watchTable->verticalHeader()->hide();
+  watchTable->horizontalHeader()->setStretchLastSection(true);
+
+  addWatchButton = button(this, "addWatchButton", "添加");
+  editWatchButton = button(this, "editWatchButton", "修改");
+  pauseWatchButton = button(this, "pauseWatchButton", "暂停");
+  deleteWatchButton = button(this, "deleteWatchButton", "删除");
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(watchListFault);
+  layout->addWidget(watchTable, 1);
+  layout->addLayout(buttons);
+
+  connect(addWatchButton, &QPushButton::clicked, this, &WatchListWindow::addNewWatch);
+  connect(editWatchButton, &QPushButton::clicked, this, &WatchListWindow::editSelectedWatch);
+  connect(pauseWatchButton, &QPushButton::clicked, this, &WatchListWindow::pauseOrResumeSelectedWatch);
+  connect(deleteWatchButton, &QPushButton::clicked, this, &WatchListWindow::deleteSelectedWatch);
+  connect(watchTable, &QTableWidget::itemSelectionChanged, this, &WatchListWindow::selectionChanged);
+  connect(watchTable, &QTableWidget::cellDoubleClicked, this, &WatchListWindow::editSelectedWatch);
+  connect(&list_, &SavedWatchList::changed, this, &WatchListWindow::redraw);
+  connect(&list_, &SavedWatchList::failed, this, [this](const QString& message) {
+    watchListFault->setText(message);
+    watchListFault->show();
+  });
+  if (!list_.fault().isEmpty()) {
+    watchListFault->setText(list_.fault());
+    watchListFault->show();
+  }
+  redraw();
+}
+
+void WatchListWindow::open() {
+  if (!isVisible() && parentWidget())
+    move(parentWidget()->geometry().center() - QPoint(width() / 2, height() / 2));
+  show();
+  raise();
+  activateWindow();
+}
+
+void WatchListWindow::redraw() {
+  const std::string selected = selectedWatch() ? selectedWatch()->name : std::string();
+  const QDate today = clock_.today();
+  const std::vector<SavedWatch>& watches = list_.watches();
+  watchTable->setRowCount(static_cast<int>(watches.size()));
+  int reselect = -1;
+  for (int row = 0; row < static_cast<int>(watches.size()); ++row) {
+    const SavedWatch& w = watches[row];
+    const WatchStatus status = list_.runner().status(w);
+    const WatchProgress progress = list_.runner().progress(w.name);
+    const std::vector<QDate> left = datesFrom(w.dates, today);
+    QStringList trains;
+    for (const std::string& t : w.trains) trains << toQString(t);
+    QString state = watchStateText(status.state);
+    if (!status.reason.isEmpty()) state += QStringLiteral("：") + status.reason;
+    if (status.state != WatchState::Running && status.until.isValid())
+      state += QStringLiteral("（%1 再试）").arg(timeText(status.until, today));
+    const bool running = status.state != WatchState::Paused && status.state != WatchState::Ended;
+    const QString cells[] = {
+        toQString(w.name),
+        toQString(w.from) + QStringLiteral("→") + toQString(w.to),
+        QString::fromStdString(travelDatesText(left.empty() ? w.dates : left)),
+        trains.isEmpty() ? QStringLiteral("全部") : trains.join(QLatin1Char(',')),
+        QString::fromStdString(seatClassesText(w.seatClasses)),
+        w.window.empty() ? QStringLiteral("全天") : QString::fromStdString(departWindowText(w.window)),
+        QStringLiteral("%1 张").arg(w.minSeats),
+        state,
+        running ? timeText(progress.lastPass, today) : QStringLiteral("—"),
+        running ? timeText(progress.nextPass, today) : QStringLiteral("—"),
+        progress.lastHit.isEmpty()
+            ? QStringLiteral("—")
+            : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit};
+    for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      item->setToolTip(cells[column]);
+      watchTable->setItem(row, column, item);
+    }
+    if (w.name == selected) reselect = row;
+  }
+  watchTable->resizeColumnsToContents();
+  if (reselect >= 0) watchTable->selectRow(reselect);
+  if (list_.fault().isEmpty() && watchListFault->text() == list_.fault()) watchListFault->hide();
+  selectionChanged();
+}
+
+void WatchListWindow::selectionChanged() {
+  const SavedWatch* watch = selectedWatch();
+  editWatchButton->setEnabled(watch != nullptr);
+  deleteWatchButton->setEnabled(watch != nullptr);
+  pauseWatchButton->setEnabled(watch != nullptr);
+  pauseWatchButton->setText(watch && watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+}
+
+const SavedWatch* WatchListWindow::selectedWatch() const {
+  const QList<QTableWidgetSelectionRange> ranges = watchTable->selectedRanges();
+  if (ranges.isEmpty()) return nullptr;
+  const int row = ranges.front().topRow();
+  const std::vector<SavedWatch>& watches = list_.watches();
+  return row >= 0 && row < static_cast<int>(watches.size()) ? &watches[row] : nullptr;
+}
+
+std::vector<std::string> WatchListWindow::namesBut(const std::string& name) const {
+  std::vector<std::string> names;
+  for (const SavedWatch& w : list_.watches())
+    if (w.name != name) names.push_back(w.name);
+  return names;
+}
+
+void WatchListWindow::runEditor(const SavedWatch* editing, const std::function<void(WatchEditor&)>& fill) {
+  const std::string oldName = editing ? editing->name : std::string();
+  WatchEditor editor(pictures_, clock_, namesBut(oldName), this);
+  fill(editor);
+  if (editor.exec() != QDialog::Accepted || !editor.watch()) return;
+  SavedWatch watch = *editor.watch();
+  if (editing) {
+    watch.paused = editing->paused;
+    list_.replace(oldName, watch);
+  } else {
+    list_.add(watch);
+  }
+}
+
+void WatchListWindow::addNewWatch() {
+  runEditor(nullptr, [](WatchEditor&) {});
+}
+
+void WatchListWindow::addWatch(const std::string& from, const std::string& to, const std::string& date,
+                               const std::string& train, const std::vector<int>& seatClasses) {
+  open();
+  runEditor(nullptr, [&](WatchEditor& editor) { editor.setDraft(from, to, date, train, seatClasses); });
+}
+
+void WatchListWindow::editSelectedWatch() {
+  const SavedWatch* watch = selectedWatch();
+  if (!watch) return;
+  const SavedWatch editing = *watch;
+  runEditor(&editing, [&](WatchEditor& editor) { editor.setWatch(editing); });
+}
+
+void WatchListWindow::pauseOrResumeSelectedWatch() {
+  const SavedWatch* watch = selectedWatch();
+  if (!watch) return;
+  const std::string name = watch->name;
+  list_.setPaused(name, !watch->paused);
+}
+
+void WatchListWindow::deleteSelectedWatch() {
+  const SavedWatch* watch = selectedWatch();
+  if (!watch) return;
+  const std::string name = watch->name;
+  QMessageBox question(QMessageBox::Question, QStringLiteral("有票提醒"),
+                       QStringLiteral("删除有票提醒“%1”吗？").arg(toQString(name)), QMessageBox::NoButton,
+                       this);
+  question.setObjectName(QStringLiteral("deleteWatchQuestion"));
+  QPushButton* yes = question.addButton(QStringLiteral("删除"), QMessageBox::AcceptRole);
+  question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  question.exec();
+  if (question.clickedButton() == yes) list_.remove(name);
+}
+
+}  // namespace corvaly

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/watch_runner.h"
+
+#include <algorithm>
+
+#include "core/gbk.h"
+#include "core/settings.h"
+#include "remaining/remaining_filter.h"
+#include "remaining/remaining_query_check.h"
+#include "watch/travel_dates.h"
+
+namespace corvaly {
+
+namespace {
+
+constexpr int kDayCheckMs = 60 * 1000;
+
+QDate dayOf(const SeatWatchJob& job) {
+  return QDate::fromString(QString::fromLatin1(job.date.c_str()), QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+WatchRunner::WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter,
+                         QObject* parent)
+    : QObject(parent), setup_(std::move(setup)), clock_(clock), list_(clock, std::move(jitter)) {
+  connect(&list_, &SeatWatchList::hitsFound, this, &WatchRunner::recordHits);
+  connect(&list_, &SeatWatchList::passEnded, this, &WatchRunner::recordPass);
+  connect(&list_, &SeatWatchList::changed, this, &WatchRunner::changed);
+  connect(&list_, &SeatWatchList::settled, this, &WatchRunner::settled);
+  connect(&dayTimer_, &QTimer::timeout, this, &WatchRunner::dropPastDates);
+  dayTimer_.start(kDayCheckMs);
+}
+
+void WatchRunner::follow(const std::vector<SavedWatch>& watches) {
+  std::vector<std::string> gone;
+  for (const auto& [name, running] : running_) {
+    const SavedWatch* now = findWatch(watches, name);
+    if (!now || now->paused || !now->sameQuery(running.watch)) gone.push_back(name);
+  }
+  for (const std::string& name : gone) stop(name);
+  for (const SavedWatch& watch : watches)
+    if (!watch.paused && !running_.contains(watch.name)) start(watch);
+  emit changed();
+}
+
+void WatchRunner::start(const SavedWatch& watch) {
+  Running& running = running_[watch.name];
+  running.watch = watch;
+  for (const QDate& day : datesFrom(watch.dates, clock_.today())) {
+    const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const RemainingQueryCheck checked =
+        prepareRemainingQuery({watch.from, watch.to, date, ""}, setup_.host, clock_);
+    if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) {
+      // No day of it runs: a station the table does not know fails them all.
+      list_.stopIf([&](const SeatWatchJob& job) { return job.name == watch.name; });
+      running.refusal = toQString(problem->hint);
+      emit refused(watch, running.refusal);
+      return;
+    }
+    SeatWatchJob job;
+    job.hostName = setup_.host;
+    job.address = std::get<PreparedRemainingQuery>(checked).address;
+    job.date = date;
+    job.limits = setup_.limits;
+    job.shared = setup_.shared;
+    job.scope = {watch.trains, watch.seatClasses, watch.window, std::string(kInitialClassFilter),
+                 watch.minSeats};
+    job.intervalSeconds = std::max(watch.intervalSeconds.value_or(setup_.intervalSeconds),
+                                   Settings::kLeastWatchIntervalSeconds);
+    job.name = watch.name;
+    job.fromStation = watch.from;
+    job.toStation = watch.to;
+    job.scheduler = setup_.scheduler;
+    list_.start(job);
+  }
+}
+
+void WatchRunner::stop(const std::string& name) {
+  list_.stopIf([&](const SeatWatchJob& job) { return job.name == name; });
+  running_.erase(name);
+}
+
+void WatchRunner::dropPastDates() {
+  const QDate today = clock_.today();
+  list_.stopIf([&](const SeatWatchJob& job) { return dayOf(job) < today; });
+  emit changed();
+}
+
+void WatchRunner::stopAll() {
+  list_.stopAll();
+  running_.clear();
+}
+
+int WatchRunner::runningCount() const {
+  int count = 0;
+  for (const auto& entry : running_)
+    if (std::any_of(list_.watches().begin(), list_.watches().end(),
+                    [&](const SeatWatch* w) { return w->job().name == entry.first; }))
+      ++count;
+  return count;
+}
+
+WatchStatus WatchRunner::status(const SavedWatch& watch) const {
+  WatchPassFacts facts;
+  facts.paused = watch.paused;
+  facts.datesLeft = !datesFrom(watch.dates, clock_.today()).empty();
+  const auto found = running_.find(watch.name);
+  if (found != running_.end() && !watch.paused) {
+    facts.refusal = found->second.refusal;
+    for (const SeatWatch* w : list_.watches()) {
+      if (w->job().name != watch.name) continue;
+      if (w->nextPassAt().isValid() && (!facts.nextPass.isValid() || w->nextPassAt() < facts.nextPass))
+        facts.nextPass = w->nextPassAt();
+      // The day that waits longest tells what the watch waits for.
+      if (w->wait().kind != PaceWaitKind::None && (facts.wait.kind == PaceWaitKind::None || w->wait().until > facts.wait.until))
+        facts.wait = w->wait();
+      const auto failure = found->second.failures.find(w->job().date);
+      if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
+    }
+  }
+  return watchStatus(facts);
+}
+
+WatchProgress WatchRunner::progress(const std::string& name) const {
+  WatchProgress progress;
+  for (const SeatWatch* w : list_.watches()) {
+    if (w->job().name != name) continue;
+    if (w->lastPassEnded().isValid() &&
+        (!progress.lastPass.isValid() || w->lastPassEnded() > progress.lastPass))
+      progress.lastPass = w->lastPassEnded();
+    if (w->nextPassAt().isValid() && (!progress.nextPass.isValid() || w->nextPassAt() < progress.nextPass))
+      progress.nextPass = w->nextPassAt();
+  }
+  if (const auto found = running_.find(name); found != running_.end()) {
+    progress.lastHit = found->second.lastHit;
+    progress.lastHitAt = found->second.lastHitAt;
+  }
+  return progress;
+}
+
+void WatchRunner::recordPass(const SeatWatchJob& job, bool succeeded, const QString& error) {
+  if (const auto found = running_.find(job.name); found != running_.end())
+    found->second.failures[job.date] = succeeded ? QString() : error;
+  emit passEnded(job, succeeded, error);
+}
+
+void WatchRunner::recordHits(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
+  if (const auto found = running_.find(job.name); found != running_.end() && !hits.empty()) {
+    const SeatHit& hit = hits.front();
+    const SeatClass& seat = kSeatClasses[hit.seatClass];
+    found->second.lastHit = QStringLiteral("%1 %2 %3 %4")
+                                .arg(QString::fromStdString(job.date).mid(5), toQString(hit.row.trainNo),
+                                     QString::fromUtf8(seat.name), toQString(hit.row.*seat.member));
+    found->second.lastHitAt = clock_.now();
+  }
+  emit hitsFound(job, hits);
+}
+
+}  // namespace corvaly

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Runs the saved watches that are not paused: one seat watch per travel day
+// still to come, all in one SeatWatchList, each job carrying its watch's
+// name. Following a changed list leaves the watches whose query did not
+// change running as they were, so that their hits are not announced again.
+// A day that passes drops out; a watch without days left has ended.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/shared_state.h"
+#include "fetch/http_fetch.h"
+#include "remaining/seat_watch_list.h"
+#include "watch/saved_watch.h"
+#include "watch/watch_state.h"
+
+namespace corvaly {
+
+struct WatchRunSetup {
+  std::string host;  // remainingTicketHost
+  FetchLimits limits;
+  SharedStatePtr shared;
+  int intervalSeconds = 60;  // for watches that name none
+  // Paces the passes with every other automatic fetch; none: each pass goes when due.
+  FetchScheduler* scheduler = nullptr;
+};
+
+// What the list shows of a watch besides its fields.
+struct WatchProgress {
+  QDateTime lastPass;  // the end of its latest pass; invalid before the first
+  QDateTime nextPass;  // the earliest pass due
+  QString lastHit;     // "12-24 T107 硬卧 398"; empty before the first
+  QDateTime lastHitAt;
+};
+
+class WatchRunner : public QObject {
+  Q_OBJECT
+ public:
+  // The clock must outlive the runner.
+  WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter = randomJitter(),
+              QObject* parent = nullptr);
+
+  // Runs exactly the watches of `watches` that are not paused, on their days
+  // from today on.
+  void follow(const std::vector<SavedWatch>& watches);
+  // Stops the seat watches of days before the clock's today.
+  void dropPastDates();
+  void stopAll();
+
+  // A pass is in flight, also of a stopped watch.
+  bool busy() const { return list_.busy(); }
+  // Saved watches with at least one day being watched.
+  int runningCount() const;
+  WatchStatus status(const SavedWatch& watch) const;
+  WatchProgress progress(const std::string& name) const;
+  const SeatWatchList& seatWatches() const { return list_; }
+
+ signals:
+  // job.name is the watch's, job.date the day of the hits.
+  void hitsFound(const corvaly::SeatWatchJob& job, const std::vector<corvaly::SeatHit>& hits);
+  void passEnded(const corvaly::SeatWatchJob& job, bool succeeded, const QString& error);
+  // A watch cannot run: what the query check says (UTF-8 for the command line,
+  // the hint for the window).
+  void refused(const corvaly::SavedWatch& watch, const QString& message);
+  void changed();
+  // The last stopped seat watch has let go of its workers.
+  void settled();
+
+ private:
+  struct Running {
+    SavedWatch watch;
+    QString refusal;
+    std::map<std::string, QString> failures;  // by day: why its latest pass failed
+    QString lastHit;
+    QDateTime lastHitAt;
+  };
+  void start(const SavedWatch& watch);
+  void stop(const std::string& name);
+  void recordPass(const SeatWatchJob& job, bool succeeded, const QString& error);
+  void recordHits(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
+
+  WatchRunSetup setup_;
+  const Clock& clock_;
+  SeatWatchList list_;
+  std::map<std::string, Running> running_;  // by name
+  QTimer dayTimer_;                         // drops the days that have passed
+};
+
+}  // namespace corvaly

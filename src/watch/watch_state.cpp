@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/watch_state.h"
+
+namespace corvaly {
+
+namespace {
+
+struct StateNames {
+  const char* text;  // the window's
+  const char* word;  // the command line's
+};
+
+// In the order of WatchState.
+constexpr StateNames kStateNames[] = {{"运行中", "running"},   {"已暂停", "paused"}, {"等待网站", "waiting"},
+                                      {"免打扰时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"}};
+
+}  // namespace
+
+WatchStatus watchStatus(const WatchPassFacts& facts) {
+  if (!facts.datesLeft) return {WatchState::Ended, {}, {}};
+  if (facts.paused) return {WatchState::Paused, {}, {}};
+  if (!facts.refusal.isEmpty()) return {WatchState::Failed, facts.refusal, {}};
+  // A site cooling down after refusals is waited for, not a failure of the watch.
+  switch (facts.wait.kind) {
+    case PaceWaitKind::CoolDown:
+      return {WatchState::WaitingForSite,
+              facts.wait.status ? QStringLiteral("状态 %1").arg(facts.wait.status) : QStringLiteral("连接失败"),
+              facts.wait.until};
+    case PaceWaitKind::QuietHours:
+      return {WatchState::QuietHours, {}, facts.wait.until};
+    case PaceWaitKind::Budget:
+      if (facts.failure.isEmpty()) return {WatchState::WaitingForSite, {}, facts.nextPass};
+      break;
+    case PaceWaitKind::None:
+      break;
+  }
+  if (!facts.failure.isEmpty()) return {WatchState::Failed, facts.failure, facts.nextPass};
+  return {WatchState::Running, {}, facts.nextPass};
+}
+
+QString watchStateText(WatchState state) {
+  return QString::fromUtf8(kStateNames[static_cast<int>(state)].text);
+}
+
+QString watchStateWord(WatchState state) {
+  return QString::fromLatin1(kStateNames[static_cast<int>(state)].word);
+}
+
+}  // namespace corvaly

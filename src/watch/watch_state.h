@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a saved watch is doing, as the list shows it and `watches list` prints it.
+
+#include <QDateTime>
+#include <QString>
+
+#include "fetch/pace_schedule.h"
+
+namespace corvaly {
+
+enum class WatchState { Running, Paused, WaitingForSite, QuietHours, Ended, Failed };
+
+struct WatchStatus {
+  WatchState state = WatchState::Running;
+  QString reason;   // Failed: why the last pass failed, or why the watch cannot start
+  QDateTime until;  // Failed, WaitingForSite, QuietHours: when it tries again
+};
+
+// What the running passes of one watch tell.
+struct WatchPassFacts {
+  bool paused = false;
+  bool datesLeft = true;    // some travel day is still to come
+  QString refusal = {};     // the watch cannot run at all (an unknown station in the file)
+  QString failure = {};     // the latest pass of some day failed: why
+  QDateTime nextPass = {};  // the earliest pass due
+  PaceWait wait = {};       // what the site's pace holds a due pass for
+};
+
+// The one place where a watch's state is decided.
+WatchStatus watchStatus(const WatchPassFacts& facts);
+
+// 运行中, 已暂停, 等待网站, 免打扰, 已结束, 失败.
+QString watchStateText(WatchState state);
+// running, paused, waiting, quiet, ended, failed: for `watches list`.
+QString watchStateWord(WatchState state);
+
+}  // namespace corvaly

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The watch list file, watches.json beside the settings file: read whole,
+// changed under a lock file after reading it again (so that the desktop
+// program and `corvaly-cli watches` never lose each other's edits), written
+// to a temporary file and renamed over the old one. A file that cannot be
+// read is reported with its name and the place of the fault and is copied
+// aside before a new list replaces it. Members this version does not know
+// are written back as they were.
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "watch/saved_watch.h"
+
+namespace corvaly {
+
+inline constexpr int kWatchListVersion = 1;
+
+struct WatchFileFault {
+  QString file;
+  QString place;         // "line 3, column 7", "watches[1].dates[0]"
+  QString what;          // UTF-8 English
+  QString text() const;  // "FILE: PLACE: WHAT"
+};
+
+struct WatchFileRead {
+  std::vector<SavedWatch> watches;
+  QJsonObject unknown;                  // top-level members this version does not read
+  std::optional<WatchFileFault> fault;  // the file exists but cannot be read: the list is empty
+};
+
+// A write or the lock failed; what() names the file.
+class WatchStoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// watches.json in the folder of the settings file that was read, else in
+// $XDG_CONFIG_HOME/corvaly/.
+QString watchListPath(const Settings& settings);
+
+class WatchStore {
+ public:
+  WatchStore(QString path, const Clock& clock) : path_(std::move(path)), clock_(clock) {}
+
+  const QString& path() const { return path_; }
+  // A missing file is an empty list.
+  WatchFileRead read() const;
+
+  struct Edited {
+    std::vector<SavedWatch> watches;  // as written
+    QString setAside;                 // where the unreadable file was copied; empty if none
+  };
+  // Takes the lock, reads the file again, lets `change` edit the list and
+  // writes it. What `change` throws leaves the file as it was.
+  Edited edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+
+ private:
+  QString setAside() const;
+
+  QString path_;
+  const Clock& clock_;
+};
+
+}  // namespace corvaly

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# corvaly-cli's saved watch list, end to end against corvaly-demo-sites on
+# free ports: watches add, list, pause, resume, remove and run, the list
+# beside the settings file, a damaged list kept, edits from several programs
+# at once; and watch over several days.
+# $2 = corvaly-cli, $3 = corvaly-demo-sites.
+set -euo pipefail
+cli=$2
+sites=$3
+source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
+demo=""
+runner=""
+kill_on_exit demo
+kill_on_exit runner
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+base=$(free_port_base 7)
+"$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
+demo=$!
+mkdir "$work/trip"
+ini=$work/trip/corvaly.ini
+list=$work/trip/watches.json
+# Every day's pass goes at once: the pace per site is tested on its own.
+cat >"$ini" <<INI
+remainingTicketHost=127.0.0.1:$((base + 1))
+watchIntervalSeconds=15
+maxRequestsPerMinute=600
+INI
+at_now=(--now "2026-12-14 23:59:59")
+for _ in $(seq 100); do
+  "$cli" --config "$ini" "${at_now[@]}" yp 北京 上海 2026-12-14 >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+run() {  # run EXPECTED_RC ARGS... ; output in $out
+  local expected=$1 rc=0
+  shift
+  out=$("$cli" --config "$ini" "${at_now[@]}" "$@" 2>"$work/err") || rc=$?
+  [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
+}
+said() { grep -q -- "^corvaly-cli: $1" "$work/err" || fail "expected \"corvaly-cli: $1\", got: $(cat "$work/err")"; }
+
+run 0 watches list
+[ -z "$out" ] || fail "an empty list shows: $out"
+[ ! -e "$list" ] || fail "listing wrote the file"
+
+# add: FROM TO DATE and the options of watch; the name is the route unless
+# given, numbered when taken.
+run 0 watches add 北京 上海 2026-12-15..2026-12-17 --seats 硬卧 --min-seats 2
+[ "$out" = "$(printf '北京-上海\trunning\t北京\t上海\t2026-12-15..2026-12-17\t\t硬卧\t\t2\t')" ] || fail "added: $out"
+[ -f "$list" ] || fail "no watches.json beside the settings file"
+grep -q '"version": 1' "$list" || fail "the list has no version: $(cat "$list")"
+run 0 watches add 北京 上海 2026-12-14,2026-12-16 --train T107 --depart-after 20:00
+[ "$(cut -f1 <<<"$out")" = "北京-上海 (2)" ] || fail "a second watch of the route: $out"
+run 0 watches add 北京 广州 2026-12-20 --name 南下 --interval 30
+before=$(cat "$list")
+for bad in "北京 上海 2026-12-13" "北京 上海 2026-12-20 --min-seats 0" "北京 火星 2026-12-20" \
+  "北京 上海 2026-12-20 --name 南下" "北京 上海 2026-12-20..2026-12-18" "北京 上海 2026-12-20 --seats 卧铺"; do
+  run 2 watches add $bad
+  [ "$(cat "$list")" = "$before" ] || fail "watches add $bad changed the list"
+done
+run 2 watches add 北京 上海 2026-12-20 --name 南下
+said "--name: there is a watch named 南下 already"
+
+run 0 --json watches list
+[ "$(grep -c '"name"' <<<"$out")" = 3 ] || fail "--json list: $out"
+grep -q '"dates":"2026-12-14,2026-12-16","departWindow":"20:00-"' <<<"$out" || fail "--json list fields: $out"
+
+# pause, resume and remove take names; an unknown one changes nothing.
+run 0 watches pause 南下 "北京-上海 (2)"
+[ "$(cut -f2 <<<"$out" | sort -u)" = paused ] || fail "paused: $out"
+run 2 watches remove 南下 无此提醒
+said "there is no watch named 无此提醒"
+run 0 watches list
+[ "$(cut -f1,2 <<<"$out")" = "$(printf '北京-上海\trunning\n北京-上海 (2)\tpaused\n南下\tpaused')" ] || fail "list: $out"
+run 0 watches resume "北京-上海 (2)"
+run 0 watches remove 南下
+run 0 watches list
+[ "$(wc -l <<<"$out")" = 2 ] || fail "after remove: $out"
+# The clock decides which days are left.
+out=$("$cli" --config "$ini" --now "2026-12-16 08:00:00" watches list)
+[ "$(cut -f1,2,5 <<<"$out")" = "$(printf '北京-上海\trunning\t2026-12-16,2026-12-17\n北京-上海 (2)\trunning\t2026-12-16')" ] ||
+  fail "days left: $out"
+out=$("$cli" --config "$ini" --now "2026-12-18 08:00:00" watches list)
+[ "$(cut -f2 <<<"$out" | sort -u)" = ended ] || fail "past days: $out"
+rc=0; "$cli" --config "$ini" --now "2026-12-18 08:00:00" watches run 2>"$work/err" || rc=$?
+[ "$rc" = 3 ] || fail "watches run with every day past exited $rc"
+said "no running watch with days to come"
+
+# Several programs changing the list at once lose no edit.
+pids=()
+for n in $(seq 12); do
+  "$cli" --config "$ini" "${at_now[@]}" watches add 上海 北京 2026-12-20 --name "p$n" >/dev/null 2>"$work/add$n" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || fail "a parallel add failed: $(cat "$work"/add*)"; done
+run 0 watches list
+[ "$(grep -c $'^p[0-9]*\t' <<<"$out")" = 12 ] || fail "parallel adds kept: $out"
+run 0 watches remove $(seq -f 'p%g' 12)
+
+# run: every running watch, hits as watch prints them with the name first;
+# a watch added meanwhile joins; SIGINT ends it with 0 after hits.
+"$cli" --config "$ini" "${at_now[@]}" watches run >"$work/hits" 2>"$work/run.err" &
+runner=$!
+first_passes_printed() {
+  for day in 2026-12-15 2026-12-16 2026-12-17; do
+    grep -q $'^北京-上海\t[^\t]*\t'"$day"$'\t' "$work/hits" || return 1
+  done
+  grep -q $'^北京-上海 (2)\t' "$work/hits"
+}
+for _ in $(seq 100); do first_passes_printed && break; sleep 0.1; done
+run 0 watches add 北京 上海 2026-12-18 --name 后来 --seats 硬座
+for _ in $(seq 100); do grep -q $'^后来\t' "$work/hits" && break; sleep 0.1; done
+kill -INT "$runner"
+rc=0; wait "$runner" || rc=$?
+runner=""
+[ "$rc" = 0 ] || fail "watches run ended with $rc: $(cat "$work/run.err")"
+awk -F'\t' 'NF != 10 || $1 == "" || $3 !~ /^2026-12-1[4-8]$/ || $5 == "" { exit 1 }' "$work/hits" ||
+  fail "run hit lines: $(head "$work/hits")"
+[ "$(awk -F'\t' '$1 == "北京-上海" { print $5 }' "$work/hits" | sort -u)" = 硬卧 ] || fail "seat classes of the first watch"
+for day in 2026-12-15 2026-12-16 2026-12-17; do
+  grep -q $'^北京-上海\t[^\t]*\t'"$day"$'\t' "$work/hits" || fail "no hit on $day: $(head "$work/hits")"
+done
+grep -q $'^后来\t[^\t]*\t2026-12-18\t[^\t]*\t硬座\t' "$work/hits" || fail "the watch added meanwhile did not run"
+# 2 of a minimum of 2 is enough, 1 is not.
+awk -F'\t' '$1 == "北京-上海" && $6 != "有" && $6 < 2 { exit 1 }' "$work/hits" || fail "a hit below the minimum"
+
+# A list that cannot be read is named with the place of the fault and kept;
+# the next change keeps a copy before it begins a new list.
+printf '{"version": 1,\n "watches": [}\n' >"$list"
+cp "$list" "$work/damaged"
+run 2 watches list
+said "$list: line 2, column"
+run 2 watches run
+cmp -s "$list" "$work/damaged" || fail "the damaged list was changed"
+run 0 watches add 北京 上海 2026-12-20
+said "$list: line 2, column .*: that list was kept as $list.damaged-20261214-235959"
+cmp -s "$list.damaged-20261214-235959" "$work/damaged" || fail "the copy differs from the damaged list"
+run 0 watches list
+[ "$(wc -l <<<"$out")" = 1 ] || fail "the new list: $out"
+
+# watch over several days: the lines carry each day.
+"$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14,2026-12-15 --seats 硬卧 --name 两天 \
+  >"$work/days" 2>"$work/days.err" &
+runner=$!
+for _ in $(seq 100); do
+  [ "$(cut -f2 "$work/days" | sort -u | wc -l)" = 2 ] && break
+  sleep 0.1
+done
+kill -INT "$runner"
+rc=0; wait "$runner" || rc=$?
+runner=""
+[ "$rc" = 0 ] || fail "watch over two days ended with $rc"
+[ "$(cut -f2 "$work/days" | sort -u | tr '\n' ' ')" = "2026-12-14 2026-12-15 " ] || fail "days: $(head "$work/days")"
+awk -F'\t' 'NF != 9 { exit 1 }' "$work/days" || fail "watch keeps its 9 fields"
+run 2 watch 北京 上海 2026-12-14..2026-12-13
+run 2 watch 北京 上海 2026-12-14 --min-seats 0
+echo "cli_watches: all passed"

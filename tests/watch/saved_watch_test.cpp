@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/saved_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "core/gbk.h"
+
+namespace corvaly {
+namespace {
+
+const Clock kClock(QDateTime(QDate(2026, 12, 20), QTime(23, 59)));
+
+WatchInput beijingShanghai() {
+  WatchInput in;
+  in.from = utf8ToGbk("北京");
+  in.to = utf8ToGbk("上海");
+  in.dates = "2026-12-24..2026-12-26";
+  return in;
+}
+
+TEST(SavedWatchInput, DefaultsFillWhatWasNotGiven) {
+  const WatchInputCheck checked = checkWatchInput(beijingShanghai(), 15, kClock);
+  ASSERT_TRUE(std::holds_alternative<SavedWatch>(checked));
+  const SavedWatch& w = std::get<SavedWatch>(checked);
+  EXPECT_EQ(gbkToUtf8(w.name), "北京-上海");
+  EXPECT_EQ(w.dates.size(), 3u);
+  EXPECT_EQ(w.seatClasses, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(w.minSeats, 1);
+  EXPECT_FALSE(w.intervalSeconds);
+  EXPECT_TRUE(w.trains.empty());
+  EXPECT_FALSE(w.paused);
+}
+
+TEST(SavedWatchInput, ListsAreSplitAndKeptOnce) {
+  WatchInput in = beijingShanghai();
+  in.trains = {"K101,T107", "K101", utf8ToGbk("Z5，T109")};
+  in.seats = utf8ToGbk("软卧, 硬卧,软卧");
+  in.departAfter = "22:00";
+  in.departBefore = "06:00";
+  in.minSeats = "2";
+  in.interval = "30";
+  in.name = utf8ToGbk("回家");
+  const SavedWatch w = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
+  EXPECT_EQ(w.trains, (std::vector<std::string>{"K101", "T107", "Z5", "T109"}));
+  EXPECT_EQ(w.seatClasses, (std::vector<int>{3, 2}));
+  EXPECT_EQ(departWindowText(w.window), "22:00-06:00");
+  EXPECT_EQ(w.minSeats, 2);
+  EXPECT_EQ(w.intervalSeconds, 30);
+  EXPECT_EQ(gbkToUtf8(w.name), "回家");
+}
+
+// Each fault names its field, for the editor's hint, and says in the
+// command line's words what that field wants.
+TEST(SavedWatchInput, EachFaultNamesItsField) {
+  struct Case {
+    const char* name;
+    std::function<void(WatchInput&)> spoil;
+    WatchField field;
+    const char* message;  // the start of the command line's message
+  };
+  const Case cases[] = {
+      {"no from", [](WatchInput& in) { in.from.clear(); }, WatchField::From, "FROM is empty"},
+      {"unknown to", [](WatchInput& in) { in.to = utf8ToGbk("火星"); }, WatchField::To,
+       "TO: no such station"},
+      {"bad day", [](WatchInput& in) { in.dates = "2026-12-24,2026-1-01"; }, WatchField::Dates, "not a date"},
+      {"no such day", [](WatchInput& in) { in.dates = "2026-02-30"; }, WatchField::Dates,
+       "there is no such day"},
+      {"past day", [](WatchInput& in) { in.dates = "2026-12-19..2026-12-22"; }, WatchField::Dates,
+       "DATE has passed"},
+      {"unknown class", [](WatchInput& in) { in.seats = utf8ToGbk("卧铺"); }, WatchField::Seats,
+       "--seats wants"},
+      {"no class", [](WatchInput& in) { in.seats = ""; }, WatchField::Seats, "--seats wants"},
+      {"bad time", [](WatchInput& in) { in.departBefore = "24:00"; }, WatchField::DepartBefore,
+       "--depart-before wants"},
+      {"zero seats", [](WatchInput& in) { in.minSeats = "0"; }, WatchField::MinSeats, "--min-seats wants"},
+      {"many seats", [](WatchInput& in) { in.minSeats = "1000"; }, WatchField::MinSeats, "--min-seats wants"},
+      {"short interval", [](WatchInput& in) { in.interval = "14"; }, WatchField::Interval,
+       "--interval wants"},
+      {"name on two lines", [](WatchInput& in) { in.name = "a\nb"; }, WatchField::Name, "--name wants"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WatchInput in = beijingShanghai();
+    c.spoil(in);
+    const WatchInputCheck checked = checkWatchInput(in, 15, kClock);
+    ASSERT_TRUE(std::holds_alternative<WatchInputProblem>(checked));
+    const WatchInputProblem& problem = std::get<WatchInputProblem>(checked);
+    EXPECT_EQ(problem.field, c.field);
+    EXPECT_TRUE(problem.message.starts_with(c.message)) << problem.message;
+    EXPECT_FALSE(problem.hint.empty());
+  }
+}
+
+TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
+  WatchInput in = beijingShanghai();
+  in.trains = {"T107"};
+  in.seats = utf8ToGbk("硬卧");
+  in.departAfter = "20:00";
+  in.minSeats = "3";
+  SavedWatch w = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
+  w.paused = true;
+  w.unknown.insert("colour", "red");
+  const QJsonObject json = watchToJson(w);
+  EXPECT_EQ(json.value("seats").toArray().at(0).toString(), QStringLiteral("硬卧"));
+  EXPECT_FALSE(json.contains("departBefore"));
+  const auto back = watchFromJson(json);
+  ASSERT_TRUE(std::holds_alternative<SavedWatch>(back)) << std::get<std::string>(back);
+  const SavedWatch& read = std::get<SavedWatch>(back);
+  EXPECT_TRUE(read.sameQuery(w));
+  EXPECT_EQ(read.name, w.name);
+  EXPECT_TRUE(read.paused);
+  EXPECT_EQ(read.unknown.value("colour").toString(), QStringLiteral("red"));
+  EXPECT_EQ(watchToJson(read), json);
+}
+
+TEST(SavedWatchJson, AMemberThatCannotBeReadIsNamed) {
+  const QJsonObject good = watchToJson(std::get<SavedWatch>(checkWatchInput(beijingShanghai(), 15, kClock)));
+  const struct {
+    const char* member;
+    QJsonValue value;
+    const char* place;
+  } cases[] = {
+      {"name", QJsonValue(3), "name"},
+      {"dates", QJsonArray{"2026-12-24", "24.12.2026"}, "dates[1]"},
+      {"dates", QJsonArray{}, "dates"},
+      {"seats", QJsonArray{"卧铺"}, "seats[0]"},
+      {"departAfter", "8:00", "departAfter"},
+      {"minSeats", 0, "minSeats"},
+      {"paused", "no", "paused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    QJsonObject spoiled = good;
+    spoiled.insert(c.member, c.value);
+    const auto read = watchFromJson(spoiled);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read));
+    EXPECT_TRUE(std::get<std::string>(read).starts_with(std::string(c.place) + ": "))
+        << std::get<std::string>(read);
+  }
+}
+
+}  // namespace
+}  // namespace corvaly

@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The watch-list window on the real main window: adding, editing with the
+// hints at the field at fault, pausing, deleting; the list surviving a
+// restart of the window; a list file that cannot be read.
+
+#include "watch/ui/watch_list_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "app/main_window.h"
+#include "core/gbk.h"
+#include "support/curl_setup.h"
+#include "support/find_child.h"
+#include "support/remaining_test_site.h"
+#include "widgets/callout.h"
+#include "widgets/text_label.h"
+
+using namespace corvaly;
+using test::child;
+
+namespace {
+
+const QDate kDay(2011, 1, 20);
+
+demo::RemainingRow rowOf(const std::string& trainNo) {
+  return {"08:30", "12:40", "北京",  "上海",     trainNo,      "空调快速",
+          "北京",  "上海",  "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
+}
+
+// The row's cells, left to right.
+QStringList rowText(QTableWidget& table, int row) {
+  QStringList cells;
+  for (int column = 0; column < table.columnCount(); ++column) cells << table.item(row, column)->text();
+  return cells;
+}
+
+}  // namespace
+
+class WatchListWindowTest : public QObject {
+  Q_OBJECT
+
+  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101")}}}}}};
+  std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
+
+  std::unique_ptr<MainWindow> startWindow() {
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = site_.host();
+    settings.file = dir_->filePath("corvaly.ini");
+    auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    form->show();
+    return form;
+  }
+
+  // Clicks `button`, whose handler opens a modal window; `drive` handles
+  // the window named `name` once it is up.
+  static void clickInto(QPushButton* button, const char* name, std::function<void(QWidget&)> drive) {
+    QTimer::singleShot(0, [=] {
+      QWidget* window = nullptr;
+      QTRY_VERIFY((window = QApplication::activeModalWidget()) && window->objectName() == name);
+      drive(*window);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  static void fill(QWidget& editor, const char* box, const char* utf8) {
+    auto* line = child<QLineEdit>(editor, box);
+    line->setText(QString::fromUtf8(utf8));
+  }
+
+ private slots:
+  void initTestCase() { test::setUpCurl(); }
+  void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+
+  // Added in the window, the watch is saved; paused there, a new start of
+  // the program keeps it paused; resumed, the next start runs it again.
+  void theListSurvivesARestartOfTheWindow() {
+    QString hintShown;
+    bool hintUnderDates = false;
+    {
+      auto form = startWindow();
+      child<QAction>(*form, "watchListAction")->trigger();
+      auto* window = child<WatchListWindow>(*form, "watchListWindow");
+      QVERIFY(window->isVisible());
+      clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+        fill(editor, "fromBox", "北京");
+        fill(editor, "toBox", "上海");
+        fill(editor, "datesBox", "2011-01-19..2011-01-22");
+        child<QPushButton>(editor, "saveWatchButton")->click();
+        // Refused at the day box, as the main window's hints show it.
+        auto* hint = child<Callout>(editor, "fieldHint");
+        if (hint->isVisible()) hintShown = child<TextLabel>(*hint, "fieldHintText")->text();
+        auto* dates = child<QLineEdit>(editor, "datesBox");
+        const QRect box(dates->mapTo(&editor, QPoint(0, 0)), dates->size());
+        hintUnderDates = hint->geometry().top() > box.bottom() && hint->x() > box.left() &&
+                         hint->x() < box.right() && editor.rect().contains(hint->geometry());
+        fill(editor, "datesBox", "2011-01-20,2011-01-22");
+        fill(editor, "minSeatsBox", "2");
+        child<QPushButton>(editor, "saveWatchButton")->click();
+      });
+      QCOMPARE(hintShown, QStringLiteral("发车日期已过，莫非您想回到过去？"));
+      QVERIFY(hintUnderDates);
+      auto* table = child<QTableWidget>(*window, "watchTable");
+      QCOMPARE(table->rowCount(), 1);
+      QCOMPARE(rowText(*table, 0).mid(0, 8),
+               (QStringList{"北京-上海", "北京→上海", "2011-01-20,2011-01-22", "全部",
+                            "硬座,软座,硬卧,软卧,站票", "全天", "2 张", "运行中"}));
+      QCOMPARE(form->savedWatches().runner().seatWatches().count(), 2);
+      QTRY_COMPARE(rowText(*table, 0).at(8), QStringLiteral("08:30:00"));
+      // The latest hit, of either day: the first class with seats.
+      QVERIFY(rowText(*table, 0).at(10).contains(QRegularExpression("^08:30:00 01-2[02] K101 硬座 12$")));
+
+      // The footer line opens the window too.
+      window->hide();
+      auto* footer = child<TextLabel>(*form, "watchStateLabel");
+      QVERIFY(footer->text().startsWith(QStringLiteral("有票提醒 1 个")));
+      QTest::mouseClick(footer, Qt::LeftButton);
+      QVERIFY(window->isVisible());
+
+      table->selectRow(0);
+      auto* pause = child<QPushButton>(*window, "pauseWatchButton");
+      QCOMPARE(pause->text(), QStringLiteral("暂停"));
+      QTest::mouseClick(pause, Qt::LeftButton);
+      QCOMPARE(rowText(*table, 0).at(7), QStringLiteral("已暂停"));
+      QCOMPARE(pause->text(), QStringLiteral("继续"));
+      QCOMPARE(form->savedWatches().runner().seatWatches().count(), 0);
+    }
+    {
+      auto form = startWindow();
+      auto* table = child<QTableWidget>(*form, "watchTable");
+      QCOMPARE(table->rowCount(), 1);
+      QCOMPARE(rowText(*table, 0).at(7), QStringLiteral("已暂停"));
+      QCOMPARE(form->savedWatches().runner().seatWatches().count(), 0);
+      table->selectRow(0);
+      QTest::mouseClick(child<QPushButton>(*form, "pauseWatchButton"), Qt::LeftButton);
+      QCOMPARE(form->savedWatches().runner().seatWatches().count(), 2);
+    }
+    auto form = startWindow();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    QCOMPARE(rowText(*table, 0).at(7), QStringLiteral("运行中"));
+    QCOMPARE(form->savedWatches().runner().seatWatches().count(), 2);
+  }
+
+  // Editing fills every field, checks them as adding does, and keeps the
+  // watch's place; 删除 asks first.
+  void editAndDelete() {
+    auto form = startWindow();
+    SavedWatch watch;
+    watch.name = watch.from = utf8ToGbk("北京");
+    watch.to = utf8ToGbk("上海");
+    watch.dates = {kDay};
+    watch.trains = {"K101"};
+    watch.seatClasses = {2, 3};
+    watch.window = {readClockTime("20:00"), std::nullopt};
+    QVERIFY(form->savedWatches().add(watch));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    table->selectRow(0);
+    QStringList filled;
+    QString hint;
+    clickInto(child<QPushButton>(*window, "editWatchButton"), "watchEditor", [&](QWidget& editor) {
+      for (const char* box : {"nameBox", "datesBox", "trainsBox", "departAfterBox", "minSeatsBox"})
+        filled << child<QLineEdit>(editor, box)->text();
+      for (QCheckBox* box : editor.findChildren<QCheckBox*>())
+        if (box->isChecked()) filled << box->text();
+      fill(editor, "departBeforeBox", "25:00");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      hint = child<TextLabel>(editor, "fieldHintText")->text();
+      fill(editor, "departBeforeBox", "23:30");
+      fill(editor, "nameBox", "晚车");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+    });
+    QCOMPARE(filled, (QStringList{"北京", "2011-01-20", "K101", "20:00", "1", "硬卧", "软卧"}));
+    QCOMPARE(hint, QStringLiteral("时间请按 HH:MM 填写，如 08:30！"));
+    QCOMPARE(rowText(*table, 0).mid(0, 6),
+             (QStringList{"晚车", "北京→上海", "2011-01-20", "K101", "硬卧,软卧", "20:00-23:30"}));
+
+    table->selectRow(0);
+    clickInto(child<QPushButton>(*window, "deleteWatchButton"), "deleteWatchQuestion", [](QWidget& question) {
+      for (QAbstractButton* b : static_cast<QMessageBox&>(question).buttons())
+        if (b->text() == QStringLiteral("删除")) b->click();
+    });
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(form->savedWatches().watches().empty());
+  }
+
+  // A list file that cannot be read: the program starts, says which file
+  // and where, and leaves it as it is until a new list is saved, which
+  // keeps a copy first.
+  void aCorruptListIsReportedAndKept() {
+    const QString path = dir_->filePath("watches.json");
+    const QByteArray damaged = "{\"version\": 1,\n \"watches\": [{\"name\": \"a\",]}";
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(damaged);
+    }
+    auto form = startWindow();
+    auto* footer = child<TextLabel>(*form, "watchStateLabel");
+    QVERIFY(footer->isVisible());
+    QVERIFY(footer->text().contains(QStringLiteral("提醒列表无法读取")));
+    auto* fault = child<QLabel>(*form, "watchListFault");
+    QVERIFY(fault->text().startsWith(path + QStringLiteral(": line 2, column")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
+    file.close();
+
+    SavedWatch watch;
+    watch.name = watch.from = utf8ToGbk("北京");
+    watch.to = utf8ToGbk("上海");
+    watch.dates = {kDay};
+    watch.seatClasses = {2};
+    QVERIFY(form->savedWatches().add(watch));
+    QVERIFY(fault->text().contains(QStringLiteral("另存为")));
+    const QStringList copies = QDir(dir_->path()).entryList({"watches.json.damaged-*"});
+    QCOMPARE(copies.size(), 1);
+    QFile copy(dir_->filePath(copies.front()));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), damaged);
+    QCOMPARE(form->savedWatches().watches().size(), 1u);
+    QVERIFY(form->savedWatches().fault().isEmpty());
+  }
+};
+
+QTEST_MAIN(WatchListWindowTest)
+#include "watch_list_window_test.moc"

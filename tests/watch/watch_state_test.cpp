@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "watch/watch_state.h"
+
+#include <gtest/gtest.h>
+
+namespace corvaly {
+namespace {
+
+const QDateTime kNext(QDate(2026, 12, 20), QTime(10, 0));
+const QDateTime kLater(QDate(2026, 12, 20), QTime(10, 30));
+
+struct StateCase {
+  const char* what;
+  WatchPassFacts facts;
+  WatchState state;
+  QString reason;
+  QDateTime until;
+};
+
+TEST(WatchStatus, OneStateForWhatThePassesTell) {
+  const PaceWait coolDown{PaceWaitKind::CoolDown, kLater, 429};
+  const PaceWait refusedConnections{PaceWaitKind::CoolDown, kLater, 0};
+  const PaceWait quiet{PaceWaitKind::QuietHours, kLater, 0};
+  const PaceWait budget{PaceWaitKind::Budget, {}, 0};
+  const StateCase cases[] = {
+      {"running", {.nextPass = kNext}, WatchState::Running, {}, kNext},
+      {"paused", {.paused = true, .nextPass = kNext}, WatchState::Paused, {}, {}},
+      {"days gone, even paused", {.paused = true, .datesLeft = false}, WatchState::Ended, {}, {}},
+      {"cannot start", {.refusal = "unknown station", .wait = coolDown}, WatchState::Failed, "unknown station", {}},
+      {"last pass failed", {.failure = "cut short", .nextPass = kNext}, WatchState::Failed, "cut short", kNext},
+      {"site cools down", {.failure = "refused", .nextPass = kNext, .wait = coolDown}, WatchState::WaitingForSite,
+       "状态 429", kLater},
+      {"site cools down after connections failed", {.wait = refusedConnections}, WatchState::WaitingForSite,
+       "连接失败", kLater},
+      {"waits its turn", {.nextPass = kNext, .wait = budget}, WatchState::WaitingForSite, {}, kNext},
+      {"a failure outranks the turn", {.failure = "too slow", .nextPass = kNext, .wait = budget},
+       WatchState::Failed, "too slow", kNext},
+      {"quiet hours", {.nextPass = kNext, .wait = quiet}, WatchState::QuietHours, {}, kLater},
+  };
+  for (const StateCase& c : cases) {
+    const WatchStatus status = watchStatus(c.facts);
+    EXPECT_EQ(status.state, c.state) << c.what;
+    EXPECT_EQ(status.reason, c.reason) << c.what;
+    EXPECT_EQ(status.until, c.until) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace corvaly
