@@ -17,8 +17,9 @@ PACKAGES=(
   librsvg2-bin help2man man-db
   desktop-file-utils appstream
   dpkg-dev file lintian
-  # the fuzz and sanitizer builds
-  clang-14 libclang-rt-14-dev llvm-14
+  # the fuzz and sanitizer builds; glibc's symbols name its frames in their
+  # reports, which the thread checker's suppressions go by
+  clang-14 libclang-rt-14-dev llvm-14 libc6-dbg
 )
 
 missing=()

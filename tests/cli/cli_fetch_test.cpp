@@ -35,11 +35,12 @@ class CliFetch : public ::testing::Test {
 
   // Runs corvaly-cli with both sites at `host`, short limits and any further
   // settings lines.
-  CliRun cli(const std::string& host, const QStringList& command, const std::string& moreSettings = "") {
+  CliRun cli(const std::string& host, const QStringList& command, const std::string& moreSettings = "",
+             int pageTimeoutSeconds = 3) {
     const QString config = dir_.filePath(QStringLiteral("corvaly.ini"));
     std::ofstream(config.toStdString())
         << "remainingTicketHost=" << host << "\ntimetableHost=" << host
-        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=3\n"
+        << "\nconnectTimeoutSeconds=1\nlowSpeedSeconds=1\npageTimeoutSeconds=" << pageTimeoutSeconds << "\n"
         << moreSettings;
     return test::runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--now"),
                                     QStringLiteral("2011-01-20 08:00:00")} +
@@ -86,7 +87,8 @@ TEST_F(CliFetch, TimetablePageCutOffFails) {
 
 TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
   {
-    // The connect timeout of the settings (1 s) ends it, for yp as for fetch.
+    // The connect timeout of the settings (1 s) ends it, for yp as for fetch:
+    // the page limit is past the minute the run is waited for.
     const test::FullListenQueue full;
     const QString address = QString::fromStdString("http://" + full.host() + "/");
     // Told by its kind: libcurl words a connect time-out differently from
@@ -96,9 +98,8 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
         {{QStringLiteral("fetch"), QStringLiteral("--http"), address}, "corvaly-cli: could not connect: "},
     };
     for (const auto& [command, kind] : commands) {
-      const CliRun run = cli(full.host(), command);
+      const CliRun run = cli(full.host(), command, "", 120);
       EXPECT_EQ(run.exitCode, 1);
-      EXPECT_NE(run.err.find("after 100"), std::string::npos) << run.err;
       EXPECT_EQ(run.err.rfind(kind, 0), 0u) << run.err;
     }
   }

@@ -182,7 +182,9 @@ TEST_F(HttpFetch, ReturnsBodiesByteForByte) {
 
 TEST_F(HttpFetch, ErrorStatusIsARefusalWithItsStatus) {
   for (const auto& [path, status] : {std::pair{"/missing", 404}, std::pair{"/broken", 500}}) {
-    const std::optional<FetchFailure> failure = failureKindOf([&, at = path] { httpGet(local_.url(at), "h"); });
+    // Captured by copy: clang 14 cannot capture a structured binding.
+    const std::optional<FetchFailure> failure =
+        failureKindOf([&, path = path] { httpGet(local_.url(path), "h"); });
     ASSERT_TRUE(failure) << path;
     EXPECT_EQ(failure->kind, FetchFailureKind::RefusedBySite) << path;
     EXPECT_EQ(failure->status, status);

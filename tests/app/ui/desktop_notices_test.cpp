@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "support/process_start.h"
+
 using corvaly::DesktopNotices;
 
 namespace {
@@ -43,6 +45,7 @@ class DesktopNoticesTest : public QObject {
 
  private slots:
   void initTestCase() {
+    if (corvaly::test::kProgramsCannotStart) QSKIP(corvaly::test::kProgramsCannotStartWhy);
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
       QSKIP("dbus-daemon is not installed");
     daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
