@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, starts the bundled demo sites and then
 # Corvaly on them. Without a display it runs demo queries through corvaly-cli.
 # CORVALY_DEMO_PORT_BASE=N moves the demo sites and the program's settings to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs the tests.
 #   ./test.sh                     every test, in build/ (or $CORVALY_BUILD_DIR)
 #   ./test.sh --sanitize=address  every test under ASan and UBSan, in build-asan/

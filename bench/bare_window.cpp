@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for startup_memory.sh: a plain Qt Widgets window of the main
 // window's size, doing nothing.
 

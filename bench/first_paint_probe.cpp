@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waits until a process's top-level window is mapped and painted on an X
 // display, then prints the milliseconds since the time given on the command
 // line (CLOCK_REALTIME, in milliseconds). "Painted" means that the pixel in

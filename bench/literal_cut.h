@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The marker-cutting helpers written the plain way, as a baseline for the
 // benchmarks: every text is taken and returned by value, each round rebuilds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // getPinyin over every built-in station name, as the suggestions and the
 // request addresses call it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole remaining-ticket query against the stand-in site at 300 ms per
 // answer: the first page, then its five further pages at once (a query
 // fetches up to six at a time). Fetched one after another the six pages would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a 100-row result page: the one-pass walk over views against the
 // plain way that copies the page for every row and every field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resale collection's two hot paths: admitting a 100-row result page of
 // each board (goal: under 1 ms), and the redraw over 10,000 collected posts,
 // with and without turning every cell into the grid model's text (goal:

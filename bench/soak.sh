@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A long run against the demo sites misbehaving at random: PASSES resale
 # passes and MINUTES of a seat watch, side by side, both through corvaly-cli.
 # Every 10 s it prints, for each of the two, resident memory (MB), threads,

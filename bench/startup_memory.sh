@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Time to first paint and idle resident memory of corvaly against a bare Qt
 # Widgets window of the same size, each started RUNS times on its own Xvfb
 # display. Prints the medians and the ratios (goal: each within 1.3x).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The suggestions for one key release in a full slot (100 names). A query
 // that matches nothing converts every name twice, the most work one key
 // can cause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading every field of a 100-row remaining-ticket page: the cutting helpers
 // as the page workers use them (views, rows walked in one pass) against the
 // plain copy-based way (every row skipped to from the start of the page).

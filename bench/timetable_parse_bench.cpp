@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a 100-row station-to-station page: the timetable reader (one walk
 // over the page, views into it) against the plain way (every row skipped to
 // from the page start, every step copying its text).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the bash completion of corvaly-cli to standard output, read from
 # what `corvaly-cli --help` prints, so that a command or option added there
 # completes without further work. Usage: make-bash-completion.sh CORVALY_CLI

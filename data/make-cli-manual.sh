@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the manual page of corvaly-cli (man macros) to standard output. The
 # commands and the class letters are read from `corvaly-cli --help`, so that
 # a command added there is listed here without further work; the other

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the package's changelog (Debian's format) to standard output, made
 # from CHANGELOG.md, so that the release notes are written once.
 # Usage: make-debian-changelog.sh CHANGELOG.md PACKAGE "NAME <ADDRESS>"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang under ASan and UBSan in build-fuzz/ and
 # runs each for SECONDS over a working corpus seeded from tests/fuzz, as many
 # at once as there are cores. TARGET names limit the run to those targets.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, testing and running Corvaly need on Debian 12.
 # apt-get runs only when a package is missing.
 set -euo pipefail

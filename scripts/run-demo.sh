@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the bundled demo sites from a built tree ($CORVALY_BUILD_DIR, else
 # build/) and then Corvaly on them. Without a display it runs demo queries
 # through corvaly-cli. CORVALY_DEMO_PORT_BASE moves the sites and the

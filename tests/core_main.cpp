@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core tests' main: libcurl is set up before any test starts a thread,
 // and the programs the tests start keep their history in a folder of the
 // run's own, not the user's.

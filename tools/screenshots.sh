@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots from the running program: starts the demo
 # sites and corvaly on a private X server (Xvfb), drives the windows with
 # xdotool and photographs them with ImageMagick's import. Writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window: the program's name, version, what it does, the settings
 // file that was read and the disclaimer. Made anew for each showing, modal,

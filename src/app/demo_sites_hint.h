@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Without a settings file the program asks the bundled demo sites, which run
 // as a command of their own (corvaly-demo-sites). A start without them would

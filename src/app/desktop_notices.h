@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notices through the desktop's notification service (the freedesktop
 // notification interface on the session bus), which every Linux desktop

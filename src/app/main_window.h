@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the shell around the two work views. It lives for the
 // whole run and holds the title strip, the header buttons that switch the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The validation hint: a callout below the field that a view's query start
 // refused, with a picture and the reason. Below, since the fields stand just
 // under the header: above them it would hide the title and the view buttons.

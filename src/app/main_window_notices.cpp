@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window tells the user of news while it may be hidden or out of
 // sight: through the desktop's notification service where there is one,
 // else as a balloon at the tray icon, else as a notice over the window, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping tick, which keeps the process small, and what the window
 // does when the workers' news reaches it: the new-posts notice and the
 // update window.

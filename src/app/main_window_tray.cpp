@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon and its menu (also opened from the window's 菜单), hiding
 // and showing the program, the settings and About windows, the home page and
 // stopping the resale collection.

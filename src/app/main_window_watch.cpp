@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seat watches in the shell: the saved list, resumed at start; the
 // watch-list window; the tray items and the footer line (with the sites
 // cooling down); what a hit shows and runs.

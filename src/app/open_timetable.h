@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the main window opens the timetable window. Both calls run on the
 // interface thread, show the window modally with the main window as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words after a command's name, read the same way for every command: the
 // command declares its options and its positional words with the kind of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command of corvaly-cli gets: its arguments (UTF-8, as typed),
 // the settings, the clock, the one scheduler of automatic fetching and the

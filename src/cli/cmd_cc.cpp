@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/timetable_query.h"

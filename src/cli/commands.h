@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One function per command, each in a file of its own (cmd_<name>.cpp).
 

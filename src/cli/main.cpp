@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvaly-cli: the engine of the desktop program, headless, for scripts.
 
 #include <QCoreApplication>

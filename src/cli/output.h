@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records on stdout: UTF-8, one record per line, fields separated by one TAB,
 // no header; with --json one array of objects keyed by field name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `parse KIND FILE`: a page as fetched (GBK), read as the program reads it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What zz and cc share: refuse a query the kind's address builder refused,
 // run it to its end and print its list as the window's grid shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's alert command: a program of their own that gets each alert (a
 // seat-watch hit, new transfer posts) as one JSON object on its standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one source of "now" for every date rule and every wait: the system
 // clock, or a fixed moment for the command line's --now and for tests, which

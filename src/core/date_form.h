@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What to say about a typed travel day that cannot be read: a text in the
 // form yyyy-mm-dd that names no day (2026-02-30) is a day that does not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // corvaly --help and --version: answered before the program needs a display,
 // so that they work on a terminal without one (the manual page is made from

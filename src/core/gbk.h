@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text inside the program is GBK bytes. These are the only conversions: to
 // UTF-16 at each call into Qt, to UTF-8 on the command line, and from UTF-8

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How workers start, end their steps and hand their result to an object on
 // the interface thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding lines of an INI settings file, so that a message can name the line
 // to correct.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's leaving. main begins it once its event loop has ended; from
 // then on every worker's transfer aborts and its hand-over is skipped, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the window's picture list (vxImageList1), in their fixed
 // order. The core names them in the hints and states it hands to the views.

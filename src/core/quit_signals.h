@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGINT as a quit request that the event loop reads like any
 // other input: both are blocked in every thread and arrive through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Addresses of the outside sites and the limits of every fetch. Read once at
 // start from an INI file and passed to what needs them.

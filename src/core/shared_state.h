@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state that the main window creates at start and its workers share.
 // Every record list, also those that their queries own, is guarded by

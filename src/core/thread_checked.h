@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CORVALY_THREAD_CHECKED: set in a build for the thread checker (clang's
 // -fsanitize=thread, or gcc's).

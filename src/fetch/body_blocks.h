@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A body as it arrives, kept in blocks: it never holds itself twice over
 // while it grows (a growing string copies itself into one twice its size),

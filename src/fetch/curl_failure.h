@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kind of a transfer's failure, from libcurl's result and what it saw of
 // the connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The libcurl settings every transfer of ours shares, page fetches and the
 // release download alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a fetch or the reading of its page failed, as a kind the program can
 // act on and show, with the detail (libcurl's wording, an address) beside it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A worker's fetch-and-cut steps, run as every worker runs them, keeping the
 // kind of a failure beside its detail.

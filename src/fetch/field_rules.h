@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a record out of one row text by a table of field rules: each rule
 // names the record's member it fills and the function that cuts it from the

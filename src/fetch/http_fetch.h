@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fetching a page as bytes over HTTP, on worker threads only. Each call is
 // independent: nothing is cached or shared between calls.

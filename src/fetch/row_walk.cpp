@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fetch/row_walk.h"
 
 #include "fetch/fetch_failure.h"

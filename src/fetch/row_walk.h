@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walking the result rows of a page in one pass: the page is cut to its first
 // row marker, the rows are counted (at most 100), and row i + 1 is taken from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting fields out of page text by fixed markers. Texts are GBK bytes; every
 // search is an exact byte search for the first occurrence. The cutting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an alert channel sends: a short Chinese title, a text of one line per
 // seat-watch hit or new transfer post, and the alert as the alert command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Each service's own rule for "the alert arrived", read from its answer. An
 // HTTP status alone is not enough for the services that answer 200 with an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alert channels of the settings: each [notify.NAME] section is one
 // channel with a type and the keys of that type. Every key has one check,

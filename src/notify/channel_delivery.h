@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Delivery of alerts to the alert channels: each alert goes to every
 // enabled channel at once, each attempt on a thread of its own, through the

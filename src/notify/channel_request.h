@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The request each web service expects for an alert: its address, method,
 // headers and body, built from the channel and the message alone.

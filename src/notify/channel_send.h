@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One attempt to deliver an alert to one channel, on a worker thread: the
 // service's request, its answer judged by the service's own rule, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signatures the group-chat robots check when the robot has a signing
 // secret. Both are Base64 of an HMAC-SHA256 over "timestamp\nsecret", keyed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The email channel: one message through the channel's SMTP server, over
 // TLS from the start (smtps://) or after STARTTLS where the server offers it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes a channel's secrets out of a text before anyone sees it: libcurl's
 // messages and the services' answers may repeat the address, and the

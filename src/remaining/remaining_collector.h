@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A receiver for running one query to its end without a window: it lives on
 // the thread of an event loop and ends that loop once every page has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which remaining-ticket rows the grid shows: the train-class filter text and
 // its edits by the class check boxes, the grid's row count, and the

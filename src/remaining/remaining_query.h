@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A remaining-ticket query: the first page's worker reads the pager and
 // starts workers for the further pages, at most kRemainingPagesAtOnce

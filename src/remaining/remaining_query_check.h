@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks a remaining-ticket query makes before it starts, shared by the
 // view and the command line: both stations given and known to the station

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remaining-ticket query's own state: the rows of the current query and
 // what tells them from an older query's. The rows are guarded by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remaining-ticket site: the address of a result page, the page count of
 // its pager, the row marker and one parser per field of a result row. Texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A seat watch at work: the remaining-ticket query of its route and day, run
 // as the view and `yp` run it, pass after pass, paced by SeatWatchPacer, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seat watches of one program run, each started from a job and stopped
 // singly (stopIf) or all together. The list owns its watches and passes on

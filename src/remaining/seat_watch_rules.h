@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a seat watch decides without fetching: which cells show seats, which
 // rows it watches (trains, departure-time window), when a watched class is a

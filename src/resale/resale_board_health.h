@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How each board has fared over a collection: passes, good ones, failures by
 // kind, the last good pass and the failures since. A board that fails every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The collected posts of the resale view and what is done to them: the
 // admission rule, the redraw's choice of rows, opening a post, removing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A resale collection run without a window: the real control and workers,
 // with a small object on the calling thread standing in for the view. Used by

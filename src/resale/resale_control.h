@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting, stopping and pacing a resale collection, without widgets: the
 // checks before a start, the states of the start button, the input fields and

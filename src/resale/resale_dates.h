@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The date rules of the resale sources: reading the sites' date texts, giving
 // a month-day date its year, and turning a post time into its age. Every rule

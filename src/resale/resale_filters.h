@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two grid filters of the resale view: the departure date picked and the
 // seat-class choice. Texts are GBK.

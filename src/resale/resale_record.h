@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One collected transfer post and the eight grid columns it shows in. The
 // resale grid, the command line's TSV and its JSON all read the records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three transfer boards, each described the same way: its search
 // address, how its page is fetched and decoded, the marker that opens each

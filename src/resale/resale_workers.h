@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resale worker, one run for all three boards. A worker fetches its
 // board's result page, offers every row to the admission rule, hands over to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GBK text to Latin capitals: full pinyin syllables or initials.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timetable site's two query addresses. A query the user has not filled
 // in is refused with the reason, which the window shows in its alert and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A timetable query run to its end without a window: the real worker hands
 // over to a small receiver on the calling thread, whose event loop turns

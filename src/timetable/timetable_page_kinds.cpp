@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "timetable/timetable_page_kinds.h"
 
 #include "fetch/text_cut.h"

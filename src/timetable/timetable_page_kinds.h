@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timetable site's two result pages, each described the same way: its
 // query address, the marker that opens each result row, the list its records

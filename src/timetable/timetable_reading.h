@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of both timetable page kinds, driven by their field tables:
 // a row into a record, a page into its kept records, and a record into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of the timetable window's two result lists. The window and
 // corvaly-cli read them through the page kinds' field tables.

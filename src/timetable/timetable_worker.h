@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timetable window's worker: one per query, run with the description of
 // its page kind. It fetches the page, cuts each row into a record under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which release was fetched last, so that a start does not offer it again.
 // A small JSON file in the user's state folder; a missing or damaged file

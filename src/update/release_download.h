@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Downloading the release file. A release can be far larger than a fetched
 // page, so its body goes to the file piece by piece as it arrives and is

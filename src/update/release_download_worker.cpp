@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/release_download_worker.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The release download's worker. It never touches the window: it posts
 // ReleaseDownloadEvents to it, which arrive on the interface thread in the

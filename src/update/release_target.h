@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a downloaded release is saved: its own file name, made safe, in the
 // program's folder or the user's download folder.

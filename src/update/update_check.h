@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update server's description of the latest release, read against the
 // running release and the release fetched last.

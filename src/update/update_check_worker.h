@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up check for a newer release: the update server's description is
 // fetched once, on a thread of its own, and compared with the running

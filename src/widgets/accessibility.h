@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the toolkit tells screen readers and outside testing tools where Qt's
 // own answers fall short:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spinning line indicator: it turns while it is enabled and visible, and
 // stands still (greyed) while disabled. Screen readers hear whether it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date box with a pop-up calendar. It always keeps a date, but its text may
 // be empty, which means that no date was chosen. A chosen date shows as

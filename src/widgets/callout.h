@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rounded rectangle with a tail that points at a control. The tail lies
 // inside the widget's bounds: on the lower edge it takes the last rows of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A check box whose change signal fires on every change of its state, also
 // one made from code; setCheckedQuietly changes it without running handlers.

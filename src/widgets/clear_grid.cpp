@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/clear_grid.h"
 
 #include "widgets/string_grid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Empties a result grid: every cell blank, the row count kept, then the view
 // nudged up by one pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A titled panel that folds its content away. Beside the title there is room
 // for a widget that stays in view while the content is folded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/field_label.h"
 
 #include "widgets/text_label.h"

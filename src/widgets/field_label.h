@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The visible label of an input. It becomes the input's buddy and, without
 // its colon and padding blanks, the input's accessible name, so that screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts picked by family fallback, so that Chinese renders on a desktop that
 // has only the common CJK families installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The set-up that every borderless window of the program shares: each paints
 // its own body and is cut to that body's outline, since a desktop without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cells of a string grid: text by column and row, read-only for the user.
 // Between beginBatch and endBatch cell changes are announced once, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Components carry their layout name as objectName, so that code and tests
 // find them by it.

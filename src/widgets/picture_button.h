@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button with a caption and a picture from a picture list (bitmap and speed
 // buttons alike). Its accessible press clicks it, checkable or not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures kept as vector drawings and rendered at the size they are shown,
 // each described by its drawing's title. An index out of range gives no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only grid of text columns over a light model of its own. Cells are
 // read and written as GBK; a row is selected as a whole. Columns start at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pages behind tabs; ItemIndex names the page shown. A screen reader learns
 // which tab is selected, and hears of it when the selection moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line text box with a named clear button. Its text crosses as GBK; key
 // events carry virtual-key codes.

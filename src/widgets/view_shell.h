@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a view of the main window may ask of the window around it: the
 // program's settings and shared state, the one scheduler of automatic

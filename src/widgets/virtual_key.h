@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key events reach the handlers as virtual-key codes: 13 Enter, 37 to 40 the
 // arrows, letters and digits as their upper-case ASCII code.

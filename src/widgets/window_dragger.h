@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets the user move a borderless window by dragging one of its widgets (the
 // title strip). The window manager moves it where it can; elsewhere the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one argument reader of corvaly-cli: the values it gives back, and the
 // one message it refuses each fault with.
 

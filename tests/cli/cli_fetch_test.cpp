@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvaly-cli against misbehaving sites: a fetch that does not complete ends
 // the command with exit status 1 and the reason on stderr, within the limits
 // of its settings; a page cannot forge the records it prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example settings file that is installed for people to copy, and the
 // file name the settings remember for About.
 

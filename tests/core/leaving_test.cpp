@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaving the program with a worker of each kind caught mid-fetch or waiting
 // on its hand-over while the interface thread runs no event loop: every one
 // ends, none hands over, and a partial update download is gone.

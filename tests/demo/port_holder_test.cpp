@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Naming what holds a port: the test itself holds one and must be named, by
 // every kind of socket that keeps the demo sites off 127.0.0.1.
 

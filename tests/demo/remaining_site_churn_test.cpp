@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo remaining-ticket site's seat churn: each step deals the seat
 // counts anew and leaves the trains and their times as they were.
 

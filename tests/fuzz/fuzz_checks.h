@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What must hold for every parser on any input, beyond not crashing. The
 // fuzz targets run one check per input; the core tests run the same checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz checks over the saved inputs: the seed pages of the demo sites
 // and every input that once broke a promise (regressions/), in name order,
 // each target with one fresh check so that admission lists carry over from

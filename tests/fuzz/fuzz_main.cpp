@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One libFuzzer target per check; CORVALY_FUZZ_CHECK names it. A broken
 // promise escapes as an exception, which libFuzzer reports as a crash and
 // saves the input for.

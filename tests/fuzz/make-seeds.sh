@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves the demo sites' pages as the fuzz targets' seeds in tests/fuzz/corpus.
 # $1 = corvaly-demo-sites. Run again when the page builders change.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The generated completion of corvaly-cli: commands, global and per-command
 # options, the words of parse, files where a FILE is due, nothing where a
 # value is due.

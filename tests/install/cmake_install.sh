@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into an empty prefix: exactly the listed files, a desktop
 # entry and AppStream description that their validators accept, icons of the
 # sizes their folders say, readable manual pages, and programs that run from

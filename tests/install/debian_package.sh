@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` makes one file, corvaly_<version>_<arch>.deb, that holds
 # exactly the installed files under /usr and depends on the Qt 6 libraries
 # and plugins, libcurl and the interface font.

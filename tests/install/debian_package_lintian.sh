@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's package checker, lintian, finds no error and no warning in the
 # package that `cpack -G DEB` makes; what it prints at those levels is the
 # failure. Skipped (exit 77) where lintian is not installed.

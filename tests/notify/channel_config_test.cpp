@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading [notify.NAME] sections: every type's keys, the defaults, and the
 // faults a reader of the settings must be told about without the secret
 // being repeated.

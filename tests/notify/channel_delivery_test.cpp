@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delivery to every enabled channel, off the interface thread, tried again
 // on a clock the test holds, and never held up by a channel that hangs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One delivery attempt against a stand-in of each service: the request is
 // the one the service takes, the answer is judged by the service's own rule,
 // and no reason ever carries a secret.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The email channel against a mail server of the test's own.
 
 #include "notify/mail_send.h"

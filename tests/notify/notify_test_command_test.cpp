@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // corvaly-cli notify-test as a new user tries it: channels in a settings
 // file, pointed at stand-ins of the services on 127.0.0.1.
 

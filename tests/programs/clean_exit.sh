@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quitting by SIGTERM and by SIGINT while the start-up update check hangs in
 # a transfer: the transfer is aborted and main returns with status 0 (under a
 # sanitizer build, also with no report). $1 = corvaly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # corvaly-cli end to end: every command against corvaly-demo-sites started on
 # free ports of 127.0.0.1, with its exit codes.
 # $2 = corvaly-cli, $3 = corvaly-demo-sites.

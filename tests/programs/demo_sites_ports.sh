@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The demo sites on ports another program holds, and the demo run on them:
 # the sites stop with the port, its holder and --port-base; the run stops
 # before any query; moved by CORVALY_DEMO_PORT_BASE it runs, and runs again

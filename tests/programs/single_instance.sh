@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A second start of corvaly ends at once with status 0 and leaves the first
 # running; a lock and socket left by a killed run do not block a new start.
 # $1 = corvaly. Runs offscreen, with private runtime and temporary folders so

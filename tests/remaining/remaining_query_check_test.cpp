@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "remaining/remaining_query_check.h"
 
 #include <gtest/gtest.h>

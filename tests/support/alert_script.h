@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An alert command for window tests: a script that appends every alert it is
 // given to the file "alerts" beside it.

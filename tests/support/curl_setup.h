@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libcurl's process-wide set-up for a test program that fetches: it must run
 // before any thread starts, so a Qt test calls this from its initMain (which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stand-ins for the push services on 127.0.0.1: each checks every request
 // the way its service does (path, method, headers, body fields, the robots'

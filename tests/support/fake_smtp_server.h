@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A mail server on 127.0.0.1 that speaks just enough SMTP for one client at a
 // time: it offers AUTH PLAIN and LOGIN (no STARTTLS), checks the login, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the test scripts. free_port_base COUNT prints a port of
 # 127.0.0.1 from which COUNT ports in a row take no connection, below the
 # ports Linux hands out to outgoing connections (32768 up), so that none of

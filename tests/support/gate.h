@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Holds server handlers by name until the test lets them through, so that a
 // test orders the answers of a stand-in site without waiting for time.

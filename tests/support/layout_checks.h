@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a user sees of a window's components: each one shown whole within
 // the window's visible area, clear of its neighbours, its text uncut.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cpp-httplib server on 127.0.0.1 and a free port, running on its own
 // thread for the length of a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // clang 14's thread checker aborts in the child that QProcess starts (it
 // cannot follow Qt's clone), so in a thread-checked build the tests that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests of worker threads: the QCoreApplication their hand-overs need, and a
 // wait that keeps its event loop turning.

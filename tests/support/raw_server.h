@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-made HTTP peers on 127.0.0.1 for what a well-behaved server never does.
 

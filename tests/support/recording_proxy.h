@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A proxy on 127.0.0.1 that answers every request itself ("proxied") and
 // keeps the request line and headers it was sent.

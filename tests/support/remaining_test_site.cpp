@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/remaining_test_site.h"
 
 #include <algorithm>

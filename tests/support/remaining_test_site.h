@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stand-in remaining-ticket site with fixed result pages per route, served
 // at /<route>.html?date=2011-01-20&checi=&page=N. It counts and records the

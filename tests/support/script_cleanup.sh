@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the test scripts (tests/programs, tests/install): a private
 # temporary folder in $work, and on exit, however the script ends, the
 # processes it named with kill_on_exit are ended and the folder is removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in timetable site's pages, read back by the extractors: every
 // field of every row must come out as the demo data has it.
 

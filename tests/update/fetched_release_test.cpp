@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remembering the release fetched last: where the state file lives, that it
 // reads back, and that a damaged one counts as none.
 

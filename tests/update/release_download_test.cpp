@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the release: the percentages, the file's name and folder, and that
 // only a complete, successful body that matches its checksum ever stands
 // under a name, never in place of an existing file.

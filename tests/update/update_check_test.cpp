@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update description read against the running release, and the check
 // against the stand-in update server.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer: GBK at every call, the grid's row rules, clearGrid, the
 // check box's quiet setter, the date box's empty text, pictures by index.
 

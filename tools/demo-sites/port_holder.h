@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which process holds a TCP port of 127.0.0.1, as far as /proc tells: the
 // sockets on that port in /proc/net/tcp and tcp6, then the process that has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remaining-ticket view's behaviour: starting a query, drawing the pages
 // that its workers hand over, the train-class boxes, opening a train's
 // timetable from the grid, and the hints beside its fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remaining-ticket view (余票): the four fields, the train-class boxes,
 // the query button and the result grid, the one-time pinyin hint under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The components of the remaining-ticket view: the input band with the four
 // fields, 全选 and the eight class boxes and the query button, the result grid, and
 // the pinyin hint under the departure box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resale view's behaviour: starting and stopping the collection, drawing
 // what its workers hand over, the grid's menu, and the hints beside its
 // fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resale view (搜票): the search panel, the warning line, the listing
 // grid with its popup menu, the line of the collection's state beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The components of the resale view: the search panel with the collection's
 // state in its title row, the warning line, the listing grid and its popup
 // menu, and the boards' states under the grid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The suggestion list under a station box: rebuilt on every key released in
 // the box, and the keys pressed while the list itself has the focus.

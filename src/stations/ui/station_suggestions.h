@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The station suggestions: one list, autoBox, shared by every station box
 // attached to it. It writes the name the user takes into the box of the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timetable window: a station-to-station query and a by-train query, each
 // on a tab of its own with a read-only result grid, run on a worker and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/ui/update_window.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The update window: tells that a newer release exists, downloads it on
 // 更  新 with a progress bar, and once the file stands under its name says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: a new instance at each opening, scrolled to the top,
 // the version of the title strip, the settings file that was read, and
 // fillers that render as indentation.

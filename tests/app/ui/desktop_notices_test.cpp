@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notices through a stand-in notification service on a private session bus:
 // the call carries the title and text, and a later notice of the same key
 // replaces the earlier one while another key gets a notice of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven through its components: what it shows, views, the
 // tray's hide/show states, the housekeeping tick, the status overlay, the
 // field hints, closing, and accessible names.

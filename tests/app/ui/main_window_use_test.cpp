@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a new user meets it: the hints leave the header in view
 // and let presses through, the suggestion list opens beside a hint, and
 // what a screen reader (or a testing tool from outside) is told and can do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remaining-ticket view driven through its widgets against result pages
 // served on 127.0.0.1: the input checks and their hints, a query over several
 // pages, the class boxes, a failed fetch, a new query while an older one's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resale view driven through the real main window against the three
 // boards served on 127.0.0.1: the checks before a start, the states of the
 // start button, the fields and the tray item 终止搜票, a single pass, opening

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The suggestion list of the four station boxes, typed into the real main
 // window: what it offers, where it stands, how a name is taken with Enter,
 // the arrows or the mouse, and what Enter in a box does after it.

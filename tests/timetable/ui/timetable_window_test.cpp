@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timetable window driven through its components against a local
 // timetable site: what its layout shows a user, results with their blank rows, the busy and
 // alert views, emptying at a query start, failed fetches, closing while a

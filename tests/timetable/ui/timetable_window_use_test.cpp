@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timetable window as a new user meets it: a failed fetch shows as a
 // failure, not as a route without trains, on one line; typing takes an
 // alert away; the station boxes offer names and move on with Enter; the grids give their spare width to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update window driven through its components against a local release
 // server: the states of the download, the messages it gets, retry, a
 // checksum that does not match, a write failure after 100 %, no announced

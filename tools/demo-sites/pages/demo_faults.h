@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Misbehaviour on demand: a share of a demo site's requests is answered the
 // way a flaky or hostile site answers, so that anyone can watch the program

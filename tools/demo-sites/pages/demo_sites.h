@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stand-in sites. Each site registers its handlers on a server of its own;
 // the tests register the same handlers on their local servers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The invented trains behind the stand-in sites. Real station names, made-up
 // trains: every train is generated from a fixed seed, so the same build always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Result pages of the stand-in remaining-ticket site, also built by the tests
 // with rows of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three stand-in transfer boards: their result pages, built from posts
 // that the tests give or that the running demo makes up, a few more every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Result pages of the stand-in timetable site, also built directly by the
 // tests and the benchmark. Names and numbers go in as UTF-8; the pages come
