@@ -199,12 +199,16 @@ std::vector<WatchListWindow::ChartDay> WatchListWindow::chartDays(const SavedWat
   for (const QDate& day : datesFrom(watch.dates, clock_.today())) {
     const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     std::vector<std::string> trains = watch.trains;
-    // A watch of every train charts those its latest pass of the day listed.
+    // A watch of every train charts those of its latest pass of the day
+    // that it looks at and that sell a class it watches.
     if (trains.empty())
       for (const SeatWatch* running : list_.runner().seatWatches().watches())
         if (running->job().name == watch.name && running->job().date == date)
           for (const RemainingTicketRow& row : running->lastPassRows())
-            if (std::find(trains.begin(), trains.end(), row.trainNo) == trains.end())
+            if (isWatchedRow(row, running->job().scope) &&
+                std::any_of(watch.seatClasses.begin(), watch.seatClasses.end(),
+                            [&](int c) { return sellsSeatClass(row.*kSeatClasses[c].member); }) &&
+                std::find(trains.begin(), trains.end(), row.trainNo) == trains.end())
               trains.push_back(row.trainNo);
     days.emplace_back(date, std::move(trains));
   }

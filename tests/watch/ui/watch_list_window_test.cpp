@@ -44,9 +44,9 @@ namespace {
 
 const QDate kDay(2011, 1, 20);
 
-demo::RemainingRow rowOf(const std::string& trainNo) {
-  return {"08:30", "12:40", "北京",  "上海",     trainNo,      "空调快速",
-          "北京",  "上海",  "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
+demo::RemainingRow rowOf(const std::string& trainNo,
+                         std::array<std::string, 5> seats = {"12", "0", "5", "", "有"}) {
+  return {"08:30", "12:40", "北京", "上海", trainNo, "空调快速", "北京", "上海", "bj-sh", "1463公里", "10小时10分", seats};
 }
 
 // A watch of every class from 北京 to 上海 on the days given.
@@ -80,7 +80,7 @@ QStringList rowText(QTableWidget& table, int row) {
 class WatchListWindowTest : public QObject {
   Q_OBJECT
 
-  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109")}}}}}};
+  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
   std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
@@ -317,14 +317,17 @@ class WatchListWindowTest : public QObject {
 
   // 余票走势 of a watch: one day and train opens at once and follows the
   // passes written; a watch of every train on several days offers each
-  // day's trains as its last pass listed them, also on a right-click.
+  // day's trains as its last pass listed them (those selling a class it
+  // watches), also on a right-click.
   void aWatchChartsItsDaysAndTrains() {
     auto form = startWindow([&](Settings& s) {
       s.historyFile = dir_->filePath("history.sqlite");
       s.maxRequestsPerMinute = 600;  // the three days' first passes at once
     });
     QVERIFY(form->savedWatches().add(watchOf("一趟", {kDay}, {"T109"})));
-    QVERIFY(form->savedWatches().add(watchOf("全部", {kDay, kDay.addDays(1)})));
+    SavedWatch sleepers = watchOf("全部", {kDay, kDay.addDays(1)});
+    sleepers.seatClasses = {2};  // K7 sells none
+    QVERIFY(form->savedWatches().add(sleepers));
     form->openWatchList();
     auto* window = child<WatchListWindow>(*form, "watchListWindow");
     auto* table = child<QTableWidget>(*window, "watchTable");
