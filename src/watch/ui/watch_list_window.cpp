@@ -218,10 +218,11 @@ std::vector<WatchListWindow::ChartDay> WatchListWindow::chartDays(const SavedWat
 void WatchListWindow::addChartChoices(QMenu& menu, const SavedWatch& watch) {
   const std::vector<ChartDay> days = chartDays(watch);
   if (days.empty()) menu.addAction(QStringLiteral("没有未过的日期"))->setEnabled(false);
-  for (const auto& [date, trains] : days) {
+  for (const ChartDay& day : days) {
+    const std::string& date = day.first;
     QMenu* into = days.size() > 1 ? menu.addMenu(QString::fromStdString(date).mid(5)) : &menu;
-    if (trains.empty()) into->addAction(QStringLiteral("尚无车次：请等它查询一次"))->setEnabled(false);
-    for (const std::string& train : trains)
+    if (day.second.empty()) into->addAction(QStringLiteral("尚无车次：请等它查询一次"))->setEnabled(false);
+    for (const std::string& train : day.second)
       connect(into->addAction(toQString(train)), &QAction::triggered, this,
               [this, from = watch.from, to = watch.to, date, train] { emit seatChartRequested(from, to, date, train); });
   }
