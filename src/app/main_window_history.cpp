@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history in the shell: the writer, what is handed to it, its troubles
-// on the footer line, and the 余票走势 window.
+// on the footer line, and the 余票走势 window, from the grid and the watch list.
 
 #include <QMutexLocker>
 

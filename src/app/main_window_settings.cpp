@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window in the shell: opening it, applying what it saves
 // without a restart, and the footer's line of the alert channels' last
-// deliveries.
+// deliveries, also beside their watch in the watch list.
 
 #include <QDateTime>
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "core/gbk.h"
 #include "notify/channel_delivery.h"
 #include "resale/ui/resale_view.h"
+#include "watch/ui/watch_list_window.h"
 #include "widgets/text_label.h"
 
 namespace corvaly {
@@ -53,6 +54,8 @@ void MainWindow::showChannelReport(const ChannelReport& report) {
     else
       state = QStringLiteral("%1 发送失败：%2").arg(report.channel, report.reason);
     channelStates_[report.channel] = state;
+    if (!report.alertWatch.isEmpty())
+      watchListWindow_->showDelivery(report.alertWatch, report.channel, report.alertTime, state);
   }
   QStringList states;
   for (const auto& [name, state] : channelStates_) states << state;

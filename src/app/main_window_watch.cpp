@@ -39,6 +39,7 @@ void MainWindow::buildWatches() {
   watchListFailure_ = watches_->fault();
   watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock_, this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
+  connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);
   connect(watches_, &SavedWatchList::hitsFound, this, &MainWindow::seatsFound);
   connect(watches_, &SavedWatchList::changed, this, &MainWindow::showWatchState);
   connect(watches_, &SavedWatchList::failed, this, [this](const QString& message) {

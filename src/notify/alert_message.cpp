@@ -52,6 +52,7 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
   message.time = time;
   // A watch's hits come one alert per watch and day: its name heads them.
   const QString watch = rows.isEmpty() ? QString() : field(rows.first(), "watch");
+  message.watch = resale ? QString() : watch;
   message.title = resale            ? QStringLiteral("搜票: %1 条新转让").arg(rows.size())
                   : watch.isEmpty() ? QStringLiteral("有票提醒")
                                     : QStringLiteral("有票提醒 %1").arg(watch);

@@ -13,6 +13,7 @@ namespace corvaly {
 struct AlertMessage {
   QString kind;  // "watch", "resale", "test"
   QDateTime time;
+  QString watch;  // the saved watch whose hits it carries; empty for others
   QString title;
   QString text;
   QByteArray json;  // {"kind","time","rows"} on one line, without its line feed

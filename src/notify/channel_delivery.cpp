@@ -90,7 +90,8 @@ void ChannelDelivery::attemptEnded(Delivery delivery, const QString& failure, bo
                        failure,
                        {},
                        delivery.message.kind,
-                       delivery.message.time};
+                       delivery.message.time,
+                       delivery.message.watch};
   const size_t retriesDone = static_cast<size_t>(delivery.tries - 1);
   if (!arrived && retriesDone < retryDelays_.size()) {
     report.final = false;
@@ -122,7 +123,8 @@ void ChannelDelivery::stopRetrying() {
                                QStringLiteral("not tried again: the program is ending"),
                                {},
                                delivery.message.kind,
-                               delivery.message.time};
+                               delivery.message.time,
+                               delivery.message.watch};
     emit reported(report);
     emit failed(report.text());
   }

@@ -44,6 +44,7 @@ struct ChannelReport {
   std::chrono::seconds nextTryIn{0};
   QString alertKind;  // of the alert delivered
   QDateTime alertTime;
+  QString alertWatch;  // the saved watch whose hits it carried; empty for others
 
   // "alert channel "NAME" (TYPE): ..." on one line.
   QString text() const;

@@ -5,6 +5,7 @@
 
 #include "core/gbk.h"
 #include "core/settings.h"
+#include "fetch/fetch_scheduler.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
 #include "watch/travel_dates.h"
@@ -117,6 +118,15 @@ WatchStatus WatchRunner::status(const SavedWatch& watch) const {
         facts.wait = w->wait();
       const auto failure = found->second.failures.find(w->job().date);
       if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
+      // A pass not yet due asks for no turn, yet the refusal that ended
+      // the last one holds it all the same: said at once, not when it is due.
+      if (facts.wait.kind == PaceWaitKind::None && setup_.scheduler) {
+        PaceWait host = setup_.scheduler->waitFor(w->job().address);
+        if (host.kind == PaceWaitKind::CoolDown || host.kind == PaceWaitKind::QuietHours) {
+          if (w->nextPassAt().isValid()) host.until = std::max(host.until, w->nextPassAt());
+          facts.wait = host;
+        }
+      }
     }
   }
   return watchStatus(facts);

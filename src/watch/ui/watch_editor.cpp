@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,17 +15,23 @@
 #include "core/gbk.h"
 #include "core/picture_index.h"
 #include "core/settings.h"
+#include "stations/ui/station_suggestions.h"
 #include "watch/travel_dates.h"
 #include "widgets/field_hint.h"
 #include "widgets/named.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
+#include "widgets/virtual_key.h"
 
 namespace corvaly {
 
 namespace {
 
-QLineEdit* lineBox(QWidget* parent, const char* name, const char* utf8Label,
-                   const char* utf8Placeholder = "") {
-  auto* box = named(new QLineEdit(parent), name);
+constexpr int kStationListRoom = 420;
+
+template <typename Box = QLineEdit>
+Box* lineBox(QWidget* parent, const char* name, const char* utf8Label, const char* utf8Placeholder = "") {
+  auto* box = named(new Box(parent), name);
   box->setAccessibleName(QString::fromUtf8(utf8Label));
   box->setPlaceholderText(QString::fromUtf8(utf8Placeholder));
   return box;
@@ -42,8 +49,8 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   setObjectName(QStringLiteral("watchEditor"));
   setWindowTitle(QStringLiteral("有票提醒"));
   nameBox = lineBox(this, "nameBox", "名称", "默认为线路名");
-  fromBox = lineBox(this, "fromBox", "出发站");
-  toBox = lineBox(this, "toBox", "到达站");
+  fromBox = lineBox<TextBox>(this, "fromBox", "出发站", "中文或拼音");
+  toBox = lineBox<TextBox>(this, "toBox", "到达站", "中文或拼音");
   datesBox = lineBox(this, "datesBox", "日期", "2026-12-24,2026-12-26 或 2026-12-24..2026-12-27");
   trainsBox = lineBox(this, "trainsBox", "车次", "不填为全部车次，多个用逗号隔开");
   departAfterBox = lineBox(this, "departAfterBox", "最早发车", "HH:MM");
@@ -102,8 +109,21 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   // Room above the first field for its hint.
   layout->setContentsMargins(14, 14, 14, 14);
   layout->addLayout(form);
+  layout->addStretch(1);
   layout->addWidget(buttons);
   hint_ = new FieldHint(pictures, this);
+  // Tall enough for the station names offered under the arrival box.
+  setMinimumHeight(kStationListRoom);
+  // Attached first, so that the name is taken before Enter moves on.
+  stationSuggestions = new StationSuggestions(this);
+  stationSuggestions->attach(fromBox);
+  stationSuggestions->attach(toBox);
+  connect(fromBox, &TextBox::keyUp, this, [this](int key) {
+    if (key == kKeyEnter) toBox->setFocus(Qt::OtherFocusReason);
+  });
+  connect(toBox, &TextBox::keyUp, this, [this](int key) {
+    if (key == kKeyEnter) datesBox->setFocus(Qt::OtherFocusReason);
+  });
   for (const auto& [field, box] : fieldBoxes_)
     if (auto* line = qobject_cast<QLineEdit*>(box))
       connect(line, &QLineEdit::textEdited, hint_, &QWidget::hide);
@@ -111,8 +131,8 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
 
 void WatchEditor::setWatch(const SavedWatch& watch) {
   nameBox->setText(toQString(watch.name));
-  fromBox->setText(toQString(watch.from));
-  toBox->setText(toQString(watch.to));
+  fromBox->setText(watch.from);
+  toBox->setText(watch.to);
   datesBox->setText(QString::fromStdString(travelDatesText(watch.dates)));
   QStringList trains;
   for (const std::string& train : watch.trains) trains << toQString(train);
@@ -128,8 +148,8 @@ void WatchEditor::setWatch(const SavedWatch& watch) {
 
 void WatchEditor::setDraft(const std::string& from, const std::string& to, const std::string& date,
                            const std::string& train, const std::vector<int>& seatClasses) {
-  fromBox->setText(toQString(from));
-  toBox->setText(toQString(to));
+  fromBox->setText(from);
+  toBox->setText(to);
   datesBox->setText(toQString(date));
   trainsBox->setText(toQString(train));
   for (int c = 0; c < kSeatClassCount; ++c)
@@ -139,8 +159,8 @@ void WatchEditor::setDraft(const std::string& from, const std::string& to, const
 WatchInput WatchEditor::input() const {
   WatchInput in;
   in.name = fromQString(nameBox->text().trimmed());
-  in.from = fromQString(fromBox->text().trimmed());
-  in.to = fromQString(toBox->text().trimmed());
+  in.from = fromQString(fromBox->QLineEdit::text().trimmed());
+  in.to = fromQString(toBox->QLineEdit::text().trimmed());
   in.dates = fromQString(datesBox->text());
   in.trains = {fromQString(trainsBox->text())};
   std::string seats;
@@ -152,6 +172,16 @@ WatchInput WatchEditor::input() const {
   in.minSeats = minSeatsBox->text().trimmed().toStdString();
   in.interval = intervalBox->text().trimmed().toStdString();
   return in;
+}
+
+void WatchEditor::keyPressEvent(QKeyEvent* event) {
+  QWidget* focused = focusWidget();
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (focused == fromBox || focused == toBox || qobject_cast<StringListBox*>(focused))) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void WatchEditor::save() {

@@ -2,7 +2,8 @@
 #pragma once
 // The editor of one saved watch: every field as text (the seat classes as
 // boxes), checked on 保存 by the same code as the command line's watches
-// add; a fault is shown as a hint above its field. The dialog is
+// add; a fault is shown as a hint above its field. The station boxes offer
+// names for typed pinyin as the main window's do. The dialog is
 // watchEditor; each component's objectName is its name.
 
 #include <QDialog>
@@ -21,6 +22,8 @@ namespace corvaly {
 
 class FieldHint;
 class PictureList;
+class StationSuggestions;
+class TextBox;
 
 class WatchEditor : public QDialog {
   Q_OBJECT
@@ -38,6 +41,11 @@ class WatchEditor : public QDialog {
   // route (numbered by the list when taken).
   const std::optional<SavedWatch>& watch() const { return watch_; }
 
+ protected:
+  // Enter in a station box takes the offered name and moves on; it does
+  // not save the half-typed watch.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void save();
   WatchInput input() const;
@@ -47,8 +55,9 @@ class WatchEditor : public QDialog {
   std::optional<SavedWatch> watch_;
   std::map<WatchField, QWidget*> fieldBoxes_;
   QLineEdit* nameBox = nullptr;
-  QLineEdit* fromBox = nullptr;
-  QLineEdit* toBox = nullptr;
+  TextBox* fromBox = nullptr;
+  TextBox* toBox = nullptr;
+  StationSuggestions* stationSuggestions = nullptr;
   QLineEdit* datesBox = nullptr;
   QLineEdit* trainsBox = nullptr;
   std::vector<QCheckBox*> seatBoxes;  // in kSeatClasses order

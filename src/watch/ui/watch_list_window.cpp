@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/gbk.h"
 #include "watch/travel_dates.h"
@@ -19,7 +21,12 @@ namespace corvaly {
 namespace {
 
 const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     "席别",    "发车时段",
-                                "最少", "状态", "上次查询", "下次查询", "最近有票"};
+                                "最少", "状态", "上次查询", "下次查询", "最近有票", "提醒送达"};
+
+constexpr int kPassClockMs = 1000;
+constexpr int kDeliveryColumn = 11;
+// The column shows the start of a long answer; the line under the table the whole.
+constexpr int kDeliveryColumnWidth = 280;
 
 QString timeText(const QDateTime& time, const QDate& today) {
   if (!time.isValid()) return QStringLiteral("—");
@@ -54,24 +61,40 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable->verticalHeader()->hide();
   watchTable->horizontalHeader()->setStretchLastSection(true);
 
+  watchDeliveryNote = named(new QLabel(this), "watchDeliveryNote");
+  watchDeliveryNote->setWordWrap(true);
+  watchDeliveryNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  watchDeliveryNote->hide();
+
   addWatchButton = button(this, "addWatchButton", "添加");
   editWatchButton = button(this, "editWatchButton", "修改");
   pauseWatchButton = button(this, "pauseWatchButton", "暂停");
   deleteWatchButton = button(this, "deleteWatchButton", "删除");
+  seatChartButton = button(this, "seatChartButton", "余票走势");
+  watchTable->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton})
+  for (QPushButton* b : {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(watchListFault);
   layout->addWidget(watchTable, 1);
+  layout->addWidget(watchDeliveryNote);
   layout->addLayout(buttons);
 
   connect(addWatchButton, &QPushButton::clicked, this, &WatchListWindow::addNewWatch);
   connect(editWatchButton, &QPushButton::clicked, this, &WatchListWindow::editSelectedWatch);
   connect(pauseWatchButton, &QPushButton::clicked, this, &WatchListWindow::pauseOrResumeSelectedWatch);
   connect(deleteWatchButton, &QPushButton::clicked, this, &WatchListWindow::deleteSelectedWatch);
+  connect(seatChartButton, &QPushButton::clicked, this, &WatchListWindow::chartSelectedWatch);
+  connect(watchTable, &QWidget::customContextMenuRequested, this, &WatchListWindow::showRowMenu);
+  // The state follows the list's changes (a site cooling down among them);
+  // the clock keeps the pass times right between them.
+  connect(&passClock_, &QTimer::timeout, this, [this] {
+    if (isVisible()) redraw();
+  });
+  passClock_.start(kPassClockMs);
   connect(watchTable, &QTableWidget::itemSelectionChanged, this, &WatchListWindow::selectionChanged);
   connect(watchTable, &QTableWidget::cellDoubleClicked, this, &WatchListWindow::editSelectedWatch);
   connect(&list_, &SavedWatchList::changed, this, &WatchListWindow::redraw);
@@ -112,6 +135,7 @@ void WatchListWindow::redraw() {
     if (status.state != WatchState::Running && status.until.isValid())
       state += QStringLiteral("（%1 再试）").arg(timeText(status.until, today));
     const bool running = status.state != WatchState::Paused && status.state != WatchState::Ended;
+    const QString delivered = deliveryText(w.name);
     const QString cells[] = {
         toQString(w.name),
         toQString(w.from) + QStringLiteral("→") + toQString(w.to),
@@ -125,7 +149,8 @@ void WatchListWindow::redraw() {
         running ? timeText(progress.nextPass, today) : QStringLiteral("—"),
         progress.lastHit.isEmpty()
             ? QStringLiteral("—")
-            : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit};
+            : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit,
+        delivered.isEmpty() ? QStringLiteral("—") : delivered};
     for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setToolTip(cells[column]);
@@ -134,6 +159,8 @@ void WatchListWindow::redraw() {
     if (w.name == selected) reselect = row;
   }
   watchTable->resizeColumnsToContents();
+  if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
+    watchTable->setColumnWidth(kDeliveryColumn, kDeliveryColumnWidth);
   if (reselect >= 0) watchTable->selectRow(reselect);
   if (list_.fault().isEmpty() && watchListFault->text() == list_.fault()) watchListFault->hide();
   selectionChanged();
@@ -145,6 +172,92 @@ void WatchListWindow::selectionChanged() {
   deleteWatchButton->setEnabled(watch != nullptr);
   pauseWatchButton->setEnabled(watch != nullptr);
   pauseWatchButton->setText(watch && watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+  seatChartButton->setEnabled(watch != nullptr);
+  const QString delivered = watch ? deliveryText(watch->name) : QString();
+  watchDeliveryNote->setText(delivered.isEmpty() ? QString()
+                                                 : QStringLiteral("“%1”的提醒：").arg(toQString(watch->name)) + delivered);
+  watchDeliveryNote->setVisible(!delivered.isEmpty());
+}
+
+QString WatchListWindow::deliveryText(const std::string& watch) const {
+  QStringList delivered;
+  if (const auto found = deliveries_.find(toQString(watch)); found != deliveries_.end())
+    for (const auto& [channel, delivery] : found->second) delivered << delivery.second;
+  return delivered.join(QStringLiteral(" · "));
+}
+
+void WatchListWindow::showDelivery(const QString& watch, const QString& channel, const QDateTime& alertTime,
+                                   const QString& state) {
+  auto& shown = deliveries_[watch][channel];
+  if (shown.first.isValid() && alertTime < shown.first) return;
+  shown = {alertTime, state};
+  redraw();
+}
+
+std::vector<WatchListWindow::ChartDay> WatchListWindow::chartDays(const SavedWatch& watch) const {
+  std::vector<ChartDay> days;
+  for (const QDate& day : datesFrom(watch.dates, clock_.today())) {
+    const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    std::vector<std::string> trains = watch.trains;
+    // A watch of every train charts those of its latest pass of the day
+    // that it looks at and that sell a class it watches.
+    if (trains.empty())
+      for (const SeatWatch* running : list_.runner().seatWatches().watches())
+        if (running->job().name == watch.name && running->job().date == date)
+          for (const RemainingTicketRow& row : running->lastPassRows())
+            if (isWatchedRow(row, running->job().scope) &&
+                std::any_of(watch.seatClasses.begin(), watch.seatClasses.end(),
+                            [&](int c) { return sellsSeatClass(row.*kSeatClasses[c].member); }) &&
+                std::find(trains.begin(), trains.end(), row.trainNo) == trains.end())
+              trains.push_back(row.trainNo);
+    days.emplace_back(date, std::move(trains));
+  }
+  return days;
+}
+
+void WatchListWindow::addChartChoices(QMenu& menu, const SavedWatch& watch) {
+  const std::vector<ChartDay> days = chartDays(watch);
+  if (days.empty()) menu.addAction(QStringLiteral("没有未过的日期"))->setEnabled(false);
+  for (const ChartDay& day : days) {
+    const std::string& date = day.first;
+    QMenu* into = days.size() > 1 ? menu.addMenu(QString::fromStdString(date).mid(5)) : &menu;
+    if (day.second.empty()) into->addAction(QStringLiteral("尚无车次：请等它查询一次"))->setEnabled(false);
+    for (const std::string& train : day.second)
+      connect(into->addAction(toQString(train)), &QAction::triggered, this,
+              [this, from = watch.from, to = watch.to, date, train] { emit seatChartRequested(from, to, date, train); });
+  }
+}
+
+void WatchListWindow::chartSelectedWatch() {
+  const SavedWatch* watch = selectedWatch();
+  if (!watch) return;
+  const std::vector<ChartDay> days = chartDays(*watch);
+  if (days.size() == 1 && days.front().second.size() == 1) {
+    emit seatChartRequested(watch->from, watch->to, days.front().first, days.front().second.front());
+    return;
+  }
+  auto* menu = named(new QMenu(this), "seatChartMenu");
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  addChartChoices(*menu, *watch);
+  menu->popup(seatChartButton->mapToGlobal(QPoint(0, seatChartButton->height())));
+}
+
+void WatchListWindow::showRowMenu(QPoint at) {
+  const int row = watchTable->rowAt(at.y());
+  if (row < 0) return;
+  watchTable->selectRow(row);
+  const SavedWatch* watch = selectedWatch();
+  if (!watch) return;
+  auto* menu = named(new QMenu(this), "watchRowMenu");
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
+  addChartChoices(*chart, *watch);
+  menu->addSeparator();
+  connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this, &WatchListWindow::editSelectedWatch);
+  connect(menu->addAction(watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停")), &QAction::triggered,
+          this, &WatchListWindow::pauseOrResumeSelectedWatch);
+  connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, &WatchListWindow::deleteSelectedWatch);
+  menu->popup(watchTable->viewport()->mapToGlobal(at));
 }
 
 const SavedWatch* WatchListWindow::selectedWatch() const {

@@ -2,18 +2,23 @@
 #pragma once
 // The watch-list window (有票提醒): one row per saved watch with its name,
 // route, days, trains, classes, departure window, minimum, state, last and
-// next pass and last hit, and the buttons to add, edit, pause or resume and
-// delete. The window is watchListWindow; each component's objectName is its
-// name.
+// next pass and last hit, how its last alert went on each channel, and the
+// buttons to add, edit, pause or resume, delete and chart it. The window is
+// watchListWindow; each component's objectName is its name.
 
+#include <QDateTime>
+#include <QTimer>
 #include <QWidget>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
 #include "watch/saved_watch_list.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -33,15 +38,38 @@ class WatchListWindow : public QWidget {
   void addWatch(const std::string& from, const std::string& to, const std::string& date,
                 const std::string& train, const std::vector<int>& seatClasses);
 
+  // How the alert of `watch` (its name, UTF-8) raised at `alertTime` went
+  // on `channel`, as the footer says it. A later report of an older alert
+  // leaves the newer one shown.
+  void showDelivery(const QString& watch, const QString& channel, const QDateTime& alertTime,
+                    const QString& state);
+
   // The handlers of the buttons.
   void addNewWatch();
   void editSelectedWatch();
   void pauseOrResumeSelectedWatch();
   void deleteSelectedWatch();
+  // Charts the selected watch's one day and train at once, else offers
+  // its days and trains under the button.
+  void chartSelectedWatch();
+
+ signals:
+  // 余票走势 of one day (yyyy-MM-dd) and train of a watch; all GBK.
+  void seatChartRequested(const std::string& from, const std::string& to, const std::string& date,
+                          const std::string& trainNo);
 
  private:
+  // A day (yyyy-MM-dd) and the trains the chart may show for it.
+  using ChartDay = std::pair<std::string, std::vector<std::string>>;
+  std::vector<ChartDay> chartDays(const SavedWatch& watch) const;
+  // The watch's days and trains as entries of `menu`, one submenu a day when
+  // there are several.
+  void addChartChoices(QMenu& menu, const SavedWatch& watch);
+  void showRowMenu(QPoint at);
   void redraw();
   void selectionChanged();
+  // The selected watch's channels, each with how its last alert went (UTF-8).
+  QString deliveryText(const std::string& watch) const;
   const SavedWatch* selectedWatch() const;
   std::vector<std::string> namesBut(const std::string& name) const;
   void runEditor(const SavedWatch* editing, const std::function<void(class WatchEditor&)>& fill);
@@ -51,10 +79,16 @@ class WatchListWindow : public QWidget {
   const Clock& clock_;
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
   QTableWidget* watchTable = nullptr;
+  QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole
   QPushButton* addWatchButton = nullptr;     // 添加
   QPushButton* editWatchButton = nullptr;    // 修改
   QPushButton* pauseWatchButton = nullptr;   // 暂停 / 继续
   QPushButton* deleteWatchButton = nullptr;  // 删除
+  QPushButton* seatChartButton = nullptr;    // 余票走势
+  // Keeps the times of the last and next pass current while shown.
+  QTimer passClock_;
+  // The last alert of each watch on each channel: its time and how it went.
+  std::map<QString, std::map<QString, std::pair<QDateTime, QString>>> deliveries_;
 };
 
 }  // namespace corvaly

@@ -1,28 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The watch-list window on the real main window: adding, editing with the
 // hints at the field at fault, pausing, deleting; the list surviving a
-// restart of the window; a list file that cannot be read.
+// restart of the window; a list file that cannot be read; the station
+// boxes' suggestions; a site cooling down; the chart of a watch's day and
+// train; how a watch's alerts went on each channel.
 
 #include "watch/ui/watch_list_window.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "app/main_window.h"
+#include "core/alert_command.h"
 #include "core/gbk.h"
+#include "history/ui/seat_chart_window.h"
 #include "support/curl_setup.h"
+#include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/remaining_test_site.h"
 #include "widgets/callout.h"
+#include "widgets/string_list_box.h"
+#include "widgets/text_box.h"
 #include "widgets/text_label.h"
 
 using namespace corvaly;
@@ -32,9 +44,28 @@ namespace {
 
 const QDate kDay(2011, 1, 20);
 
-demo::RemainingRow rowOf(const std::string& trainNo) {
-  return {"08:30", "12:40", "北京",  "上海",     trainNo,      "空调快速",
-          "北京",  "上海",  "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
+demo::RemainingRow rowOf(const std::string& trainNo,
+                         std::array<std::string, 5> seats = {"12", "0", "5", "", "有"}) {
+  return {"08:30", "12:40", "北京", "上海", trainNo, "空调快速", "北京", "上海", "bj-sh", "1463公里", "10小时10分", seats};
+}
+
+// A watch of every class from 北京 to 上海 on the days given.
+SavedWatch watchOf(const char* utf8Name, std::vector<QDate> days, std::vector<std::string> trains = {}) {
+  SavedWatch watch;
+  watch.name = utf8ToGbk(utf8Name);
+  watch.from = utf8ToGbk("北京");
+  watch.to = utf8ToGbk("上海");
+  watch.dates = std::move(days);
+  watch.trains = std::move(trains);
+  watch.seatClasses = {0, 1, 2, 3, 4};
+  return watch;
+}
+
+// The entries of a menu by their text; submenus by their title.
+QAction* entry(QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions())
+    if (action->text() == text) return action;
+  return nullptr;
 }
 
 // The row's cells, left to right.
@@ -49,13 +80,14 @@ QStringList rowText(QTableWidget& table, int row) {
 class WatchListWindowTest : public QObject {
   Q_OBJECT
 
-  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101")}}}}}};
+  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
-  std::unique_ptr<MainWindow> startWindow() {
+  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site_.host();
     settings.file = dir_->filePath("corvaly.ini");
+    if (change) change(settings);
     auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(kDay, QTime(8, 30))));
     form->show();
     return form;
@@ -230,6 +262,138 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(copy.readAll(), damaged);
     QCOMPARE(form->savedWatches().watches().size(), 1u);
     QVERIFY(form->savedWatches().fault().isEmpty());
+  }
+
+  // Pinyin in the station boxes offers names as in the main window: Enter
+  // takes the first and moves on, and saves nothing half-typed.
+  void stationBoxesOfferNamesAndEnterMovesOn() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QStringList taken;
+    bool listShown = false, stillOpen = false, onDates = false;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      auto* from = child<TextBox>(editor, "fromBox");
+      auto* to = child<TextBox>(editor, "toBox");
+      from->setFocus();
+      QTest::keyClicks(from, QStringLiteral("beijing"));
+      auto* list = child<StringListBox>(editor, "autoBox");
+      listShown = list->isVisible() && editor.rect().contains(list->geometry());
+      QTest::keyClick(from, Qt::Key_Return);
+      QTRY_VERIFY(to->hasFocus());
+      QTest::keyClicks(to, QStringLiteral("shanghai"));
+      QTest::keyClick(to, Qt::Key_Return);
+      taken << from->QLineEdit::text() << to->QLineEdit::text();
+      stillOpen = editor.isVisible() && !child<Callout>(editor, "fieldHint")->isVisible();
+      onDates = child<QLineEdit>(editor, "datesBox")->hasFocus();
+      static_cast<QDialog&>(editor).reject();
+    });
+    QVERIFY(listShown);
+    QCOMPARE(taken, (QStringList{"北京", "上海"}));
+    QVERIFY(stillOpen);
+    QVERIFY(onDates);
+    QVERIFY(form->savedWatches().watches().empty());
+  }
+
+  // A site answering 429 holds the watch: the list and the footer say so,
+  // with the status and the time the site is asked again.
+  void aSiteCoolingDownShowsInTheListAndTheFooter() {
+    test::RemainingTestSite refusing{{{"beijing-shanghai", {{{rowOf("K101")}}, 1, false, 0, 429}}}};
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = refusing.host(); });
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    // Tried again once the minute's cool-down is over and the pass is due.
+    const SeatWatch& pass = *form->savedWatches().runner().seatWatches().watches().front();
+    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("等待网站")));
+    const QDateTime again = std::max(QDateTime(kDay, QTime(8, 31)), pass.nextPassAt());
+    QCOMPARE(rowText(*table, 0).at(7),
+             QStringLiteral("等待网站：状态 429（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+    auto* footer = child<TextLabel>(*form, "watchStateLabel");
+    const QString said = footer->text();
+    QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")), qPrintable(said));
+    QCOMPARE(refusing.served("beijing-shanghai"), 1);
+  }
+
+  // 余票走势 of a watch: one day and train opens at once and follows the
+  // passes written; a watch of every train on several days offers each
+  // day's trains as its last pass listed them (those selling a class it
+  // watches), also on a right-click.
+  void aWatchChartsItsDaysAndTrains() {
+    auto form = startWindow([&](Settings& s) {
+      s.historyFile = dir_->filePath("history.sqlite");
+      s.maxRequestsPerMinute = 600;  // the three days' first passes at once
+    });
+    QVERIFY(form->savedWatches().add(watchOf("一趟", {kDay}, {"T109"})));
+    SavedWatch sleepers = watchOf("全部", {kDay, kDay.addDays(1)});
+    sleepers.seatClasses = {2};  // K7 sells none
+    QVERIFY(form->savedWatches().add(sleepers));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    const SeatWatchList& passes = form->savedWatches().runner().seatWatches();
+    QTRY_VERIFY(std::all_of(passes.watches().begin(), passes.watches().end(),
+                            [](const SeatWatch* w) { return w->lastPassEnded().isValid(); }));
+
+    table->selectRow(0);
+    QTest::mouseClick(child<QPushButton>(*window, "seatChartButton"), Qt::LeftButton);
+    auto* chart = child<SeatChartWindow>(*form, "seatChartWindow");
+    QVERIFY(chart->windowTitle().contains(QStringLiteral("T109")));
+    QVERIFY(chart->windowTitle().contains(QStringLiteral("2011-01-20")));
+    QTRY_VERIFY(!chart->chartView->chart().empty());
+    chart->close();
+    QTRY_VERIFY(!form->findChild<SeatChartWindow*>());
+
+    const QRect second = table->visualItemRect(table->item(1, 0));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, second.center(), table->viewport()->mapToGlobal(second.center()));
+    QApplication::sendEvent(table->viewport(), &click);
+    auto* rowMenu = child<QMenu>(*window, "watchRowMenu");
+    QTRY_VERIFY(rowMenu->isVisible());
+    auto* charts = child<QMenu>(*rowMenu, "seatChartMenu");
+    QStringList offered;
+    for (QAction* day : charts->actions())
+      for (QAction* train : day->menu() ? day->menu()->actions() : QList<QAction*>{}) offered << day->text() + QLatin1Char(' ') + train->text();
+    QCOMPARE(offered, (QStringList{"01-20 K101", "01-20 T109", "01-21 K101", "01-21 T109"}));
+    entry(*entry(*charts, QStringLiteral("01-21"))->menu(), QStringLiteral("K101"))->trigger();
+    rowMenu->close();
+    chart = child<SeatChartWindow>(*form, "seatChartWindow");
+    QVERIFY(chart->windowTitle().contains(QStringLiteral("K101")));
+    QVERIFY(chart->windowTitle().contains(QStringLiteral("2011-01-21")));
+  }
+
+  // Each watch's row tells how its last alert went on each channel, and only
+  // its own: delivered, then refused with the service's answer, never a key.
+  void aWatchShowsHowItsAlertsWent() {
+    test::FakePushService bark(ChannelType::Bark);
+    auto form = startWindow([&](Settings& s) {
+      ChannelSection section{QStringLiteral("phone"), {}};
+      for (const auto& [key, value] : bark.keys())
+        section.keys.emplace_back(QString::fromStdString(key), QStringList{QString::fromStdString(value)});
+      s.channelSections = {section};
+    });
+    QVERIFY(form->savedWatches().add(watchOf("有票", {kDay}, {"K101"})));
+    SavedWatch quiet = watchOf("无票", {kDay}, {"Z99"});
+    QVERIFY(form->savedWatches().add(quiet));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    QTRY_COMPARE(rowText(*table, 0).at(11), QStringLiteral("phone 已送达 08:30:00"));
+    QCOMPARE(bark.requests(), 1);
+    QCOMPARE(rowText(*table, 1).at(11), QStringLiteral("—"));
+
+    bark.answerWith(test::FakeAnswer::ServiceError);
+    QJsonObject hit{{"watch", QStringLiteral("有票")}, {"trainNo", "K101"}, {"date", "2011-01-20"}};
+    form->alertRunner().alert(QStringLiteral("watch"), QJsonArray{hit});
+    QTRY_VERIFY(rowText(*table, 0).at(11).startsWith(QStringLiteral("phone 发送失败，10 秒后重试：")));
+    const QString shown = rowText(*table, 0).at(11);
+    QVERIFY2(shown.contains(QString::fromStdString(bark.errorCode())), qPrintable(shown));
+    for (const std::string& secret : bark.secrets()) QVERIFY(!shown.contains(QString::fromStdString(secret)));
+    QCOMPARE(rowText(*table, 1).at(11), QStringLiteral("—"));
+    // The selected watch's whole answer under the table; none for the other.
+    auto* note = child<QLabel>(*form, "watchDeliveryNote");
+    table->selectRow(0);
+    QCOMPARE(note->text(), QStringLiteral("“有票”的提醒：") + shown);
+    table->selectRow(1);
+    QVERIFY(note->isHidden());
   }
 };
 
