@@ -158,7 +158,20 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(handed.alertCommand, std::string("/bin/true a,b"));
     QCOMPARE(handed.file, path_);
     // The update server is asked at start only.
-    QVERIFY(child<QLabel>(window, "statusLabel")->text().contains(QStringLiteral("下次启动")));
+    QVERIFY(child<QLabel>(window, "statusLabel")->text().endsWith(QStringLiteral("更新服务器在下次启动时生效。")));
+  }
+
+  // The pace and the history are set up at start: saved, the window names
+  // the values that wait for it.
+  void valuesReadAtStartAreNamed() {
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    type(child<QLineEdit>(window, "quietHoursField"), QStringLiteral("23:00-06:00"));
+    type(child<QLineEdit>(window, "historyDaysField"), QStringLiteral("30"));
+    child<QPushButton>(window, "saveButton")->click();
+    QCOMPARE(child<QLabel>(window, "statusLabel")->text(),
+             QStringLiteral("已保存，设置已生效。静默时段、历史记录保留天数在下次启动时生效。"));
   }
 
   void channelsRemovedRenamedAndRetypedLeaveNoKeyOfTheirOldType() {
@@ -225,12 +238,13 @@ class SettingsWindowTest : public QObject {
       QVERIFY(hint->isVisible());
       QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), said);
       QCOMPARE(window.focusWidget(), field);
-      // Its tail just above the field.
+      // Its tail just below the field, the hint inside the window.
       const QRect at(field->mapTo(&window, QPoint(0, 0)), field->size());
-      QVERIFY2(hint->geometry().bottom() < at.top() && hint->geometry().bottom() > at.top() - 10 &&
-                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right(),
+      QVERIFY2(hint->geometry().top() > at.bottom() && hint->geometry().top() < at.bottom() + 10 &&
+                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right() &&
+                   window.rect().contains(hint->geometry()),
                qPrintable(QStringLiteral("hint %1,%2 field %3,%4")
-                              .arg(hint->x()).arg(hint->geometry().bottom()).arg(at.left()).arg(at.top())));
+                              .arg(hint->x()).arg(hint->geometry().top()).arg(at.left()).arg(at.bottom())));
     };
     auto* limit = child<QLineEdit>(window, "pageTimeoutSecondsField");
     type(limit, QStringLiteral("0"));
