@@ -31,6 +31,7 @@
 #include "support/env_guard.h"
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "support/qt_wait.h"
 #include "widgets/callout.h"
 #include "widgets/picture_list.h"
@@ -237,6 +238,7 @@ class SettingsWindowTest : public QObject {
       QCOMPARE(contents(path_), QByteArray("pageTimeoutSeconds=60\n"));
       QVERIFY(hint->isVisible());
       QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), said);
+      QVERIFY2(test::wrappedTextFits(*child<TextLabel>(window, "fieldHintText"), said), qPrintable(said));
       QCOMPARE(window.focusWidget(), field);
       // Its tail just below the field, the hint inside the window.
       const QRect at(field->mapTo(&window, QPoint(0, 0)), field->size());
@@ -253,6 +255,10 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!hint->isVisible());  // typing takes it away
 
     type(limit, QStringLiteral("60"));
+    auto* proxy = child<QLineEdit>(window, "proxyField");
+    type(proxy, QStringLiteral("ftp://127.0.0.1:21"));
+    refusedAt(proxy, QStringLiteral("请填 http://、https://、socks5:// 或 socks5h:// 开头、带主机和端口的地址"));
+    type(proxy, QString());
     child<QPushButton>(window, "addChannelButton")->click();
     child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
     auto* url = child<QLineEdit>(window, "channelUrlField");
