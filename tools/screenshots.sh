@@ -27,7 +27,7 @@ trap cleanup EXIT
 # A private display, runtime folder and settings, so that no running
 # instance or user settings come into the pictures.
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME"
@@ -39,6 +39,9 @@ base=${CORVALY_DEMO_PORT_BASE:-$((20000 + RANDOM % 1000 * 10))}
 "$build/tools/demo-sites/corvaly-demo-sites" --port-base "$base" >"$work/demo.log" 2>&1 &
 pids+=($!)
 sed -E "s/127\.0\.0\.1:1781([0-9])/127.0.0.1:$((base / 10))\1/" data/corvaly.ini >"$work/corvaly.ini"
+# An alert channel for the settings window to show, turned off.
+printf '\n[notify.phone]\ntype=ntfy\nurl=http://127.0.0.1:%s/corvaly\nenabled=false\n' "$base" >>"$work/corvaly.ini"
+chmod 600 "$work/corvaly.ini"  # it names a channel: for its owner only
 export CORVALY_CONFIG=$work/corvaly.ini
 sites_up=no
 for _ in $(seq 50); do
@@ -105,12 +108,35 @@ click_in "$skb" 402 85
 shot "$skb" timetable 3
 click_in "$skb" 770 38
 
-# 搜票: the resale view collecting from the three demo boards.
+# 搜票: the resale view collecting from the three demo boards, its news of
+# new posts (which stands over the grid on a display without a notification
+# service or a tray, as here) turned off.
 click_in "$main" 142 47
+click_in "$main" 516 144
 click_in "$main" 116 115
 xdotool type --delay 80 "北京"
+# The first click may only close the names offered for 北京.
+click_in "$main" 276 115
 click_in "$main" 276 115
 xdotool type --delay 80 "上海"
 # Enter in the arrival box starts collecting.
 xdotool key Return
 shot "$main" resale 6
+
+# 设置 and 有票提醒 from 菜单, by the keyboard: its enabled items begin 终止搜票
+# (while collecting), 有票提醒, then 停止有票提醒 while watches run, 设置.
+click_in "$main" 671 47
+xdotool key Down Down Down Return
+settings=$(window_named "^设置$")
+shot "$settings" settings 1
+xdotool key Escape
+# Two saved watches, added beside the settings file: the running program
+# takes them from there and runs them.
+cli=$build/src/corvaly-cli
+"$cli" watches add 北京 上海 "$(date -d '+3 days' +%F)..$(date -d '+5 days' +%F)" --seats 硬卧,软卧 --name 回家 >/dev/null
+"$cli" watches add 上海 杭州 "$(date -d '+7 days' +%F)" --train G7501 --depart-after 08:00 --depart-before 12:00 >/dev/null
+sleep 20  # the 余票 query above spent the site's budget for a while
+click_in "$main" 671 47
+xdotool key Down Down Return
+watches=$(window_named "^有票提醒$")
+shot "$watches" watch-list 2

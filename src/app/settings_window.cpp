@@ -23,11 +23,8 @@
 #include "core/settings_save.h"
 #include "notify/channel_config.h"
 #include "notify/channel_delivery.h"
-#include "widgets/callout.h"
-#include "widgets/fonts.h"
+#include "widgets/field_hint.h"
 #include "widgets/named.h"
-#include "widgets/picture_list.h"
-#include "widgets/text_label.h"
 
 // Q_INIT_RESOURCE must stand outside any namespace.
 static void registerExampleSettings() { Q_INIT_RESOURCE(example_settings); }
@@ -36,9 +33,6 @@ namespace corvaly {
 
 namespace {
 
-constexpr int kHintWidth = 240;
-constexpr int kHintHeight = 70;
-constexpr int kHintGap = 3;
 constexpr const char* kSectionPrefix = "notify.";
 
 // The reader's reasons as the window says them.
@@ -151,17 +145,7 @@ void SettingsWindow::buildComponents() {
   layout->addLayout(columns, 1);
   layout->addLayout(buttons);
 
-  // Above everything else, so that no group clips it.
-  fieldHint = named(new Callout({Callout::TailEdge::Bottom, 10, 15, 11}, this), "fieldHint");
-  fieldHint->resize(kHintWidth, kHintHeight);
-  fieldHintPicture = named(new ImageBox(fieldHint), "fieldHintPicture");
-  fieldHintPicture->setGeometry(2, 0, 56, 56);
-  fieldHintText = named(new TextLabel(fieldHint), "fieldHintText");
-  fieldHintText->setGeometry(60, 2, kHintWidth - 60 - 6, fieldHint->bodyRect().height() - 4);
-  fieldHintText->setFont(uiFont(12, true));
-  fieldHintText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  fieldHintText->setWordWrap(true);
-  fieldHint->hide();
+  fieldHint = new FieldHint(pictures_, this);
 }
 
 QWidget* SettingsWindow::buildFields() {
@@ -504,11 +488,13 @@ void SettingsWindow::save() {
   if (!fileExists_) base = exampleSettingsText();
   QStringList later;
   const std::vector<SettingsField>& fields = settingsFields();
-  bool watchesKeepOld = false, atNextStart = false;
+  bool watchesKeepOld = false;
+  QStringList atNextStart;  // the labels of the changed values read at start only
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fieldBoxes_[i]->text().trimmed() == fields[i].valueIn(fileSettings_)) continue;
     watchesKeepOld = watchesKeepOld || fields[i].takesEffect == SettingTakesEffect::ForNewWatches;
-    atNextStart = atNextStart || fields[i].takesEffect == SettingTakesEffect::AtNextStart;
+    if (fields[i].takesEffect == SettingTakesEffect::AtNextStart)
+      atNextStart << QString::fromUtf8(fields[i].label).section(QStringLiteral("（"), 0, 0);
   }
   Settings written;
   try {
@@ -519,7 +505,7 @@ void SettingsWindow::save() {
   }
   QString text = QStringLiteral("已保存，设置已生效。");
   if (watchesKeepOld) text += QStringLiteral("正在进行的有票提醒仍按原来的设置查询，新开始的提醒用新的设置。");
-  if (atNextStart) text += QStringLiteral("更新服务器的地址在下次启动时生效。");
+  if (!atNextStart.isEmpty()) text += atNextStart.join(QStringLiteral("、")) + QStringLiteral("在下次启动时生效。");
   // What the file holds now is what the window goes on from.
   std::map<QString, QString> results;
   for (const auto& draft : drafts_)
@@ -575,18 +561,7 @@ void SettingsWindow::testReported(const ChannelReport& report) {
 }
 
 void SettingsWindow::showFault(const Fault& fault) {
-  fieldHintPicture->setPicture(pictures_, kPicturePuzzled);
-  fieldHintText->setText(fromQString(hintFor(fault.problem)));
-  QPoint at = fault.field->mapTo(this, QPoint(fault.field->width() / 2, 0)) -
-              QPoint(0, fieldHint->height() + kHintGap);
-  // Inside the window, even beside a field at its edge, the tail still on the field.
-  const int fieldLeft = fault.field->mapTo(this, QPoint(0, 0)).x();
-  at.setX(std::clamp(at.x(), fieldLeft, std::max(fieldLeft, width() - fieldHint->width())));
-  at.setY(std::max(at.y(), 0));
-  fieldHint->move(at);
-  fault.field->setFocus(Qt::OtherFocusReason);
-  fieldHint->show();
-  fieldHint->raise();
+  fieldHint->showAt(fault.field, fromQString(hintFor(fault.problem)), kPicturePuzzled);
 }
 
 void SettingsWindow::hideFault() { fieldHint->hide(); }

@@ -28,11 +28,9 @@ class QPushButton;
 
 namespace corvaly {
 
-class Callout;
 class ChannelDelivery;
-class ImageBox;
+class FieldHint;
 class PictureList;
-class TextLabel;
 struct ChannelReport;
 struct ChannelKey;
 
@@ -125,9 +123,7 @@ class SettingsWindow : public QDialog {
   QPushButton* saveButton = nullptr;
   QPushButton* closeButton = nullptr;
 
-  Callout* fieldHint = nullptr;
-  ImageBox* fieldHintPicture = nullptr;
-  TextLabel* fieldHintText = nullptr;
+  FieldHint* fieldHint = nullptr;
 };
 
 }  // namespace corvaly

@@ -7,41 +7,20 @@ set -euo pipefail
 cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_settings.sh"
-demo=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_sites.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_checks.sh"
 watcher=""
-kill_on_exit demo
 kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
 # The history goes to the default place under a folder of this run's.
 export XDG_DATA_HOME=$work/data
 
-base=$(free_port_base 7)
-"$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
-demo=$!
-demo_settings "$base" >"$work/corvaly.ini"
+start_demo_sites "$work/sites.log"
+ini=$work/corvaly.ini
+demo_settings "$base" >"$ini"
 # Every run takes this as now, so the dates below hold whatever day it is.
 at_now=(--now "2026-12-14 23:59:59")
-wait_for_sites() {
-  for _ in $(seq 100); do
-    "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-}
-wait_for_sites
-
-run() {  # run EXPECTED_RC ARGS... ; output in $out
-  local expected=$1 rc=0
-  shift
-  out=$("$cli" --config "$work/corvaly.ini" "${at_now[@]}" "$@" 2>"$work/err") || rc=$?
-  [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
-}
-
-said() {  # said PATTERN: the last run's standard error holds "corvaly-cli: PATTERN"
-  grep -q -- "^corvaly-cli: $1" "$work/err" || fail "expected \"corvaly-cli: $1\" on stderr, got: $(cat "$work/err")"
-}
 
 run 0 --version
 [ "$out" = "corvaly-cli v0.5 beta" ] || fail "--version: $out"
@@ -139,7 +118,7 @@ cat >>"$work/alerts"
 echo >&2 "alert ran"
 SH
 chmod +x "$work/alert.sh"
-cp "$work/corvaly.ini" "$work/alerting.ini"
+cp "$ini" "$work/alerting.ini"
 echo "alertCommand=$work/alert.sh" >>"$work/alerting.ini"
 rc=0
 "$cli" --config "$work/alerting.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 --once \
@@ -170,7 +149,7 @@ run 2 watch 北京 上海 2026-12-13
 run 0 yp 北京 上海 2026-12-14
 unsold=$(awk -F'\t' '$8 == "--" { print $1; exit }' <<<"$out")
 [ -n "$unsold" ] || fail "the demo site lists no train without 硬卧"
-"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train "$unsold" --seats 硬卧 \
+"$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train "$unsold" --seats 硬卧 \
   >/dev/null 2>"$work/unsold" &
 watcher=$!
 for _ in $(seq 100); do grep -q "does not sell" "$work/unsold" && break; sleep 0.1; done
@@ -179,7 +158,7 @@ wait "$watcher" || true
 watcher=""
 grep -qx "corvaly-cli: $unsold does not sell 硬卧" "$work/unsold" || fail "unsold class: $(cat "$work/unsold")"
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some; so does SIGTERM.
-"$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
+"$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
 for _ in $(seq 100); do grep -q "not listed" "$work/none" && break; sleep 0.1; done
 grep -q "corvaly-cli: X999 is not listed for this route and date" "$work/none" || fail "unlisted: $(cat "$work/none")"
@@ -188,7 +167,7 @@ rc=0; wait "$watcher" || rc=$?
 watcher=""
 [ "$rc" = 3 ] || fail "watch without hits ended by SIGINT with $rc"
 for signal in INT TERM; do
-  "$cli" --config "$work/corvaly.ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
+  "$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
   watcher=$!
   for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
   kill -s "$signal" "$watcher"
@@ -251,16 +230,14 @@ run 2 update-parse "$work/missing.json"
 # The demo update server offers the running release unless told otherwise.
 run 0 update-check
 [ -z "$out" ] || fail "update-check against the running release: $out"
-kill "$demo"; wait "$demo" 2>/dev/null || true
-"$sites" --port-base "$base" --announce-update >"$work/sites.log" 2>&1 &
-demo=$!
-wait_for_sites
+stop_demo_sites
+start_demo_sites "$work/sites.log" --announce-update
 run 0 update-check
 [[ "$out" == "http://127.0.0.1:$((base + 6))/"* ]] || fail "update-check with --announce-update: $out"
 [ "$("$cli" fetch "$out" | wc -c)" = 1048576 ] || fail "the announced release is not served whole"
 
 # A site that is not there.
-kill "$demo"; wait "$demo" 2>/dev/null || true; demo=""
+stop_demo_sites
 run 1 update-check
 said ".*: check updateHost in the settings file and the network, then try again"
 run 1 zz 北京 上海

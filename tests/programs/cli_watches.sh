@@ -9,17 +9,14 @@ set -euo pipefail
 cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
-demo=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_sites.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/cli_checks.sh"
 runner=""
-kill_on_exit demo
 kill_on_exit runner
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-base=$(free_port_base 7)
-"$sites" --port-base "$base" >"$work/sites.log" 2>&1 &
-demo=$!
+start_demo_sites "$work/sites.log"
 mkdir "$work/trip"
 ini=$work/trip/corvaly.ini
 list=$work/trip/watches.json
@@ -30,18 +27,6 @@ watchIntervalSeconds=15
 maxRequestsPerMinute=600
 INI
 at_now=(--now "2026-12-14 23:59:59")
-for _ in $(seq 100); do
-  "$cli" --config "$ini" "${at_now[@]}" yp 北京 上海 2026-12-14 >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
-run() {  # run EXPECTED_RC ARGS... ; output in $out
-  local expected=$1 rc=0
-  shift
-  out=$("$cli" --config "$ini" "${at_now[@]}" "$@" 2>"$work/err") || rc=$?
-  [ "$rc" = "$expected" ] || fail "corvaly-cli $* exited $rc, expected $expected: $(cat "$work/err")"
-}
-said() { grep -q -- "^corvaly-cli: $1" "$work/err" || fail "expected \"corvaly-cli: $1\", got: $(cat "$work/err")"; }
 
 run 0 watches list
 [ -z "$out" ] || fail "an empty list shows: $out"

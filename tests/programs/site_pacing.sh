@@ -8,26 +8,17 @@ set -euo pipefail
 cli=$2
 sites=$3
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../support/free_ports.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_settings.sh"
-demo=""
+source "$(dirname "${BASH_SOURCE[0]}")/../support/demo_sites.sh"
 watcher=""
-kill_on_exit demo
 kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-base=$(free_port_base 7)
-"$sites" --port-base "$base" --refuse-remaining 429 --log-requests >"$work/requests.log" 2>&1 &
-demo=$!
+start_demo_sites "$work/requests.log" --refuse-remaining 429 --log-requests
 {
   demo_settings "$base"
   echo "quietHours=23:00-06:00"
 } >"$work/corvaly.ini"
-for _ in $(seq 100); do
-  "$cli" fetch "http://127.0.0.1:$((base + 6))/updateInfo.html" >/dev/null 2>&1 && break
-  sleep 0.1
-done
 requests() { grep -c -P "\t$1\t" "$work/requests.log" || true; }
 wait_said() {  # wait_said PATTERN: until the watch's stderr holds it
   for _ in $(seq 100); do

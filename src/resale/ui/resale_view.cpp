@@ -16,6 +16,7 @@
 #include "core/date_form.h"
 #include "core/gbk.h"
 #include "fetch/fetch_failure.h"
+#include "fetch/field_rules.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
@@ -26,6 +27,7 @@
 #include "widgets/combo_box.h"
 #include "widgets/expander.h"
 #include "widgets/picture_button.h"
+#include "widgets/quiet_note.h"
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -139,7 +141,9 @@ void ResaleView::startOrStop(bool afresh) {
     shell_.hideStatus();
     if (afresh && !wasCollecting) {
       lastPassAt_ = {};
+      droppedRows_ = {};
       showBoardStates();
+      showDroppedRowsNote();
       redrawGrid();  // the emptied lists' rows leave the grid
     }
     return;
@@ -208,9 +212,20 @@ void ResaleView::showBoardStates() {
   }
 }
 
+// The boards list the same posts pass after pass: each board's last page
+// counts, not a sum over the passes. A failed pass read no rows to show; its
+// board's state says why.
+void ResaleView::showDroppedRowsNote() {
+  int dropped = 0;
+  for (int count : droppedRows_) dropped += count;
+  showQuietNote(*droppedPostsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+}
+
 void ResaleView::receiveReport(const ResaleReport& report) {
   lastPassAt_ = shell_.clock().now();
+  droppedRows_[static_cast<std::size_t>(report.source)] = report.failed ? 0 : report.rows.dropped;
   showBoardStates();
+  showDroppedRowsNote();
   redrawGrid();
   emit sourceReported(static_cast<int>(report.source));
 }

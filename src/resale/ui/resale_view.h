@@ -2,8 +2,9 @@
 #pragma once
 // The resale view (搜票): the search panel, the warning line, the listing
 // grid with its popup menu, the line of the collection's state beside the
-// panel's title (with a stop button while the panel is folded), each board's
-// state under the grid, and the collection it drives. The widget itself
+// panel's title (with a stop button while the panel is folded), the rows the
+// boards' last pages left out in the grid's corner, each board's state under
+// the grid, and the collection it drives. The widget itself
 // is resaleView; each component's objectName is its name, the collection's
 // timer is resalePassTimer. Workers hand their pages over here;
 // each grid row is tied to its record by the record's key (the grid's row
@@ -19,6 +20,7 @@
 #include "resale/resale_workers.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QUrl;
@@ -91,6 +93,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // shown, the time of the last pass; the stop button while folded.
   void showCollectionState();
   void showBoardStates();
+  void showDroppedRowsNote();
   // 查看详细 and a double click: the selected row's post.
   void openSelectedPost();
   void showTrainTimetable();  // 列车信息
@@ -109,6 +112,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   bool everStarted_ = false;
   int shownPosts_ = 0;
   QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
+  std::array<int, 3> droppedRows_{};  // by ResaleBoard: rows its last page read left out
 
   Expander* resaleSearchPanel = nullptr;
   TextBox* resaleFromBox = nullptr;
@@ -124,6 +128,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   TextLabel* fraudWarning = nullptr;
   TextLabel* resalePaceNote = nullptr;  // the boards cooling down, with their end and cause
   StringGrid* postGrid = nullptr;
+  QLabel* droppedPostsNote = nullptr;  // the grid's lower right corner: rows left out
   QWidget* boardStateRow = nullptr;             // hidden until the first start
   std::array<TextLabel*, 3> boardStateTexts{};  // by ResaleBoard
   QMenu* postMenu = nullptr;

@@ -4,6 +4,7 @@
 // menu, and the boards' states under the grid.
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "widgets/fonts.h"
 #include "widgets/named.h"
 #include "widgets/picture_button.h"
+#include "widgets/quiet_note.h"
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -115,6 +117,7 @@ void ResaleView::buildComponents() {
   postGrid->setRowHeight(kRowHeight);
   postGrid->setRowCount(kGridRows);
   postGrid->setFillsSpareWidth(true);
+  droppedPostsNote = quietNote(this, "droppedPostsNote");
 
   postMenu = new QMenu(this);
   postMenu->setObjectName(QStringLiteral("postMenu"));
@@ -142,7 +145,12 @@ void ResaleView::buildComponents() {
   layout->addWidget(resaleSearchPanel);
   layout->addWidget(fraudWarning);
   layout->addWidget(resalePaceNote);
-  layout->addWidget(postGrid, 1);
+  // The note stands over the grid, the grid still usable around it.
+  auto* gridCell = new QGridLayout;
+  gridCell->setContentsMargins(0, 0, 0, 0);
+  gridCell->addWidget(postGrid, 0, 0);
+  gridCell->addWidget(droppedPostsNote, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+  layout->addLayout(gridCell, 1);
   layout->addWidget(boardStateRow);
 }
 

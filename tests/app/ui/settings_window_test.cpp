@@ -31,6 +31,7 @@
 #include "support/env_guard.h"
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "support/qt_wait.h"
 #include "widgets/callout.h"
 #include "widgets/picture_list.h"
@@ -158,7 +159,20 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(handed.alertCommand, std::string("/bin/true a,b"));
     QCOMPARE(handed.file, path_);
     // The update server is asked at start only.
-    QVERIFY(child<QLabel>(window, "statusLabel")->text().contains(QStringLiteral("下次启动")));
+    QVERIFY(child<QLabel>(window, "statusLabel")->text().endsWith(QStringLiteral("更新服务器在下次启动时生效。")));
+  }
+
+  // The pace and the history are set up at start: saved, the window names
+  // the values that wait for it.
+  void valuesReadAtStartAreNamed() {
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    type(child<QLineEdit>(window, "quietHoursField"), QStringLiteral("23:00-06:00"));
+    type(child<QLineEdit>(window, "historyDaysField"), QStringLiteral("30"));
+    child<QPushButton>(window, "saveButton")->click();
+    QCOMPARE(child<QLabel>(window, "statusLabel")->text(),
+             QStringLiteral("已保存，设置已生效。静默时段、历史记录保留天数在下次启动时生效。"));
   }
 
   void channelsRemovedRenamedAndRetypedLeaveNoKeyOfTheirOldType() {
@@ -224,13 +238,15 @@ class SettingsWindowTest : public QObject {
       QCOMPARE(contents(path_), QByteArray("pageTimeoutSeconds=60\n"));
       QVERIFY(hint->isVisible());
       QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), said);
+      QVERIFY2(test::wrappedTextFits(*child<TextLabel>(window, "fieldHintText"), said), qPrintable(said));
       QCOMPARE(window.focusWidget(), field);
-      // Its tail just above the field.
+      // Its tail just below the field, the hint inside the window.
       const QRect at(field->mapTo(&window, QPoint(0, 0)), field->size());
-      QVERIFY2(hint->geometry().bottom() < at.top() && hint->geometry().bottom() > at.top() - 10 &&
-                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right(),
+      QVERIFY2(hint->geometry().top() > at.bottom() && hint->geometry().top() < at.bottom() + 10 &&
+                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right() &&
+                   window.rect().contains(hint->geometry()),
                qPrintable(QStringLiteral("hint %1,%2 field %3,%4")
-                              .arg(hint->x()).arg(hint->geometry().bottom()).arg(at.left()).arg(at.top())));
+                              .arg(hint->x()).arg(hint->geometry().top()).arg(at.left()).arg(at.bottom())));
     };
     auto* limit = child<QLineEdit>(window, "pageTimeoutSecondsField");
     type(limit, QStringLiteral("0"));
@@ -239,6 +255,10 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!hint->isVisible());  // typing takes it away
 
     type(limit, QStringLiteral("60"));
+    auto* proxy = child<QLineEdit>(window, "proxyField");
+    type(proxy, QStringLiteral("ftp://127.0.0.1:21"));
+    refusedAt(proxy, QStringLiteral("请填 http://、https://、socks5:// 或 socks5h:// 开头、带主机和端口的地址"));
+    type(proxy, QString());
     child<QPushButton>(window, "addChannelButton")->click();
     child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
     auto* url = child<QLineEdit>(window, "channelUrlField");

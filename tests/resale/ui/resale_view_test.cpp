@@ -3,7 +3,7 @@
 // boards served on 127.0.0.1: the checks before a start, the states of the
 // start button, the fields and the tray item 终止搜票, a single pass, opening
 // posts and removing the opened ones, the seat filter and the news of new
-// posts,
+// posts, the rows left out,
 // and the timetable window from the grid's menu.
 
 #include "resale/ui/resale_view.h"
@@ -101,6 +101,9 @@ class Boards {
     s.resaleHostHuochepiao = boards_[2].host();
     s.fallbackAddress = boards_[1].url("/");
     s.timetableHost = test::closedHost();
+    // Passes follow each other as fast as a test drives them; the pace per
+    // site is tested on its own.
+    s.maxRequestsPerMinute = 6000;
     return s;
   }
 
@@ -498,6 +501,40 @@ class ResaleViewTest : public QObject {
     panel.setExpanded(false);
     w.clickStart();
     QVERIFY(panel.isExpanded());
+  }
+
+  // Rows no board would show are left out; a quiet note in the grid's corner
+  // counts those of each board's last page, not of every pass.
+  void rowsLeftOutAreCountedQuietly() {
+    Boards boards;
+    fillBoards(boards);
+    boards.set(0, {post("a1", "G1", "二等座"), post("a2", "G\x01" "7", "硬卧")});
+    boards.set(1, {post("b1", "D3", "无座"), post("b2", "K\x02" "9", "硬卧")});
+    Window w(boards);
+    const QLabel& note = *child<QLabel>(w.form, "droppedPostsNote");
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+    QStringList trains = w.trains();
+    trains.sort();
+    QCOMPARE(trains.join(QLatin1Char(' ')), QStringLiteral("D3 G1 G6 Z5"));
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("2 条结果内容异常，未显示"));
+    QTRY_VERIFY(test::labelTextFits(note));
+    QVERIFY(test::rectInWindow(w.grid()).contains(test::rectInWindow(note)));
+
+    collectOnce(w, StartBy::Enter);
+    QCOMPARE(note.text(), QStringLiteral("2 条结果内容异常，未显示"));
+    boards.set(1, {post("b1", "D3", "无座")});
+    collectOnce(w, StartBy::Enter);
+    QCOMPARE(note.text(), QStringLiteral("1 条结果内容异常，未显示"));
+    // A fresh start forgets the old pages at once.
+    boards.set(0, {post("a1", "G1", "二等座")});
+    QSignalSpy reported(w.view, &ResaleView::sourceReported);
+    w.clickStart();
+    QVERIFY(!note.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
+    QVERIFY(!note.isVisible());
   }
 
   // Sorted by a header click, every row still opens its own post, and the
