@@ -2,6 +2,7 @@
 
 #include "cli/output.h"
 #include "cli/parse_commands.h"
+#include "fetch/row_walk.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
 
@@ -11,6 +12,9 @@ namespace corvaly::cli {
 // their twelve text fields; an unreadable date ends the page there.
 int parseResale(Context& ctx, const ResaleSource& source, const std::string& page) {
   const std::string gbk = decodeResalePage(source, page);
+  if (gbk.empty() && !page.empty())
+    throw PageNotRecognised("a page of " + std::to_string(page.size()) + " bytes that is not well-formed UTF-8");
+  requireResultPage(gbk, source.rowMark, source.resultFrame);
   ResaleCollection collection(std::make_shared<QMutex>());
   ResalePageTally tally;
   std::string stoppedBy;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/output.h"
 #include "cli/parse_commands.h"
+#include "fetch/field_rules.h"
+#include "fetch/row_walk.h"
 #include "timetable/timetable_reading.h"
 
 namespace corvaly::cli {
@@ -10,11 +12,13 @@ namespace {
 // The records a worker would keep from this page, every field in order.
 template <typename Record>
 int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
+  requireResultPage(page, kind.rowMarker, kind.resultFrame);
   int dropped = 0;
+  const std::vector<Record> records = readTimetablePage(kind, page, ctx.settings.timetableHost, dropped);
+  requireSomeRowKept(static_cast<int>(records.size()), dropped);
   {
     RecordPrinter printer(ctx, fieldNames(kind));
-    for (const Record& record : readTimetablePage(kind, page, ctx.settings.timetableHost, dropped))
-      printer.print(fieldsOf(kind, record));
+    for (const Record& record : records) printer.print(fieldsOf(kind, record));
   }
   if (dropped > 0) printMessage(droppedRowsNote(dropped));
   return kOk;

@@ -220,6 +220,20 @@ awk -F'\t' 'NF != 12 || $11 != "58同城" || $12 != "新" { exit 1 }' <<<"$out" 
 run 0 parse sphuochepiao "$work/sp3.html"
 cut -f10 <<<"$out" | grep -qv "^http://127.0.0.1:$((base + 5))/zr/" && fail "parse sphuochepiao post addresses"
 run 2 parse spnone "$work/sp3.html"
+# A file that is no result page of its kind fails as a fetched page does,
+# rather than reading as a page without rows; a result page without rows
+# reads as none.
+head -c 4096 /dev/zero | tr '\0' '\377' >"$work/garbage.bin"
+for kind in yp zz cc sp58 sphuoche sphuochepiao; do
+  run 1 parse "$kind" "$work/garbage.bin"
+  said "页面无法识别，网站可能已改版"
+done
+{ cat "$work/sp58.html"; printf '\377'; } >"$work/sp58-bad.html"
+run 1 parse sp58 "$work/sp58-bad.html"
+said "a page of [0-9]* bytes that is not well-formed UTF-8"
+"$cli" fetch "http://127.0.0.1:$((base + 1))/beijing-lasa.html?date=2026-12-20&checi=&page=" >"$work/yp-none.html"
+run 0 parse yp "$work/yp-none.html"
+[ -z "$out" ] || fail "parse yp of a route without trains: $out"
 printf '%s' '{"updateInfo":{"versionDate":201101061556,"url":"http://127.0.0.1/r.exe"}}' >"$work/newer.json"
 printf '%s' '{"updateInfo":{"versionDate":"201101061555","url":"http://127.0.0.1/r.exe"}}' >"$work/same.json"
 run 0 update-parse "$work/newer.json"
