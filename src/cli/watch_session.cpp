@@ -14,6 +14,7 @@
 #include "core/gbk.h"
 #include "core/quit_signals.h"
 #include "history/history_recording.h"
+#include "fetch/host_pace.h"
 #include "notify/channel_delivery.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_file_watcher.h"
@@ -137,9 +138,14 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
                      QDateTime next;
                      for (const SeatWatch* w : runner.seatWatches().watches())
                        if (w->job().name == job.name && w->job().date == job.date) next = w->nextPassAt();
+                     // A site that refuses its callers is waited for: the settings are not at fault.
+                     bool coolingDown = false;
+                     for (const auto& entry : ctx.scheduler->coolDowns())
+                       coolingDown = coolingDown || entry.first == paceHostOf(job.address);
                      printMessage(about(job) + error.toStdString() + "; the watch tries again at " +
                                   next.toString(QStringLiteral("HH:mm:ss")).toStdString() +
-                                  ": check remainingTicketHost in the settings file and the network");
+                                  (coolingDown ? ": the site refuses callers for now; nothing is sent to it until then"
+                                               : ": check remainingTicketHost in the settings file and the network"));
                    });
   // A watch whose days have all passed has ended; the run ends with the last.
   QObject::connect(&runner, &WatchRunner::changed, [&] {

@@ -49,6 +49,8 @@ watcher=$!
 wait_said "^corvaly-cli: 127.0.0.1:$((base + 1)) cools down until [0-9:]\{8\} (status 429): no automatic fetch"
 sleep 19
 stop_watch
+grep -q "the site refuses callers for now" "$work/err" || fail "the refusal sent the user to the settings: $(cat "$work/err")"
+! grep -q "check remainingTicketHost" "$work/err" || fail "the refusal sent the user to the settings: $(cat "$work/err")"
 [ "$(requests "remaining tickets")" = 1 ] ||
   fail "requests to the refusing site during its cool-down: $(grep -P '\tremaining tickets\t' "$work/requests.log")"
 
