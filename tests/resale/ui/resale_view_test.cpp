@@ -26,6 +26,7 @@
 #include "app/main_window.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
+#include "history/history_writer.h"
 #include "pages/resale_sites.h"
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
@@ -153,6 +154,12 @@ struct Window {
     QStringList shown;
     for (int row = 0; row < grid().rowCount(); ++row) shown << toQString(grid().cell(2, row));
     return shown;
+  }
+  // Whether the window's history has read the earlier runs' posts and
+  // written all that is queued.
+  bool historyWritten() const {
+    auto* writer = form.findChild<HistoryWriter*>();
+    return writer && writer->flush(20000);
   }
   int rowOf(const char* trainNo) const { return static_cast<int>(trains().indexOf(QLatin1String(trainNo))); }
   QString markOf(const char* trainNo) const { return toQString(grid().cell(1, rowOf(trainNo))); }
@@ -714,9 +721,13 @@ class ResaleViewTest : public QObject {
       QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
       QTRY_COMPARE_WITH_TIMEOUT(alertLines(), 1, 20000);
       QTRY_VERIFY_WITH_TIMEOUT(w.form.alertRunner().idle(), 20000);
+      QVERIFY(w.historyWritten());  // not left to the limit the window's end gives its writes
     }
     boards.set(0, {post("a1", "G1", "二等座"), post("a2", "K2", "硬卧"), post("a3", "G7", "硬卧")});
     Window w(settings);
+    // The earlier posts are read before the pass, not left to the limit a
+    // pass waits for them.
+    QVERIFY(w.historyWritten());
     w.enterRoute("北京", "上海");
     w.setAutoCollect(false);
     collectOnce(w);
