@@ -118,10 +118,18 @@ void handOver(const HandOverTarget<Receiver>& target, Fn&& fn) {
 // Starts a worker that deletes itself when it ends, counted by leaving (when
 // given) while it runs. Its deletion is queued on the interface thread's
 // loop, since the thread that created it (possibly another worker) runs none.
+// Its thread marks its end before the queued call that defers the deletion
+// is posted, and that call takes the mark: what the thread did last (leaving's
+// count among it) then comes before the destruction also for the thread
+// checker, which cannot see the order of Qt's queue.
 inline void startSelfDeleting(QThread* worker, Leaving* leaving) {
   worker->moveToThread(QCoreApplication::instance()->thread());
   if (leaving) leaving->track(*worker);
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  QObject::connect(worker, &QThread::finished, worker, [worker] { markRelease(worker); }, Qt::DirectConnection);
+  QObject::connect(worker, &QThread::finished, worker, [worker] {
+    markAcquire(worker);
+    worker->deleteLater();
+  });
   worker->start();
 }
 

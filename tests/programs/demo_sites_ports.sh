@@ -56,11 +56,19 @@ grep -q -- "--port-base" "$work/err" || fail "the demo run does not tell how to 
 grep -q "corvaly-cli" "$work/out" && fail "the demo run queried sites that are not there: $(cat "$work/out")"
 
 # Moved past the holder, twice in a row: each run's queries reach its own
-# sites, which the first run has closed when the second starts.
+# sites, which the first run has closed when the second starts. The ports
+# were free when chosen, but a program of another test may take one since:
+# such a run is tried again on other free ports.
+moved=$((first + 7))
 for round in 1 2; do
-  CORVALY_DEMO_PORT_BASE=$((first + 7)) "$run_demo" >"$work/out" 2>"$work/err" ||
-    fail "moved demo run $round failed: $(cat "$work/err")"
+  for _ in 1 2 3; do
+    rc=0
+    CORVALY_DEMO_PORT_BASE=$moved "$run_demo" >"$work/out" 2>"$work/err" || rc=$?
+    [ "$rc" != 0 ] && grep -q " is taken" "$work/err" && ! grep -q "(pid $holder)" "$work/err" || break
+    moved=$(free_port_base 7)
+  done
+  [ "$rc" = 0 ] || fail "moved demo run $round failed: $(cat "$work/err")"
   grep -q $'\t上海' "$work/out" || fail "moved demo run $round shows no rows: $(cat "$work/out" "$work/err")"
-  (exec 3<>"/dev/tcp/127.0.0.1/$((first + 9))") 2>/dev/null && fail "demo run $round left its sites running"
+  (exec 3<>"/dev/tcp/127.0.0.1/$((moved + 2))") 2>/dev/null && fail "demo run $round left its sites running"
 done
 echo "PASS"

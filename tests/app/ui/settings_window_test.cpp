@@ -32,6 +32,7 @@
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
+#include "support/process_start.h"
 #include "support/qt_wait.h"
 #include "widgets/callout.h"
 #include "widgets/picture_list.h"
@@ -341,7 +342,9 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(form.settings().alertCommand, std::string("/bin/true"));
     QCOMPARE(form.settings().channelSections.size(), size_t(1));
 
-    // An alert now reaches the new channel, and the footer says so.
+    // An alert now reaches the new channel, and the footer says so; it runs
+    // the saved command too.
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     form.alertRunner().alert(QStringLiteral("watch"), {});
     auto* footer = child<TextLabel>(form, "channelStateLabel");
     QVERIFY(test::waitUntil([&] { return footer->isVisible(); }));

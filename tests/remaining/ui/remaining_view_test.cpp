@@ -30,7 +30,6 @@
 #include "app/main_window.h"
 #include "app/open_timetable.h"
 #include "core/gbk.h"
-#include "core/thread_checked.h"
 #include "history/ui/seat_chart_window.h"
 #include "pages/demo_sites.h"
 #include "pages/remaining_site.h"
@@ -767,11 +766,6 @@ class RemainingViewTest : public QObject {
     };
     QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);
 
-#ifdef CORVALY_THREAD_CHECKED
-    // A watch pass's workers are deleted through Qt's queue after their
-    // threads end, an order the thread checker cannot see.
-    QSKIP("the watch half needs a build without the thread checker");
-#endif
     QTimer::singleShot(0, [&] {
       form.findChild<QDialog*>("watchEditor")->findChild<QPushButton*>("saveWatchButton")->click();
     });

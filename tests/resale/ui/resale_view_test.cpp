@@ -26,6 +26,7 @@
 #include "app/main_window.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
+#include "history/history_writer.h"
 #include "pages/resale_sites.h"
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
@@ -156,6 +157,12 @@ struct Window {
     QStringList shown;
     for (int row = 0; row < grid().rowCount(); ++row) shown << toQString(grid().cell(2, row));
     return shown;
+  }
+  // Whether the window's history has read the earlier runs' posts and
+  // written all that is queued.
+  bool historyWritten() const {
+    auto* writer = form.findChild<HistoryWriter*>();
+    return writer && writer->flush(20000);
   }
   int rowOf(const char* trainNo) const { return static_cast<int>(trains().indexOf(QLatin1String(trainNo))); }
   QString markOf(const char* trainNo) const { return toQString(grid().cell(1, rowOf(trainNo))); }
@@ -739,33 +746,48 @@ class ResaleViewTest : public QObject {
     Settings settings = boards.settings();
     settings.alertCommand = test::appendingAlertCommand(dir);
     settings.historyFile = dir.filePath("history.sqlite");
+    // The alert lines, and the trains of the posts in those from `first` on.
+    // A pass whose boards report apart may alert in one line or several.
     const auto alertLines = [&] {
       QFile alerts(dir.filePath("alerts"));
       return alerts.open(QIODevice::ReadOnly) ? alerts.readAll().count('\n') : 0;
     };
+    const auto alertedTrains = [&](qsizetype first) {
+      QStringList trains;
+      QFile alerts(dir.filePath("alerts"));
+      if (!alerts.open(QIODevice::ReadOnly)) return trains;
+      const QList<QByteArray> lines = alerts.readAll().split('\n');
+      for (qsizetype line = first; line < lines.size(); ++line)
+        for (const QJsonValue row : QJsonDocument::fromJson(lines[line]).object().value("rows").toArray())
+          trains << row.toObject().value("trainNo").toString();
+      trains.sort();
+      return trains;
+    };
+    qsizetype earlier = 0;
     {
       Window w(settings);
       w.enterRoute("北京", "上海");
       w.setAutoCollect(false);
       collectOnce(w);
       QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
-      QTRY_COMPARE_WITH_TIMEOUT(alertLines(), 1, 20000);
-      QTRY_VERIFY_WITH_TIMEOUT(w.form.alertRunner().idle(), 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(alertLines() > 0 && w.form.alertRunner().idle(), 20000);
+      QVERIFY(alertedTrains(0).contains(QStringLiteral("G1")));
+      QVERIFY(w.historyWritten());  // not left to the limit the window's end gives its writes
+      earlier = alertLines();
     }
     boards.set(0, {post("a1", "G1", "二等座"), post("a2", "K2", "硬卧"), post("a3", "G7", "硬卧")});
     Window w(settings);
+    // The earlier posts are read before the pass, not left to the limit a
+    // pass waits for them.
+    QVERIFY(w.historyWritten());
     w.enterRoute("北京", "上海");
     w.setAutoCollect(false);
     collectOnce(w);
     QCOMPARE(w.trains().size(), 7);
     for (const char* train : {"G1", "K2", "D3", "T4", "Z5", "G6"}) QCOMPARE(w.markOf(train), QString());
     QCOMPARE(w.markOf("G7"), QStringLiteral("新"));
-    QTRY_COMPARE_WITH_TIMEOUT(alertLines(), 2, 20000);
-    QFile alerts(dir.filePath("alerts"));
-    QVERIFY(alerts.open(QIODevice::ReadOnly));
-    const QJsonObject second = QJsonDocument::fromJson(alerts.readAll().split('\n').at(1)).object();
-    QCOMPARE(second.value("rows").toArray().size(), 1);
-    QCOMPARE(second.value("rows").toArray().first().toObject().value("trainNo").toString(), QStringLiteral("G7"));
+    QTRY_VERIFY_WITH_TIMEOUT(alertLines() > earlier && w.form.alertRunner().idle(), 20000);
+    QCOMPARE(alertedTrains(earlier), QStringList{QStringLiteral("G7")});
   }
 
   // 列车信息 opens the timetable window on its train tab for the selected
