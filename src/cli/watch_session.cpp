@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -129,19 +130,18 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
   QObject::connect(&runner, &WatchRunner::passEnded,
                    [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
-                     if (succeeded && trainsChecked.emplace(job.name, job.date).second) {
-                       for (const SeatWatch* w : runner.seatWatches().watches())
-                         if (w->job().name == job.name && w->job().date == job.date)
-                           sayWhatTheTrainsDoNotSell(about(job), w->lastPassRows(), job.scope);
-                     }
-                     if (succeeded || stopping) return;
-                     QDateTime next;
+                     const SeatWatch* watch = nullptr;
                      for (const SeatWatch* w : runner.seatWatches().watches())
-                       if (w->job().name == job.name && w->job().date == job.date) next = w->nextPassAt();
+                       if (w->job().name == job.name && w->job().date == job.date) watch = w;
+                     if (succeeded && trainsChecked.emplace(job.name, job.date).second && watch)
+                       sayWhatTheTrainsDoNotSell(about(job), watch->lastPassRows(), job.scope);
+                     if (succeeded || stopping) return;
+                     const QDateTime next = watch ? watch->nextPassAt() : QDateTime();
                      // A site that refuses its callers is waited for: the settings are not at fault.
-                     bool coolingDown = false;
-                     for (const auto& entry : ctx.scheduler->coolDowns())
-                       coolingDown = coolingDown || entry.first == paceHostOf(job.address);
+                     const std::string host = paceHostOf(job.address);
+                     const auto coolDowns = ctx.scheduler->coolDowns();
+                     const bool coolingDown = std::any_of(coolDowns.begin(), coolDowns.end(),
+                                                          [&](const auto& entry) { return entry.first == host; });
                      printMessage(about(job) + error.toStdString() + "; the watch tries again at " +
                                   next.toString(QStringLiteral("HH:mm:ss")).toStdString() +
                                   (coolingDown ? ": the site refuses callers for now; nothing is sent to it until then"
