@@ -19,12 +19,7 @@ namespace {
 // "12-24 K101 硬卧 5" for each hit, one a line.
 QString hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
   QStringList lines;
-  for (const SeatHit& hit : hits) {
-    const SeatClass& seat = kSeatClasses[hit.seatClass];
-    lines << QStringLiteral("%1 %2 %3 %4")
-                 .arg(toQString(date).mid(5), toQString(hit.row.trainNo), QString::fromUtf8(seat.name),
-                      toQString(hit.row.*seat.member));
-  }
+  for (const SeatHit& hit : hits) lines << seatHitLine(hit, date);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -9,6 +9,13 @@
 
 namespace corvaly {
 
+QString seatHitLine(const SeatHit& hit, const std::string& date) {
+  const SeatClass& seat = kSeatClasses[hit.seatClass];
+  return QStringLiteral("%1 %2 %3 %4")
+      .arg(toQString(date).mid(5), toQString(hit.row.trainNo), QString::fromUtf8(seat.name),
+           toQString(hit.row.*seat.member));
+}
+
 std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hit, const std::string& date) {
   const RemainingTicketRow& r = hit.row;
   const SeatClass& seat = kSeatClasses[hit.seatClass];

@@ -39,6 +39,8 @@ struct SeatWatchJob {
 
 // A hit as a record: field names and GBK values, the train number among them.
 std::vector<std::pair<std::string, std::string>> seatHitFields(const SeatHit& hit, const std::string& date);
+// A hit as one short line, "12-24 K101 硬卧 5", for a notice or a watch's list row.
+QString seatHitLine(const SeatHit& hit, const std::string& date);
 // Why a pass failed (UTF-8), its kind first, then the detail:
 // kRemainingFailedText only when no connection could be made.
 std::string seatWatchFailureText(const RemainingPageReport& failed);

@@ -157,11 +157,7 @@ void WatchRunner::recordPass(const SeatWatchJob& job, bool succeeded, const QStr
 
 void WatchRunner::recordHits(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
   if (const auto found = running_.find(job.name); found != running_.end() && !hits.empty()) {
-    const SeatHit& hit = hits.front();
-    const SeatClass& seat = kSeatClasses[hit.seatClass];
-    found->second.lastHit = QStringLiteral("%1 %2 %3 %4")
-                                .arg(QString::fromStdString(job.date).mid(5), toQString(hit.row.trainNo),
-                                     QString::fromUtf8(seat.name), toQString(hit.row.*seat.member));
+    found->second.lastHit = seatHitLine(hits.front(), job.date);
     found->second.lastHitAt = clock_.now();
   }
   emit hitsFound(job, hits);
