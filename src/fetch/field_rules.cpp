@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "fetch/ascii_case.h"
 #include "fetch/fetch_failure.h"
 
 namespace corvaly {
@@ -16,7 +17,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";   // U+FFFD in UTF-8
 bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The length in bytes of the character at `at`, taking a lead byte with
 // whatever follows it as GBK does.
@@ -89,15 +89,6 @@ bool isDate(std::string_view field) {
   size_t at = 0;
   return field.empty() ||
          (digitsAt(field, at, 4, 4, '-') && digitsAt(field, at, 1, 2, '-') && digitsAt(field, at, 1, 2, 0));
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // What an address is written with: letters, digits and the marks URLs use

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "fetch/ascii_case.h"
+
 namespace corvaly {
 
 namespace {
@@ -19,8 +21,7 @@ std::string paceHostOf(std::string_view address) {
     if (const std::size_t at = address.rfind('@'); at != std::string_view::npos) address.remove_prefix(at + 1);
   }
   std::string host(address);
-  std::transform(host.begin(), host.end(), host.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(host.begin(), host.end(), host.begin(), asciiLower);
   return host;
 }
 

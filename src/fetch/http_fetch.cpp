@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "fetch/ascii_case.h"
 #include "fetch/body_blocks.h"
 #include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
@@ -150,12 +151,6 @@ EasyHandle newEasy(const std::string& address) {
   EasyHandle easy(curl_easy_init());
   if (!easy) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
   return easy;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char p, char c) { return p == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
 }
 
 // The transfer of one fetch, from set-up to its body; throws FetchError for

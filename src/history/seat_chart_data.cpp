@@ -38,8 +38,7 @@ double seatChartValue(const std::string& count, double plentyLevel) {
 SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<KeptSeatCount>& counts) {
   SeatChart chart;
   double highest = 0;
-  for (const KeptSeatCount& c : counts)
-    if (isNumber(c.count)) highest = std::max(highest, std::stod(c.count));
+  for (const KeptSeatCount& c : counts) highest = std::max(highest, seatChartValue(c.count, 0));
   chart.plentyLevel = std::max(10.0, std::ceil(highest * 1.2));
   chart.top = chart.plentyLevel * 1.1;
   if (!passes.empty()) {
