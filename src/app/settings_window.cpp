@@ -486,7 +486,6 @@ void SettingsWindow::save() {
   QByteArray base;
   if (QFile file(file_); fileExists_ && file.open(QIODevice::ReadOnly)) base = file.readAll();
   if (!fileExists_) base = exampleSettingsText();
-  QStringList later;
   const std::vector<SettingsField>& fields = settingsFields();
   bool watchesKeepOld = false;
   QStringList atNextStart;  // the labels of the changed values read at start only

@@ -165,7 +165,8 @@ bool IniEdit::sectionExists(const QString& section) const {
 QByteArray IniEdit::made(const QByteArray& line) const { return crlf_ ? line + '\r' : line; }
 
 void IniEdit::setLine(const QString& section, const QString& key, const QByteArray& valueText) {
-  const QByteArray written = iniNameText(key) + '=' + valueText;
+  const QByteArray assigns = iniNameText(key) + '=';
+  const QByteArray written = assigns + valueText;
   const int count = static_cast<int>(lines_.size());
   int lastKey = -1, example = -1, lastOfSection = -1, header = -1;
   for (int i = 0; i < count; ++i) {
@@ -178,7 +179,7 @@ void IniEdit::setLine(const QString& section, const QString& key, const QByteArr
     }
     // A commented-out example of the key: ";key=..." or "; key=...".
     const QByteArray trimmed = line.raw.trimmed();
-    if (trimmed.startsWith(';') && trimmed.mid(1).trimmed().startsWith(iniNameText(key) + '=')) example = i;
+    if (trimmed.startsWith(';') && trimmed.mid(1).trimmed().startsWith(assigns)) example = i;
   }
   const auto insertAt = [&](int at, std::vector<QByteArray> raws) {
     std::vector<Line> made;

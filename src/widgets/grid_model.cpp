@@ -129,12 +129,8 @@ bool GridModel::rowIsBlank(int row) const {
 
 void GridModel::arrangeBySortColumn() {
   const std::vector<QString>& texts = columns_[static_cast<size_t>(sortColumn_)];
-  std::vector<int> order(static_cast<size_t>(rows_));
-  std::iota(order.begin(), order.end(), 0);
   // From the default order, so that rows of equal texts stand as they do there.
-  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-    return defaultPlace_[static_cast<size_t>(a)] < defaultPlace_[static_cast<size_t>(b)];
-  });
+  std::vector<int> order = defaultOrder();
   const auto blank =
       std::stable_partition(order.begin(), order.end(), [this](int row) { return !rowIsBlank(row); });
   std::stable_sort(order.begin(), blank, [&](int a, int b) {
@@ -144,13 +140,17 @@ void GridModel::arrangeBySortColumn() {
   arrange(order);
 }
 
-void GridModel::arrangeInDefaultOrder() {
+std::vector<int> GridModel::defaultOrder() const {
   std::vector<int> order(static_cast<size_t>(rows_));
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
     return defaultPlace_[static_cast<size_t>(a)] < defaultPlace_[static_cast<size_t>(b)];
   });
-  arrange(order);
+  return order;
+}
+
+void GridModel::arrangeInDefaultOrder() {
+  arrange(defaultOrder());
   std::iota(defaultPlace_.begin(), defaultPlace_.end(), 0);
 }
 

@@ -51,6 +51,8 @@ class GridModel : public QAbstractTableModel {
   // Puts the rows in the given order (of their present positions); the
   // selection and every other persistent index move with them.
   void arrange(const std::vector<int>& order);
+  // The present rows, in their default order.
+  std::vector<int> defaultOrder() const;
   void arrangeBySortColumn();
   void arrangeInDefaultOrder();
 

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QUrl>
+#include <array>
 
 #include "core/alert_command.h"
 #include "core/date_form.h"
@@ -316,18 +317,19 @@ void ResaleView::hideHint() { shell_.hideFieldHint(); }
 // Each board whose site cools down, by the board's name; boards sharing a
 // site are named together.
 void ResaleView::showPaceNote() {
-  std::vector<std::pair<std::string, HostCoolDown>> cooling;
+  // Each board's site, from the query its next fetch would send.
+  const ResaleQuery query = host_->currentQuery();
+  std::array<std::string, std::size(kResaleBoards)> boardHosts;
+  for (const ResaleBoard board : kResaleBoards)
+    boardHosts[static_cast<std::size_t>(board)] = paceHostOf(resaleSource(board).address(query, shell_.settings()));
+  std::string text;
   for (const auto& [host, coolDown] : shell_.fetchScheduler().coolDowns()) {
     std::string boards;
-    for (const ResaleBoard board : kResaleBoards) {
-      const ResaleSource& source = resaleSource(board);
-      if (paceHostOf(source.address(host_->currentQuery(), shell_.settings())) != host) continue;
-      boards += (boards.empty() ? "" : "、") + gbkToUtf8(source.label);
-    }
-    if (!boards.empty()) cooling.emplace_back(boards, coolDown);
+    for (const ResaleBoard board : kResaleBoards)
+      if (boardHosts[static_cast<std::size_t>(board)] == host)
+        boards += (boards.empty() ? "" : "、") + gbkToUtf8(resaleSource(board).label);
+    if (!boards.empty()) text += (text.empty() ? "" : "；") + coolDownText(boards, coolDown);
   }
-  std::string text;
-  for (const auto& [boards, coolDown] : cooling) text += (text.empty() ? "" : "；") + coolDownText(boards, coolDown);
   resalePaceNote->setText(utf8ToGbk(text));
   resalePaceNote->setVisible(!text.empty());
 }
