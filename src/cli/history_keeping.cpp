@@ -31,7 +31,7 @@ int HistoryKeeping::finish(int status) {
                  (one ? " was" : " were") + " not written and " + (one ? "is" : "are") + " lost: " +
                  (lost.why.empty() ? "the time for writing at the end ran out" : lost.why));
   }
-  return status == kOk && left.givenUp > 0 ? kHistoryNotWritten : status;
+  return status;
 }
 
 }  // namespace corvaly::cli

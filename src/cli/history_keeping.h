@@ -22,9 +22,7 @@ class HistoryKeeping {
   HistoryWriter* writer() const { return writer_.get(); }
 
   // Writes what is queued, within a few seconds, and says on stderr what
-  // could not be written. Returns the command's `status`, or
-  // kHistoryNotWritten in place of kOk when some of the history was given
-  // up in the run: the other statuses say more and keep their meaning.
+  // could not be written. Returns the command's `status` unchanged.
   int finish(int status);
 
  private:

@@ -101,9 +101,7 @@ void printHelp(std::ostream& out) {
          "  1   a fetch failed (no answer, an error page); the records read are printed;\n"
          "      or the watch list could not be written\n"
          "  2   bad usage, a bad settings file or watch list, or input the program refuses\n"
-         "  3   a watch ended without a hit\n"
-         "  4   as 0, but some of the history could not be written (what and why on\n"
-         "      standard error); with 1 or 3 the same is said and the status stays\n\n"
+         "  3   a watch ended without a hit\n\n"
          "Commands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }

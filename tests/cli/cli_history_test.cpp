@@ -52,7 +52,7 @@ TEST(CliHistory, ACommandSaysWhatItCouldNotWriteToALockedHistory) {
   };
   const Case cases[] = {
       {"written", site.host(), false, 0, 1},
-      {"locked", site.host(), true, 4, 1},
+      {"locked", site.host(), true, 0, 1},
       // A failed fetch keeps its own status, and says the same.
       {"locked, the fetch failed", test::closedHost(), true, 1, 1},
       {"written after the lock", site.host(), false, 0, 2},
