@@ -80,7 +80,7 @@ int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
   ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {},
                 ctx.scheduler.get()};
-  const HistoryKeeping history(ctx);
+  HistoryKeeping history(ctx);
   if (history.writer()) job.collection->setMemory(std::make_shared<HistoryPostMemory>(history.writer()->queue()));
   ResaleRun run;
   try {
@@ -126,7 +126,7 @@ int cmdResale(Context& ctx) {
     printMessage(boardSummary(resaleSource(board), health, dropped));
     anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
-  return anyNeverDelivered ? kFetchFailed : kOk;
+  return history.finish(anyNeverDelivered ? kFetchFailed : kOk);
 }
 
 }  // namespace corvaly::cli

@@ -57,7 +57,7 @@ int cmdYp(Context& ctx) {
     return refuseRemainingQuery(*problem);
   const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
-  const HistoryKeeping history(ctx);
+  HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const RemainingQueryProgress progress =
       runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
@@ -82,7 +82,7 @@ int cmdYp(Context& ctx) {
     printMessage(
         "the remaining-ticket site could not be read: check remainingTicketHost in the settings file and the "
         "network, then try again");
-  return progress.failed() ? kFetchFailed : kOk;
+  return history.finish(progress.failed() ? kFetchFailed : kOk);
 }
 
 }  // namespace corvaly::cli

@@ -2,7 +2,7 @@
 #pragma once
 // The history as the commands that fetch keep it: a writer when the
 // settings name a file, its troubles on stderr, and what is queued written
-// before the command returns.
+// before the command returns, or said plainly what was not.
 
 #include <memory>
 
@@ -14,15 +14,21 @@ namespace corvaly::cli {
 class HistoryKeeping {
  public:
   explicit HistoryKeeping(const Context& ctx);
-  ~HistoryKeeping();  // writes what is queued, says what went wrong
+  ~HistoryKeeping();  // finishes, for a command that returns early
   HistoryKeeping(const HistoryKeeping&) = delete;
   HistoryKeeping& operator=(const HistoryKeeping&) = delete;
 
   // None when no history is kept.
   HistoryWriter* writer() const { return writer_.get(); }
 
+  // Writes what is queued, within a few seconds, and says on stderr what
+  // could not be written. Returns the command's `status` unchanged.
+  int finish(int status);
+
  private:
+  QString path_;
   std::unique_ptr<HistoryWriter> writer_;
+  bool finished_ = false;
 };
 
 }  // namespace corvaly::cli

@@ -82,7 +82,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
   ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
   channelDelivery.listenTo(alerts);
-  const HistoryKeeping history(ctx);
+  HistoryKeeping history(ctx);
   WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
                       std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds, ctx.scheduler.get()},
                      ctx.clock);
@@ -177,7 +177,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   }
   runner.follow(watches);
   if (!stopping) loop.exec();
-  return hits > 0 ? kOk : kNoHits;
+  return history.finish(hits > 0 ? kOk : kNoHits);
 }
 
 }  // namespace corvaly::cli

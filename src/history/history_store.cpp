@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/history_store.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "history/private_file.h"
 
 namespace corvaly {
 
@@ -90,7 +91,7 @@ QString HistoryStore::setAside(const QString& path, const QDateTime& now) {
 
 HistoryOpening HistoryStore::openForWriting(const QString& path, const QDateTime& now) {
   HistoryOpening opening;
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  makePrivateFile(path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       auto db = std::make_unique<SqlConnection>(localPath(path), true, kBusyTimeoutMs);

@@ -3,9 +3,15 @@
 // once, a file locked by another program, and resale posts remembered from
 // one run to the next.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <limits>
 #include <thread>
@@ -14,6 +20,8 @@
 #include "history/history_recording.h"
 #include "history/history_store.h"
 #include "history/history_writer.h"
+#include "support/history_lock.h"
+#include "support/process_start.h"
 #include "support/qt_wait.h"
 
 namespace corvaly {
@@ -80,6 +88,151 @@ TEST_F(HistoryWriting, ALockedFileIsReportedOnceAndWrittenLater) {
   EXPECT_TRUE(writer.flush(1000));
   QCoreApplication::processEvents();
   EXPECT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// A pass of `trains` trains, each class's count a text of `countBytes`.
+SeatPassRecord bigPass(std::int64_t second, int trains, std::size_t countBytes) {
+  SeatPassRecord p = pass(second, "");
+  p.trains.clear();
+  for (int t = 0; t < trains; ++t) {
+    TrainSeats train{"G" + std::to_string(t), {}};
+    for (const char* seatClass : {"商务座", "一等座", "二等座", "硬卧", "硬座"})
+      train.cells.push_back({seatClass, std::string(countBytes, '1'), false});
+    p.trains.push_back(std::move(train));
+  }
+  return p;
+}
+
+QString localTime(std::int64_t second) {
+  return QDateTime::fromMSecsSinceEpoch(kNowMs + second * 1000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// While another program holds the file, what waits is bounded by its size,
+// not by how many writes: small passes beyond any count all wait; large ones
+// are kept within the bound, the oldest dropped, and that is told, with how
+// many and from when once the file can be written again.
+TEST_F(HistoryWriting, WhatWaitsForALockedFileIsBoundedBySize) {
+  if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
+  { HistoryStore::openForWriting(path_, kNow); }
+  test::HistoryLockHolder lock(path_);
+  ASSERT_TRUE(lock.holding());
+  HistoryWriter writer(path_, 60, kNow);
+  QStringList problems;
+  QObject::connect(&writer, &HistoryWriter::problem, [&](const QString& m) { problems << m; });
+
+  // The first waits once the writer found the lock.
+  writer.record(pass(0, "1"));
+  ASSERT_TRUE(test::waitUntil([&] { return !problems.isEmpty(); }));
+  EXPECT_TRUE(problems.front().contains(QStringLiteral("database is locked"))) << problems.front().toStdString();
+  constexpr int kSmall = 6000;
+  for (int i = 1; i < kSmall; ++i) writer.record(pass(i, "1"));
+  EXPECT_LT(writer.queue()->waitingBytes(), HistoryQueue::kMostWaitingBytes / 4);
+
+  // About 1 MiB each: the bound holds some 60 of them.
+  constexpr int kLarge = 90;
+  for (int i = 0; i < kLarge; ++i) writer.record(bigPass(kSmall + i, 1000, 150));
+  EXPECT_LE(writer.queue()->waitingBytes(), HistoryQueue::kMostWaitingBytes);
+  EXPECT_GT(writer.queue()->waitingBytes(), HistoryQueue::kMostWaitingBytes / 2);
+  const QString dropping = QStringLiteral("more than 64 MiB of writes wait for it, the most that is kept: the oldest "
+                                          "are dropped, first ");
+  ASSERT_TRUE(test::waitUntil([&] { return problems.join('\n').contains(dropping); }))
+      << problems.join('\n').toStdString();
+  // As many as were dropped by then, from the first pass on.
+  EXPECT_TRUE(problems.join('\n').contains(
+      QRegularExpression(dropping + QStringLiteral("\\d+ passes recorded from ") + localTime(0))))
+      << problems.join('\n').toStdString();
+
+  lock.release();
+  const QRegularExpression summary(QStringLiteral("can be written again; given up meanwhile: (\\d+) passes recorded "
+                                                  "from ") +
+                                   QRegularExpression::escape(localTime(0)) + QStringLiteral(" to (.*)$"));
+  QRegularExpressionMatch told;
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (const QString& m : problems)
+      if ((told = summary.match(m)).hasMatch()) return true;
+    return false;
+  }, 60000)) << problems.join('\n').toStdString();
+  ASSERT_TRUE(writer.flush(60000));
+  const int givenUp = told.captured(1).toInt();
+  EXPECT_GT(givenUp, kSmall);
+  EXPECT_EQ(told.captured(2), localTime(givenUp - 1));
+  HistoryOpening opening = HistoryStore::openForReading(path_);
+  ASSERT_TRUE(opening.store);
+  const std::vector<PassSeen> kept = opening.store->passes(kRoute, "", kAll);
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(kSmall + kLarge - givenUp));
+  EXPECT_EQ(kept.front().timeMs, kNowMs + givenUp * 1000LL);
+  EXPECT_EQ(kept.back().timeMs, kNowMs + (kSmall + kLarge - 1) * 1000LL);
+}
+
+// A file that cannot be written, also by root: immutable where the file
+// system has that, and for anyone else no write bits.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const QString& path) : path_(QFile::encodeName(path)) {
+    if (::geteuid() != 0) {
+      made_ = ::chmod(path_.constData(), 0400) == 0;
+      return;
+    }
+    made_ = setImmutable(true);
+  }
+  ~ReadOnlyFile() { lift(); }
+  bool made() const { return made_; }
+  void lift() {
+    if (!made_) return;
+    if (::geteuid() != 0)
+      ::chmod(path_.constData(), 0600);
+    else
+      setImmutable(false);
+    made_ = false;
+  }
+
+ private:
+  bool setImmutable(bool on) {
+    const int fd = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  QByteArray path_;
+  bool made_ = false;
+};
+
+// A file that cannot be written is told once, not at every pass; what
+// waits is written once it can be, and a later trouble is told anew.
+TEST_F(HistoryWriting, AReadOnlyFileIsToldOnceUntilItRecovers) {
+  if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
+  { HistoryStore::openForWriting(path_, kNow); }
+  // Its log and index stay there, as another program's reading keeps them.
+  SqlConnection reader(path_.toStdString(), false, 0);
+  reader.number("SELECT count(*) FROM passes");
+  ReadOnlyFile readOnly(path_);
+  if (!readOnly.made()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+  HistoryWriter writer(path_, 60, kNow);
+  QStringList problems;
+  QObject::connect(&writer, &HistoryWriter::problem, [&](const QString& m) { problems << m; });
+
+  constexpr int kPasses = 10;
+  for (int i = 0; i < kPasses; ++i) writer.record(pass(i, std::to_string(i)));
+  ASSERT_TRUE(test::waitUntil([&] { return !problems.isEmpty(); }));
+  EXPECT_TRUE(problems.front().contains(QStringLiteral("readonly"))) << problems.front().toStdString();
+  readOnly.lift();
+  ASSERT_TRUE(test::waitUntil([&] { return passesIn(path_) == kPasses; }));
+  ASSERT_TRUE(writer.flush(5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(problems.size(), 1) << problems.join('\n').toStdString();
+
+  test::HistoryLockHolder lock(path_);
+  ASSERT_TRUE(lock.holding());
+  writer.record(pass(kPasses, "x"));
+  ASSERT_TRUE(test::waitUntil([&] { return problems.size() == 2; }));
+  EXPECT_TRUE(problems.back().contains(QStringLiteral("database is locked"))) << problems.back().toStdString();
+  lock.release();
+  ASSERT_TRUE(test::waitUntil([&] { return passesIn(path_) == kPasses + 1; }));
 }
 
 ResalePost post(const std::string& url) {
