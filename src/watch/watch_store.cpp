@@ -129,23 +129,29 @@ QString watchListPath(const Settings& settings) {
 // The file's bytes as read, and what they hold.
 struct WatchStore::Loaded {
   QByteArray bytes;
+  bool whole = true;  // false: the file could not be read to its end, and bytes are not all of it
   WatchFileRead read;
 };
 
 WatchStore::Loaded WatchStore::load() const {
-  if (const std::optional<uid_t> owner = foreignLinkTarget(path_))
-    return {{},
-            faulty(path_, QStringLiteral("opening"),
-                   QStringLiteral("a link to a file of another user (uid %1), which Corvaly does not follow: "
-                                  "the list is read-only to it; put your own list in the link's place")
-                       .arg(*owner),
-                   true)};
-  QFile file(path_);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly))
-    return {{}, faulty(path_, QStringLiteral("opening"), file.errorString())};
   Loaded loaded;
-  loaded.bytes = file.readAll();
+  if (const std::optional<uid_t> owner = foreignLinkTarget(path_)) {
+    loaded.read =
+        faulty(path_, QStringLiteral("opening"),
+               QStringLiteral("a link to a file of another user (uid %1), which Corvaly does not "
+                              "follow: the list is read-only to it; put your own list in the link's place")
+                   .arg(*owner),
+               true);
+    return loaded;
+  }
+  QFile file(path_);
+  if (!file.exists()) return loaded;
+  if (file.open(QIODevice::ReadOnly)) loaded.bytes = file.readAll();
+  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    loaded.whole = false;
+    loaded.read = faulty(path_, QStringLiteral("opening"), file.errorString());
+    return loaded;
+  }
   loaded.read = readList(path_, loaded.bytes);
   return loaded;
 }
@@ -186,6 +192,10 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
   Loaded loaded = load();
   WatchFileRead& read = loaded.read;
   if (read.fault && read.fault->readOnly) throw WatchListReadOnly(read.fault->text().toStdString());
+  // A copy of what could not be read would not be the list: the list stays.
+  if (!loaded.whole)
+    throw WatchStoreError(read.fault->text().toStdString() +
+                          ": check the file's permissions; the list is left as it is");
   Edited edited;
   change(read.watches);
   if (read.fault) edited.setAside = setAside(loaded.bytes);

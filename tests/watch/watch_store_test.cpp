@@ -232,6 +232,22 @@ TEST(WatchStore, AWriteThatDoesNotFitKeepsTheOldList) {
   }
 }
 
+// A list that cannot be read at all is not set aside as a copy of
+// nothing, and not replaced.
+TEST(WatchStore, AListThatCannotBeOpenedIsLeftAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("watches.json");
+  ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+  WatchStore store(path, kClock);
+  const WatchFileRead read = store.read();
+  ASSERT_TRUE(read.fault);
+  EXPECT_TRUE(read.fault->text().startsWith(path + ": opening")) << read.fault->text().toStdString();
+  EXPECT_THROW(store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("a")); }), WatchStoreError);
+  EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"watches.json"});
+}
+
 // A list that is a link is replaced by the new list, never written
 // through; a link to another user's file is not read, and not replaced.
 TEST(WatchStore, ALinkedListIsReplacedNotWrittenThrough) {
