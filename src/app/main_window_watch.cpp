@@ -31,7 +31,7 @@ void MainWindow::buildWatches() {
       {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds, scheduler_},
       clock_,
       randomJitter(), this);
-  watchListFailure_ = watches_->fault();
+  watchListFailure_ = watches_->faultNote();
   watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock_, this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
   connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QEventLoop>
 #include <algorithm>
-#include <iostream>
 #include <map>
 
 #include "cli/argument_reader.h"
@@ -43,7 +42,7 @@ int cmdNotifyTest(Context& ctx) {
   const std::vector<Channel> all = readChannels(ctx.settings);
   const std::vector<Channel> chosen = chosenChannels(all, names);
   if (const std::string warning = secretsExposedWarning(ctx.settings, all); !warning.empty())
-    std::cerr << "corvaly-cli: " << warning << std::endl;
+    printMessage(warning);
 
   ChannelDelivery delivery(chosen, ctx.settings.fetchLimits, ctx.clock, {});
   std::map<QString, ChannelReport> reports;

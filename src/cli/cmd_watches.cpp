@@ -46,9 +46,12 @@ void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches) {
 std::optional<std::vector<SavedWatch>> readList(const WatchStore& store) {
   WatchFileRead read = store.read();
   if (read.fault) {
+    // A read-only list says why itself; a damaged one is the user's to mend.
     printMessage(read.fault->text().toStdString() +
-                 ": correct the file; the next watches add, remove, pause or resume keeps a copy and starts "
-                 "a new list");
+                 (read.fault->readOnly
+                      ? ""
+                      : ": correct the file; the next watches add, remove, pause or resume keeps a copy and "
+                        "starts a new list"));
     return std::nullopt;
   }
   return std::move(read.watches);
@@ -66,6 +69,9 @@ int edit(const Context& ctx, WatchStore& store, const std::function<void(std::ve
     return kOk;
   } catch (const EditRefused& refused) {
     printMessage(refused.message);
+    return kRefused;
+  } catch (const WatchListReadOnly& e) {
+    printMessage(e.what());
     return kRefused;
   } catch (const WatchStoreError& e) {
     printMessage(e.what());

@@ -3,6 +3,7 @@
 // Records on stdout: UTF-8, one record per line, fields separated by one TAB,
 // no header; with --json one array of objects keyed by field name.
 
+#include <QJsonObject>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,12 +30,22 @@ class RecordPrinter {
 
 // A field as one TSV cell: backslash, TAB, line feed, carriage return and
 // zero byte written as \\ \t \n \r \0, so that a page cannot split a record
-// or add fields.
+// or add fields; any other control, DEL, a C1 control or a byte that is not
+// UTF-8 as \x1b, \u009b, so that it cannot drive the terminal either.
 std::string escapeTsvField(std::string_view utf8);
+
+// A text for the terminal: controls and stray bytes written out as the TSV
+// cell writes them, backslashes left single.
+std::string terminalText(std::string_view utf8);
+
+// One JSON object on one line, DEL and the C1 controls in its strings
+// escaped as \u007f, \u009b like the other controls.
+std::string jsonRecord(const QJsonObject& object);
 
 // Every message of corvaly-cli goes to stderr through printMessage, begun
 // with "corvaly-cli: " (added unless the text has it already), so that a
-// reader knows which program speaks and a script can tell it from records.
+// reader knows which program speaks and a script can tell it from records,
+// and made terminalText: a message often quotes a file or a site.
 // A message says what went wrong and what to do about it.
 void printMessage(std::string_view utf8Message);
 // The same for a GBK text, converted.

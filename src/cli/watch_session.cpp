@@ -2,7 +2,6 @@
 #include "cli/watch_session.h"
 
 #include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -34,7 +33,7 @@ void printHit(const Context& ctx, const QDateTime& time, const std::string* name
     QJsonObject object{{QStringLiteral("time"), when}};
     if (name) object.insert(QStringLiteral("watch"), toQString(*name));
     for (const auto& [field, value] : fields) object.insert(QString::fromStdString(field), toQString(value));
-    std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+    std::cout << jsonRecord(object);
   } else {
     if (name) std::cout << escapeTsvField(gbkToUtf8(*name)) << '\t';
     std::cout << when.toStdString();
@@ -50,16 +49,15 @@ void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<Remai
                                const SeatWatchScope& scope) {
   for (const std::string& train : scope.trains) {
     if (!listsTrain(rows, train)) {
-      std::cerr << "corvaly-cli: " << about << gbkToUtf8(train) << " is not listed for this route and date"
-                << std::endl;
+      printMessage(about + gbkToUtf8(train) + " is not listed for this route and date");
       continue;
     }
     const std::vector<int> unsold = unsoldSeatClasses(rows, train, scope.seatClasses);
     if (unsold.empty()) continue;
-    std::cerr << "corvaly-cli: " << about << gbkToUtf8(train) << " does not sell";
+    std::string message = about + gbkToUtf8(train) + " does not sell";
     for (std::size_t i = 0; i < unsold.size(); ++i)
-      std::cerr << (i ? ", " : " ") << kSeatClasses[unsold[i]].name;
-    std::cerr << std::endl;
+      message += (i ? ", " : " ") + std::string(kSeatClasses[unsold[i]].name);
+    printMessage(message);
   }
 }
 
@@ -68,7 +66,7 @@ void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<Remai
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form) {
   const std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
-    std::cerr << "corvaly-cli: " << warning << std::endl;
+    printMessage(warning);
   const bool severalDays = watches.size() == 1 && watches.front().dates.size() > 1;
   // "NAME: ", "2026-12-24: " or nothing before what a pass says.
   const auto about = [&](const SeatWatchJob& job) {
@@ -111,7 +109,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
                    [](const QString& message) { printMessage(message.toStdString()); });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
   QObject::connect(&channelDelivery, &ChannelDelivery::reported, [](const ChannelReport& report) {
-    std::cerr << "corvaly-cli: " << report.text().toStdString() << std::endl;
+    printMessage(report.text().toStdString());
   });
   QObject::connect(&channelDelivery, &ChannelDelivery::settled, endIfSettled);
   QObject::connect(&runner, &WatchRunner::settled, endIfSettled);

@@ -82,7 +82,8 @@ QString HistoryStore::setAside(const QString& path, const QDateTime& now) {
   const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString aside = path + QLatin1Char('.') + stamp;
   for (int n = 2; QFileInfo::exists(aside); ++n) aside = path + QLatin1Char('.') + stamp + QLatin1Char('-') + QString::number(n);
-  QFile::rename(path, aside);
+  // The log holds the file's latest commits: it goes only where the file went.
+  if (!QFile::rename(path, aside)) return {};
   // The log belongs to the damaged file; the shared-memory index is rebuilt.
   if (QFileInfo::exists(path + QStringLiteral("-wal"))) QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
   QFile::remove(path + QStringLiteral("-shm"));
@@ -110,6 +111,13 @@ HistoryOpening HistoryStore::openForWriting(const QString& path, const QDateTime
     } catch (const SqlError& e) {
       if (e.damaged() && attempt == 0 && QFileInfo::exists(path)) {
         const QString aside = setAside(path, now);
+        if (aside.isEmpty()) {
+          opening.message =
+              utf8(QStringLiteral("history file %1 is not a database or is damaged (%2) and cannot be "
+                                  "moved aside: check the folder's permissions; no history is kept")
+                       .arg(path, QString::fromStdString(e.what())));
+          return opening;
+        }
         opening.message = utf8(QStringLiteral("history file %1 is not a database or is damaged (%2): moved to "
                                               "%3, a new one is started")
                                    .arg(path, QString::fromStdString(e.what()), aside));

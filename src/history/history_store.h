@@ -42,7 +42,8 @@ class HistoryStore {
   // is no file yet or no writer has made its tables.
   static HistoryOpening openForReading(const QString& path);
   // Moves the file (and its write-ahead log) to its name plus the time;
-  // returns the new name.
+  // returns the new name, or an empty one when the file cannot be moved
+  // (its log then stays with it).
   static QString setAside(const QString& path, const QDateTime& now);
 
   ~HistoryStore();

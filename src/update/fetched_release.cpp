@@ -3,10 +3,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "core/atomic_file.h"
 
 namespace corvaly {
 
@@ -48,11 +48,12 @@ bool rememberFetchedRelease(const QString& stateFile, const ReleaseDescription& 
   // The address comes from the server and need not be UTF-8: dump replaces
   // what it cannot write rather than throwing.
   const std::string text = state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
-  if (!QDir().mkpath(QFileInfo(stateFile).absolutePath())) return false;
-  QSaveFile file(stateFile);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  return file.commit();
+  try {
+    writeFileAtomically(stateFile, QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return true;
+  } catch (const FileWriteError&) {
+    return false;
+  }
 }
 
 }  // namespace corvaly

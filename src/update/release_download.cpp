@@ -2,16 +2,14 @@
 #include "update/release_download.h"
 
 #include <curl/curl.h>
-#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "core/atomic_file.h"
 #include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
 #include "fetch/http_fetch.h"
@@ -108,43 +106,45 @@ QString saveRelease(const std::string& address, const QString& folder, const QSt
                     const std::string& sha256, const StreamLimits& limits,
                     const std::function<void(int percent)>& onPercent, const FetchCancel& cancelled) {
   const QDir dir(folder);
-  const auto failed = [&](const QFileDevice& file) {
-    return FetchError(FetchFailureKind::LocalFailure,
-                      QDir::toNativeSeparators(dir.filePath(fileName)).toStdString() + ": " +
-                          file.errorString().toStdString());
-  };
-  dir.mkpath(QStringLiteral("."));
-  // Hidden until complete, and removed when anything fails.
-  QTemporaryFile file(dir.filePath(QStringLiteral(".%1.XXXXXX.part").arg(fileName)));
-  if (!file.open()) throw failed(file);
-  // Set, not inherited: a downloaded file is never made executable.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                      QFileDevice::ReadOther);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  streamGet(
-      address, limits,
-      [&](std::string_view piece) {
-        hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-               static_cast<qint64>(piece.size());
-      },
-      [&](std::int64_t total, std::int64_t received) {
-        if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
-      },
-      cancelled);
-  if (!file.flush() || ::fsync(file.handle()) != 0) throw failed(file);
-  if (!sha256.empty() && hash.result().toHex().toStdString() != sha256)
-    throw ReleaseChecksumMismatch(FetchFailureKind::LocalFailure,
-                                  address + ": the file does not match its SHA-256 checksum");
+  try {
+    // Hidden until complete, and removed when anything fails. Its mode is
+    // set, not inherited: a downloaded file is never made executable.
+    AtomicFile file(dir.filePath(fileName), 0644);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::string writeFault;
+    try {
+      streamGet(
+          address, limits,
+          [&](std::string_view piece) {
+            hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+            try {
+              file.write(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+              return true;
+            } catch (const FileWriteError& e) {
+              writeFault = e.what();
+              return false;
+            }
+          },
+          [&](std::int64_t total, std::int64_t received) {
+            if (const std::optional<int> percent = progressPercent(total, received)) onPercent(*percent);
+          },
+          cancelled);
+    } catch (const FetchError&) {
+      if (!writeFault.empty()) throw FileWriteError(writeFault);  // says why, where the transfer cannot
+      throw;
+    }
+    file.finish();
+    if (!sha256.empty() && hash.result().toHex().toStdString() != sha256)
+      throw ReleaseChecksumMismatch(FetchFailureKind::LocalFailure,
+                                    address + ": the file does not match its SHA-256 checksum");
 
-  for (int n = 0;; ++n) {
-    const QString saved = dir.absoluteFilePath(numberedFileName(fileName, n));
-    // The same test keeps the running program's own file from being replaced.
-    if (QFileInfo::exists(saved) || QFileInfo(saved).isSymLink()) continue;
-    // Renaming does not replace a file that appeared since.
-    if (!file.rename(saved)) throw failed(file);
-    file.setAutoRemove(false);
-    return saved;
+    for (int n = 0;; ++n) {
+      const QString saved = dir.absoluteFilePath(numberedFileName(fileName, n));
+      // A taken name is never replaced, so neither is the running program's own file.
+      if (file.placeAsNew(saved)) return saved;
+    }
+  } catch (const FileWriteError& e) {
+    throw FetchError(FetchFailureKind::LocalFailure, e.what());
   }
 }
 

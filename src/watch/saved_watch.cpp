@@ -46,8 +46,15 @@ std::vector<std::string> listItems(const std::string& text) {
 }
 
 bool hasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
 }
+
+// At most 30 characters of two GBK bytes on one line: what the list window
+// and the command line's lines have room for.
+bool isFitName(std::string_view gbk) { return !hasControlCharacter(gbk) && gbk.size() <= 60; }
 
 WatchInputProblem problem(WatchField field, const char* utf8Hint, int picture, std::string message) {
   return {field, utf8ToGbk(utf8Hint), picture, std::move(message)};
@@ -84,7 +91,7 @@ std::string routeName(const std::string& from, const std::string& to) { return f
 
 WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, const Clock& clock) {
   SavedWatch watch;
-  if (hasControlCharacter(in.name) || in.name.size() > 60)
+  if (!isFitName(in.name))
     return problem(WatchField::Name, "名称不能超过 30 个字，也不能换行！", kPicturePuzzled,
                    "--name wants a name of at most 30 characters on one line");
   if (in.from.empty())
@@ -222,6 +229,8 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
   for (const auto& [member, into] :
        {std::pair{"name", &watch.name}, std::pair{"from", &watch.from}, std::pair{"to", &watch.to}})
     if (auto fault = text(member, *into)) return *fault;
+  // The file is checked as the command line and the editor are.
+  if (!isFitName(watch.name)) return std::string("name: wants a name of at most 30 characters on one line");
 
   const QJsonValue dates = object.value(QStringLiteral("dates"));
   if (!dates.isArray() || dates.toArray().isEmpty()) return std::string("dates: wants a list of days");

@@ -19,17 +19,25 @@ SavedWatchList::SavedWatchList(const QString& path, WatchRunSetup setup, const C
 
 void SavedWatchList::reload() {
   const WatchFileRead read = store_.read();
+  readOnly_ = read.fault && read.fault->readOnly;
   if (read.fault) {
     const QString fault = read.fault->text();
-    if (fault != fault_)
-      emit failed(fault + QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
+    const bool fresh = fault != fault_;
     fault_ = fault;
+    if (fresh) emit failed(faultNote());
     emit changed();
     return;
   }
   fault_.clear();
   watches_ = read.watches;
   runner_.follow(watches_);
+}
+
+QString SavedWatchList::faultNote() const {
+  if (fault_.isEmpty()) return {};
+  return fault_ + (readOnly_
+                       ? QStringLiteral(": 提醒列表来自较新的 Corvaly 或属于其他用户，在此只读，不会被修改")
+                       : QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
 }
 
 bool SavedWatchList::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {

@@ -29,6 +29,10 @@ class SavedWatchList : public QObject {
   const QString& path() const { return store_.path(); }
   // Why the file could not be read when it was last read (UTF-8); empty when it could.
   const QString& fault() const { return fault_; }
+  // The file is a newer version's or another user's: shown as it is, never changed.
+  bool readOnly() const { return readOnly_; }
+  // The fault and what comes of it, as the windows say it; empty without a fault.
+  QString faultNote() const;
 
   // Each returns false after reporting failed(): the file could not be written.
   bool add(const SavedWatch& watch);
@@ -56,6 +60,7 @@ class SavedWatchList : public QObject {
   WatchFileWatcher fileWatcher_;
   std::vector<SavedWatch> watches_;
   QString fault_;
+  bool readOnly_ = false;
 };
 
 }  // namespace corvaly

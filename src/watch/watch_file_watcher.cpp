@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "watch/watch_file_watcher.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include "core/atomic_file.h"
 
 namespace corvaly {
 
@@ -14,7 +15,7 @@ constexpr int kSettleMs = 200;
 
 WatchFileWatcher::WatchFileWatcher(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {
   const QString dir = QFileInfo(path_).absolutePath();
-  QDir().mkpath(dir);
+  makePrivateFolder(dir);  // the list it will hold is its owner's alone
   watcher_.addPath(dir);
   if (QFileInfo::exists(path_)) watcher_.addPath(path_);
   settle_.setSingleShot(true);

@@ -3,10 +3,12 @@
 // The watch list file, watches.json beside the settings file: read whole,
 // changed under a lock file after reading it again (so that the desktop
 // program and `corvaly-cli watches` never lose each other's edits), written
-// to a temporary file and renamed over the old one. A file that cannot be
-// read is reported with its name and the place of the fault and is copied
-// aside before a new list replaces it. Members this version does not know
-// are written back as they were.
+// to a hidden file and renamed over the old one (over a link of that name
+// too: it is replaced, not written through), readable by its owner only. A
+// file that cannot be read is reported with its name and the place of the
+// fault and is copied aside before a new list replaces it. A list of a newer
+// version, or behind a link to another user's file, is never changed.
+// Members this version does not know are written back as they were.
 
 #include <QJsonObject>
 #include <QString>
@@ -25,8 +27,11 @@ inline constexpr int kWatchListVersion = 1;
 
 struct WatchFileFault {
   QString file;
-  QString place;         // "line 3, column 7", "watches[1].dates[0]"
-  QString what;          // UTF-8 English
+  QString place;  // "line 3, column 7", "watches[1].dates[0]"
+  QString what;   // UTF-8 English
+  // Not damage: the list is a newer version's, or another user's. No edit
+  // sets it aside or replaces it.
+  bool readOnly = false;
   QString text() const;  // "FILE: PLACE: WHAT"
 };
 
@@ -40,6 +45,12 @@ struct WatchFileRead {
 class WatchStoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// An edit of a read-only list (WatchFileFault::readOnly); what() says why.
+class WatchListReadOnly : public WatchStoreError {
+ public:
+  using WatchStoreError::WatchStoreError;
 };
 
 // watches.json in the folder of the settings file that was read, else in
@@ -59,11 +70,15 @@ class WatchStore {
     QString setAside;                 // where the unreadable file was copied; empty if none
   };
   // Takes the lock, reads the file again, lets `change` edit the list and
-  // writes it. What `change` throws leaves the file as it was.
+  // writes it. What `change` throws leaves the file as it was, and so does
+  // a failed write. Throws WatchListReadOnly before `change` runs when the
+  // list is not this program's to change.
   Edited edit(const std::function<void(std::vector<SavedWatch>&)>& change);
 
  private:
-  QString setAside() const;
+  struct Loaded;
+  Loaded load() const;
+  QString setAside(const QByteArray& bytes) const;
 
   QString path_;
   const Clock& clock_;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "core/settings_save.h"
+#include "support/file_size_limit.h"
 #include "support/qt_wait.h"
 
 namespace corvaly {
@@ -154,6 +155,20 @@ TEST_F(SettingsSave, ARefusedTextLeavesTheFileAsItWas) {
   };
   refused("pageTimeoutSeconds=0\n", [](const Settings&) {}, path_.toStdString() + ":1: key \"pageTimeoutSeconds\"");
   refused("updateHost=b\n", [](const Settings&) { throw SettingsError("no"); }, "no");
+}
+
+// On a full disk the old settings stay, and no hidden file is left.
+TEST_F(SettingsSave, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+  write("updateHost=a\n", kShared);
+  const QByteArray text = "updateHost=b\n" + QByteArray(400, '#') + "\n";
+  EXPECT_EQ(test::writeUnderFileSizeLimit(100,
+                                          [&] {
+                                            saveSettingsFile(path_, text, [](const Settings&) {});
+                                            return true;
+                                          }),
+            test::LimitedWrite::Refused);
+  EXPECT_EQ(contents(), "updateHost=a\n");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(SettingsSave, ALinkToTheFileStaysALink) {

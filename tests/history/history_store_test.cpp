@@ -148,6 +148,17 @@ TEST_F(HistoryFile, PostsKeepTheirFirstTimeAndPruningRemovesWhatIsOld) {
 }
 
 // A file we cannot read as ours: moved aside with a message naming both
+// A file that cannot be moved aside keeps its write-ahead log: without it
+// the file loses its latest commits.
+TEST_F(HistoryFile, ALogStaysWithAFileThatCannotBeMoved) {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  QFile log(path_ + QStringLiteral("-wal"));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.close();
+  EXPECT_TRUE(HistoryStore::setAside(path_, QDateTime(QDate(2026, 12, 14), QTime(9, 0))).isEmpty());
+  EXPECT_EQ(QDir(QFileInfo(path_).absolutePath()).entryList(QDir::Files), QStringList{"history.sqlite-wal"});
+}
+
 // files and a new one started, or, when newer, left as it is.
 TEST_F(HistoryFile, AFileNotADatabaseOrDamagedIsSetAsideAndANewerOneLeftAlone) {
   QDir().mkpath(QFileInfo(path_).absolutePath());

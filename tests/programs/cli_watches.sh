@@ -127,6 +127,59 @@ cmp -s "$list.damaged-20261214-235959" "$work/damaged" || fail "the copy differs
 run 0 watches list
 [ "$(wc -l <<<"$out")" = 1 ] || fail "the new list: $out"
 
+# The list is its owner's alone.
+[ "$(stat -c %a "$list")" = 600 ] || fail "the list's mode: $(stat -c %a "$list")"
+
+# A full disk: the add fails and says why, and the list stays whole.
+for n in 1 2 3 4; do run 0 watches add 上海 北京 2026-12-2$n --name "g$n"; done
+cp "$list" "$work/whole"
+rc=0
+(ulimit -f 1; trap '' XFSZ; exec "$cli" --config "$ini" "${at_now[@]}" watches add 北京 上海 2026-12-20 --name g5) \
+  >/dev/null 2>"$work/err" || rc=$?
+[ "$rc" = 1 ] || fail "an add on a full disk exited $rc: $(cat "$work/err")"
+said "$list: cannot be written: File too large"
+cmp -s "$list" "$work/whole" || fail "the add on a full disk changed the list"
+run 0 watches list
+[ "$(wc -l <<<"$out")" = 5 ] || fail "after the full disk: $out"
+
+# What a file holds or a user typed reaches the terminal with its controls
+# written out: it can neither forge a line nor colour the terminal. TSV keeps
+# one record a line.
+run 2 watches remove $'x\r\ncorvaly-cli: FORGED LINE\e[31m'
+[ "$(wc -l <"$work/err")" = 1 ] || fail "a forged line: $(cat -v "$work/err")"
+said 'there is no watch named x\\r\\ncorvaly-cli: FORGED LINE\\x1b\[31m'
+printf '{"version": 1, "watches": [{"name": "t", "from": "北京", "to": "上海", "dates": ["2026-12-24"],
+  "trains": ["K1\\u001b[2J\\u007f\\n"], "seats": ["硬卧"]}]}' >"$list"
+run 0 watches list
+[ "$(cut -f6 <<<"$out")" = 'K1\x1b[2J\x7f\n' ] || fail "trains of the file: $(cat -v <<<"$out")"
+run 0 --json watches list
+grep -qF '"trains":"K1\u001b[2J\u007f\n"' <<<"$out" || fail "--json trains: $(cat -v <<<"$out")"
+# A name the command line refuses is refused in the file, at its place.
+printf '{"version": 1, "watches": [{"name": "a\\r\\ncorvaly-cli: FORGED LINE", "from": "北京", "to": "上海",
+  "dates": ["2026-12-24"], "seats": ["硬卧"]}]}' >"$list"
+run 2 watches list
+said "$list: watches\[0\]\.name: wants a name of at most 30 characters on one line"
+
+# A list of a newer Corvaly is read-only: no change replaces or sets it aside.
+printf '{"version": 2, "watches": [{"name": "a", "legs": []}]}\n' >"$list"
+cp "$list" "$work/newer"
+copies=$(ls "$list".damaged-* | wc -l)
+for change in "add 北京 上海 2026-12-20" "remove a" "pause a" "resume a"; do
+  run 2 watches $change
+  said "$list: version: 2 is of a newer Corvaly, this one reads 1: the list is read-only to it; changing it needs a Corvaly that reads version 2"
+  cmp -s "$list" "$work/newer" || fail "watches $change changed a newer list"
+done
+[ "$(ls "$list".damaged-* | wc -l)" = "$copies" ] || fail "a newer list was set aside"
+
+# A list that is a link: the link is replaced, the file it pointed at is left.
+printf 'private notes\n' >"$work/notes"
+chmod 600 "$work/notes"
+rm "$list"
+ln -s "$work/notes" "$list"
+run 0 watches add 北京 上海 2026-12-20
+[ ! -L "$list" ] || fail "the list is still a link"
+[ "$(cat "$work/notes")" = "private notes" ] || fail "the link's file was written through"
+
 # watch over several days: the lines carry each day.
 "$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14,2026-12-15 --seats 硬卧 --name 两天 \
   >"$work/days" 2>"$work/days.err" &

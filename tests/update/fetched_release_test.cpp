@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "support/env_guard.h"
+#include "support/file_size_limit.h"
 
 namespace corvaly {
 namespace {
@@ -69,6 +70,19 @@ TEST(FetchedRelease, ADamagedStateFileCountsAsNone) {
     file.close();
     EXPECT_EQ(fetchedVersionDate(state), 0) << text.substr(0, 60);
   }
+}
+
+// On a full disk the note says it was not written and keeps the one before.
+TEST(FetchedRelease, ANoteThatDoesNotFitKeepsTheOldOne) {
+  QTemporaryDir dir;
+  const QString state = dir.filePath(QStringLiteral("fetched-release.json"));
+  ASSERT_TRUE(rememberFetchedRelease(state, {"http://u.example/a.bin", 201102011200, ""}, dir.filePath("a")));
+  const test::LimitedWrite written = test::writeUnderFileSizeLimit(20, [&] {
+    return rememberFetchedRelease(state, {"http://u.example/b.bin", 201103011200, ""}, dir.filePath("b"));
+  });
+  EXPECT_EQ(written, test::LimitedWrite::Refused);
+  EXPECT_EQ(fetchedVersionDate(state), 201102011200);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fetched-release.json"});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "fetch/http_fetch.h"
 #include "support/env_guard.h"
+#include "support/file_size_limit.h"
 #include "support/local_server.h"
 #include "support/recording_proxy.h"
 #include "update/release_target.h"
@@ -217,6 +218,28 @@ TEST_F(SaveRelease, FailuresLeaveTheOldFileAndNoTemporaryOne) {
     EXPECT_EQ(contentOf(inFolder("release.bin")), "old release");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("release.bin")});
   }
+}
+
+// On a full disk the download fails with the reason and leaves nothing.
+TEST_F(SaveRelease, AFileThatDoesNotFitIsNotSaved) {
+  const std::string body = bodyOf(300'000);
+  server_.server().Get("/release", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+  server_.start();
+  EXPECT_EQ(test::writeUnderFileSizeLimit(100'000,
+                                          [&] {
+                                            try {
+                                              save("/release");
+                                              return true;
+                                            } catch (const FetchError& e) {
+                                              // Refused only when it says why.
+                                              return std::string(e.what()).find("File too large") ==
+                                                     std::string::npos;
+                                            }
+                                          }),
+            test::LimitedWrite::Refused);
+  EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(' ').toStdString();
 }
 
 TEST_F(SaveRelease, OnlyHttpAndHttpsAreFetched) {

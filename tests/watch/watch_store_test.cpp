@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include "core/gbk.h"
+#include "support/file_size_limit.h"
 
 namespace corvaly {
 namespace {
@@ -40,6 +43,11 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+mode_t modeOf(const QString& path) {
+  struct stat info = {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 std::vector<std::string> namesIn(const std::vector<SavedWatch>& watches) {
   std::vector<std::string> names;
   for (const SavedWatch& w : watches) names.push_back(w.name);
@@ -53,6 +61,9 @@ TEST(WatchStore, AMissingFileIsAnEmptyListAndAnEditWritesTheVersion) {
   EXPECT_FALSE(none.fault);
   EXPECT_TRUE(none.watches.empty());
   store.edit([](std::vector<SavedWatch>& watches) { watches.push_back(watchNamed("a")); });
+  // The routes and days are the user's own business.
+  EXPECT_EQ(modeOf(store.path()), 0600);
+  EXPECT_EQ(modeOf(dir.filePath("sub")), 0700);
   const QJsonObject top = QJsonDocument::fromJson(bytesOf(store.path())).object();
   EXPECT_EQ(top.value("version").toInt(), kWatchListVersion);
   EXPECT_EQ(top.value("watches").toArray().size(), 1);
@@ -102,7 +113,6 @@ TEST(WatchStore, AnUnreadableListIsReportedAndKept) {
       {"cut short", "{\n  \"version\": 1,\n  \"watches\": [ {\"name\": ", "line 3, column"},
       {"not an object", "[1, 2]", "line 1, column 1"},
       {"no version", R"({"watches": []})", "version"},
-      {"newer version", R"({"version": 7, "watches": []})", "version"},
       {"bad day", R"({"version": 1, "watches": [{"name": "a", "from": "北京", "to": "上海",
                        "dates": ["2026-12-24", "2026-12-32"], "seats": ["硬卧"]}]})",
        "watches[0].dates[1]"},
@@ -110,6 +120,18 @@ TEST(WatchStore, AnUnreadableListIsReportedAndKept) {
        R"({"version": 1, "watches": [{"name": "a", "from": "北京", "to": "上海", "dates": ["2026-12-24"], "seats": ["硬卧"]},
                                     {"name": "a", "from": "北京", "to": "上海", "dates": ["2026-12-24"], "seats": ["硬卧"]}]})",
        "watches[1].name"},
+      // A name the command line and the editor refuse is refused in the file too.
+      {"name on two lines",
+       R"({"version": 1, "watches": [{"name": "a\r\ncorvaly-cli: FORGED LINE", "from": "北京",
+                                 "to": "上海", "dates": ["2026-12-24"], "seats": ["硬卧"]}]})",
+       "watches[0].name: wants a name of at most 30 characters"},
+      {"escape in name", R"({"version": 1, "watches": [{"name": "a\u001b[31m", "from": "北京",
+                              "to": "上海", "dates": ["2026-12-24"], "seats": ["硬卧"]}]})",
+       "watches[0].name"},
+      {"name too long",
+       R"({"version": 1, "watches": [{"name": "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一",
+                             "from": "北京", "to": "上海", "dates": ["2026-12-24"], "seats": ["硬卧"]}]})",
+       "watches[0].name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +195,117 @@ TEST(WatchStore, AKillInTheMiddleOfAWriteLeavesTheOldListOrTheNew) {
   // The lock a killed program left behind is taken as stale.
   WatchStore(path, kClock).edit([](std::vector<SavedWatch>& w) { w.resize(1); });
   EXPECT_EQ(WatchStore(path, kClock).read().watches.size(), 1u);
+}
+
+// On a full disk the write fails: the edit says so, the list it would have
+// replaced stays as it was, a damaged one is not set aside half copied,
+// and no hidden file is left behind.
+TEST(WatchStore, AWriteThatDoesNotFitKeepsTheOldList) {
+  QByteArray damaged = R"({"version": 1, "watches": [{"name": ")";
+  damaged += QByteArray(600, 'x');
+  const struct {
+    const char* name;
+    std::function<void(WatchStore&)> fill;
+  } cases[] = {
+      {"a sound list",
+       [](WatchStore& store) {
+         store.edit([](std::vector<SavedWatch>& w) {
+           w = {watchNamed("a"), watchNamed("b"), watchNamed("c")};
+         });
+       }},
+      {"a damaged list", [&](WatchStore& store) { writeBytes(store.path(), damaged); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    WatchStore store(dir.filePath("watches.json"), kClock);
+    c.fill(store);
+    const QByteArray before = bytesOf(store.path());
+    ASSERT_GT(before.size(), 300);
+    const test::LimitedWrite written = test::writeUnderFileSizeLimit(300, [&] {
+      store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("g1")); });
+      return true;
+    });
+    EXPECT_EQ(written, test::LimitedWrite::Refused);
+    EXPECT_EQ(bytesOf(store.path()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"watches.json"});
+  }
+}
+
+// A list that cannot be read at all is not set aside as a copy of
+// nothing, and not replaced.
+TEST(WatchStore, AListThatCannotBeOpenedIsLeftAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("watches.json");
+  ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+  WatchStore store(path, kClock);
+  const WatchFileRead read = store.read();
+  ASSERT_TRUE(read.fault);
+  EXPECT_TRUE(read.fault->text().startsWith(path + ": opening")) << read.fault->text().toStdString();
+  EXPECT_THROW(store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("a")); }), WatchStoreError);
+  EXPECT_TRUE(QFileInfo(path + "/inside").isDir());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"watches.json"});
+}
+
+// A list that is a link is replaced by the new list, never written
+// through; a link to another user's file is not read, and not replaced.
+TEST(WatchStore, ALinkedListIsReplacedNotWrittenThrough) {
+  QTemporaryDir dir;
+  const QString elsewhere = dir.filePath("elsewhere.txt");
+  writeBytes(elsewhere, "not a list\n");
+  QFile(elsewhere).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const QString path = dir.filePath("watches.json");
+  ASSERT_TRUE(QFile::link(elsewhere, path));
+  WatchStore store(path, kClock);
+  const WatchStore::Edited edited =
+      store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("a")); });
+  EXPECT_FALSE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(bytesOf(elsewhere), "not a list\n");
+  EXPECT_EQ(bytesOf(edited.setAside), "not a list\n");
+  EXPECT_EQ(namesIn(store.read().watches), std::vector<std::string>{"a"});
+
+  // Another user's file: one made here and given away, or one of the system's.
+  QString foreign = QStringLiteral("/dev/null");
+  if (geteuid() == 0) {
+    foreign = dir.filePath("theirs.json");
+    writeBytes(foreign, R"({"version": 1, "watches": []})");
+    ASSERT_EQ(chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+  }
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::link(foreign, path));
+  const WatchFileRead read = store.read();
+  ASSERT_TRUE(read.fault);
+  EXPECT_TRUE(read.fault->readOnly);
+  EXPECT_TRUE(read.fault->text().startsWith(path + ": opening: a link to a file of another user"))
+      << read.fault->text().toStdString();
+  EXPECT_THROW(store.edit([](std::vector<SavedWatch>& w) { w.push_back(watchNamed("b")); }),
+               WatchListReadOnly);
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+// A list of a newer version is this one's to read about, not to change:
+// no edit sets it aside or writes a list of its own version over it.
+TEST(WatchStore, AListOfANewerVersionIsReadOnly) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("watches.json");
+  const QByteArray newer = R"({"version": 2, "watches": [{"name": "a", "legs": []}]})";
+  writeBytes(path, newer);
+  WatchStore store(path, kClock);
+  const WatchFileRead read = store.read();
+  ASSERT_TRUE(read.fault);
+  EXPECT_TRUE(read.fault->readOnly);
+  EXPECT_TRUE(read.fault->text().contains("needs a Corvaly that reads version 2"))
+      << read.fault->text().toStdString();
+  bool changed = false;
+  EXPECT_THROW(store.edit([&](std::vector<SavedWatch>& w) {
+    changed = true;
+    w.push_back(watchNamed("g1"));
+  }),
+               WatchListReadOnly);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(bytesOf(path), newer);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"watches.json"});
 }
 
 TEST(WatchStore, TheListLivesBesideTheSettingsFile) {

@@ -103,7 +103,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
     watchListFault->show();
   });
   if (!list_.fault().isEmpty()) {
-    watchListFault->setText(list_.fault());
+    watchListFault->setText(list_.faultNote());
     watchListFault->show();
   }
   redraw();
@@ -168,9 +168,11 @@ void WatchListWindow::redraw() {
 
 void WatchListWindow::selectionChanged() {
   const SavedWatch* watch = selectedWatch();
-  editWatchButton->setEnabled(watch != nullptr);
-  deleteWatchButton->setEnabled(watch != nullptr);
-  pauseWatchButton->setEnabled(watch != nullptr);
+  const bool changeable = !list_.readOnly();
+  addWatchButton->setEnabled(changeable);
+  editWatchButton->setEnabled(changeable && watch != nullptr);
+  deleteWatchButton->setEnabled(changeable && watch != nullptr);
+  pauseWatchButton->setEnabled(changeable && watch != nullptr);
   pauseWatchButton->setText(watch && watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
   seatChartButton->setEnabled(watch != nullptr);
   const QString delivered = watch ? deliveryText(watch->name) : QString();
@@ -253,10 +255,13 @@ void WatchListWindow::showRowMenu(QPoint at) {
   QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
   addChartChoices(*chart, *watch);
   menu->addSeparator();
-  connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this, &WatchListWindow::editSelectedWatch);
-  connect(menu->addAction(watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停")), &QAction::triggered,
-          this, &WatchListWindow::pauseOrResumeSelectedWatch);
-  connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, &WatchListWindow::deleteSelectedWatch);
+  QAction* changes[] = {menu->addAction(QStringLiteral("修改")),
+                        menu->addAction(watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停")),
+                        menu->addAction(QStringLiteral("删除"))};
+  connect(changes[0], &QAction::triggered, this, &WatchListWindow::editSelectedWatch);
+  connect(changes[1], &QAction::triggered, this, &WatchListWindow::pauseOrResumeSelectedWatch);
+  connect(changes[2], &QAction::triggered, this, &WatchListWindow::deleteSelectedWatch);
+  for (QAction* change : changes) change->setEnabled(!list_.readOnly());
   menu->popup(watchTable->viewport()->mapToGlobal(at));
 }
 
@@ -276,6 +281,7 @@ std::vector<std::string> WatchListWindow::namesBut(const std::string& name) cons
 }
 
 void WatchListWindow::runEditor(const SavedWatch* editing, const std::function<void(WatchEditor&)>& fill) {
+  if (list_.readOnly()) return;  // the note above the list says why
   const std::string oldName = editing ? editing->name : std::string();
   WatchEditor editor(pictures_, clock_, namesBut(oldName), this);
   fill(editor);

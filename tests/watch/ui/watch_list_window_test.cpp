@@ -264,6 +264,37 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().fault().isEmpty());
   }
 
+  // A list of a newer Corvaly: shown as read-only, not as damaged; nothing
+  // in the window changes it, and neither does an add from elsewhere.
+  void aListOfANewerVersionIsReadOnly() {
+    const QString path = dir_->filePath("watches.json");
+    const QByteArray newer = R"({"version": 2, "watches": [{"name": "a", "legs": []}]})";
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(newer);
+    }
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* fault = child<QLabel>(*window, "watchListFault");
+    QVERIFY(fault->text().contains(QStringLiteral("较新的 Corvaly")));
+    QVERIFY(fault->text().contains(QStringLiteral("只读")));
+    QVERIFY(!fault->text().contains(QStringLiteral("无法读取")));
+    QVERIFY(!child<QPushButton>(*window, "addWatchButton")->isEnabled());
+
+    SavedWatch watch;
+    watch.name = watch.from = utf8ToGbk("北京");
+    watch.to = utf8ToGbk("上海");
+    watch.dates = {kDay};
+    watch.seatClasses = {2};
+    QVERIFY(!form->savedWatches().add(watch));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), newer);
+    QVERIFY(QDir(dir_->path()).entryList({"watches.json.damaged-*"}).isEmpty());
+  }
+
   // Pinyin in the station boxes offers names as in the main window: Enter
   // takes the first and moves on, and saves nothing half-typed.
   void stationBoxesOfferNamesAndEnterMovesOn() {
