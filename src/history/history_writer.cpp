@@ -226,9 +226,18 @@ void HistoryWriter::run(QString path, int keepDays, QDateTime now, std::int64_t 
         store_.reset();
         const QDateTime when = QDateTime::fromMSecsSinceEpoch(at);
         const QString aside = HistoryStore::setAside(path, when);
-        report(file + " is damaged (" + e.what() + "): moved to " + aside.toStdString() +
-               ", a new one is started");
-        outcome = openStore(path, when) ? Again : Dropped;
+        if (aside.isEmpty()) {
+          // Left where it is, the damaged file is opened again on the next
+          // write, and the trouble is told once.
+          trouble(file + " is damaged (" + e.what() +
+                      ") and cannot be moved aside: check the folder's permissions; this write is dropped",
+                  e.what());
+          outcome = Dropped;
+        } else {
+          report(file + " is damaged (" + e.what() + "): moved to " + aside.toStdString() +
+                 ", a new one is started");
+          outcome = openStore(path, when) ? Again : Dropped;
+        }
       } else if (e.busy() || e.code() == SQLITE_FULL || e.code() == SQLITE_IOERR || e.code() == SQLITE_CANTOPEN ||
                  e.code() == SQLITE_READONLY) {
         // A connection that found the file read-only stays so: the next try opens it anew.
