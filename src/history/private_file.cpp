@@ -2,21 +2,17 @@
 #include "history/private_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
+
+#include "core/atomic_file.h"
 
 namespace corvaly {
 
 void makePrivateFile(const QString& path) {
-  QStringList missing;
-  for (QString folder = QFileInfo(path).absolutePath(); !QFileInfo::exists(folder);
-       folder = QFileInfo(folder).path())
-    missing.prepend(folder);
-  for (const QString& folder : missing) ::mkdir(QFile::encodeName(folder).constData(), 0700);
+  makePrivateFolder(QFileInfo(path).absolutePath());
   // Made apart from SQLite, which would make it readable by everyone.
   const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
