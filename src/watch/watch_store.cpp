@@ -186,7 +186,8 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
     throw WatchStoreError(
         (lock.error() == QLockFile::LockFailedError
              ? QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again")
-             : QStringLiteral("%1.lock: cannot make the lock file: check the folder's permissions"))
+             : QStringLiteral(
+                   "%1.lock: cannot make the lock file: check the folder's permissions and the free space"))
             .arg(path_)
             .toStdString());
   Loaded loaded = load();
