@@ -182,5 +182,20 @@ TEST(SecretScrub, AddressesShowOnlyWhereTheyGo) {
         c.expected);
 }
 
+TEST(SecretScrub, ACutTextEndingInASecretsBeginningHidesThatToo) {
+  const Channel phone =
+      test::channelsOf({{QStringLiteral("p"), {{"type", "bark"}, {"key", "abcdef123456"}}}}).front();
+  struct Case {
+    QString text, expected;
+  } cases[] = {
+      {QStringLiteral("unknown key abcdef12"), QStringLiteral("unknown key ***")},
+      {QStringLiteral("unknown key abcdef12345"), QStringLiteral("unknown key ***")},
+      // Too short to tell, or not where the cut fell.
+      {QStringLiteral("unknown key abcdef1"), QStringLiteral("unknown key abcdef1")},
+      {QStringLiteral("abcdef12 unknown"), QStringLiteral("abcdef12 unknown")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scrubCutEnd(phone, c.text), c.expected);
+}
+
 }  // namespace
 }  // namespace corvaly

@@ -11,6 +11,7 @@
 
 #include "notify/channel_request.h"
 #include "notify/channel_signing.h"
+#include "notify/secret_scrub.h"
 #include "support/fake_push_services.h"
 
 namespace corvaly {
@@ -134,6 +135,21 @@ TEST(ChannelSend, AStalledOrAbsentServiceFailsWithinTheLimitsWithoutShowingItsAd
   EXPECT_FALSE(attempt.arrived);
   EXPECT_FALSE(attempt.reason.contains(QStringLiteral("access_token"))) << attempt.reason.toStdString();
   EXPECT_TRUE(attempt.reason.startsWith(QStringLiteral("http://127.0.0.1:"))) << attempt.reason.toStdString();
+}
+
+TEST(ChannelSend, ASecretEchoedInALongAnswerLeavesNoPartOfItInTheReason) {
+  for (const ChannelType type : {ChannelType::Webhook, ChannelType::Bark, ChannelType::Telegram}) {
+    SCOPED_TRACE(channelTypeInfo(type).name);
+    FakePushService fake(type, FakeAnswer::LongEcho);
+    const DeliveryAttempt attempt =
+        sendAlert(fake.channel(QStringLiteral("phone")), watchAlert(), kNow, shortLimits(), {});
+    EXPECT_FALSE(attempt.arrived);
+    EXPECT_TRUE(attempt.reason.contains(QStringLiteral("xxx***"))) << attempt.reason.toStdString();
+    for (const std::string& secret : fake.secrets())
+      EXPECT_FALSE(
+          attempt.reason.contains(QString::fromStdString(secret.substr(0, kShortestHiddenBeginning))))
+          << attempt.reason.toStdString();
+  }
 }
 
 TEST(ChannelSigning, MatchesHmacSha256WrittenOutFromItsDefinition) {
