@@ -49,6 +49,7 @@ QString hintFor(const std::string& problem) {
       {"wants an smtp:// or smtps:// address with a host", "请填 smtp:// 或 smtps:// 开头、带主机的地址"},
       {"wants one line", "只能填一行"},
       {"wants POST, PUT or GET", "请填 POST、PUT 或 GET"},
+      {"wants on or off", "请填 on 或 off"},
       {"wants a mail address such as me@example.org", "请填邮件地址，例如 me@example.org"},
       {"wants a name after \"notify.\"", "请给通道起个名字"},
       {"wants a name of one line without /", "名字只能一行，不能有 /"},
@@ -64,7 +65,7 @@ const char* keyLabel(const char* key) {
       {"method", "请求方法 method"}, {"contentType", "内容类型 contentType"},
       {"body", "正文模板 body"},    {"successKeyword", "成功关键词 successKeyword"},
       {"user", "用户名 user"},      {"password", "密码 password"},    {"from", "发件人 from"},
-      {"to", "收件人 to"},
+      {"to", "收件人 to"},          {"tls", "加密 tls"},
   };
   const auto found = kLabels.find(key);
   return found == kLabels.end() ? key : found->second;

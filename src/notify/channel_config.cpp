@@ -44,7 +44,8 @@ const std::vector<ChannelTypeInfo> kTypes = {
       {"user", K::Line},
       {"password", K::Secret},
       {"from", K::MailAddress, true},
-      {"to", K::MailList, true}}},
+      {"to", K::MailList, true},
+      {"tls", K::OnOff, false, "on"}}},
 };
 
 constexpr const char* kTypeKey = "type";
@@ -94,6 +95,8 @@ std::string valueProblem(FieldKind kind, const QString& text) {
       return plainMailAddress(text) ? "" : "wants a mail address such as me@example.org";
     case K::Template:
       return text.contains(QChar(0)) ? "holds a zero byte" : "";
+    case K::OnOff:
+      return text == QLatin1String("on") || text == QLatin1String("off") ? "" : "wants on or off";
   }
   return {};
 }

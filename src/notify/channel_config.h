@@ -40,6 +40,7 @@ enum class FieldKind {
   MailAddress,  // one address
   MailList,     // one or more addresses
   Template,     // the webhook's body, with {title}, {text}, {json}
+  OnOff,        // on or off
 };
 
 struct ChannelKey {

@@ -76,7 +76,10 @@ void sendMail(const Channel& channel, const AlertMessage& message, const QDateTi
   CURL* e = easy.get();
   setOption(e, CURLOPT_URL, server.c_str());
   setOption(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  setOption(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  // Over smtp:// the login and the mail wait for STARTTLS: a server that
+  // does not offer it, or a go-between that strips the offer, gets neither.
+  const bool plainAllowed = channel.value("tls") == QLatin1String("off");
+  setOption(e, CURLOPT_USE_SSL, static_cast<long>(plainAllowed ? CURLUSESSL_NONE : CURLUSESSL_ALL));
   if (!user.empty()) setOption(e, CURLOPT_USERNAME, user.c_str());
   if (!password.empty()) setOption(e, CURLOPT_PASSWORD, password.c_str());
   if (!limits.proxy.empty()) {
@@ -99,6 +102,14 @@ void sendMail(const Channel& channel, const AlertMessage& message, const QDateTi
   setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
   const CURLcode code = curl_easy_perform(e);
   if (code == CURLE_ABORTED_BY_CALLBACK) throw FetchError(FetchFailureKind::Cancelled, "cancelled");
+  if (code == CURLE_USE_SSL_FAILED) {
+    std::string why = errorText[0] ? errorText : "STARTTLS failed";
+    while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+    throw FetchError(curlFailure(e, code).kind,
+                     why +
+                         ": the login and the mail are not sent unencrypted; use smtps://, or tls=off "
+                         "for a mail server on this machine");
+  }
   if (code != CURLE_OK) {
     const FetchFailure why = curlFailure(e, code);
     throw FetchError(why.kind, errorText[0] ? errorText : curl_easy_strerror(code), why.status);

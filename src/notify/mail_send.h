@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The email channel: one message through the channel's SMTP server, over
-// TLS from the start (smtps://) or after STARTTLS where the server offers it
-// (smtp://), logged in when a user is set.
+// TLS from the start (smtps://) or after STARTTLS (smtp://), logged in when
+// a user is set. Only tls=off lets smtp:// go without STARTTLS.
 
 #include <QDateTime>
 #include <string>

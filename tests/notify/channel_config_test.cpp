@@ -86,6 +86,9 @@ TEST(ChannelConfig, FaultsNameTheFileSectionAndKeyButNeverTheValue) {
       {{{"type", "email"}, {"server", "smtp://mail"}, {"from", "a@b>\r\nRCPT TO:<x@y"}, {"to", "c@d"}},
        "from",
        "wants a mail address"},
+      {{{"type", "email"}, {"server", "smtp://mail"}, {"from", "a@b"}, {"to", "c@d"}, {"tls", "no"}},
+       "tls",
+       "wants on or off"},
       {{{"type", "telegram"}, {"token", secret}}, "chat", "is empty"},
   };
   for (const Case& c : cases) {
