@@ -144,8 +144,12 @@ Channel readChannel(const Settings& settings, const ChannelSection& section) {
   for (const ChannelKey& key : info.keys) {
     const QStringList* given = sectionValue(section, key.name);
     QStringList values;
+    // A list in double quotes reaches here as one value.
     if (given)
-      for (const QString& v : *given) values << v.trimmed();
+      for (const QString& v : *given)
+        for (const QString& item :
+             key.kind == FieldKind::MailList ? v.split(QLatin1Char(',')) : QStringList{v})
+          values << item.trimmed();
     if (!given || (values.size() == 1 && values.front().isEmpty()))
       values = QStringList{QString::fromUtf8(key.defaultValue)};
     if (const std::string problem = channelFieldProblem(key, values); !problem.empty())

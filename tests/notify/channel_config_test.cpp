@@ -114,6 +114,25 @@ TEST(ChannelConfig, TheFieldCheckIsTheReadersCheck) {
             "holds a list: put the whole value in double quotes");
 }
 
+TEST(ChannelConfig, AMailListIsTheSameQuotedOrNot) {
+  QTemporaryDir dir;
+  for (const QByteArray to :
+       {QByteArray("a@x.example, b@y.example"), QByteArray("\"a@x.example,b@y.example\""),
+        QByteArray("\" a@x.example , b@y.example \"")}) {
+    SCOPED_TRACE(to.toStdString());
+    const std::vector<Channel> channels = readChannels(readSettingsFile(
+        settingsFile(dir, "[notify.mail]\ntype=email\nserver=smtps://m\nfrom=a@x.example\nto=" + to + "\n")));
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].values.at("to"),
+              (QStringList{QStringLiteral("a@x.example"), QStringLiteral("b@y.example")}));
+  }
+  // Still every item an address.
+  EXPECT_NE(
+      readFault({{"type", "email"}, {"server", "smtps://m"}, {"from", "a@b"}, {"to", "a@x.example,nobody"}})
+          .find("key \"to\" wants a mail address"),
+      std::string::npos);
+}
+
 TEST(ChannelConfig, ASettingsFileOthersCanReadIsReportedWhenItHoldsASecret) {
   QTemporaryDir dir;
   const QString path = settingsFile(dir,
