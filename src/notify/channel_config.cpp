@@ -33,7 +33,7 @@ const std::vector<ChannelTypeInfo> kTypes = {
     {ChannelType::Discord, "discord", {{"url", K::WebAddress, true}}},
     {ChannelType::Webhook,
      "webhook",
-     {{"url", K::WebAddress, true},
+     {{"url", K::AddressTemplate, true},
       {"method", K::Method, false, "POST"},
       {"contentType", K::Line, false, "application/json"},
       {"body", K::Template, false, "{json}"},
@@ -47,6 +47,8 @@ const std::vector<ChannelTypeInfo> kTypes = {
       {"to", K::MailList, true},
       {"tls", K::OnOff, false, "on"}}},
 };
+
+constexpr const char* kPlaceholders[] = {"{title}", "{text}", "{json}"};
 
 constexpr const char* kTypeKey = "type";
 constexpr const char* kEnabledKey = "enabled";
@@ -77,10 +79,26 @@ bool plainMailAddress(const QString& text) {
   });
 }
 
+// The fills are percent-encoded into the query, where they cannot change
+// the host, the path or the query's own structure.
+std::string addressTemplateProblem(QString text) {
+  const qsizetype query = text.indexOf(QLatin1Char('?'));
+  const qsizetype fragment = text.indexOf(QLatin1Char('#'));
+  for (const char* placeholder : kPlaceholders)
+    for (qsizetype at = text.indexOf(QLatin1String(placeholder)); at >= 0;
+         at = text.indexOf(QLatin1String(placeholder), at + 1))
+      if (query < 0 || at < query || (fragment >= 0 && at > fragment))
+        return "takes {title}, {text} and {json} only in its query, after ?";
+  for (const char* placeholder : kPlaceholders) text.replace(QLatin1String(placeholder), QLatin1String("x"));
+  return addressProblem(text, {"http", "https"}, "wants an http:// or https:// address");
+}
+
 std::string valueProblem(FieldKind kind, const QString& text) {
   switch (kind) {
     case K::WebAddress:
       return addressProblem(text, {"http", "https"}, "wants an http:// or https:// address");
+    case K::AddressTemplate:
+      return addressTemplateProblem(text);
     case K::MailServer:
       return addressProblem(text, {"smtp", "smtps"}, "wants an smtp:// or smtps:// address with a host");
     case K::Secret:
@@ -182,7 +200,7 @@ QString Channel::value(const std::string& key) const {
 QStringList Channel::secrets() const {
   QStringList out;
   for (const ChannelKey& key : channelTypeInfo(type).keys)
-    if (key.kind == FieldKind::Secret || key.kind == FieldKind::WebAddress)
+    if (neverShown(key.kind))
       if (const QString v = value(key.name); !v.isEmpty() && v != QLatin1String(key.defaultValue)) out << v;
   return out;
 }

@@ -135,14 +135,12 @@ HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, 
     case ChannelType::Webhook: {
       const QString method = channel.value("method");
       const QString contentType = channel.value("contentType");
-      if (method == QLatin1String("GET"))
-        return {"GET",
-                fillBodyTemplate(channel.value("url"), QStringLiteral("application/x-www-form-urlencoded"),
-                                 message),
-                {},
-                {}};
+      // The settings let the fills stand only in the query, which takes them as a form does.
+      std::string address = fillBodyTemplate(channel.value("url"),
+                                             QStringLiteral("application/x-www-form-urlencoded"), message);
+      if (method == QLatin1String("GET")) return {"GET", std::move(address), {}, {}};
       return {utf8(method),
-              utf8(channel.value("url")),
+              std::move(address),
               {"Content-Type: " + utf8(contentType)},
               fillBodyTemplate(channel.value("body"), contentType, message)};
     }

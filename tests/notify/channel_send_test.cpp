@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "notify/channel_request.h"
 #include "notify/channel_signing.h"
@@ -171,6 +173,31 @@ TEST(ChannelRequest, TheDingTalkSignatureIsUrlEncodedAndTakesTheClocksTime) {
   ASSERT_NE(request.address.find(timestamp), std::string::npos) << request.address;
   const std::string sign = request.address.substr(request.address.find(timestamp) + timestamp.size());
   EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
+}
+
+TEST(ChannelRequest, AGetWebhookFillsItsQueryWithoutChangingTheAddress) {
+  AlertMessage message;
+  message.title = QStringLiteral("有票 a&b=c#d/../@evil.example?e f");
+  message.text = QStringLiteral("x\ny");
+  message.json = R"({"kind":"test"})";
+  const Channel hook =
+      test::channelsOf({{QStringLiteral("h"),
+                         {{"type", "webhook"},
+                          {"method", "GET"},
+                          {"url", "https://hook.example/send/k?t={title}&x={text}&j={json}#end"}}}})
+          .front();
+  const HttpRequest request = channelRequest(hook, message, kNow);
+  EXPECT_EQ(request.method, "GET");
+  const QUrl url(QString::fromStdString(request.address), QUrl::StrictMode);
+  ASSERT_TRUE(url.isValid()) << request.address;
+  EXPECT_EQ(url.host(), QStringLiteral("hook.example"));
+  EXPECT_EQ(url.path(), QStringLiteral("/send/k"));
+  EXPECT_EQ(url.fragment(), QStringLiteral("end"));
+  const QUrlQuery query(url);
+  EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 3);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), message.title);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("x"), QUrl::FullyDecoded), message.text);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("j"), QUrl::FullyDecoded), QString::fromUtf8(message.json));
 }
 
 TEST(ChannelRequest, TheWebhookBodyEscapesEachPlaceholderForItsContentType) {
