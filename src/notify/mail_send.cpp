@@ -9,6 +9,7 @@
 
 #include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
+#include "notify/header_text.h"
 
 namespace corvaly {
 
@@ -16,6 +17,8 @@ namespace {
 
 // Base64 lines no longer than mail allows.
 constexpr int kBase64LineLength = 76;
+// The line length mail asks for.
+constexpr size_t kHeaderLineLength = 78;
 
 struct MailTransfer {
   std::string payload;
@@ -36,8 +39,22 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancelled && t->cancelled() ? 1 : 0;
 }
 
-std::string encodedWord(const QString& text) {
-  return "=?UTF-8?B?" + text.toUtf8().toBase64().toStdString() + "?=";
+// The recipients, a new line begun wherever one would pass 78 characters.
+std::string foldedAddressList(const QStringList& addresses) {
+  std::string out;
+  size_t lineLength = std::strlen("To: ");
+  for (const QString& address : addresses) {
+    const std::string text = address.toStdString();
+    if (!out.empty()) {
+      // Room kept for the comma that would end the line.
+      const bool fits = lineLength + 2 + text.size() + 1 <= kHeaderLineLength;
+      out += fits ? ", " : ",\r\n ";
+      lineLength = fits ? lineLength + 2 : 1;
+    }
+    out += text;
+    lineLength += text.size();
+  }
+  return out;
 }
 
 }  // namespace
@@ -46,8 +63,8 @@ std::string mailText(const Channel& channel, const AlertMessage& message, const 
   const QByteArray body = (message.text + QLatin1Char('\n')).toUtf8().toBase64();
   std::string out = "Date: " + now.toString(Qt::RFC2822Date).toStdString() + "\r\n" +
                     "From: " + channel.value("from").toStdString() + "\r\n" +
-                    "To: " + channel.value("to").toStdString() + "\r\n" +
-                    "Subject: " + encodedWord(message.title) + "\r\n" +
+                    "To: " + foldedAddressList(channel.values.at("to")) + "\r\n" +
+                    "Subject: " + foldedEncodedWords(oneLine(message.title)) + "\r\n" +
                     "MIME-Version: 1.0\r\n"
                     "Content-Type: text/plain; charset=UTF-8\r\n"
                     "Content-Transfer-Encoding: base64\r\n"
