@@ -23,6 +23,9 @@ DeliveryAttempt sendAlert(const Channel& channel, const AlertMessage& message, c
     const std::string problem = answerProblem(channel, address, answer.status, answer.body);
     if (problem.empty()) return {true, {}};
     return {false, scrubSecrets(channel, QString::fromStdString(problem), address)};
+  } catch (const FetchError& e) {
+    return {false, scrubSecrets(channel, QString::fromStdString(e.what()), address),
+            e.kind() == FetchFailureKind::Cancelled};
   } catch (const std::exception& e) {
     return {false, scrubSecrets(channel, QString::fromStdString(e.what()), address)};
   }
