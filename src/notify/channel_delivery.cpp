@@ -66,7 +66,7 @@ void ChannelDelivery::deliver(const QString& kind, const QDateTime& time, const 
 }
 
 void ChannelDelivery::deliverTo(const std::vector<Channel>& channels, const AlertMessage& message) {
-  for (const Channel& channel : channels) attempt({channel, message, 0});
+  for (const Channel& channel : channels) attempt({channel, message, 0, {}});
 }
 
 void ChannelDelivery::attempt(Delivery delivery) {

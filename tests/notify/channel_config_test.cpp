@@ -122,7 +122,7 @@ TEST(ChannelConfig, TheFieldCheckIsTheReadersCheck) {
 
 TEST(ChannelConfig, AMailListIsTheSameQuotedOrNot) {
   QTemporaryDir dir;
-  for (const QByteArray to :
+  for (const QByteArray& to :
        {QByteArray("a@x.example, b@y.example"), QByteArray("\"a@x.example,b@y.example\""),
         QByteArray("\" a@x.example , b@y.example \"")}) {
     SCOPED_TRACE(to.toStdString());
