@@ -94,16 +94,17 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   }
   int hits = 0;
   bool stopping = false;
+  bool hurried = false;  // stopped a second time
   // Ends once the passes in flight have let go of their workers and the
   // alert of the last hit has run and reached its channels or failed once
-  // (a retry is not waited for); a second signal does not wait for the alert.
-  // A signal does not wait for the channels: their deliveries in flight are
-  // cancelled and reported as not sent.
+  // (a retry is not waited for); a second signal does not wait for the alert
+  // command. A signal does not wait for the channels: their deliveries in
+  // flight are cancelled and, within a moment, reported as not sent.
   const auto endIfSettled = [&] {
-    if (stopping && !runner.busy() && alerts.idle() && !channelDelivery.busy()) loop.quit();
+    if (stopping && !runner.busy() && (alerts.idle() || hurried) && !channelDelivery.busy()) loop.quit();
   };
   const auto stop = [&](bool signalled) {
-    if (stopping && !runner.busy()) loop.quit();
+    hurried = stopping;
     stopping = true;
     runner.stopAll();
     if (signalled)

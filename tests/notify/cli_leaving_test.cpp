@@ -86,20 +86,24 @@ TEST_F(CliLeaving, NotifyTestEndsTheHangingTestAndReportsItNotSent) {
   EXPECT_EQ(out_, "phone\tbark\tok\t\nslow\ttelegram\tfailed\tnot sent, the program is ending\n") << err_;
 }
 
+const demo::RemainingRow kHit{"08:30", "12:40",    "北京",       "上海",
+                              "K101",  "空调快速", "北京",       "上海",
+                              "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
+
+const QStringList kWatchWords{QStringLiteral("--now"),   QStringLiteral("2011-01-20 08:00:00"),
+                              QStringLiteral("watch"),   QStringLiteral("北京"),
+                              QStringLiteral("上海"),    QStringLiteral("2011-01-20"),
+                              QStringLiteral("--seats"), QStringLiteral("硬卧")};
+
 TEST_F(CliLeaving, AWatchEndsItsDeliveriesAndRecordsThemNotSent) {
-  const demo::RemainingRow row{"08:30", "12:40",    "北京",       "上海",
-                               "K101",  "空调快速", "北京",       "上海",
-                               "bj-sh", "1463公里", "10小时10分", {"12", "0", "5", "", "有"}};
-  test::RemainingTestSite site({{"beijing-shanghai", {{{row}}}}});
+  test::RemainingTestSite site({{"beijing-shanghai", {{{kHit}}}}});
   FakePushService slow(ChannelType::Telegram, FakeAnswer::Stall),
       busy(ChannelType::Bark, FakeAnswer::ServerError);
   const QString history = dir_.filePath(QStringLiteral("history.sqlite"));
   const QString config = settingsFile("remainingTicketHost=" + QByteArray::fromStdString(site.host()) +
                                           "\nhistoryFile=" + history.toUtf8() + "\n",
                                       {{"busy", &busy}, {"slow", &slow}});
-  start(config, {QStringLiteral("--now"), QStringLiteral("2011-01-20 08:00:00"), QStringLiteral("watch"),
-                 QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("2011-01-20"),
-                 QStringLiteral("--seats"), QStringLiteral("硬卧")});
+  start(config, kWatchWords);
   // One delivery in flight, the other waiting for its next try.
   ASSERT_TRUE(test::waitUntil([&] {
     return slow.requests() == 1 && errSays("\"busy\" (bark): failed: HTTP status 503: busy; trying again");
@@ -125,6 +129,22 @@ TEST_F(CliLeaving, AWatchEndsItsDeliveriesAndRecordsThemNotSent) {
   EXPECT_NE(table.find("channel busy (bark)\tnot sent, the program is ending; the last try failed"),
             std::string::npos)
       << table;
+}
+
+// --once has stopped at its hit and waits for the alert; the signal ends
+// that wait too.
+TEST_F(CliLeaving, ASignalEndsTheLastAlertsWaitOfAWatchThatStoppedAtItsHit) {
+  test::RemainingTestSite site({{"beijing-shanghai", {{{kHit}}}}});
+  FakePushService slow(ChannelType::Telegram, FakeAnswer::Stall);
+  start(settingsFile("remainingTicketHost=" + QByteArray::fromStdString(site.host()) + "\nhistoryFile=\n",
+                     {{"slow", &slow}}),
+        kWatchWords + QStringList{QStringLiteral("--once")});
+  ASSERT_TRUE(test::waitUntil([&] { return slow.requests() == 1; }));
+  ASSERT_TRUE(terminate()) << err_;
+  EXPECT_EQ(process_.exitCode(), 0) << err_;
+  EXPECT_NE(err_.find("alert channel \"slow\" (telegram): failed: not sent, the program is ending\n"),
+            std::string::npos)
+      << err_;
 }
 
 }  // namespace
