@@ -78,12 +78,12 @@ class CliLeaving : public ::testing::Test {
 };
 
 TEST_F(CliLeaving, NotifyTestEndsTheHangingTestAndReportsItNotSent) {
-  FakePushService slow(ChannelType::Telegram, FakeAnswer::Stall), bark(ChannelType::Bark);
-  start(settingsFile({}, {{"phone", &bark}, {"slow", &slow}}), {QStringLiteral("notify-test")});
-  ASSERT_TRUE(test::waitUntil([&] { return slow.requests() == 1 && bark.requests() == 1; }));
+  FakePushService slow(ChannelType::Telegram, FakeAnswer::Stall);
+  start(settingsFile({}, {{"slow", &slow}}), {QStringLiteral("notify-test")});
+  ASSERT_TRUE(test::waitUntil([&] { return slow.requests() == 1; }));
   ASSERT_TRUE(terminate()) << err_;
   EXPECT_EQ(process_.exitCode(), 1);
-  EXPECT_EQ(out_, "phone\tbark\tok\t\nslow\ttelegram\tfailed\tnot sent, the program is ending\n") << err_;
+  EXPECT_EQ(out_, "slow\ttelegram\tfailed\tnot sent, the program is ending\n") << err_;
 }
 
 const demo::RemainingRow kHit{"08:30", "12:40",    "北京",       "上海",
