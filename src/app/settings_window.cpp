@@ -49,6 +49,9 @@ QString hintFor(const std::string& problem) {
       {"wants an smtp:// or smtps:// address with a host", "请填 smtp:// 或 smtps:// 开头、带主机的地址"},
       {"wants one line", "只能填一行"},
       {"wants POST, PUT or GET", "请填 POST、PUT 或 GET"},
+      {"wants on or off", "请填 on 或 off"},
+      {"takes {title}, {text} and {json} only in its query, after ?",
+       "{title}、{text}、{json} 只能放在地址 ? 之后的查询部分"},
       {"wants a mail address such as me@example.org", "请填邮件地址，例如 me@example.org"},
       {"wants a name after \"notify.\"", "请给通道起个名字"},
       {"wants a name of one line without /", "名字只能一行，不能有 /"},
@@ -64,13 +67,12 @@ const char* keyLabel(const char* key) {
       {"method", "请求方法 method"}, {"contentType", "内容类型 contentType"},
       {"body", "正文模板 body"},    {"successKeyword", "成功关键词 successKeyword"},
       {"user", "用户名 user"},      {"password", "密码 password"},    {"from", "发件人 from"},
-      {"to", "收件人 to"},
+      {"to", "收件人 to"},          {"tls", "加密 tls"},
   };
   const auto found = kLabels.find(key);
   return found == kLabels.end() ? key : found->second;
 }
 
-bool masked(const ChannelKey& key) { return key.kind == FieldKind::Secret || key.kind == FieldKind::WebAddress; }
 
 // A key's text as the reader takes it: a list split at commas, else one value.
 QStringList valuesOf(const ChannelKey& key, const QString& text) {
@@ -344,7 +346,7 @@ void SettingsWindow::showKeyFields() {
     auto* edit = new QLineEdit(channelKeysPanel);
     edit->setObjectName(objectNameOfKey(key.name));
     edit->setAccessibleName(QString::fromUtf8(keyLabel(key.name)));
-    if (masked(key)) edit->setEchoMode(QLineEdit::Password);
+    if (neverShown(key.kind)) edit->setEchoMode(QLineEdit::Password);
     if (*key.defaultValue)
       edit->setPlaceholderText(QStringLiteral("默认 %1").arg(QString::fromUtf8(key.defaultValue)));
     else if (!key.required)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/gbk.h"
+#include "core/quit_signals.h"
 #include "notify/channel_delivery.h"
 
 namespace corvaly::cli {
@@ -44,12 +46,20 @@ int cmdNotifyTest(Context& ctx) {
   if (const std::string warning = secretsExposedWarning(ctx.settings, all); !warning.empty())
     printMessage(warning);
 
+  // Blocked before the first delivery's thread starts, which inherits the mask.
+  const QuitSignals quitSignals;
   ChannelDelivery delivery(chosen, ctx.settings.fetchLimits, ctx.clock, {});
   std::map<QString, ChannelReport> reports;
   QEventLoop loop;
   QObject::connect(&delivery, &ChannelDelivery::reported,
                    [&](const ChannelReport& report) { reports[report.channel] = report; });
   QObject::connect(&delivery, &ChannelDelivery::settled, &loop, &QEventLoop::quit);
+  // SIGINT and SIGTERM end the tests in flight, each then a failed line.
+  QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
+  QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
+    quitSignals.take();
+    delivery.leave();
+  });
   delivery.deliverTo(chosen, testAlertMessage(ctx.clock.now()));
   if (delivery.busy()) loop.exec();
 

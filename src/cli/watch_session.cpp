@@ -92,17 +92,23 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   }
   int hits = 0;
   bool stopping = false;
+  bool hurried = false;  // stopped a second time
   // Ends once the passes in flight have let go of their workers and the
   // alert of the last hit has run and reached its channels or failed once
-  // (a retry is not waited for); a second signal does not wait for the alert.
+  // (a retry is not waited for); a second signal does not wait for the alert
+  // command. A signal does not wait for the channels: their deliveries in
+  // flight are cancelled and, within a moment, reported as not sent.
   const auto endIfSettled = [&] {
-    if (stopping && !runner.busy() && alerts.idle() && !channelDelivery.busy()) loop.quit();
+    if (stopping && !runner.busy() && (alerts.idle() || hurried) && !channelDelivery.busy()) loop.quit();
   };
-  const auto stop = [&] {
-    if (stopping && !runner.busy()) loop.quit();
+  const auto stop = [&](bool signalled) {
+    hurried = stopping;
     stopping = true;
     runner.stopAll();
-    channelDelivery.stopRetrying();
+    if (signalled)
+      channelDelivery.leave();
+    else
+      channelDelivery.stopRetrying();
     endIfSettled();
   };
   QObject::connect(&alerts, &AlertRunner::failed,
@@ -123,7 +129,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
           printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
         hits += static_cast<int>(found.size());
         alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
-        if (form.once) stop();
+        if (form.once) stop(false);
       });
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
   QObject::connect(&runner, &WatchRunner::passEnded,
@@ -149,13 +155,13 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {
       printMessage("every day of the watch has passed");
-      stop();
+      stop(false);
     }
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
     quitSignals.take();
-    stop();
+    stop(true);
   });
 
   std::optional<WatchStore> store;

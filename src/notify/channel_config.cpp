@@ -33,7 +33,7 @@ const std::vector<ChannelTypeInfo> kTypes = {
     {ChannelType::Discord, "discord", {{"url", K::WebAddress, true}}},
     {ChannelType::Webhook,
      "webhook",
-     {{"url", K::WebAddress, true},
+     {{"url", K::AddressTemplate, true},
       {"method", K::Method, false, "POST"},
       {"contentType", K::Line, false, "application/json"},
       {"body", K::Template, false, "{json}"},
@@ -44,8 +44,11 @@ const std::vector<ChannelTypeInfo> kTypes = {
       {"user", K::Line},
       {"password", K::Secret},
       {"from", K::MailAddress, true},
-      {"to", K::MailList, true}}},
+      {"to", K::MailList, true},
+      {"tls", K::OnOff, false, "on"}}},
 };
+
+constexpr const char* kPlaceholders[] = {"{title}", "{text}", "{json}"};
 
 constexpr const char* kTypeKey = "type";
 constexpr const char* kEnabledKey = "enabled";
@@ -76,10 +79,26 @@ bool plainMailAddress(const QString& text) {
   });
 }
 
+// The fills are percent-encoded into the query, where they cannot change
+// the host, the path or the query's own structure.
+std::string addressTemplateProblem(QString text) {
+  const qsizetype query = text.indexOf(QLatin1Char('?'));
+  const qsizetype fragment = text.indexOf(QLatin1Char('#'));
+  for (const char* placeholder : kPlaceholders)
+    for (qsizetype at = text.indexOf(QLatin1String(placeholder)); at >= 0;
+         at = text.indexOf(QLatin1String(placeholder), at + 1))
+      if (query < 0 || at < query || (fragment >= 0 && at > fragment))
+        return "takes {title}, {text} and {json} only in its query, after ?";
+  for (const char* placeholder : kPlaceholders) text.replace(QLatin1String(placeholder), QLatin1String("x"));
+  return addressProblem(text, {"http", "https"}, "wants an http:// or https:// address");
+}
+
 std::string valueProblem(FieldKind kind, const QString& text) {
   switch (kind) {
     case K::WebAddress:
       return addressProblem(text, {"http", "https"}, "wants an http:// or https:// address");
+    case K::AddressTemplate:
+      return addressTemplateProblem(text);
     case K::MailServer:
       return addressProblem(text, {"smtp", "smtps"}, "wants an smtp:// or smtps:// address with a host");
     case K::Secret:
@@ -94,6 +113,8 @@ std::string valueProblem(FieldKind kind, const QString& text) {
       return plainMailAddress(text) ? "" : "wants a mail address such as me@example.org";
     case K::Template:
       return text.contains(QChar(0)) ? "holds a zero byte" : "";
+    case K::OnOff:
+      return text == QLatin1String("on") || text == QLatin1String("off") ? "" : "wants on or off";
   }
   return {};
 }
@@ -141,8 +162,12 @@ Channel readChannel(const Settings& settings, const ChannelSection& section) {
   for (const ChannelKey& key : info.keys) {
     const QStringList* given = sectionValue(section, key.name);
     QStringList values;
+    // A list in double quotes reaches here as one value.
     if (given)
-      for (const QString& v : *given) values << v.trimmed();
+      for (const QString& v : *given)
+        for (const QString& item :
+             key.kind == FieldKind::MailList ? v.split(QLatin1Char(',')) : QStringList{v})
+          values << item.trimmed();
     if (!given || (values.size() == 1 && values.front().isEmpty()))
       values = QStringList{QString::fromUtf8(key.defaultValue)};
     if (const std::string problem = channelFieldProblem(key, values); !problem.empty())
@@ -175,7 +200,7 @@ QString Channel::value(const std::string& key) const {
 QStringList Channel::secrets() const {
   QStringList out;
   for (const ChannelKey& key : channelTypeInfo(type).keys)
-    if (key.kind == FieldKind::Secret || key.kind == FieldKind::WebAddress)
+    if (neverShown(key.kind))
       if (const QString v = value(key.name); !v.isEmpty() && v != QLatin1String(key.defaultValue)) out << v;
   return out;
 }

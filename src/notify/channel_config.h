@@ -32,15 +32,22 @@ enum class ChannelType {
 };
 
 enum class FieldKind {
-  WebAddress,   // http:// or https://, may hold a secret in its path or query
-  MailServer,   // smtp:// or smtps:// with a host
-  Secret,       // a token, key, password or signing secret
-  Line,         // one line of text
-  Method,       // POST, PUT or GET
-  MailAddress,  // one address
-  MailList,     // one or more addresses
-  Template,     // the webhook's body, with {title}, {text}, {json}
+  WebAddress,       // http:// or https://, may hold a secret in its path or query
+  AddressTemplate,  // a WebAddress whose query may hold {title}, {text}, {json}
+  MailServer,       // smtp:// or smtps:// with a host
+  Secret,           // a token, key, password or signing secret
+  Line,             // one line of text
+  Method,           // POST, PUT or GET
+  MailAddress,      // one address
+  MailList,         // one or more addresses
+  Template,         // the webhook's body, with {title}, {text}, {json}
+  OnOff,            // on or off
 };
+
+// Secrets, and every web address (a robot's address is its credential).
+inline bool neverShown(FieldKind kind) {
+  return kind == FieldKind::Secret || kind == FieldKind::WebAddress || kind == FieldKind::AddressTemplate;
+}
 
 struct ChannelKey {
   const char* name;

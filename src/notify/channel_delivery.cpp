@@ -11,6 +11,12 @@ using namespace std::chrono_literals;
 
 std::vector<std::chrono::seconds> standardRetryDelays() { return {10s, 60s, 300s}; }
 
+namespace {
+
+constexpr const char* kNotSent = "not sent, the program is ending";
+
+}  // namespace
+
 QString ChannelReport::text() const {
   const QString who = QStringLiteral("alert channel \"%1\" (%2): ").arg(channel, type);
   if (arrived) return who + QStringLiteral("delivered");
@@ -60,7 +66,7 @@ void ChannelDelivery::deliver(const QString& kind, const QDateTime& time, const 
 }
 
 void ChannelDelivery::deliverTo(const std::vector<Channel>& channels, const AlertMessage& message) {
-  for (const Channel& channel : channels) attempt({channel, message, 0});
+  for (const Channel& channel : channels) attempt({channel, message, 0, {}});
 }
 
 void ChannelDelivery::attempt(Delivery delivery) {
@@ -75,13 +81,16 @@ void ChannelDelivery::attempt(Delivery delivery) {
     thread->wait();
     threads_.erase(thread);
     thread->deleteLater();
-    attemptEnded(delivery, outcome->reason, outcome->arrived);
+    attemptEnded(delivery, *outcome);
     if (threads_.empty()) emit settled();
   });
   thread->start();
 }
 
-void ChannelDelivery::attemptEnded(Delivery delivery, const QString& failure, bool arrived) {
+void ChannelDelivery::attemptEnded(Delivery delivery, const DeliveryAttempt& outcome) {
+  const bool arrived = outcome.arrived;
+  // Cancelled only by leaving.
+  const QString failure = outcome.cancelled ? QString::fromLatin1(kNotSent) : outcome.reason;
   ChannelReport report{delivery.channel.name,
                        QString::fromLatin1(delivery.channel.typeName()),
                        arrived,
@@ -97,6 +106,7 @@ void ChannelDelivery::attemptEnded(Delivery delivery, const QString& failure, bo
     report.final = false;
     report.nextTryIn = retryDelays_[retriesDone];
     const int number = nextWaitingNumber_++;
+    delivery.lastFailure = failure;
     waiting_.emplace(number, std::move(delivery));
     wait_(report.nextTryIn, [this, number] {
       const auto found = waiting_.find(number);
@@ -115,19 +125,25 @@ void ChannelDelivery::stopRetrying() {
   dropped.swap(waiting_);
   retryDelays_.clear();
   for (const auto& [number, delivery] : dropped) {
-    const ChannelReport report{delivery.channel.name,
-                               QString::fromLatin1(delivery.channel.typeName()),
-                               false,
-                               true,
-                               delivery.tries,
-                               QStringLiteral("not tried again: the program is ending"),
-                               {},
-                               delivery.message.kind,
-                               delivery.message.time,
-                               delivery.message.watch};
+    const ChannelReport report{
+        delivery.channel.name,
+        QString::fromLatin1(delivery.channel.typeName()),
+        false,
+        true,
+        delivery.tries,
+        QStringLiteral("%1; the last try failed: %2").arg(QLatin1String(kNotSent), delivery.lastFailure),
+        {},
+        delivery.message.kind,
+        delivery.message.time,
+        delivery.message.watch};
     emit reported(report);
     emit failed(report.text());
   }
+}
+
+void ChannelDelivery::leave() {
+  cancelled_->store(true);
+  stopRetrying();
 }
 
 ChannelDelivery* attachChannels(AlertRunner& runner, const Settings& settings, const Clock& clock) {

@@ -24,6 +24,7 @@
 #include "core/settings.h"
 #include "notify/alert_message.h"
 #include "notify/channel_config.h"
+#include "notify/channel_send.h"
 
 namespace corvaly {
 
@@ -70,8 +71,13 @@ class ChannelDelivery : public QObject {
   void deliverTo(const std::vector<Channel>& channels, const AlertMessage& message);
   // An attempt is in flight.
   bool busy() const { return !threads_.empty(); }
-  // No further try: every delivery waiting for one is reported as failed.
+  // No further try: every delivery waiting for one is reported as failed,
+  // not sent, with the reason of its last try.
   void stopRetrying();
+  // The program is leaving: no further try, and the attempts in flight are
+  // cancelled (their threads end within a moment). Each delivery that does
+  // not arrive is reported as failed, not sent; settled() follows.
+  void leave();
 
  signals:
   // After every attempt.
@@ -86,9 +92,10 @@ class ChannelDelivery : public QObject {
     Channel channel;
     AlertMessage message;
     int tries = 0;
+    QString lastFailure;
   };
   void attempt(Delivery delivery);
-  void attemptEnded(Delivery delivery, const QString& failure, bool arrived);
+  void attemptEnded(Delivery delivery, const DeliveryAttempt& outcome);
 
   std::vector<Channel> channels_;
   FetchLimits limits_;

@@ -5,12 +5,16 @@
 #include <nlohmann/json.hpp>
 
 #include "notify/channel_signing.h"
+#include "notify/header_text.h"
 
 namespace corvaly {
 
 namespace {
 
 using nlohmann::json;
+
+// A title header long enough for any title but one that names a long watch.
+constexpr int kHeaderTitleChars = 200;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
@@ -41,6 +45,11 @@ std::string withQuery(const QString& address, const std::string& query) {
   return utf8(address) + (address.contains(QLatin1Char('?')) ? "&" : "?") + query;
 }
 
+// Safe in XML and HTML text and in attribute values of either quote.
+std::string markupEscaped(const QString& text) {
+  return utf8(text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;")));
+}
+
 std::string jsonEscaped(const QString& text) {
   const std::string quoted = json(utf8(text)).dump();
   return quoted.substr(1, quoted.size() - 2);
@@ -53,14 +62,15 @@ std::string fillBodyTemplate(const QString& bodyTemplate, const QString& content
   const QString type = contentType.toLower();
   const bool jsonType = type.contains(QLatin1String("json"));
   const bool form = type.contains(QLatin1String("x-www-form-urlencoded"));
+  const bool markup = type.contains(QLatin1String("xml")) || type.contains(QLatin1String("html"));
   const auto escaped = [&](const QString& text) {
-    return jsonType ? jsonEscaped(text) : form ? percent(text) : utf8(text);
+    return jsonType ? jsonEscaped(text) : form ? percent(text) : markup ? markupEscaped(text) : utf8(text);
   };
   const std::pair<QString, std::string> fills[] = {
       {QStringLiteral("{title}"), escaped(message.title)},
       {QStringLiteral("{text}"), escaped(message.text)},
       {QStringLiteral("{json}"),
-       form ? percent(QString::fromUtf8(message.json)) : message.json.toStdString()}};
+       jsonType ? message.json.toStdString() : escaped(QString::fromUtf8(message.json))}};
   // One pass from left to right, so that a filled-in text is never read as a placeholder.
   std::string out;
   const std::string source = utf8(bodyTemplate);
@@ -87,7 +97,8 @@ HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, 
     case ChannelType::Ntfy:
       return {"POST",
               utf8(channel.value("url")),
-              {"Title: " + headerText(message.title), "Content-Type: text/plain; charset=utf-8"},
+              {"Title: " + headerText(cutText(oneLine(message.title), kHeaderTitleChars)),
+               "Content-Type: text/plain; charset=utf-8"},
               utf8(message.text)};
     case ChannelType::Bark:
       return jsonPost(base(channel, "server") + "/push", {{"device_key", utf8(channel.value("key"))},
@@ -135,14 +146,12 @@ HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, 
     case ChannelType::Webhook: {
       const QString method = channel.value("method");
       const QString contentType = channel.value("contentType");
-      if (method == QLatin1String("GET"))
-        return {"GET",
-                fillBodyTemplate(channel.value("url"), QStringLiteral("application/x-www-form-urlencoded"),
-                                 message),
-                {},
-                {}};
+      // The settings let the fills stand only in the query, which takes them as a form does.
+      std::string address = fillBodyTemplate(channel.value("url"),
+                                             QStringLiteral("application/x-www-form-urlencoded"), message);
+      if (method == QLatin1String("GET")) return {"GET", std::move(address), {}, {}};
       return {utf8(method),
-              utf8(channel.value("url")),
+              std::move(address),
               {"Content-Type: " + utf8(contentType)},
               fillBodyTemplate(channel.value("body"), contentType, message)};
     }

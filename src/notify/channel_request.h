@@ -15,8 +15,9 @@ namespace corvaly {
 HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, const QDateTime& now);
 
 // The webhook body template with {title}, {text} and {json} put in, each
-// escaped for the content type: JSON string escapes for a JSON type, percent
-// escapes for a form, as they are for anything else.
+// escaped for the content type: JSON string escapes for a JSON type (where
+// {json} goes in as it is), percent escapes for a form, &amp; &lt; &gt;
+// &quot; &#39; for XML and HTML, as they are for anything else (plain text).
 std::string fillBodyTemplate(const QString& bodyTemplate, const QString& contentType,
                              const AlertMessage& message);
 

@@ -20,9 +20,12 @@ DeliveryAttempt sendAlert(const Channel& channel, const AlertMessage& message, c
     const HttpRequest request = channelRequest(channel, message, now);
     address = QString::fromStdString(request.address);
     const HttpAnswer answer = httpSend(request, limits, cancelled);
-    const std::string problem = answerProblem(channel, answer.status, answer.body);
+    const std::string problem = answerProblem(channel, address, answer.status, answer.body);
     if (problem.empty()) return {true, {}};
     return {false, scrubSecrets(channel, QString::fromStdString(problem), address)};
+  } catch (const FetchError& e) {
+    return {false, scrubSecrets(channel, QString::fromStdString(e.what()), address),
+            e.kind() == FetchFailureKind::Cancelled};
   } catch (const std::exception& e) {
     return {false, scrubSecrets(channel, QString::fromStdString(e.what()), address)};
   }

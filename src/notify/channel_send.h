@@ -15,7 +15,8 @@ namespace corvaly {
 
 struct DeliveryAttempt {
   bool arrived = false;
-  QString reason;  // why not; never holds a secret
+  QString reason;          // why not; never holds a secret
+  bool cancelled = false;  // the caller's cancel ended it
 };
 
 DeliveryAttempt sendAlert(const Channel& channel, const AlertMessage& message, const QDateTime& now,

@@ -9,6 +9,7 @@
 
 #include "fetch/curl_failure.h"
 #include "fetch/curl_options.h"
+#include "notify/header_text.h"
 
 namespace corvaly {
 
@@ -16,6 +17,8 @@ namespace {
 
 // Base64 lines no longer than mail allows.
 constexpr int kBase64LineLength = 76;
+// The line length mail asks for.
+constexpr size_t kHeaderLineLength = 78;
 
 struct MailTransfer {
   std::string payload;
@@ -36,8 +39,22 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancelled && t->cancelled() ? 1 : 0;
 }
 
-std::string encodedWord(const QString& text) {
-  return "=?UTF-8?B?" + text.toUtf8().toBase64().toStdString() + "?=";
+// The recipients, a new line begun wherever one would pass 78 characters.
+std::string foldedAddressList(const QStringList& addresses) {
+  std::string out;
+  size_t lineLength = std::strlen("To: ");
+  for (const QString& address : addresses) {
+    const std::string text = address.toStdString();
+    if (!out.empty()) {
+      // Room kept for the comma that would end the line.
+      const bool fits = lineLength + 2 + text.size() + 1 <= kHeaderLineLength;
+      out += fits ? ", " : ",\r\n ";
+      lineLength = fits ? lineLength + 2 : 1;
+    }
+    out += text;
+    lineLength += text.size();
+  }
+  return out;
 }
 
 }  // namespace
@@ -46,8 +63,8 @@ std::string mailText(const Channel& channel, const AlertMessage& message, const 
   const QByteArray body = (message.text + QLatin1Char('\n')).toUtf8().toBase64();
   std::string out = "Date: " + now.toString(Qt::RFC2822Date).toStdString() + "\r\n" +
                     "From: " + channel.value("from").toStdString() + "\r\n" +
-                    "To: " + channel.value("to").toStdString() + "\r\n" +
-                    "Subject: " + encodedWord(message.title) + "\r\n" +
+                    "To: " + foldedAddressList(channel.values.at("to")) + "\r\n" +
+                    "Subject: " + foldedEncodedWords(oneLine(message.title)) + "\r\n" +
                     "MIME-Version: 1.0\r\n"
                     "Content-Type: text/plain; charset=UTF-8\r\n"
                     "Content-Transfer-Encoding: base64\r\n"
@@ -76,7 +93,10 @@ void sendMail(const Channel& channel, const AlertMessage& message, const QDateTi
   CURL* e = easy.get();
   setOption(e, CURLOPT_URL, server.c_str());
   setOption(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  setOption(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  // Over smtp:// the login and the mail wait for STARTTLS: a server that
+  // does not offer it, or a go-between that strips the offer, gets neither.
+  const bool plainAllowed = channel.value("tls") == QLatin1String("off");
+  setOption(e, CURLOPT_USE_SSL, static_cast<long>(plainAllowed ? CURLUSESSL_NONE : CURLUSESSL_ALL));
   if (!user.empty()) setOption(e, CURLOPT_USERNAME, user.c_str());
   if (!password.empty()) setOption(e, CURLOPT_PASSWORD, password.c_str());
   if (!limits.proxy.empty()) {
@@ -99,6 +119,14 @@ void sendMail(const Channel& channel, const AlertMessage& message, const QDateTi
   setOption(e, CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
   const CURLcode code = curl_easy_perform(e);
   if (code == CURLE_ABORTED_BY_CALLBACK) throw FetchError(FetchFailureKind::Cancelled, "cancelled");
+  if (code == CURLE_USE_SSL_FAILED) {
+    std::string why = errorText[0] ? errorText : "STARTTLS failed";
+    while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+    throw FetchError(curlFailure(e, code).kind,
+                     why +
+                         ": the login and the mail are not sent unencrypted; use smtps://, or tls=off "
+                         "for a mail server on this machine");
+  }
   if (code != CURLE_OK) {
     const FetchFailure why = curlFailure(e, code);
     throw FetchError(why.kind, errorText[0] ? errorText : curl_easy_strerror(code), why.status);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The email channel: one message through the channel's SMTP server, over
-// TLS from the start (smtps://) or after STARTTLS where the server offers it
-// (smtp://), logged in when a user is set.
+// TLS from the start (smtps://) or after STARTTLS (smtp://), logged in when
+// a user is set. Only tls=off lets smtp:// go without STARTTLS.
 
 #include <QDateTime>
 #include <string>
@@ -13,8 +13,9 @@
 
 namespace corvaly {
 
-// The message as sent: headers (the subject RFC 2047 encoded), a blank line,
-// the text in Base64, CRLF line ends.
+// The message as sent: headers (the subject RFC 2047 encoded; the subject
+// and the recipients folded into lines of at most 78 characters), a blank
+// line, the text in Base64, CRLF line ends.
 std::string mailText(const Channel& channel, const AlertMessage& message, const QDateTime& now);
 
 // Throws FetchError with libcurl's reason when the server did not take the

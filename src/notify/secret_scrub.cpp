@@ -28,6 +28,21 @@ void addPieces(const QString& address, QStringList& hidden) {
   if (!url.password().isEmpty()) hidden << url.password();
 }
 
+// Longest first, so that a secret is not left half shown by a piece of it.
+QStringList hiddenTexts(const Channel& channel, const QString& alsoHidden) {
+  QStringList hidden = channel.secrets();
+  for (const QString& secret : channel.secrets()) addPieces(secret, hidden);
+  if (!alsoHidden.isEmpty()) addPieces(alsoHidden, hidden);
+  for (const QString& secret : QStringList(hidden)) {
+    hidden << QString::fromLatin1(QUrl::toPercentEncoding(secret));
+    hidden << QString::fromLatin1(QUrl::toPercentEncoding(secret, "/:"));
+  }
+  hidden.removeAll(QString());
+  std::sort(hidden.begin(), hidden.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  return hidden;
+}
+
 }  // namespace
 
 QString shownAddress(const QString& address) {
@@ -38,18 +53,18 @@ QString shownAddress(const QString& address) {
 
 QString scrubSecrets(const Channel& channel, QString text, const QString& alsoHidden) {
   if (!alsoHidden.isEmpty()) text.replace(alsoHidden, shownAddress(alsoHidden));
-  QStringList hidden = channel.secrets();
-  for (const QString& secret : channel.secrets()) addPieces(secret, hidden);
-  if (!alsoHidden.isEmpty()) addPieces(alsoHidden, hidden);
-  for (const QString& secret : QStringList(hidden)) {
-    hidden << QString::fromLatin1(QUrl::toPercentEncoding(secret));
-    hidden << QString::fromLatin1(QUrl::toPercentEncoding(secret, "/:"));
-  }
-  // Longest first, so that a secret is not left half shown by a piece of it.
-  std::sort(hidden.begin(), hidden.end(),
-            [](const QString& a, const QString& b) { return a.size() > b.size(); });
-  for (const QString& secret : hidden)
-    if (!secret.isEmpty()) text.replace(secret, QLatin1String(kHiddenSecret));
+  for (const QString& secret : hiddenTexts(channel, alsoHidden))
+    text.replace(secret, QLatin1String(kHiddenSecret));
+  return text;
+}
+
+QString scrubCutEnd(const Channel& channel, QString text, const QString& alsoHidden) {
+  for (const QString& secret : hiddenTexts(channel, alsoHidden))
+    for (qsizetype n = secret.size() - 1; n >= kShortestHiddenBeginning; --n)
+      if (text.endsWith(QStringView(secret).left(n))) {
+        text.chop(n);
+        return text + QLatin1String(kHiddenSecret);
+      }
   return text;
 }
 

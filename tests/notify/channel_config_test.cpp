@@ -77,6 +77,12 @@ TEST(ChannelConfig, FaultsNameTheFileSectionAndKeyButNeverTheValue) {
       {{{"type", "webhook"}, {"url", "https://h/"}, {"method", "DELETE"}},
        "method",
        "wants POST, PUT or GET"},
+      {{{"type", "webhook"}, {"url", "https://h/{title}?t=" + secret}},
+       "url",
+       "takes {title}, {text} and {json} only in its query, after ?"},
+      {{{"type", "webhook"}, {"url", "https://{text}.example/?t=" + secret}},
+       "url",
+       "takes {title}, {text} and {json} only in its query, after ?"},
       {{{"type", "webhook"}, {"url", "https://h/"}, {"contentType", "text/plain\r\nX: y"}},
        "contentType",
        "wants one line"},
@@ -86,6 +92,9 @@ TEST(ChannelConfig, FaultsNameTheFileSectionAndKeyButNeverTheValue) {
       {{{"type", "email"}, {"server", "smtp://mail"}, {"from", "a@b>\r\nRCPT TO:<x@y"}, {"to", "c@d"}},
        "from",
        "wants a mail address"},
+      {{{"type", "email"}, {"server", "smtp://mail"}, {"from", "a@b"}, {"to", "c@d"}, {"tls", "no"}},
+       "tls",
+       "wants on or off"},
       {{{"type", "telegram"}, {"token", secret}}, "chat", "is empty"},
   };
   for (const Case& c : cases) {
@@ -109,6 +118,25 @@ TEST(ChannelConfig, TheFieldCheckIsTheReadersCheck) {
                                          [](const ChannelKey& k) { return std::string(k.name) == "from"; });
   EXPECT_EQ(channelFieldProblem(from, {QStringLiteral("a@b"), QStringLiteral("c@d")}),
             "holds a list: put the whole value in double quotes");
+}
+
+TEST(ChannelConfig, AMailListIsTheSameQuotedOrNot) {
+  QTemporaryDir dir;
+  for (const QByteArray& to :
+       {QByteArray("a@x.example, b@y.example"), QByteArray("\"a@x.example,b@y.example\""),
+        QByteArray("\" a@x.example , b@y.example \"")}) {
+    SCOPED_TRACE(to.toStdString());
+    const std::vector<Channel> channels = readChannels(readSettingsFile(
+        settingsFile(dir, "[notify.mail]\ntype=email\nserver=smtps://m\nfrom=a@x.example\nto=" + to + "\n")));
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(channels[0].values.at("to"),
+              (QStringList{QStringLiteral("a@x.example"), QStringLiteral("b@y.example")}));
+  }
+  // Still every item an address.
+  EXPECT_NE(
+      readFault({{"type", "email"}, {"server", "smtps://m"}, {"from", "a@b"}, {"to", "a@x.example,nobody"}})
+          .find("key \"to\" wants a mail address"),
+      std::string::npos);
 }
 
 TEST(ChannelConfig, ASettingsFileOthersCanReadIsReportedWhenItHoldsASecret) {
@@ -180,6 +208,21 @@ TEST(SecretScrub, AddressesShowOnlyWhereTheyGo) {
             robot, c.text,
             QStringLiteral("https://oapi.example/robot/send?access_token=abcdef123456&timestamp=1&sign=zz")),
         c.expected);
+}
+
+TEST(SecretScrub, ACutTextEndingInASecretsBeginningHidesThatToo) {
+  const Channel phone =
+      test::channelsOf({{QStringLiteral("p"), {{"type", "bark"}, {"key", "abcdef123456"}}}}).front();
+  struct Case {
+    QString text, expected;
+  } cases[] = {
+      {QStringLiteral("unknown key abcdef12"), QStringLiteral("unknown key ***")},
+      {QStringLiteral("unknown key abcdef12345"), QStringLiteral("unknown key ***")},
+      // Too short to tell, or not where the cut fell.
+      {QStringLiteral("unknown key abcdef1"), QStringLiteral("unknown key abcdef1")},
+      {QStringLiteral("abcdef12 unknown"), QStringLiteral("abcdef12 unknown")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scrubCutEnd(phone, c.text), c.expected);
 }
 
 }  // namespace

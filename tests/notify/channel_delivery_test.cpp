@@ -141,11 +141,27 @@ TEST_F(ChannelDeliveryTest, StoppingDropsTheWaitingRetriesAsFailures) {
   ASSERT_TRUE(test::waitUntil([&] { return reports_.size() == 1 && !service->busy(); }));
   service->stopRetrying();
   ASSERT_EQ(failures_.size(), 1);
-  EXPECT_TRUE(failures_.front().contains(QStringLiteral("not tried again")))
+  EXPECT_TRUE(failures_.front().contains(
+      QStringLiteral("not sent, the program is ending; the last try failed: HTTP status 503: busy")))
       << failures_.front().toStdString();
   passTime();  // the wait that was held ends in nothing
   EXPECT_FALSE(service->busy());
   EXPECT_EQ(bark.requests(), 1);
+}
+
+TEST_F(ChannelDeliveryTest, LeavingCancelsTheAttemptsInFlightAndReportsThemNotSent) {
+  FakePushService stalled(ChannelType::Telegram, FakeAnswer::Stall);
+  const auto service = delivery({stalled.channel("slow")});
+  bool settled = false;
+  QObject::connect(service.get(), &ChannelDelivery::settled, [&] { settled = true; });
+  service->deliver(QStringLiteral("watch"), clock_.now(), oneHit());
+  ASSERT_TRUE(test::waitUntil([&] { return stalled.requests() == 1; }));
+  service->leave();
+  ASSERT_TRUE(test::waitUntil([&] { return settled; }));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_TRUE(reports_[0].final);
+  EXPECT_EQ(reports_[0].reason, QStringLiteral("not sent, the program is ending"));
+  EXPECT_TRUE(waits_.empty());
 }
 
 TEST_F(ChannelDeliveryTest, TheDesktopsChannelsReportThroughTheAlertRunner) {

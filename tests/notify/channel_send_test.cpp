@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "notify/channel_request.h"
 #include "notify/channel_signing.h"
+#include "notify/mail_send.h"
+#include "notify/secret_scrub.h"
 #include "support/fake_push_services.h"
 
 namespace corvaly {
@@ -136,6 +140,21 @@ TEST(ChannelSend, AStalledOrAbsentServiceFailsWithinTheLimitsWithoutShowingItsAd
   EXPECT_TRUE(attempt.reason.startsWith(QStringLiteral("http://127.0.0.1:"))) << attempt.reason.toStdString();
 }
 
+TEST(ChannelSend, ASecretEchoedInALongAnswerLeavesNoPartOfItInTheReason) {
+  for (const ChannelType type : {ChannelType::Webhook, ChannelType::Bark, ChannelType::Telegram}) {
+    SCOPED_TRACE(channelTypeInfo(type).name);
+    FakePushService fake(type, FakeAnswer::LongEcho);
+    const DeliveryAttempt attempt =
+        sendAlert(fake.channel(QStringLiteral("phone")), watchAlert(), kNow, shortLimits(), {});
+    EXPECT_FALSE(attempt.arrived);
+    EXPECT_TRUE(attempt.reason.contains(QStringLiteral("xxx***"))) << attempt.reason.toStdString();
+    for (const std::string& secret : fake.secrets())
+      EXPECT_FALSE(
+          attempt.reason.contains(QString::fromStdString(secret.substr(0, kShortestHiddenBeginning))))
+          << attempt.reason.toStdString();
+  }
+}
+
 TEST(ChannelSigning, MatchesHmacSha256WrittenOutFromItsDefinition) {
   // The reference itself against a published HMAC-SHA256 vector.
   EXPECT_EQ(test::referenceHmacSha256("Jefe", "what do ya want for nothing?").toHex(),
@@ -157,22 +176,122 @@ TEST(ChannelRequest, TheDingTalkSignatureIsUrlEncodedAndTakesTheClocksTime) {
   EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
 }
 
-TEST(ChannelRequest, TheWebhookBodyEscapesEachPlaceholderForItsContentType) {
+TEST(ChannelRequest, AGetWebhookFillsItsQueryWithoutChangingTheAddress) {
   AlertMessage message;
-  message.title = QStringLiteral("a \"b\" & {text}");
+  message.title = QStringLiteral("有票 a&b=c#d/../@evil.example?e f");
   message.text = QStringLiteral("x\ny");
   message.json = R"({"kind":"test"})";
+  const Channel hook =
+      test::channelsOf({{QStringLiteral("h"),
+                         {{"type", "webhook"},
+                          {"method", "GET"},
+                          {"url", "https://hook.example/send/k?t={title}&x={text}&j={json}#end"}}}})
+          .front();
+  const HttpRequest request = channelRequest(hook, message, kNow);
+  EXPECT_EQ(request.method, "GET");
+  const QUrl url(QString::fromStdString(request.address), QUrl::StrictMode);
+  ASSERT_TRUE(url.isValid()) << request.address;
+  EXPECT_EQ(url.host(), QStringLiteral("hook.example"));
+  EXPECT_EQ(url.path(), QStringLiteral("/send/k"));
+  EXPECT_EQ(url.fragment(), QStringLiteral("end"));
+  const QUrlQuery query(url);
+  EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 3);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), message.title);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("x"), QUrl::FullyDecoded), message.text);
+  EXPECT_EQ(query.queryItemValue(QStringLiteral("j"), QUrl::FullyDecoded), QString::fromUtf8(message.json));
+}
+
+TEST(ChannelRequest, TheWebhookBodyEscapesEachPlaceholderForItsContentType) {
+  AlertMessage message;
+  message.title = QStringLiteral("a \"b\" & {text} </t><evil/>'");
+  message.text = QStringLiteral("x\ny");
+  message.json = R"({"kind":"<test>"})";
   struct Case {
     QString type, body;
     std::string expected;
   } cases[] = {
       {QStringLiteral("application/json"), QStringLiteral(R"({"t":"{title}","x":"{text}","a":{json}})"),
-       R"({"t":"a \"b\" & {text}","x":"x\ny","a":{"kind":"test"}})"},
+       R"({"t":"a \"b\" & {text} </t><evil/>'","x":"x\ny","a":{"kind":"<test>"}})"},
       {QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("t={title}&a={json}"),
-       "t=a%20%22b%22%20%26%20%7Btext%7D&a=%7B%22kind%22%3A%22test%22%7D"},
-      {QStringLiteral("text/plain"), QStringLiteral("{title}: {text}"), "a \"b\" & {text}: x\ny"},
+       "t=a%20%22b%22%20%26%20%7Btext%7D%20%3C%2Ft%3E%3Cevil%2F%3E%27&a=%7B%22kind%22%3A%22%3Ctest%3E%22%7D"},
+      {QStringLiteral("application/xml; charset=utf-8"),
+       QStringLiteral("<m><t a='{title}'>{title}</t>{json}</m>"),
+       "<m><t a='a &quot;b&quot; &amp; {text} &lt;/t&gt;&lt;evil/&gt;&#39;'>a &quot;b&quot; &amp; {text} "
+       "&lt;/t&gt;&lt;evil/&gt;&#39;</t>{&quot;kind&quot;:&quot;&lt;test&gt;&quot;}</m>"},
+      {QStringLiteral("text/html"), QStringLiteral("<p>{text}</p>"), "<p>x\ny</p>"},
+      {QStringLiteral("text/plain"), QStringLiteral("{title}: {text}"),
+       "a \"b\" & {text} </t><evil/>': x\ny"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fillBodyTemplate(c.body, c.type, message), c.expected);
+  for (const Case& c : cases)
+    EXPECT_EQ(fillBodyTemplate(c.body, c.type, message), c.expected) << c.type.toStdString();
+}
+
+// The lines of a header after the first line of the headers, "Name: " left
+// out of its first; it ends before the first line that does not begin with
+// a blank.
+std::vector<std::string> headerLines(const std::string& headers, const std::string& name) {
+  std::vector<std::string> lines;
+  size_t at = headers.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return lines;
+  at += name.size() + 4;
+  for (;;) {
+    const size_t end = headers.find("\r\n", at);
+    lines.push_back(headers.substr(at, end - at));
+    if (end == std::string::npos || headers.compare(end + 2, 1, " ") != 0) return lines;
+    at = end + 3;
+  }
+}
+
+TEST(ChannelRequest, ALongOrBrokenTitleKeepsEachHeaderToOneBoundedLine) {
+  AlertMessage message;
+  message.title =
+      QStringLiteral("有票提醒 ") + QString(1400, QChar(0x56DE)) + QStringLiteral("a\r\nBcc: x@y\U0001F686");
+  message.text = QStringLiteral("G101");
+  const QString sent = QString(message.title).replace(QStringLiteral("\r\n"), QStringLiteral("  "));
+
+  // Mail: encoded words of whole characters, folded to 78, the whole title in them.
+  Channel mail = test::channelsOf({{QStringLiteral("m"),
+                                    {{"type", "email"},
+                                     {"server", "smtps://mail.example"},
+                                     {"from", "me@example.org"},
+                                     {"to", "a@example.org"}}}})
+                     .front();
+  mail.values["to"] = QStringList(12, QStringLiteral("someone.with.a.long.name@example.org"));
+  const std::string text = mailText(mail, message, kNow);
+  const std::string headers = text.substr(0, text.find("\r\n\r\n"));
+  for (size_t at = 0, end; at < headers.size(); at = end + 2) {
+    end = std::min(headers.find("\r\n", at), headers.size());
+    EXPECT_LE(end - at, 78u) << headers.substr(at, end - at);
+  }
+  EXPECT_EQ(headers.find("Bcc:"), std::string::npos);
+  QByteArray subject;
+  for (std::string line : headerLines(headers, "Subject")) {
+    if (line.front() == ' ') line.erase(0, 1);
+    ASSERT_EQ(line.rfind("=?UTF-8?B?", 0), 0u) << line;
+    const QByteArray word =
+        QByteArray::fromBase64(QByteArray::fromStdString(line.substr(10, line.size() - 12)));
+    EXPECT_EQ(QString::fromUtf8(word).toUtf8(), word) << line;  // not half a character
+    subject += word;
+  }
+  EXPECT_EQ(QString::fromUtf8(subject), sent);
+  std::string to;
+  for (const std::string& line : headerLines(headers, "To")) to += line;
+  EXPECT_EQ(QString::fromStdString(to).split(QLatin1Char(',')).size(), 12);
+
+  // An HTTP title header: one line, cut.
+  const Channel ntfy =
+      test::channelsOf({{QStringLiteral("n"), {{"type", "ntfy"}, {"url", "https://n.example/t"}}}}).front();
+  const HttpRequest request = channelRequest(ntfy, message, kNow);
+  const auto title = std::find_if(request.headers.begin(), request.headers.end(),
+                                  [](const std::string& h) { return h.rfind("Title: ", 0) == 0; });
+  ASSERT_NE(title, request.headers.end());
+  EXPECT_EQ(title->find_first_of("\r\n"), std::string::npos);
+  EXPECT_LT(title->size(), 1000u);
+  const std::string value = title->substr(7);
+  const QString decoded = QString::fromUtf8(
+      QByteArray::fromBase64(QByteArray::fromStdString(value.substr(10, value.size() - 12))));
+  EXPECT_TRUE(decoded.endsWith(QStringLiteral("…")));
+  EXPECT_TRUE(sent.startsWith(decoded.chopped(1))) << decoded.toStdString();
 }
 
 }  // namespace

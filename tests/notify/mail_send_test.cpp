@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "notify/channel_send.h"
 #include "support/fake_push_services.h"
 #include "support/fake_smtp_server.h"
@@ -15,15 +17,14 @@ namespace {
 const QDateTime kNow =
     QDateTime::fromString(QStringLiteral("2026-12-14 18:48:12"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
-Channel mailChannel(const test::FakeSmtpServer& server, const std::string& password) {
-  return test::channelsOf({{QStringLiteral("mail"),
-                            {{"type", "email"},
-                             {"server", server.url()},
-                             {"user", "me@example.org"},
-                             {"password", password},
-                             {"from", "me@example.org"},
-                             {"to", "phone@example.org"}}}})
-      .front();
+// The test's server speaks no TLS: tls=off, unless told otherwise ("" leaves the key out).
+Channel mailChannel(const test::FakeSmtpServer& server, const std::string& password,
+                    const std::string& tls = "off") {
+  std::vector<std::pair<std::string, std::string>> keys{
+      {"type", "email"},      {"server", server.url()},   {"user", "me@example.org"},
+      {"password", password}, {"from", "me@example.org"}, {"to", "phone@example.org"}};
+  if (!tls.empty()) keys.emplace_back("tls", tls);
+  return test::channelsOf({{QStringLiteral("mail"), keys}}).front();
 }
 
 TEST(MailSend, TheAlertArrivesAsAMessageWithItsTitleAsSubject) {
@@ -63,6 +64,27 @@ TEST(MailSend, ARefusalIsAFailureThatNeverShowsThePassword) {
     EXPECT_FALSE(attempt.reason.isEmpty());
     EXPECT_FALSE(attempt.reason.contains(QString::fromStdString(c.password))) << attempt.reason.toStdString();
     EXPECT_TRUE(server.mails().empty());
+  }
+}
+
+TEST(MailSend, OverSmtpNeitherLoginNorMailGoesWithoutStartTls) {
+  struct Case {
+    bool offered;
+    std::string tls;
+  } cases[] = {{false, ""}, {false, "on"}, {true, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("offered " + std::to_string(c.offered) + " tls=" + c.tls);
+    test::FakeSmtpServer server("me@example.org", "pw-Secret-4711");
+    if (c.offered) server.offerStartTls();
+    const DeliveryAttempt attempt =
+        sendAlert(mailChannel(server, "pw-Secret-4711", c.tls), testAlertMessage(kNow), kNow, {}, {});
+    EXPECT_FALSE(attempt.arrived);
+    EXPECT_TRUE(attempt.reason.contains(QStringLiteral("STARTTLS"))) << attempt.reason.toStdString();
+    EXPECT_TRUE(attempt.reason.contains(QStringLiteral("tls=off"))) << attempt.reason.toStdString();
+    const std::vector<std::string> verbs = server.verbs();
+    EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "STARTTLS"), c.offered ? 1 : 0);
+    for (const char* unsent : {"AUTH", "MAIL", "RCPT", "DATA"})
+      EXPECT_EQ(std::count(verbs.begin(), verbs.end(), unsent), 0) << unsent;
   }
 }
 

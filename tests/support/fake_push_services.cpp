@@ -282,6 +282,22 @@ void FakePushService::reply(const httplib::Request& request, httplib::Response& 
       return;
     case FakeAnswer::Success:
       break;
+    case FakeAnswer::LongEcho: {
+      // 200 bytes end one character before the secret does.
+      const std::string secret = type_ == ChannelType::Bark       ? kKey
+                                 : type_ == ChannelType::Telegram ? kTelegramToken
+                                                                  : kToken;
+      const std::string echo = std::string(200 - (secret.size() - 1), 'x') + secret + " is not known";
+      response.status = 401;
+      if (type_ == ChannelType::Bark)
+        response.set_content(json{{"code", 400}, {"message", echo}}.dump(), jsonType);
+      else if (type_ == ChannelType::Telegram)
+        response.set_content(json{{"ok", false}, {"error_code", 401}, {"description", echo}}.dump(),
+                             jsonType);
+      else
+        response.set_content(echo, "text/plain");
+      return;
+    }
     case FakeAnswer::ServiceError: {
       // Some services repeat the address or the key in their error.
       const std::string echo =

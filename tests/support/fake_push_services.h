@@ -3,7 +3,8 @@
 // Stand-ins for the push services on 127.0.0.1: each checks every request
 // the way its service does (path, method, headers, body fields, the robots'
 // signatures) and answers as it is told: success, the service's own error,
-// a server error, a stall or garbage.
+// a server error, a stall, garbage, or a long error that echoes the
+// channel's secret where a cut of the answer would fall inside it.
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,7 @@
 
 namespace corvaly::test {
 
-enum class FakeAnswer { Success, ServiceError, ServerError, Stall, Garbage };
+enum class FakeAnswer { Success, ServiceError, ServerError, Stall, Garbage, LongEcho };
 
 // HMAC-SHA256 written out from its definition, apart from the program's.
 QByteArray referenceHmacSha256(const QByteArray& key, const QByteArray& message);

@@ -73,6 +73,11 @@ std::vector<ReceivedMail> FakeSmtpServer::mails() const {
   return mails_;
 }
 
+std::vector<std::string> FakeSmtpServer::verbs() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return verbs_;
+}
+
 void FakeSmtpServer::acceptLoop() {
   while (!stopping_) {
     pollfd p{listener_, POLLIN, 0};
@@ -91,8 +96,13 @@ void FakeSmtpServer::serve(int fd) {
   say(fd, "220 fake.example ESMTP");
   while (next()) {
     const std::string verb = line.substr(0, line.find(' '));
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      verbs_.push_back(verb);
+    }
     if (verb == "EHLO") {
       say(fd, "250-fake.example");
+      if (offerStartTls_) say(fd, "250-STARTTLS");
       say(fd, "250-AUTH PLAIN LOGIN");
       say(fd, "250 8BITMIME");
     } else if (verb == "AUTH") {
@@ -140,6 +150,8 @@ void FakeSmtpServer::serve(int fd) {
         mails_.push_back(mail);
       }
       say(fd, "250 2.0.0 queued");
+    } else if (verb == "STARTTLS") {
+      say(fd, "454 4.7.0 TLS not available");
     } else if (verb == "QUIT") {
       say(fd, "221 bye");
       return;

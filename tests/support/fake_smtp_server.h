@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A mail server on 127.0.0.1 that speaks just enough SMTP for one client at a
-// time: it offers AUTH PLAIN and LOGIN (no STARTTLS), checks the login, and
-// keeps what it was given; told to, it refuses the recipients.
+// time: it offers AUTH PLAIN and LOGIN, checks the login, and keeps what it
+// was given and the commands' verbs; told to, it refuses the recipients, or
+// offers STARTTLS (which it cannot speak, so it turns the command down).
 
 #include <atomic>
 #include <mutex>
@@ -28,7 +29,10 @@ class FakeSmtpServer {
 
   std::string url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }
   void refuseRecipients() { refuseRecipients_ = true; }
+  void offerStartTls() { offerStartTls_ = true; }
   std::vector<ReceivedMail> mails() const;
+  // EHLO, AUTH, ... as they came, of every client.
+  std::vector<std::string> verbs() const;
 
  private:
   void acceptLoop();
@@ -39,8 +43,10 @@ class FakeSmtpServer {
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> refuseRecipients_{false};
+  std::atomic<bool> offerStartTls_{false};
   mutable std::mutex lock_;
   std::vector<ReceivedMail> mails_;
+  std::vector<std::string> verbs_;
   std::thread acceptor_;
 };
 
