@@ -327,6 +327,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   housekeepingTimer->stop();
   resaleView->windowClosing();
+  // Alerts waiting for their next try are told as not sent while the
+  // history can still keep that; the tries in flight are cancelled.
+  channels_->leave();
   event->accept();
   emit closed();
 }

@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,9 +22,12 @@
 
 #include "app/open_update.h"
 #include "core/gbk.h"
+#include "history/history_store.h"
+#include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
 #include "support/curl_setup.h"
+#include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
 #include "update/ui/update_window.h"
@@ -322,8 +327,8 @@ class MainWindowTest : public QObject {
     QStringList items;
     for (QAction* action : menu->actions())
       if (!action->isSeparator()) items << action->text();
-    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "隐藏程序", "设置", "关于", "官方网站",
-                                 "退出"}));
+    QCOMPARE(items, (QStringList{"终止搜票", "有票提醒", "停止有票提醒", "隐藏程序", "设置", "关于",
+                                 "官方网站", "退出"}));
     menu->hide();
     auto* hide = child<QWidget>(*form, "hideButton");
     QCOMPARE(hide->isEnabled(), form->trayAvailable());
@@ -403,8 +408,7 @@ class MainWindowTest : public QObject {
              form->pictures()
                  .picture(kPictureSad, failurePicture->size(), failurePicture->devicePixelRatioF())
                  .toImage());
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
-             QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
     QVERIFY(!test::overlaps(*failurePicture, *child<TextLabel>(*form, "statusText")));
 
     form->showStatus(utf8ToGbk("正在获取远程数据......"));
@@ -497,6 +501,37 @@ class MainWindowTest : public QObject {
     again->hideProgram();
     child<QAction>(*again, "quitAction")->trigger();  // 退出 from the tray while hidden
     QCOMPARE(closedAgain.count(), 1);
+  }
+
+  void quittingRecordsAnAlertWaitingForItsRetryAsNotSent() {
+    const QTemporaryDir dir;
+    test::FakePushService bark(ChannelType::Bark, test::FakeAnswer::ServerError);
+    Settings settings = Settings::demoDefaults();
+    settings.historyFile = dir.filePath(QStringLiteral("history.sqlite"));
+    settings.channelSections = {{QStringLiteral("phone"), {}}};
+    for (const auto& [key, value] : bark.keys())
+      settings.channelSections[0].keys.emplace_back(QString::fromStdString(key),
+                                                    QStringList{QString::fromStdString(value)});
+    {
+      MainWindow form(settings, fixedClock());
+      form.show();
+      auto* channels = form.findChild<ChannelDelivery*>();
+      QVERIFY(channels);
+      QSignalSpy reported(channels, &ChannelDelivery::reported);
+      channels->deliver(QStringLiteral("watch"), fixedClock().now(),
+                        QJsonArray{QJsonObject{{"trainNo", "G101"}}});
+      QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 1, 30000);  // the first try failed; the next waits
+      QVERIFY(!channels->busy());
+      form.quitWithoutAsking();
+    }
+    HistoryOpening opening = HistoryStore::openForReading(settings.historyFile);
+    QVERIFY(opening.store);
+    const std::vector<AlertRecord> alerts = opening.store->alerts(0);
+    QCOMPARE(alerts.size(), std::size_t{1});
+    QCOMPARE(alerts[0].target, std::string("channel phone (bark)"));
+    QVERIFY2(alerts[0].result.find("not sent, the program is ending") != std::string::npos,
+             alerts[0].result.c_str());
+    QCOMPARE(bark.requests(), 1);
   }
 
   void everyInputIsNamedForAssistiveTechnology() {
