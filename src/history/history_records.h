@@ -66,6 +66,13 @@ struct PassSeen {
   bool trainListed = false;
 };
 
+// What the file holds, by kind, and the time its rows span.
+struct HistoryStats {
+  std::int64_t seatCounts = 0, passes = 0, posts = 0, alerts = 0;
+  std::int64_t oldestMs = 0, newestMs = 0;  // both 0 when it holds no row
+  std::int64_t emptyBytes = 0;              // the size of the file with no row in it
+};
+
 // Rows removed by a prune, by kind.
 struct PruneCounts {
   std::int64_t seatCounts = 0, passes = 0, posts = 0, alerts = 0;

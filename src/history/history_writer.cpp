@@ -74,7 +74,8 @@ void HistoryWriter::report(const std::string& message) {
 
 bool HistoryWriter::openStore(const QString& path, const QDateTime& now) {
   for (;;) {
-    HistoryOpening opening = HistoryStore::openForWriting(path, now);
+    HistoryOpening opening = HistoryStore::openForWriting(
+        path, now, [&](int percent) { report(HistoryStore::migrationMessage(path, percent)); });
     if (!opening.message.empty() && (!opening.tryLater || !troubled_)) report(opening.message);
     if (opening.store) {
       store_ = std::move(opening.store);
