@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "history/history_names.h"
-#include "history/seat_runs.h"
+#include "history/history_packing.h"
 
 namespace corvaly {
 
@@ -42,9 +42,9 @@ const char* const kSchemaOne =
 
 // 1 -> 2: times in seconds; trains, classes, texts and lists of trains by
 // id. A route's passes, and one train's counts of one class, lie together
-// in runs (seat_runs.h) numbered from 0 in the order they were kept, as the
-// chart reads them and as pruning cuts them; a run of passes knows the
-// earliest and latest of its times.
+// in runs (history_packing.h) numbered from 0 in the order they were kept,
+// as the chart reads them and as pruning cuts them; a run of passes knows
+// the earliest and latest of its times.
 const char* const kSchemaTwoTables =
     "CREATE TABLE trains(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
     "CREATE TABLE seat_classes(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
@@ -70,13 +70,16 @@ class CachedIds {
   explicit CachedIds(SqlConnection& db) : names_(db) {}
   std::int64_t train(const std::string& name) { return cached(trains_, name, &HistoryNames::train); }
   std::int64_t seatClass(const std::string& name) { return cached(classes_, name, &HistoryNames::seatClass); }
-  std::int64_t trainList(const std::string& packed) { return cached(lists_, packed, &HistoryNames::trainList); }
+  std::int64_t trainList(const std::string& packed) {
+    return cached(lists_, packed, &HistoryNames::trainList);
+  }
   std::int64_t text(const std::string& text) { return cached(texts_, text, &HistoryNames::text); }
   std::int64_t countCode(const std::string& count) { return names_.countCode(count); }
 
  private:
   using Map = std::unordered_map<std::string, std::int64_t>;
-  std::int64_t cached(Map& map, const std::string& key, std::int64_t (HistoryNames::*make)(std::string_view, bool)) {
+  std::int64_t cached(Map& map, const std::string& key,
+                      std::int64_t (HistoryNames::*make)(std::string_view, bool)) {
     auto [at, added] = map.try_emplace(key, 0);
     if (added) at->second = (names_.*make)(key, true);
     return at->second;
@@ -117,9 +120,11 @@ using PlacesInSecond = std::map<std::pair<std::int64_t, std::int64_t>, std::int6
 
 // The old passes come by route in time order, as the runs want them.
 void movePasses(SqlConnection& db, CachedIds& ids, Progress& progress, PlacesInSecond& places) {
-  SqlStatement read(db, "SELECT route_id, time, succeeded, source, trains FROM passes ORDER BY route_id, time, id");
-  SqlStatement write(db, "INSERT INTO pass_runs(route_id, run, entries, earliest, latest, passes)"
-                         " VALUES(?, ?, ?, ?, ?, ?)");
+  SqlStatement read(
+      db, "SELECT route_id, time, succeeded, source, trains FROM passes ORDER BY route_id, time, id");
+  SqlStatement write(db,
+                     "INSERT INTO pass_runs(route_id, run, entries, earliest, latest, passes)"
+                     " VALUES(?, ?, ?, ?, ?, ?)");
   struct Run {
     std::int64_t route = -1, number = 0, entries = 0, earliest = 0, latest = 0;
     RunTime last{-1, 0};
@@ -169,10 +174,12 @@ void movePasses(SqlConnection& db, CachedIds& ids, Progress& progress, PlacesInS
 // The old rows come in key order: each train's counts of a class together,
 // oldest first, as the runs want them.
 void moveSeatCounts(SqlConnection& db, CachedIds& ids, Progress& progress, const PlacesInSecond& places) {
-  SqlStatement read(db, "SELECT route_id, train, seat_class, time, count, hit FROM seat_counts"
-                        " ORDER BY route_id, train, seat_class, time");
-  SqlStatement write(db, "INSERT INTO seat_runs(route_id, train_id, class_id, run, entries, counts)"
-                         " VALUES(?, ?, ?, ?, ?, ?)");
+  SqlStatement read(db,
+                    "SELECT route_id, train, seat_class, time, count, hit FROM seat_counts"
+                    " ORDER BY route_id, train, seat_class, time");
+  SqlStatement write(db,
+                     "INSERT INTO seat_runs(route_id, train_id, class_id, run, entries, counts)"
+                     " VALUES(?, ?, ?, ?, ?, ?)");
   struct Run {
     std::int64_t route = -1, train = -1, seatClass = -1, number = 0, entries = 0, lastSecond = 0;
     std::string counts;
@@ -207,7 +214,8 @@ void moveSeatCounts(SqlConnection& db, CachedIds& ids, Progress& progress, const
     }
     const std::int64_t ms = read.number(3);
     const auto place = places.find({route, ms});
-    const SeatRunEntry entry{{secondOf(ms), place == places.end() ? 0 : place->second}, ids.countCode(read.text(4)),
+    const SeatRunEntry entry{{secondOf(ms), place == places.end() ? 0 : place->second},
+                             ids.countCode(read.text(4)),
                              read.number(5) != 0};
     appendSeatRunEntry(run.counts, run.lastSecond, entry);
     run.lastSecond = entry.time.second;
@@ -220,7 +228,8 @@ void moveSeatCounts(SqlConnection& db, CachedIds& ids, Progress& progress, const
 // Returns whether rows moved.
 bool toSchemaTwo(SqlConnection& db, const MigrationProgress& tell) {
   db.exec(kSchemaTwoTables);
-  const std::int64_t rows = db.number("SELECT count(*) FROM seat_counts") + db.number("SELECT count(*) FROM passes");
+  const std::int64_t rows =
+      db.number("SELECT count(*) FROM seat_counts") + db.number("SELECT count(*) FROM passes");
   Progress progress(tell, rows);
   CachedIds ids(db);
   PlacesInSecond places;

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "history/seat_runs.h"
+#include "history/history_packing.h"
 
 namespace corvaly {
 
@@ -23,11 +23,13 @@ HistoryNames::HistoryNames(SqlConnection& db)
     : db_(db),
       trains_(new Table{"SELECT id FROM trains WHERE name = ?", "INSERT INTO trains(name) VALUES(?)",
                         "SELECT name FROM trains WHERE id = ?", false}),
-      classes_(new Table{"SELECT id FROM seat_classes WHERE name = ?", "INSERT INTO seat_classes(name) VALUES(?)",
+      classes_(new Table{"SELECT id FROM seat_classes WHERE name = ?",
+                         "INSERT INTO seat_classes(name) VALUES(?)",
                          "SELECT name FROM seat_classes WHERE id = ?", false}),
       texts_(new Table{"SELECT id FROM texts WHERE text = ?", "INSERT INTO texts(text) VALUES(?)",
                        "SELECT text FROM texts WHERE id = ?", false}),
-      lists_(new Table{"SELECT id FROM train_lists WHERE trains = ?", "INSERT INTO train_lists(trains) VALUES(?)",
+      lists_(new Table{"SELECT id FROM train_lists WHERE trains = ?",
+                       "INSERT INTO train_lists(trains) VALUES(?)",
                        "SELECT trains FROM train_lists WHERE id = ?", true}) {}
 
 HistoryNames::~HistoryNames() = default;
@@ -52,7 +54,9 @@ std::int64_t HistoryNames::idOf(Table& table, std::string_view key, bool create)
 
 std::int64_t HistoryNames::train(std::string_view name, bool create) { return idOf(*trains_, name, create); }
 
-std::int64_t HistoryNames::seatClass(std::string_view name, bool create) { return idOf(*classes_, name, create); }
+std::int64_t HistoryNames::seatClass(std::string_view name, bool create) {
+  return idOf(*classes_, name, create);
+}
 
 std::int64_t HistoryNames::trainList(std::string_view packedIds, bool create) {
   return idOf(*lists_, packedIds, create);

@@ -27,7 +27,7 @@ class HistoryNames {
   std::int64_t seatClass(std::string_view name, bool create);
   std::int64_t trainList(std::string_view packedIds, bool create);
   std::int64_t text(std::string_view text, bool create);
-  // A count as its code (see seat_runs.h), its text's row made as needed.
+  // A count as its code (see history_packing.h), its text's row made as needed.
   std::int64_t countCode(std::string_view count);
 
   std::string countText(std::int64_t code);

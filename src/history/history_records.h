@@ -2,7 +2,10 @@
 #pragma once
 // What the history keeps, as it goes in and comes out: texts in UTF-8
 // (the history file is an edge of the program, readable with any SQLite
-// tool), times in milliseconds since the epoch.
+// tool), times in milliseconds since the epoch. The file keeps whole
+// seconds: a time read back is its second, its milliseconds the place of a
+// pass among the route's passes in that second (0 for the first), so that
+// they and their counts keep their order.
 
 #include <cstdint>
 #include <string>

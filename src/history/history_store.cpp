@@ -11,7 +11,7 @@
 
 #include "history/history_migration.h"
 #include "history/history_names.h"
-#include "history/seat_runs.h"
+#include "history/history_packing.h"
 
 namespace corvaly {
 

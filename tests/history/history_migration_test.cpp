@@ -4,6 +4,8 @@
 // as before, a migration killed on the way leaves the file whole in one
 // schema or the other, and the new file holds every row.
 
+#include "history/history_migration.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +20,6 @@
 #include <tuple>
 #include <vector>
 
-#include "history/history_migration.h"
 #include "history/history_store.h"
 #include "support/cli_run.h"
 #include "support/process_start.h"
@@ -58,19 +59,21 @@ OldFile smallFile() {
               {1, kT0 + 750, true, "query", "[\"G1\",\"K2\"]"},
               {1, kT0 + 60000, false, "watch", "[]"},
               {1, kT0 + 120000, true, "watch", "[\"K2\"]"}};
-  f.seats = {{1, "G1", "硬座", kT0 + 250, "5", false},   {1, "G1", "硬座", kT0 + 750, "候补", true},
-             {1, "G1", "硬卧", kT0 + 250, "有", false},  {1, "G1", "站票", kT0 + 250, "--", false},
-             {1, "K2", "硬座", kT0 + 250, "无", false},  {1, "K2", "硬座", kT0 + 120000, "12", true},
-             {1, "K2", "软卧", kT0 + 250, "", false},    {1, "K2", "软卧", kT0 + 120000, "05", false}};
+  f.seats = {{1, "G1", "硬座", kT0 + 250, "5", false},  {1, "G1", "硬座", kT0 + 750, "候补", true},
+             {1, "G1", "硬卧", kT0 + 250, "有", false}, {1, "G1", "站票", kT0 + 250, "--", false},
+             {1, "K2", "硬座", kT0 + 250, "无", false}, {1, "K2", "硬座", kT0 + 120000, "12", true},
+             {1, "K2", "软卧", kT0 + 250, "", false},   {1, "K2", "软卧", kT0 + 120000, "05", false}};
   for (int minute = 0; minute < 150; ++minute) {
     const std::int64_t at = kT0 + 30000 + minute * 60000LL;
     f.passes.push_back({2, at, true, "watch", "[\"D5\",\"Z9\"]"});
     f.seats.push_back({2, "D5", "软座", at, std::to_string(1234567 + minute), minute % 50 == 0});
     if (minute % 3 == 0) f.seats.push_back({2, "Z9", "硬卧", at, minute % 2 ? "有" : "无", false});
   }
-  f.posts = {{"http://a/1", "58同城", kT0 + 1500, "G1", "北京南", "上海虹桥", "二等座", "1", "2026-12-24", "1小时"},
-             {"http://a/2", "火车网", kT0 + 86400999, "K2", "北京", "广州", "硬卧", "2", "2026-12-30", ""}};
-  f.alerts = {{kT0 + 250, "watch", "command", "ok"}, {kT0 + 120999, "watch", "channel phone (ntfy)", "status 500"}};
+  f.posts = {
+      {"http://a/1", "58同城", kT0 + 1500, "G1", "北京南", "上海虹桥", "二等座", "1", "2026-12-24", "1小时"},
+      {"http://a/2", "火车网", kT0 + 86400999, "K2", "北京", "广州", "硬卧", "2", "2026-12-30", ""}};
+  f.alerts = {{kT0 + 250, "watch", "command", "ok"},
+              {kT0 + 120999, "watch", "channel phone (ntfy)", "status 500"}};
   return f;
 }
 
@@ -84,17 +87,30 @@ void writeOldFile(const QString& path, const OldFile& f) {
   SqlStatement route(db, "INSERT INTO routes(id, from_station, to_station, travel_date) VALUES(?, ?, ?, ?)");
   for (std::int64_t r = 0; r < 2; ++r)
     route.bind(1, r + 1).bind(2, kRoutes[r].from).bind(3, kRoutes[r].to).bind(4, kRoutes[r].date).run();
-  SqlStatement pass(db, "INSERT INTO passes(route_id, time, succeeded, source, trains) VALUES(?, ?, ?, ?, ?)");
+  SqlStatement pass(db,
+                    "INSERT INTO passes(route_id, time, succeeded, source, trains) VALUES(?, ?, ?, ?, ?)");
   for (const OldPass& p : f.passes)
-    pass.bind(1, p.route).bind(2, p.timeMs).bind(3, p.succeeded ? 1 : 0).bind(4, p.source).bind(5, p.trainsJson).run();
+    pass.bind(1, p.route)
+        .bind(2, p.timeMs)
+        .bind(3, p.succeeded ? 1 : 0)
+        .bind(4, p.source)
+        .bind(5, p.trainsJson)
+        .run();
   SqlStatement seat(db,
                     "INSERT OR REPLACE INTO seat_counts(route_id, train, seat_class, time, count, hit)"
                     " VALUES(?, ?, ?, ?, ?, ?)");
   for (const OldSeat& s : f.seats)
-    seat.bind(1, s.route).bind(2, s.train).bind(3, s.seatClass).bind(4, s.timeMs).bind(5, s.count).bind(6, s.hit ? 1 : 0).run();
-  SqlStatement post(db,
-                    "INSERT OR IGNORE INTO posts(address, board, first_seen, train, from_station, to_station, seat,"
-                    " count, depart_date, post_time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    seat.bind(1, s.route)
+        .bind(2, s.train)
+        .bind(3, s.seatClass)
+        .bind(4, s.timeMs)
+        .bind(5, s.count)
+        .bind(6, s.hit ? 1 : 0)
+        .run();
+  SqlStatement post(
+      db,
+      "INSERT OR IGNORE INTO posts(address, board, first_seen, train, from_station, to_station, seat,"
+      " count, depart_date, post_time) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   for (const PostRecord& p : f.posts)
     post.bindBlob(1, p.foldedAddress)
         .bind(2, p.board)
@@ -108,7 +124,8 @@ void writeOldFile(const QString& path, const OldFile& f) {
         .bind(10, p.postTime)
         .run();
   SqlStatement alert(db, "INSERT INTO alerts(time, kind, target, result) VALUES(?, ?, ?, ?)");
-  for (const AlertRecord& a : f.alerts) alert.bind(1, a.timeMs).bind(2, a.kind).bind(3, a.target).bind(4, a.result).run();
+  for (const AlertRecord& a : f.alerts)
+    alert.bind(1, a.timeMs).bind(2, a.kind).bind(3, a.target).bind(4, a.result).run();
   transaction.commit();
 }
 
@@ -128,8 +145,8 @@ std::string seatLines(const OldFile& f, std::int64_t route, const std::string& t
   const HistoryRoute& r = kRoutes[route - 1];
   std::string out;
   for (const OldSeat& s : rows)
-    out += timeText(s.timeMs) + '\t' + r.date + '\t' + r.from + '\t' + r.to + '\t' + s.train + '\t' + s.seatClass +
-           '\t' + s.count + '\t' + (s.hit ? "yes" : "no") + '\n';
+    out += timeText(s.timeMs) + '\t' + r.date + '\t' + r.from + '\t' + r.to + '\t' + s.train + '\t' +
+           s.seatClass + '\t' + s.count + '\t' + (s.hit ? "yes" : "no") + '\n';
   return out;
 }
 
@@ -143,7 +160,8 @@ class HistoryMigration : public ::testing::Test {
     return ini;
   }
   test::CliRun cli(const QStringList& words) {
-    return test::runCli(QStringList{QStringLiteral("--config"), settings(), QStringLiteral("history")} + words);
+    return test::runCli(QStringList{QStringLiteral("--config"), settings(), QStringLiteral("history")} +
+                        words);
   }
 
   QTemporaryDir dir_;
@@ -159,14 +177,16 @@ TEST_F(HistoryMigration, TheCommandsPrintTheSameLinesAfterAsBefore) {
                                   QStringLiteral("2026-12-24")});
   EXPECT_EQ(seats.exitCode, 0) << seats.err;
   EXPECT_EQ(seats.out, seatLines(old, 1));
-  const test::CliRun longer = cli({QStringLiteral("seats"), QStringLiteral("北京"), QStringLiteral("广州"),
-                                   QStringLiteral("2026-12-30"), QStringLiteral("--train"), QStringLiteral("D5")});
+  const test::CliRun longer =
+      cli({QStringLiteral("seats"), QStringLiteral("北京"), QStringLiteral("广州"),
+           QStringLiteral("2026-12-30"), QStringLiteral("--train"), QStringLiteral("D5")});
   EXPECT_EQ(longer.out, seatLines(old, 2, "D5"));
-  const test::CliRun since = cli({QStringLiteral("seats"), QStringLiteral("北京"), QStringLiteral("上海"),
-                                  QStringLiteral("2026-12-24"), QStringLiteral("--since"),
-                                  QStringLiteral("2026-12-14 09:00:01")});
-  EXPECT_EQ(since.out, "2026-12-14 09:02:00\t2026-12-24\t北京\t上海\tK2\t硬座\t12\tyes\n"
-                       "2026-12-14 09:02:00\t2026-12-24\t北京\t上海\tK2\t软卧\t05\tno\n");
+  const test::CliRun since =
+      cli({QStringLiteral("seats"), QStringLiteral("北京"), QStringLiteral("上海"),
+           QStringLiteral("2026-12-24"), QStringLiteral("--since"), QStringLiteral("2026-12-14 09:00:01")});
+  EXPECT_EQ(since.out,
+            "2026-12-14 09:02:00\t2026-12-24\t北京\t上海\tK2\t硬座\t12\tyes\n"
+            "2026-12-14 09:02:00\t2026-12-24\t北京\t上海\tK2\t软卧\t05\tno\n");
   EXPECT_EQ(cli({QStringLiteral("posts")}).out,
             "2026-12-14 09:00:01\t58同城\tG1\t北京南\t上海虹桥\t二等座\t1\t2026-12-24\t1小时\thttp://a/1\n"
             "2026-12-15 09:00:00\t火车网\tK2\t北京\t广州\t硬卧\t2\t2026-12-30\t\thttp://a/2\n");
@@ -221,7 +241,8 @@ TEST_F(HistoryMigration, AMigrationKilledOnTheWayLeavesOneSchemaOrTheOther) {
   // Killed once it told this share (101: some time after it told all).
   for (const int at : {10, 50, 90, 100, 101}) {
     SCOPED_TRACE(at);
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path_ + suffix);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+      QFile::remove(path_ + suffix);
     ASSERT_TRUE(QFile::copy(original, path_));
     int told[2];
     ASSERT_EQ(pipe(told), 0);

@@ -27,7 +27,8 @@ class HistoryStatsCommand : public ::testing::Test {
     const QString ini = dir_.filePath(QStringLiteral("corvaly.ini"));
     QFile file(ini);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("historyFile=" + QFile::encodeName(path_) + "\nhistoryDays=" + QByteArray::number(days) + "\n");
+    file.write("historyFile=" + QFile::encodeName(path_) + "\nhistoryDays=" + QByteArray::number(days) +
+               "\n");
     return ini;
   }
   test::CliRun cli(int days, const QStringList& words) {
@@ -72,9 +73,10 @@ TEST_F(HistoryStatsCommand, TellsTheSizeTheRowsTheDaysAndTheProjection) {
     store->writeAlert({kNow.toMSecsSinceEpoch() - 86400000LL, "watch", "command", "ok"});
   }
   for (const char* name : {"a", "b"})
-    ASSERT_EQ(cli(60, {QStringLiteral("watches"), QStringLiteral("add"), QStringLiteral("北京"), QStringLiteral("上海"),
-                       QStringLiteral("2026-12-24,2026-12-25"), QStringLiteral("--interval"), QStringLiteral("60"),
-                       QStringLiteral("--name"), QString::fromLatin1(name)})
+    ASSERT_EQ(cli(60, {QStringLiteral("watches"), QStringLiteral("add"), QStringLiteral("北京"),
+                       QStringLiteral("上海"), QStringLiteral("2026-12-24,2026-12-25"),
+                       QStringLiteral("--interval"), QStringLiteral("60"), QStringLiteral("--name"),
+                       QString::fromLatin1(name)})
                   .exitCode,
               0);
   ASSERT_EQ(cli(60, {QStringLiteral("watches"), QStringLiteral("pause"), QStringLiteral("b")}).exitCode, 0);

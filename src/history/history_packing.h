@@ -21,11 +21,11 @@ inline constexpr int kRunLength = 64;  // entries in a run at most
 // The counts a page shows most have fixed codes; every other text (an odd
 // word, a number written with a leading zero) is kept in a table of its
 // own and coded by its row's id there.
-inline constexpr std::int64_t kCountPlenty = -1;    // 有
-inline constexpr std::int64_t kCountNone = -2;      // 无
-inline constexpr std::int64_t kCountNotSold = -3;   // --
-inline constexpr std::int64_t kCountEmpty = -4;     // nothing shown
-inline constexpr std::int64_t kCountFirstText = -5; // the text of row 1, then -6 for row 2, ...
+inline constexpr std::int64_t kCountPlenty = -1;     // 有
+inline constexpr std::int64_t kCountNone = -2;       // 无
+inline constexpr std::int64_t kCountNotSold = -3;    // --
+inline constexpr std::int64_t kCountEmpty = -4;      // nothing shown
+inline constexpr std::int64_t kCountFirstText = -5;  // the text of row 1, then -6 for row 2, ...
 
 // The code of a count that needs no table: a number as it is, or one of the
 // four words; none for any other text.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "history/seat_runs.h"
+#include "history/history_packing.h"
 
 #include <algorithm>
 
@@ -56,11 +56,16 @@ std::optional<std::int64_t> fixedCountCode(std::string_view count) {
 std::optional<std::string> fixedCountText(std::int64_t code) {
   if (code >= 0) return std::to_string(code);
   switch (code) {
-    case kCountPlenty: return std::string(kPlenty);
-    case kCountNone: return std::string(kNone);
-    case kCountNotSold: return std::string(kNotSold);
-    case kCountEmpty: return std::string();
-    default: return std::nullopt;
+    case kCountPlenty:
+      return std::string(kPlenty);
+    case kCountNone:
+      return std::string(kNone);
+    case kCountNotSold:
+      return std::string(kNotSold);
+    case kCountEmpty:
+      return std::string();
+    default:
+      return std::nullopt;
   }
 }
 
@@ -70,14 +75,16 @@ namespace {
 // whole second), then its value with two flags below it, the lower
 // (hit, succeeded) the entry's own and the upper saying that the pass's
 // place in its second follows; then that place, and a pass's list of trains.
-void appendHead(std::string& run, std::int64_t previousSecond, const RunTime& time, std::uint64_t value, bool flag) {
+void appendHead(std::string& run, std::int64_t previousSecond, const RunTime& time, std::uint64_t value,
+                bool flag) {
   appendVarint(run, zigzag(run.empty() ? time.second : time.second - previousSecond));
   appendVarint(run, value << 2 | (time.seq != 0 ? 2 : 0) | (flag ? 1 : 0));
   if (time.seq != 0) appendVarint(run, static_cast<std::uint64_t>(time.seq));
 }
 
 // Reads one entry's head; false at the end or a cut.
-bool readHead(std::string_view run, std::size_t& at, bool first, RunTime& time, std::uint64_t& value, bool& flag) {
+bool readHead(std::string_view run, std::size_t& at, bool first, RunTime& time, std::uint64_t& value,
+              bool& flag) {
   std::uint64_t step = 0, coded = 0, seq = 0;
   if (at >= run.size() || !readVarint(run, at, step) || !readVarint(run, at, coded)) return false;
   if ((coded & 2) && !readVarint(run, at, seq)) return false;
