@@ -225,8 +225,7 @@ void moveSeatCounts(SqlConnection& db, CachedIds& ids, Progress& progress, const
   flush();
 }
 
-// Returns whether rows moved.
-bool toSchemaTwo(SqlConnection& db, const MigrationProgress& tell) {
+void toSchemaTwo(SqlConnection& db, const MigrationProgress& tell) {
   db.exec(kSchemaTwoTables);
   const std::int64_t rows =
       db.number("SELECT count(*) FROM seat_counts") + db.number("SELECT count(*) FROM passes");
@@ -236,7 +235,6 @@ bool toSchemaTwo(SqlConnection& db, const MigrationProgress& tell) {
   movePasses(db, ids, progress, places);
   moveSeatCounts(db, ids, progress, places);
   db.exec(kSchemaTwoSwap);
-  return rows > 0;
 }
 
 }  // namespace
@@ -246,28 +244,27 @@ std::int64_t secondOf(std::int64_t ms) { return ms / 1000 - (ms % 1000 < 0 ? 1 :
 std::int64_t secondFrom(std::int64_t ms) { return ms / 1000 + (ms % 1000 > 0 ? 1 : 0); }
 
 void migrateHistory(SqlConnection& db, std::int64_t toVersion, const MigrationProgress& progress) {
-  bool moved = false;
-  {
-    SqlTransaction transaction(db);
-    // Read again inside the lock: another program may have migrated meanwhile.
-    for (std::int64_t version = db.number("PRAGMA user_version"); version < toVersion; ++version) {
-      if (version == 0)
-        db.exec(kSchemaOne);
-      else if (version == 1)
-        moved = toSchemaTwo(db, progress) || moved;
-      // The version is this program's own number, not an outside value.
-      db.exec(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
-    }
-    transaction.commit();
+  SqlTransaction transaction(db);
+  // Read again inside the lock: another program may have migrated meanwhile.
+  for (std::int64_t version = db.number("PRAGMA user_version"); version < toVersion; ++version) {
+    if (version == 0)
+      db.exec(kSchemaOne);
+    else if (version == 1)
+      toSchemaTwo(db, progress);
+    // The version is this program's own number, not an outside value.
+    db.exec(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
   }
-  if (!moved) return;
-  // The old tables' pages are free now but still the file's; and the log
-  // that carried the move is emptied. Either may wait for a later turn if
-  // another program holds the file: the history works meanwhile.
+  transaction.commit();
+}
+
+void compactWhenMostlyFree(SqlConnection& db) {
+  if (db.number("PRAGMA freelist_count") * 2 <= db.number("PRAGMA page_count")) return;
   try {
     db.exec("VACUUM");
     db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
   } catch (const SqlError&) {
+    // Another program holds the file: the next start tries again, and the
+    // history works meanwhile.
   }
 }
 

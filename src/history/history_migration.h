@@ -19,9 +19,13 @@ inline constexpr std::int64_t kHistorySchemaVersion = 2;
 using MigrationProgress = std::function<void(int percent)>;
 
 // Brings the file from its user_version up to `toVersion` (at most
-// kHistorySchemaVersion); throws SqlError. A file whose rows moved to a new
-// shape is compacted afterwards, the room the old shape took given back.
+// kHistorySchemaVersion); throws SqlError.
 void migrateHistory(SqlConnection& db, std::int64_t toVersion, const MigrationProgress& progress);
+
+// Gives the room of free pages back when they are most of the file, as
+// after a migration moved the rows out of the old tables (also one whose
+// compacting was cut short), and empties the write-ahead log.
+void compactWhenMostlyFree(SqlConnection& db);
 
 // Whole seconds of a time in milliseconds: the second it falls in, and the
 // first second at or after it.

@@ -84,6 +84,7 @@ HistoryOpening HistoryStore::openForWriting(const QString& path, const QDateTime
       // system's crash from the next checkpoint on.
       db->exec("PRAGMA synchronous=NORMAL");
       if (version < kSchemaVersion) migrateHistory(*db, kSchemaVersion, progress);
+      compactWhenMostlyFree(*db);
       opening.store.reset(new HistoryStore(path, std::move(db)));
       return opening;
     } catch (const SqlError& e) {
@@ -115,6 +116,7 @@ HistoryOpening HistoryStore::openForReading(const QString& path, const Migration
     // just being made, with nothing in it yet.
     if (version > 0 && version < kSchemaVersion) {
       migrateHistory(*db, kSchemaVersion, progress);
+      compactWhenMostlyFree(*db);
       version = readVersion(*db);
     }
     if (version > kSchemaVersion) {

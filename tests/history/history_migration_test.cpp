@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -238,8 +239,20 @@ TEST_F(HistoryMigration, AMigrationKilledOnTheWayLeavesOneSchemaOrTheOther) {
                                     .number("SELECT count(*) FROM seat_counts");
   const std::int64_t passRows = static_cast<std::int64_t>(big.passes.size());
 
-  // Killed once it told this share (101: some time after it told all).
-  for (const int at : {10, 50, 90, 100, 101}) {
+  // The command that opens it tells how far it is, a tenth at a time.
+  if (!test::kProgramsCannotStart) {
+    ASSERT_TRUE(QFile::copy(original, path_));
+    const test::CliRun run = cli({QStringLiteral("alerts")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const int percent : {10, 50, 100})
+      EXPECT_NE(run.err.find("brought up to schema 2, " + std::to_string(percent) + "% done"), std::string::npos)
+          << run.err;
+  }
+
+  // Killed once it told this share; past 100, that many 10 ms steps after
+  // it told all: while the old tables go, the move commits, the file is
+  // compacted, or after.
+  for (const int at : {10, 50, 90, 100, 102, 103, 104, 105, 106, 107, 108, 110, 120}) {
     SCOPED_TRACE(at);
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
       QFile::remove(path_ + suffix);
@@ -260,7 +273,7 @@ TEST_F(HistoryMigration, AMigrationKilledOnTheWayLeavesOneSchemaOrTheOther) {
     char percent = 0;
     while (percent < std::min(at, 100) && read(told[0], &percent, 1) == 1) {
     }
-    if (at > 100) usleep(30000);
+    if (at > 100) usleep(10000 * (at - 100));
     kill(child, SIGKILL);
     close(told[0]);
     int status = 0;
@@ -289,6 +302,7 @@ TEST_F(HistoryMigration, AMigrationKilledOnTheWayLeavesOneSchemaOrTheOther) {
     }
     auto store = HistoryStore::openForWriting(path_, QDateTime::fromMSecsSinceEpoch(kT0)).store;
     ASSERT_TRUE(store);
+    EXPECT_LT(HistoryStore::fileBytes(path_) * 3, QFileInfo(original).size());
     const HistoryStats stats = store->stats();
     EXPECT_EQ(stats.seatCounts, seatRows);
     EXPECT_EQ(stats.passes, passRows);
