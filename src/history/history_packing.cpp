@@ -71,6 +71,9 @@ std::optional<std::string> fixedCountText(std::int64_t code) {
 
 namespace {
 
+// No route is passed this often in a second; a damaged blob's place is held to it.
+constexpr std::uint64_t kMostInSecond = 1000000;
+
 // Each entry: the second's step from the entry before (the first entry's
 // whole second), then its value with two flags below it, the lower
 // (hit, succeeded) the entry's own and the upper saying that the pass's
@@ -88,8 +91,11 @@ bool readHead(std::string_view run, std::size_t& at, bool first, RunTime& time, 
   std::uint64_t step = 0, coded = 0, seq = 0;
   if (at >= run.size() || !readVarint(run, at, step) || !readVarint(run, at, coded)) return false;
   if ((coded & 2) && !readVarint(run, at, seq)) return false;
-  time.second = first ? unzigzag(step) : time.second + unzigzag(step);
-  time.seq = static_cast<std::int64_t>(seq);
+  // Wrapping, not overflowing, on a damaged blob.
+  time.second = first ? unzigzag(step)
+                      : static_cast<std::int64_t>(static_cast<std::uint64_t>(time.second) +
+                                                  static_cast<std::uint64_t>(unzigzag(step)));
+  time.seq = static_cast<std::int64_t>(std::min<std::uint64_t>(seq, kMostInSecond));
   value = coded >> 2;
   flag = (coded & 1) != 0;
   return true;

@@ -33,7 +33,10 @@ std::optional<std::int64_t> fixedCountCode(std::string_view count);
 // The text of a fixed code; none for a code that names a table's row.
 std::optional<std::string> fixedCountText(std::int64_t code);
 inline std::int64_t countCodeOfText(std::int64_t textId) { return kCountFirstText + 1 - textId; }
-inline std::int64_t textOfCountCode(std::int64_t code) { return kCountFirstText + 1 - code; }
+// Wrapping for a code no text has (a damaged file): it names no row.
+inline std::int64_t textOfCountCode(std::int64_t code) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(kCountFirstText + 1) - static_cast<std::uint64_t>(code));
+}
 
 // A time is a second and, when a route was passed more than once in it,
 // which of those passes (0 for the first): what the milliseconds ordered
@@ -42,7 +45,11 @@ struct RunTime {
   std::int64_t second = 0;  // since the epoch
   std::int64_t seq = 0;
   // As the records give it: the ms part orders passes of one second.
-  std::int64_t ms() const { return second * 1000 + (seq < 999 ? seq : 999); }
+  std::int64_t ms() const {
+    // Wrapping, not overflowing, for a second no clock gives (a damaged file).
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(second) * 1000 +
+                                     static_cast<std::uint64_t>(seq < 999 ? seq : 999));
+  }
   auto operator<=>(const RunTime&) const = default;
 };
 
