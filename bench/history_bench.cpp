@@ -3,15 +3,19 @@
 // minute, about 19 changed counts a pass, on files of 1 and 10 million seat
 // rows. Timed: one train's chart query (its passes and counts for one route
 // and day, two weeks of minutes) and one pass's write. The chart query must
-// cost about the same on both files: it walks indexes, never the table.
-// The files are made before timing, in one transaction; the file size per
-// million seat rows is given as a counter.
+// cost about the same on both files: it reads one route's rows, never the
+// table. The files are made before timing as the previous schema's, in one
+// transaction, and migrated; given as counters: the size per million seat
+// rows before and after, and the migration's seconds. BM_WrittenSize writes
+// a million seat rows pass by pass, as a watch does, for the size a file
+// grows by.
 
 #include <benchmark/benchmark.h>
 
 #include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <memory>
@@ -46,17 +50,22 @@ struct Made {
   QTemporaryDir dir;
   QString path;
   std::int64_t passes = 0;
-  double bytesPerMillion = 0;
+  double oldBytesPerMillion = 0, bytesPerMillion = 0, migrationSeconds = 0;
 };
 
-// A file of `rows` seat rows, as a watch would have left it.
+double perMillion(const QString& path, std::int64_t rows) {
+  return static_cast<double>(QFileInfo(path).size()) / (static_cast<double>(rows) / 1e6);
+}
+
+// A file of `rows` seat rows, as a watch would have left it, of the
+// previous schema; then migrated.
 std::unique_ptr<Made> makeFile(std::int64_t rows) {
   auto made = std::make_unique<Made>();
   made->path = made->dir.filePath(QStringLiteral("history.sqlite"));
-  HistoryStore::openForWriting(made->path, kStart);
   made->passes = rows / kRowsPerPass;
   {
-    SqlConnection db(made->path.toStdString(), false, 1000);
+    SqlConnection db(made->path.toStdString(), true, 1000);
+    migrateHistory(db, 1, {});
     db.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
             "DROP INDEX seat_counts_by_time;"
             "DROP INDEX passes_by_route; DROP INDEX passes_by_time; BEGIN");
@@ -91,8 +100,11 @@ std::unique_ptr<Made> makeFile(std::int64_t rows) {
             "CREATE INDEX passes_by_time ON passes(time);"
             "PRAGMA journal_mode=WAL");
   }
-  made->bytesPerMillion =
-      static_cast<double>(QFileInfo(made->path).size()) / (static_cast<double>(rows) / 1e6);
+  made->oldBytesPerMillion = perMillion(made->path, rows);
+  const auto began = std::chrono::steady_clock::now();
+  HistoryStore::openForWriting(made->path, kStart);
+  made->migrationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  made->bytesPerMillion = perMillion(made->path, rows);
   return made;
 }
 
@@ -119,7 +131,21 @@ void BM_ChartQuery(benchmark::State& state) {
     benchmark::DoNotOptimize(chart);
   }
   state.counters["countsRead"] = static_cast<double>(points);
+  state.counters["oldMBPerMillionRows"] = made.oldBytesPerMillion / 1e6;
   state.counters["fileMBPerMillionRows"] = made.bytesPerMillion / 1e6;
+  state.counters["migrationSeconds"] = made.migrationSeconds;
+}
+
+// Pass `p` of a watch whose counts change about as often as the files'.
+SeatPassRecord watchPass(std::int64_t p, std::mt19937& random) {
+  SeatPassRecord pass{routeOf(p / kPassesPerRoute), kStart.toMSecsSinceEpoch() + p * 60000, true, "watch", {}};
+  for (int t = 0; t < kTrains; ++t) {
+    TrainSeats seats{trainName(t), {}};
+    for (const char* seatClass : kClasses)
+      seats.cells.push_back({seatClass, random() % 5 == 0 ? countText(random) : "有", false});
+    pass.trains.push_back(std::move(seats));
+  }
+  return pass;
 }
 
 void BM_PassWrite(benchmark::State& state) {
@@ -127,21 +153,39 @@ void BM_PassWrite(benchmark::State& state) {
   auto store = HistoryStore::openForWriting(made.path, kStart).store;
   std::mt19937 random(11);
   std::int64_t p = made.passes;
+  for (auto _ : state) store->writePass(watchPass(p++, random));
+}
+
+// The files' passes as a watch writes them: every train listed, the same
+// 19 cells a pass given a new count.
+void BM_WrittenSize(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+  auto store = HistoryStore::openForWriting(path, kStart).store;
+  std::mt19937 random(7);
+  std::vector<std::string> counts(kTrains * 5, "--");
+  std::int64_t p = 0;
   for (auto _ : state) {
+    for (int j = 0; j < kRowsPerPass; ++j) counts[(p * kRowsPerPass + j) % (kTrains * 5)] = countText(random);
     SeatPassRecord pass{routeOf(p / kPassesPerRoute), kStart.toMSecsSinceEpoch() + p * 60000, true, "watch", {}};
     for (int t = 0; t < kTrains; ++t) {
       TrainSeats seats{trainName(t), {}};
-      for (const char* seatClass : kClasses)
-        seats.cells.push_back({seatClass, random() % 5 == 0 ? countText(random) : "有", false});
+      for (int c = 0; c < 5; ++c) seats.cells.push_back({kClasses[c], counts[t * 5 + c], false});
       pass.trains.push_back(std::move(seats));
     }
     store->writePass(pass);
     ++p;
   }
+  const std::int64_t rows = store->stats().seatCounts;
+  store.reset();
+  state.counters["seatRows"] = static_cast<double>(rows);
+  state.counters["fileMBPerMillionRows"] = perMillion(path, rows) / 1e6;
 }
 
 BENCHMARK(BM_ChartQuery)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassWrite)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+// A million seat rows, give or take the counts drawn equal to the last.
+BENCHMARK(BM_WrittenSize)->Iterations(1'000'000 / kRowsPerPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvaly

@@ -21,6 +21,7 @@
 #include "core/ini_edit.h"
 #include "core/picture_index.h"
 #include "core/settings_save.h"
+#include "history/history_store.h"
 #include "notify/channel_config.h"
 #include "notify/channel_delivery.h"
 #include "widgets/field_hint.h"
@@ -94,6 +95,13 @@ QString objectNameOfKey(const char* key) {
 QString resultText(const ChannelReport& report) {
   return report.arrived ? QStringLiteral("测试成功：已送达")
                         : QStringLiteral("测试失败：%1").arg(report.reason);
+}
+
+// What the history file takes, as history stats tells it and readably.
+QString historySizeText(const QString& historyFile) {
+  if (historyFile.isEmpty()) return QStringLiteral("不记录");
+  const std::int64_t bytes = HistoryStore::fileBytes(historyFile);
+  return QStringLiteral("%1 MB（%2 字节）").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1).arg(bytes);
 }
 
 }  // namespace
@@ -171,6 +179,14 @@ QWidget* SettingsWindow::buildFields() {
     connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::hideFault);
     form->addRow(QString::fromUtf8(field.label), edit);
     fieldBoxes_.push_back(edit);
+  }
+  // The history file's size now, beside the settings that name and bound it.
+  const auto& fields = settingsFields();
+  const auto historyFile = std::find_if(fields.begin(), fields.end(),
+                                        [](const SettingsField& f) { return std::string_view(f.key) == "historyFile"; });
+  if (historyFile != fields.end()) {
+    auto* size = named(new QLabel(historySizeText(inEffect_.historyFile), column), "historySizeLabel");
+    groups[historyFile->group]->addRow(QStringLiteral("文件大小"), size);
   }
   layout->addStretch(1);
   return column;

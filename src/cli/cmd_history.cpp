@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// history seats|posts|alerts|prune: what the history file keeps.
+// history seats|posts|alerts|prune|stats: what the history file keeps.
 
 #include <QDateTime>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/gbk.h"
 #include "history/history_store.h"
 #include "remaining/seat_watch_rules.h"
+#include "watch/watch_store.h"
 
 namespace corvaly::cli {
 
@@ -53,8 +55,12 @@ int withStore(const Context& ctx, bool forWriting, const std::function<void(Hist
     printMessage("no history is kept: historyFile is empty in the settings file");
     return kRefused;
   }
-  HistoryOpening opening = forWriting ? HistoryStore::openForWriting(ctx.settings.historyFile, ctx.clock.now())
-                                      : HistoryStore::openForReading(ctx.settings.historyFile);
+  const QString& path = ctx.settings.historyFile;
+  const MigrationProgress progress = [&path](int percent) {
+    printMessage(HistoryStore::migrationMessage(path, percent));
+  };
+  HistoryOpening opening = forWriting ? HistoryStore::openForWriting(path, ctx.clock.now(), progress)
+                                      : HistoryStore::openForReading(path, progress);
   if (!opening.message.empty()) printMessage(opening.message);
   if (!opening.store && !opening.message.empty()) return kRefused;
   try {
@@ -134,10 +140,57 @@ int prune(const Context& ctx, const std::vector<std::string>& words) {
   });
 }
 
+std::string dayText(std::int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+// Passes a day of the watches that run: one a date each interval.
+double passesPerDay(const Context& ctx, int* running) {
+  const WatchFileRead read = WatchStore(watchListPath(ctx.settings), ctx.clock).read();
+  if (read.fault) printMessage(read.fault->text().toStdString() + ": no watch counted in the projection");
+  double passes = 0;
+  for (const SavedWatch& watch : read.watches) {
+    if (watch.paused) continue;
+    ++*running;
+    const int interval = std::max(1, watch.intervalSeconds.value_or(ctx.settings.watchIntervalSeconds));
+    passes += static_cast<double>(watch.dates.size()) * 86400.0 / interval;
+  }
+  return passes;
+}
+
+int stats(const Context& ctx, const std::vector<std::string>& words) {
+  readArguments({"history stats", {}, {}}, words);
+  return withStore(ctx, false, [&](HistoryStore* store) {
+    RecordPrinter printer(ctx, {"item", "value"});
+    const HistoryStats kept = store ? store->stats() : HistoryStats{};
+    const std::int64_t bytes = HistoryStore::fileBytes(ctx.settings.historyFile);
+    printer.print({"size", std::to_string(bytes)});
+    printer.print({"seats", std::to_string(kept.seatCounts)});
+    printer.print({"passes", std::to_string(kept.passes)});
+    printer.print({"posts", std::to_string(kept.posts)});
+    printer.print({"alerts", std::to_string(kept.alerts)});
+    const bool any = kept.seatCounts + kept.passes + kept.posts + kept.alerts > 0;
+    printer.print({"oldest", any ? dayText(kept.oldestMs) : ""});
+    printer.print({"newest", any ? dayText(kept.newestMs) : ""});
+    int running = 0;
+    const double perDay = passesPerDay(ctx, &running);
+    printer.print({"runningWatches", std::to_string(running)});
+    // What this file took a pass so far, past what it takes empty; none
+    // to go by before its first pass.
+    std::string projected;
+    if (kept.passes > 0) {
+      const double perPass = static_cast<double>(std::max<std::int64_t>(0, bytes - kept.emptyBytes)) /
+                             static_cast<double>(kept.passes);
+      projected = std::to_string(static_cast<std::int64_t>(kept.emptyBytes + perPass * perDay * ctx.settings.historyDays));
+    }
+    printer.print({"projectedSize", projected});
+  });
+}
+
 }  // namespace
 
 int cmdHistory(Context& ctx) {
-  constexpr const char* kWhat = "seats, posts, alerts or prune";
+  constexpr const char* kWhat = "seats, posts, alerts, prune or stats";
   if (ctx.args.empty()) throw UsageError{"history wants " + std::string(kWhat)};
   const std::string what = ctx.args.front();
   const std::vector<std::string> rest(ctx.args.begin() + 1, ctx.args.end());
@@ -145,6 +198,7 @@ int cmdHistory(Context& ctx) {
   if (what == "posts") return posts(ctx, rest);
   if (what == "alerts") return alerts(ctx, rest);
   if (what == "prune") return prune(ctx, rest);
+  if (what == "stats") return stats(ctx, rest);
   throw UsageError{"history wants " + std::string(kWhat) + ", not \"" + what + "\""};
 }
 

@@ -61,13 +61,16 @@ const Command kCommands[] = {
      "notify-test [NAME]...                  a test alert to each named alert channel (all enabled\n"
      "                                         ones by default): name, type, ok or failed, reason"},
     {"history", cmdHistory,
-     "history seats|posts|alerts|prune ...  what the history file keeps:\n"
+     "history seats|posts|alerts|prune|stats ...  what the history file keeps:\n"
      "    history seats FROM TO DATE [--train T] [--class C] [--since TIME]\n"
      "                                         seat counts: time, route, train, class, seats, hit\n"
      "    history posts [--from S] [--to S] [--since TIME]\n"
      "                                         resale posts collected, with when first seen\n"
      "    history alerts [--since TIME]        alerts delivered: time, kind, target, result\n"
-     "    history prune                        removes the rows older than historyDays now"},
+     "    history prune                        removes the rows older than historyDays now\n"
+     "    history stats                        the file's size in bytes, its rows by kind, its\n"
+     "                                         oldest and newest day, and the size projected at\n"
+     "                                         historyDays for the watches running now"},
 };
 
 void printClassLetters(std::ostream& out) {

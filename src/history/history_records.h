@@ -2,7 +2,10 @@
 #pragma once
 // What the history keeps, as it goes in and comes out: texts in UTF-8
 // (the history file is an edge of the program, readable with any SQLite
-// tool), times in milliseconds since the epoch.
+// tool), times in milliseconds since the epoch. The file keeps whole
+// seconds: a time read back is its second, its milliseconds the place of a
+// pass among the route's passes in that second (0 for the first), so that
+// they and their counts keep their order.
 
 #include <cstdint>
 #include <string>
@@ -64,6 +67,13 @@ struct PassSeen {
   std::int64_t timeMs = 0;
   bool succeeded = true;
   bool trainListed = false;
+};
+
+// What the file holds, by kind, and the time its rows span.
+struct HistoryStats {
+  std::int64_t seatCounts = 0, passes = 0, posts = 0, alerts = 0;
+  std::int64_t oldestMs = 0, newestMs = 0;  // both 0 when it holds no row
+  std::int64_t emptyBytes = 0;              // the size of the file with no row in it
 };
 
 // Rows removed by a prune, by kind.

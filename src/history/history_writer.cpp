@@ -120,7 +120,8 @@ void HistoryWriter::giveUp(const HistoryQueue::Item& item) {
 
 bool HistoryWriter::openStore(const QString& path, const QDateTime& now) {
   for (;;) {
-    HistoryOpening opening = HistoryStore::openForWriting(path, now);
+    HistoryOpening opening = HistoryStore::openForWriting(
+        path, now, [&](int percent) { report(HistoryStore::migrationMessage(path, percent)); });
     // A file set aside is news each time; a failure is told once a trouble.
     if (!opening.message.empty() && (opening.store || !troubled_)) report(opening.message);
     if (opening.store) {

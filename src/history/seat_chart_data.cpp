@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "remaining/seat_watch_rules.h"
 
@@ -32,7 +33,10 @@ bool isNumber(const std::string& text) {
 
 double seatChartValue(const std::string& count, double plentyLevel) {
   if (count == kPlenty) return plentyLevel;
-  return isNumber(count) ? std::stod(count) : 0;
+  if (!isNumber(count)) return 0;
+  double value = 0;
+  for (char c : count) value = value * 10 + (c - '0');
+  return value;
 }
 
 SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<KeptSeatCount>& counts) {
@@ -47,13 +51,19 @@ SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<
   }
 
   const std::int64_t holdMs = longestHoldMs(passes);
-  for (const SeatClass& seat : kSeatClasses) {
+  // Each class's counts, sorted out in one walk.
+  std::vector<const KeptSeatCount*> byClass[kSeatClassCount];
+  for (const KeptSeatCount& c : counts)
+    if (const std::optional<int> at = seatClassIndex(c.seatClass)) byClass[*at].push_back(&c);
+  for (int at = 0; at < kSeatClassCount; ++at) {
+    const SeatClass& seat = kSeatClasses[at];
     SeatChartLine line{seat.name, {}};
-    std::vector<const KeptSeatCount*> mine;
-    for (const KeptSeatCount& c : counts)
-      if (c.seatClass == seat.name) mine.push_back(&c);
+    const std::vector<const KeptSeatCount*>& mine = byClass[at];
     std::size_t next = 0;
     const KeptSeatCount* current = nullptr;
+    // The current count's value and whether it is sold, read once for every pass it stands for.
+    double value = 0;
+    bool currentSells = false;
     bool sells = false;
     bool inRun = false;
     std::int64_t previousMs = 0;
@@ -61,20 +71,28 @@ SeatChart buildSeatChart(const std::vector<PassSeen>& passes, const std::vector<
       if (inRun && pass.timeMs - previousMs > holdMs) inRun = false;
       previousMs = pass.timeMs;
       bool hit = false;
+      const KeptSeatCount* before = current;
       while (next < mine.size() && mine[next]->timeMs <= pass.timeMs) {
         current = mine[next++];
         hit = hit || (current->hit && current->timeMs == pass.timeMs);
+      }
+      if (current != before) {
+        value = seatChartValue(current->count, chart.plentyLevel);
+        currentSells = current->count != "--" && !current->count.empty();
       }
       if (!pass.trainListed || !current) {
         inRun = false;
         continue;
       }
-      if (!inRun) line.runs.emplace_back();
+      if (!inRun) {
+        // A run is as long as the passes left at most, and mostly is.
+        line.runs.emplace_back().reserve(static_cast<std::size_t>(&passes.back() - &pass) + 1);
+      }
       inRun = true;
-      sells = sells || (current->count != "--" && !current->count.empty());
-      line.runs.back().push_back(
-          {pass.timeMs, seatChartValue(current->count, chart.plentyLevel), current->count, hit});
+      sells = sells || currentSells;
+      line.runs.back().push_back({pass.timeMs, value, current->count, hit});
     }
+    for (auto& run : line.runs) run.shrink_to_fit();
     if (sells) chart.lines.push_back(std::move(line));
   }
   return chart;

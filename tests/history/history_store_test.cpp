@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <limits>
 
@@ -226,8 +227,8 @@ TEST_F(HistoryFile, AKillInTheMiddleOfAPassLosesOnlyThatPass) {
     // The fourth pass: begun, part of its rows in, then the end.
     SqlConnection& db = store->connection();
     db.exec("BEGIN IMMEDIATE");
-    db.exec("INSERT INTO passes(route_id, time, succeeded, source, trains) VALUES(1, 0, 1, 'watch', '[\"G1\"]')");
-    db.exec("INSERT INTO seat_counts(route_id, train, seat_class, time, count, hit) VALUES(1, 'G1', '硬座', 0, '9', 0)");
+    db.exec("UPDATE pass_runs SET entries = entries + 1, passes = passes || x'020201' WHERE route_id = 1");
+    db.exec("UPDATE seat_runs SET entries = entries + 1, counts = counts || x'0212' WHERE route_id = 1");
     raise(SIGKILL);
   }
   int status = 0;
@@ -242,6 +243,70 @@ TEST_F(HistoryFile, AKillInTheMiddleOfAPassLosesOnlyThatPass) {
   const std::vector<KeptSeatCount> kept = store->seatCounts(kRoute, "G1", "硬座", kAll);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept.back().count, "2");
+}
+
+// What the page wrote comes back as it was: the words, the numbers, and
+// the texts that only look like numbers; and passes whose clock went back
+// come out in time order.
+TEST_F(HistoryFile, CountsComeBackAsThePageWroteThem) {
+  auto store = openStore(path_);
+  ASSERT_TRUE(store);
+  const std::vector<std::string> counts = {"0",  "7",  "499", "05", "00", "候补", "*", "", "--", "有", "无",
+                                           "999999999999999999", "9999999999999999999", " 5", "-3"};
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    store->writePass(pass(static_cast<std::int64_t>(i), {train("G1", {counts[i]})}));
+  const std::vector<KeptSeatCount> kept = store->seatCounts(kRoute, "G1", "硬座", kAll);
+  ASSERT_EQ(kept.size(), counts.size());
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(kept[i].count, counts[i]) << i;
+
+  store->writePass(pass(-10, {train("G1", {"3"})}));
+  const std::vector<PassSeen> seen = store->passes(kRoute, "G1", kAll);
+  ASSERT_EQ(seen.size(), counts.size() + 1);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(),
+                             [](const PassSeen& a, const PassSeen& b) { return a.timeMs < b.timeMs; }));
+  EXPECT_EQ(store->seatCounts(kRoute, "G1", "硬座", kAll).front().count, "3");
+}
+
+// The cut falls inside a second, inside a run of passes and of counts, and
+// between a route's passes and another route's: what is before its second
+// goes, the rest stays, and a route left without a pass goes with it.
+TEST_F(HistoryFile, PruningRemovesExactlyTheRowsBeforeTheCut) {
+  auto store = openStore(path_);
+  ASSERT_TRUE(store);
+  const std::int64_t cut = kNow.toMSecsSinceEpoch() + 100 * 60000;  // the second passes are cut at
+  for (int minute = 0; minute <= 150; ++minute)
+    store->writePass(pass(minute, {train("G1", {std::to_string(minute), "有"})}));
+  const HistoryRoute other{"北京", "广州", "2026-12-30"};
+  store->writePass({other, cut - 1000, true, "query", {train("K2", {"1", "2", "3", "4", "5"})}});
+  store->writePass({other, cut - 1000, true, "query", {train("K2", {"1", "2", "3", "4", "6"})}});
+  const std::int64_t t0 = kNow.toMSecsSinceEpoch();
+  for (const std::int64_t at : {t0, cut - 1000, cut, cut + 999}) {
+    store->writePosts({{"http://a/" + std::to_string(at), "58同城", at, "G1", "北京", "上海", "硬座", "1", "2026-12-24", ""}});
+    store->writeAlert({at, "watch", "command", "ok"});
+  }
+
+  const PruneCounts removed = store->prune(cut + 500);
+  EXPECT_EQ(removed.passes, 100 + 2);
+  EXPECT_EQ(removed.seatCounts, 100 + 1 + 5 + 1);  // G1 硬座 a minute, 软座 once; K2's five, then one changed
+  EXPECT_EQ(removed.posts, 2);
+  EXPECT_EQ(removed.alerts, 2);
+
+  const std::vector<PassSeen> passes = store->passes(kRoute, "G1", kAll);
+  ASSERT_EQ(passes.size(), 51u);
+  EXPECT_EQ(passes.front().timeMs, cut);
+  const std::vector<KeptSeatCount> counts = store->seatCounts(kRoute, "G1", "", kAll);
+  ASSERT_EQ(counts.size(), 51u);
+  EXPECT_EQ(counts.front().timeMs, cut);
+  EXPECT_EQ(counts.front().count, "100");
+  EXPECT_TRUE(store->passes(other, "K2", kAll).empty());
+  EXPECT_EQ(store->connection().number("SELECT count(*) FROM routes"), 1);
+  ASSERT_EQ(store->posts("", "", kAll).size(), 2u);
+  EXPECT_EQ(store->posts("", "", kAll).front().firstSeenMs, cut);
+  EXPECT_EQ(store->alerts(kAll).size(), 2u);
+  const HistoryStats stats = store->stats();
+  EXPECT_EQ(stats.passes, 51);
+  EXPECT_EQ(stats.seatCounts, 51);
+  EXPECT_EQ(store->prune(cut + 500).passes, 0);
 }
 
 }  // namespace

@@ -51,5 +51,6 @@ expect "corvaly-cli watches " "list add remove pause resume run"
 expect "corvaly-cli watches add --min" "--min-seats"
 expect "corvaly-cli watch --n" "--name"
 expect "corvaly-cli watches add --name " ""
+expect "corvaly-cli history s" "seats stats"
 expect "corvaly-cli nosuch --" ""
 exit $((failures > 0))

@@ -26,6 +26,7 @@
 #include "app/about_window.h"
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "history/history_store.h"
 #include "notify/channel_config.h"
 #include "support/curl_setup.h"
 #include "support/env_guard.h"
@@ -174,6 +175,19 @@ class SettingsWindowTest : public QObject {
     child<QPushButton>(window, "saveButton")->click();
     QCOMPARE(child<QLabel>(window, "statusLabel")->text(),
              QStringLiteral("已保存，设置已生效。静默时段、历史记录保留天数在下次启动时生效。"));
+  }
+
+  void theHistoryGroupShowsTheFileSize() {
+    const QString history = dir_.filePath(QStringLiteral("history.sqlite"));
+    HistoryStore::openForWriting(history, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))
+        .store->writeAlert({0, "watch", "command", "ok"});
+    write(path_, "historyFile=" + QFile::encodeName(history) + "\n", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    QVERIFY(HistoryStore::fileBytes(history) > 0);
+    QCOMPARE(child<QLabel>(window, "historySizeLabel")->text(),
+             QStringLiteral("%1 MB（%2 字节）")
+                 .arg(static_cast<double>(HistoryStore::fileBytes(history)) / (1024.0 * 1024.0), 0, 'f', 1)
+                 .arg(HistoryStore::fileBytes(history)));
   }
 
   void channelsRemovedRenamedAndRetypedLeaveNoKeyOfTheirOldType() {
