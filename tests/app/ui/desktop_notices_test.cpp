@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "support/process_start.h"
+#include "support/test_main.h"
 
 using corvaly::DesktopNotices;
 
@@ -112,5 +113,5 @@ class DesktopNoticesTest : public QObject {
   QString address_;
 };
 
-QTEST_MAIN(DesktopNoticesTest)
+CORVALY_TEST_MAIN(DesktopNoticesTest)
 #include "desktop_notices_test.moc"

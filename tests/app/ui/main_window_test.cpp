@@ -25,6 +25,7 @@
 #include "support/curl_setup.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
+#include "support/test_main.h"
 #include "update/ui/update_window.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
@@ -525,5 +526,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+CORVALY_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

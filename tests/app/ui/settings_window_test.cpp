@@ -34,6 +34,7 @@
 #include "support/layout_checks.h"
 #include "support/process_start.h"
 #include "support/qt_wait.h"
+#include "support/test_main.h"
 #include "widgets/callout.h"
 #include "widgets/picture_list.h"
 #include "widgets/text_label.h"
@@ -398,5 +399,5 @@ class SettingsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+CORVALY_TEST_MAIN(SettingsWindowTest)
 #include "settings_window_test.moc"
