@@ -104,8 +104,8 @@ QString defaultHistoryFile();
 Settings readSettingsFile(const QString& path);
 
 // Why a value is refused for its key ("" when it is fine): the checks the
-// reader applies, also used by the settings window. A site address (and
-// any key of one word): not empty, without blanks.
+// reader applies, also used by the settings window. Any key of one word:
+// not empty, without blanks.
 std::string plainValueProblem(const QString& text);
 // A site's host as the addresses are built on it after "http://": a host
 // name, an IPv4 address or an IPv6 one in brackets, then ":port" (1-65535)
