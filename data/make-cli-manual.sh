@@ -103,8 +103,10 @@ The settings are read from the first of: the file given with
 \fI~/.config/corvaly/corvaly.ini\fR). Without any of them the built\-in
 settings address the demonstration sites on 127.0.0.1. The file is an INI
 file of \fIkey\fR=\fIvalue\fR lines (the site hosts, the fetch limits,
-\fBwatchIntervalSeconds\fR, \fBalertCommand\fR, \fBproxy\fR); an unknown key
-or a malformed line is refused with its file and line number, and exit
+\fBwatchIntervalSeconds\fR, \fBalertCommand\fR, \fBproxy\fR); an unknown key,
+a key given twice, a value not of its key's form (a host where a host
+belongs, an http:// or https:// address where a page belongs) or a
+malformed line is refused with its file and line number, and exit
 status 2. An example is installed as \fIshare/corvaly/corvaly.ini\fR under
 the program's prefix (\fI/usr/share/corvaly/corvaly.ini\fR, say).
 .PP

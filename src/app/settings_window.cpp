@@ -41,6 +41,11 @@ QString hintFor(const std::string& problem) {
   static const std::map<std::string, const char*> kHints = {
       {"is empty", "这一项不能为空"},
       {"holds blanks", "这一项不能有空格"},
+      {"wants a host without scheme or path, e.g. 127.0.0.1:17811",
+       "只填主机和端口，不要 http:// 和路径，例如 127.0.0.1:17811"},
+      {"wants a host name or IP address, e.g. www.example.cn or 127.0.0.1",
+       "请填主机名或 IP 地址，例如 www.example.cn 或 127.0.0.1"},
+      {"wants a port from 1 to 65535", "端口请填 1 到 65535"},
       {"wants a whole number from 1 up", "请填 1 以上的整数"},
       {"wants a whole number of seconds from 15 up", "请填 15 以上的整数（秒）"},
       {"wants http://, https://, socks5:// or socks5h:// with a host and a port",

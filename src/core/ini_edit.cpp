@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ini_edit.h"
 
+#include <map>
+#include <utility>
+
 namespace corvaly {
 
 namespace {
@@ -263,6 +266,19 @@ QByteArray IniEdit::text() const {
   QByteArray out;
   for (const Line& line : lines_) out += line.raw + '\n';
   return out;
+}
+
+std::vector<RepeatedIniKey> IniEdit::repeatedKeys() const {
+  std::vector<RepeatedIniKey> repeated;
+  std::map<std::pair<QString, QString>, int> firstLines;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.key.isEmpty()) continue;
+    const int number = static_cast<int>(i + 1);
+    const auto [found, isNew] = firstLines.try_emplace({line.section, line.key}, number);
+    if (!isNew) repeated.push_back({line.section, line.key, found->second, number});
+  }
+  return repeated;
 }
 
 }  // namespace corvaly

@@ -19,6 +19,15 @@ QByteArray iniValueText(const QString& value);
 // A section or key name as QSettings writes it.
 QByteArray iniNameText(const QString& name);
 
+// A key that one section sets on two lines; QSettings would keep the later
+// value and drop the other without a word.
+struct RepeatedIniKey {
+  QString section;  // "" for the top of the file and [General]
+  QString key;
+  int firstLine;  // from 1
+  int againLine;
+};
+
 class IniEdit {
  public:
   explicit IniEdit(const QByteArray& text);
@@ -34,6 +43,8 @@ class IniEdit {
   void renameSection(const QString& from, const QString& to);
 
   QByteArray text() const;
+  // Each time a key is set again in its section, in the order of the lines.
+  std::vector<RepeatedIniKey> repeatedKeys() const;
 
  private:
   struct Line {

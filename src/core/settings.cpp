@@ -7,7 +7,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
+#include <arpa/inet.h>
 
+#include "core/ini_edit.h"
 #include "core/ini_lines.h"
 
 namespace corvaly {
@@ -21,18 +24,23 @@ std::string demoHost(int portBase, DemoSite site) {
 struct Key {
   const char* name;
   std::string Settings::*field;
+  std::string (*problemOf)(const QString&);
+  const char* expected;
 };
 
+constexpr const char* kOneHost = "one host";
+constexpr const char* kOneAddress = "one address";
+
 const Key kKeys[] = {
-    {"remainingTicketHost", &Settings::remainingTicketHost},
-    {"timetableHost", &Settings::timetableHost},
-    {"resaleHost58", &Settings::resaleHost58},
-    {"resaleLinkHost58", &Settings::resaleLinkHost58},
-    {"resaleHostHuoche", &Settings::resaleHostHuoche},
-    {"resaleHostHuochepiao", &Settings::resaleHostHuochepiao},
-    {"fallbackAddress", &Settings::fallbackAddress},
-    {"updateHost", &Settings::updateHost},
-    {"homePage", &Settings::homePage},
+    {"remainingTicketHost", &Settings::remainingTicketHost, hostValueProblem, kOneHost},
+    {"timetableHost", &Settings::timetableHost, hostValueProblem, kOneHost},
+    {"resaleHost58", &Settings::resaleHost58, hostValueProblem, kOneHost},
+    {"resaleLinkHost58", &Settings::resaleLinkHost58, hostValueProblem, kOneHost},
+    {"resaleHostHuoche", &Settings::resaleHostHuoche, hostValueProblem, kOneHost},
+    {"resaleHostHuochepiao", &Settings::resaleHostHuochepiao, hostValueProblem, kOneHost},
+    {"fallbackAddress", &Settings::fallbackAddress, webAddressValueProblem, kOneAddress},
+    {"updateHost", &Settings::updateHost, hostValueProblem, kOneHost},
+    {"homePage", &Settings::homePage, webAddressValueProblem, kOneAddress},
 };
 
 struct LimitKey {
@@ -99,6 +107,23 @@ std::string wholeNumberProblem(const QString& text, int least, const std::string
 
 constexpr const char* kChannelSectionPrefix = "notify.";
 
+// QSettings keeps the later of two lines that set one key and drops the
+// other in silence; in our sections the user is told to keep one.
+void refuseRepeatedKey(const QString& path, const QByteArray& text) {
+  for (const RepeatedIniKey& repeated : IniEdit(text).repeatedKeys()) {
+    QString key = QStringLiteral("key \"%1\"").arg(repeated.key);
+    if (!repeated.section.isEmpty()) {
+      // Other sections are not ours.
+      if (!repeated.section.startsWith(QLatin1String(kChannelSectionPrefix))) continue;
+      key = QStringLiteral("[%1] %2").arg(repeated.section, key);
+    }
+    throw SettingsError(QStringLiteral("%1: %2 is set twice, first at line %3; keep one of the two lines")
+                            .arg(iniPlace(path, repeated.againLine), key)
+                            .arg(repeated.firstLine)
+                            .toStdString());
+  }
+}
+
 std::vector<ChannelSection> readChannelSections(QSettings& ini) {
   std::vector<ChannelSection> sections;
   for (const QString& group : ini.childGroups()) {
@@ -152,6 +177,7 @@ Settings readSettingsFile(const QString& path) {
                             .toStdString());
   if (ini.status() == QSettings::AccessError)
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+  refuseRepeatedKey(path, text);
 
   Settings s = Settings::demoDefaults();
   s.file = info.absoluteFilePath();
@@ -166,7 +192,7 @@ Settings readSettingsFile(const QString& path) {
   for (const Key& k : kKeys) {
     if (!ini.contains(QLatin1String(k.name))) continue;
     const QByteArray bytes =
-        readChecked(ini, at(QLatin1String(k.name)), k.name, "one address", plainValueProblem).toUtf8();
+        readChecked(ini, at(QLatin1String(k.name)), k.name, k.expected, k.problemOf).toUtf8();
     s.*(k.field) = std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
   }
   for (const LimitKey& k : kLimitKeys) {
@@ -230,6 +256,98 @@ std::string plainValueProblem(const QString& text) {
   if (text.trimmed().isEmpty()) return "is empty";
   if (text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('\t'))) return "holds blanks";
   return {};
+}
+
+namespace {
+
+constexpr const char* kWantsBareHost = "wants a host without scheme or path, e.g. 127.0.0.1:17811";
+constexpr const char* kWantsHost = "wants a host name or IP address, e.g. www.example.cn or 127.0.0.1";
+constexpr const char* kWantsPort = "wants a port from 1 to 65535";
+
+bool isIpAddress(int family, const QString& text) {
+  unsigned char address[16];
+  return inet_pton(family, text.toLatin1().constData(), address) == 1;
+}
+
+bool isDigits(const QString& text) {
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// A name of labels (letters of any script, digits, - and _) between dots,
+// one dot allowed at the end; a name whose last label is a number is an
+// IPv4 address and must be a whole one, as 127.0.0. is not.
+bool isHostName(const QString& name) {
+  QStringList labels = name.split(QLatin1Char('.'));
+  const bool rooted = labels.size() > 1 && labels.back().isEmpty();
+  if (rooted) labels.removeLast();
+  if (isDigits(labels.back())) return !rooted && isIpAddress(AF_INET, name);
+  return std::all_of(labels.begin(), labels.end(), [](const QString& label) {
+    return !label.isEmpty() && std::all_of(label.begin(), label.end(), [](QChar c) {
+      return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_');
+    });
+  });
+}
+
+// Inside the brackets: an IPv6 address, with its interface after % if any.
+bool isBracketedIpv6(const QString& inside) {
+  const qsizetype percent = inside.indexOf(QLatin1Char('%'));
+  if (percent < 0) return isIpAddress(AF_INET6, inside);
+  const QString zone = inside.mid(percent + 1);
+  const auto zoneChar = [](QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_');
+  };
+  return isIpAddress(AF_INET6, inside.left(percent)) && !zone.isEmpty() &&
+         std::all_of(zone.begin(), zone.end(), zoneChar);
+}
+
+bool isPort(const QString& text) {
+  bool ok = false;
+  const int port = text.toInt(&ok);
+  return isDigits(text) && text.size() <= 5 && ok && port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+std::string hostValueProblem(const QString& text) {
+  if (const std::string problem = plainValueProblem(text); !problem.empty()) return problem;
+  if (text.contains(QLatin1String("://")) || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('?')) ||
+      text.contains(QLatin1Char('#')))
+    return kWantsBareHost;
+  QString host = text;
+  std::optional<QString> port;
+  if (text.startsWith(QLatin1Char('['))) {
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    if (close < 0 || !isBracketedIpv6(text.mid(1, close - 1))) return kWantsHost;
+    const QString rest = text.mid(close + 1);
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':'))) return kWantsHost;
+    if (!rest.isEmpty()) port = rest.mid(1);
+  } else {
+    // More than one colon is an IPv6 address, which wants its brackets here.
+    if (text.count(QLatin1Char(':')) > 1) return kWantsHost;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+      host = text.left(colon);
+      port = text.mid(colon + 1);
+    }
+    if (!isHostName(host)) return kWantsHost;
+  }
+  return !port || isPort(*port) ? std::string() : kWantsPort;
+}
+
+std::string webAddressValueProblem(const QString& text) {
+  if (const std::string problem = plainValueProblem(text); !problem.empty()) return problem;
+  const char* wanted = "wants an http:// or https:// address";
+  qsizetype start = -1;
+  for (const char* scheme : {"http://", "https://"})
+    if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) start = static_cast<qsizetype>(qstrlen(scheme));
+  if (start < 0) return wanted;
+  qsizetype end = start;
+  while (end < text.size() && !QStringView(u"/?#").contains(text[end])) ++end;
+  // Whatever a user name before @ holds, the host follows it.
+  const QString authority = text.mid(start, end - start);
+  const QString host = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+  return host.isEmpty() ? wanted : hostValueProblem(host);
 }
 
 std::string fetchLimitValueProblem(const QString& text) {

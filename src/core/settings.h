@@ -104,9 +104,15 @@ QString defaultHistoryFile();
 Settings readSettingsFile(const QString& path);
 
 // Why a value is refused for its key ("" when it is fine): the checks the
-// reader applies, also used by the settings window. A site address (and
-// any key of one word): not empty, without blanks.
+// reader applies, also used by the settings window. Any key of one word:
+// not empty, without blanks.
 std::string plainValueProblem(const QString& text);
+// A site's host as the addresses are built on it after "http://": a host
+// name, an IPv4 address or an IPv6 one in brackets, then ":port" (1-65535)
+// if any; no scheme, no path.
+std::string hostValueProblem(const QString& text);
+// A full page address: http:// or https://, a host as above, then any path.
+std::string webAddressValueProblem(const QString& text);
 // A fetch limit: a whole number from 1 up.
 std::string fetchLimitValueProblem(const QString& text);
 // The seconds between watch passes: a whole number from the least up.

@@ -68,12 +68,14 @@ TEST_F(SettingsLoader, EveryKeyIsRead) {
   const Settings s = readSettingsFile(write("all.ini",
                                             "remainingTicketHost=h1\ntimetableHost=h2\nresaleHost58=h3\n"
                                             "resaleLinkHost58=h4\nresaleHostHuoche=h5\n"
-                                            "resaleHostHuochepiao=h6\nfallbackAddress=h7\n"
-                                            "updateHost=h8\nhomePage=h9\n"));
-  const std::string values[] = {s.remainingTicketHost, s.timetableHost,    s.resaleHost58,
-                                s.resaleLinkHost58,    s.resaleHostHuoche, s.resaleHostHuochepiao,
-                                s.fallbackAddress,     s.updateHost,       s.homePage};
-  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i], "h" + std::to_string(i + 1));
+                                            "resaleHostHuochepiao=h6\nfallbackAddress=http://h7/\n"
+                                            "updateHost=h8\nhomePage=https://h9/\n"));
+  const std::string hosts[] = {s.remainingTicketHost, s.timetableHost,        s.resaleHost58, s.resaleLinkHost58,
+                               s.resaleHostHuoche,    s.resaleHostHuochepiao, s.updateHost};
+  const char* const names[] = {"h1", "h2", "h3", "h4", "h5", "h6", "h8"};
+  for (size_t i = 0; i < std::size(hosts); ++i) EXPECT_EQ(hosts[i], names[i]);
+  EXPECT_EQ(s.fallbackAddress, "http://h7/");
+  EXPECT_EQ(s.homePage, "https://h9/");
 }
 
 TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
@@ -170,6 +172,68 @@ TEST_F(SettingsLoader, AFileNamingTheFormerDemoPortsKeepsThem) {
   EXPECT_EQ(s.homePage, "http://127.0.0.1:47810/");
 }
 
+// A host goes after "http://" as it stands; a page address is used whole.
+// "" marks a value that passes.
+TEST_F(SettingsLoader, HostsAndAddressesKeepTheirForm) {
+  const auto host = hostValueProblem;
+  const auto page = webAddressValueProblem;
+  const struct {
+    std::string (*check)(const QString&);
+    const char* text;
+    const char* problem;  // how the reason starts
+  } cases[] = {
+      {host, "127.0.0.1:17811", ""},
+      {host, "www.example.cn", ""},
+      {host, "[::1]:8080", ""},
+      {host, "[fe80::1%eth0]", ""},
+      {host, "localhost", ""},
+      {host, "tickets.example:1", ""},
+      {host, "piao.example:65535", ""},
+      {host, "my_host.example.", ""},
+      {host, "\u4f8b\u5b50.\u4e2d\u56fd", ""},
+      {host, "127.0.0.", "wants a host name"},
+      {host, "127.0.0.1.", "wants a host name"},
+      {host, "1.2.3", "wants a host name"},
+      {host, "256.0.0.1", "wants a host name"},
+      {host, "www..example.cn", "wants a host name"},
+      {host, "user@www.example.cn", "wants a host name"},
+      {host, "::1", "wants a host name"},
+      {host, "[::1", "wants a host name"},
+      {host, "[::1]8080", "wants a host name"},
+      {host, "[127.0.0.1]", "wants a host name"},
+      {host, "http://127.0.0.1:31371", "wants a host without scheme or path"},
+      {host, "127.0.0.1/piao", "wants a host without scheme or path"},
+      {host, "127.0.0.1:99999", "wants a port from 1 to 65535"},
+      {host, "127.0.0.1:0", "wants a port from 1 to 65535"},
+      {host, "127.0.0.1:", "wants a port from 1 to 65535"},
+      {host, "127.0.0.1:+80", "wants a port from 1 to 65535"},
+      {host, "[::1]:", "wants a port from 1 to 65535"},
+      {host, "", "is empty"},
+      {page, "http://127.0.0.1:17814/", ""},
+      {page, "https://www.example.cn", ""},
+      {page, "HTTP://[::1]:8080/s?q=1#top", ""},
+      {page, "http://fallback.example:81/list?a=1", ""},
+      {page, "https://user@search.example/", ""},
+      {page, "127.0.0.1:31374", "wants an http:// or https:// address"},
+      {page, "ftp://127.0.0.1/", "wants an http:// or https:// address"},
+      {page, "http:///path", "wants an http:// or https:// address"},
+      {page, "http://127.0.0./", "wants a host name"},
+      {page, "https://127.0.0.1:99999/", "wants a port from 1 to 65535"},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = c.check(QString::fromUtf8(c.text));
+    if (*c.problem == 0)
+      EXPECT_EQ(problem, "") << c.text;
+    else
+      EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.text << ": " << problem;
+  }
+}
+
+// A key twice in a section of someone else's is theirs to mind.
+TEST_F(SettingsLoader, KeysRepeatedInOtherSectionsAreLeftAlone) {
+  EXPECT_EQ(readSettingsFile(write("other.ini", "updateHost=a\n[other]\nx=1\nx=2\n")).updateHost, "a");
+}
+
 struct BadFile {
   const char* name;
   QByteArray content;
@@ -216,7 +280,23 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"proxy-empty.ini", "proxy=\n", ":1: key \"proxy\": wants http://"},
       // The line counts comments, blank lines and sections; the last setting counts.
       {"later.ini", "; hosts\n\n[General]\nupdateHost=\n", ":4: key \"updateHost\" is empty"},
-      {"repeated.ini", "updateHost=a\n; again\nupdateHost=\n", ":3: key \"updateHost\" is empty"},
+      // A key set twice: QSettings would keep the later line and drop the other.
+      {"repeated.ini", "updateHost=a\n; again\nupdateHost=\n",
+       ":3: key \"updateHost\" is set twice, first at line 1"},
+      {"repeated-general.ini", "updateHost=a\n[General]\ntimetableHost=b\nupdateHost=a\n",
+       ":4: key \"updateHost\" is set twice, first at line 1"},
+      {"repeated-channel.ini", "[notify.phone]\ntype=bark\nkey=k1\n[other]\nx=1\n[notify.phone]\nkey=k2\n",
+       ":7: [notify.phone] key \"key\" is set twice, first at line 3"},
+      {"repeated-crlf.ini", "[other]\r\nx=1\r\nx=2\r\n[General]\r\nhomePage=http://a/\r\nhomePage=http://a/\r\n",
+       ":6: key \"homePage\" is set twice, first at line 5"},
+      // What the adapters put after http:// must be a host, and a page a full address.
+      {"host-cut.ini", "resaleHostHuochepiao=127.0.0.\n", ":1: key \"resaleHostHuochepiao\" wants a host name"},
+      {"host-scheme.ini", "timetableHost=http://127.0.0.1:31371\n",
+       ":1: key \"timetableHost\" wants a host without scheme or path"},
+      {"host-port.ini", "updateHost=127.0.0.1:99999\n", ":1: key \"updateHost\" wants a port from 1 to 65535"},
+      {"address-bare.ini", "fallbackAddress=127.0.0.1:31374\n",
+       ":1: key \"fallbackAddress\" wants an http:// or https:// address"},
+      {"address-cut.ini", "homePage=http://127.0.0./\n", ":1: key \"homePage\" wants a host name"},
       {"hash.ini", "updateHost=a\n# not a comment here\n", ":2: not a valid INI line"},
       {"crlf.ini", "timetableHost=a\r\n\r\nthis is not a setting\r\n", ":3: not a valid INI line"},
   };

@@ -28,7 +28,9 @@ expect() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
-cd "$work"
+# A folder with the one file that file completion should offer.
+mkdir "$work/files"
+cd "$work/files"
 touch page.html
 
 expect "corvaly-cli y" "yp"

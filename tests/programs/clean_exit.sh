@@ -13,8 +13,8 @@ server=""
 program=""
 kill_on_exit program KILL
 kill_on_exit server
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$TMPDIR" "$HOME"
+export QT_QPA_PLATFORM=offscreen TMPDIR=$work/tmp
+mkdir -m 700 -p "$TMPDIR"
 fail() { echo "FAIL: $*"; cat "$work"/*.log 2>/dev/null || true; exit 1; }
 
 # Accepts connections, notes each in a file and never answers.

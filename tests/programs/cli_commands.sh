@@ -13,8 +13,6 @@ watcher=""
 kill_on_exit watcher
 
 fail() { echo "FAIL: $*"; exit 1; }
-# The history goes to the default place under a folder of this run's.
-export XDG_DATA_HOME=$work/data
 
 start_demo_sites "$work/sites.log"
 ini=$work/corvaly.ini

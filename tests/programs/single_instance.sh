@@ -9,8 +9,8 @@ corvaly=$1
 source "$(dirname "${BASH_SOURCE[0]}")/../support/script_cleanup.sh"
 first=""
 kill_on_exit first
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$TMPDIR" "$HOME"
+export QT_QPA_PLATFORM=offscreen TMPDIR=$work/tmp
+mkdir -m 700 -p "$TMPDIR"
 
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the test scripts (tests/programs, tests/install): a private
-# temporary folder in $work, and on exit, however the script ends, the
-# processes it named with kill_on_exit are ended and the folder is removed.
-# The script's exit status stays its own.
+# temporary folder in $work, holding HOME and the XDG folders of the
+# script's own (private_folders.sh), and on exit, however the script ends,
+# the processes it named with kill_on_exit are ended and the folder is
+# removed. The script's exit status stays its own.
+source "$(dirname "${BASH_SOURCE[0]}")/private_folders.sh"
 
 work=$(mktemp -d)
+private_folders "$work/private"
 kill_on_exit_names=()
 
 # kill_on_exit VAR [SIGNAL]: at exit, the process whose id VAR then holds (if

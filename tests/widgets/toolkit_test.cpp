@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "core/gbk.h"
+#include "support/test_main.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
 #include "widgets/check_box.h"
@@ -387,5 +388,5 @@ class ToolkitTest : public QObject {
   }
 };
 
-QTEST_MAIN(ToolkitTest)
+CORVALY_TEST_MAIN(ToolkitTest)
 #include "toolkit_test.moc"

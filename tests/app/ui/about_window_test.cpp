@@ -19,6 +19,7 @@
 #include "core/gbk.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
+#include "support/test_main.h"
 #include "widgets/picture_button.h"
 #include "widgets/text_label.h"
 
@@ -172,5 +173,5 @@ class AboutWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(AboutWindowTest)
+CORVALY_TEST_MAIN(AboutWindowTest)
 #include "about_window_test.moc"

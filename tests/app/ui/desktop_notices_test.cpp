@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Notices through a stand-in notification service on a private session bus:
 // the call carries the title and text, and a later notice of the same key
-// replaces the earlier one while another key gets a notice of its own.
+// replaces the earlier one while another key gets a notice of its own. The
+// bus knows no service of the machine's, so an installed notification
+// daemon cannot be started on it.
 
 #include "app/desktop_notices.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "support/process_start.h"
+#include "support/test_main.h"
 
 using corvaly::DesktopNotices;
 
@@ -39,6 +45,33 @@ class StandInNotificationService : public QObject {
   uint nextId_ = 41;
 };
 
+// A session bus of the test's own: it listens in folder and starts services
+// only from the empty services folder beside it, not from the machine's
+// service folders as a bus started with --session would.
+QString writeBusConfig(const QString& folder) {
+  const QString services = folder + QStringLiteral("/services");
+  const QString file = folder + QStringLiteral("/bus.conf");
+  QDir().mkpath(services);
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return {};
+  out.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                           "<busconfig>\n"
+                           "  <type>session</type>\n"
+                           "  <listen>unix:dir=%1</listen>\n"
+                           "  <auth>EXTERNAL</auth>\n"
+                           "  <servicedir>%2</servicedir>\n"
+                           "  <policy context=\"default\">\n"
+                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "    <allow eavesdrop=\"true\"/>\n"
+                           "    <allow own=\"*\"/>\n"
+                           "  </policy>\n"
+                           "</busconfig>\n")
+                .arg(folder.toHtmlEscaped(), services.toHtmlEscaped())
+                .toUtf8());
+  return file;
+}
+
 }  // namespace
 
 class DesktopNoticesTest : public QObject {
@@ -49,8 +82,11 @@ class DesktopNoticesTest : public QObject {
     if (corvaly::test::kProgramsCannotStart) QSKIP(corvaly::test::kProgramsCannotStartWhy);
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
       QSKIP("dbus-daemon is not installed");
-    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--print-address")});
+    QVERIFY(busFolder_.isValid());
+    const QString config = writeBusConfig(busFolder_.path());
+    QVERIFY(!config.isEmpty());
+    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
+                                                  QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     QVERIFY(daemon_.waitForStarted());
     QVERIFY(daemon_.waitForReadyRead(10000));
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
@@ -108,9 +144,10 @@ class DesktopNoticesTest : public QObject {
   }
 
  private:
+  QTemporaryDir busFolder_;
   QProcess daemon_;
   QString address_;
 };
 
-QTEST_MAIN(DesktopNoticesTest)
+CORVALY_TEST_MAIN(DesktopNoticesTest)
 #include "desktop_notices_test.moc"

@@ -30,6 +30,7 @@
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
+#include "support/test_main.h"
 #include "update/ui/update_window.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
@@ -560,5 +561,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+CORVALY_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

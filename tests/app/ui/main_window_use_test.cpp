@@ -19,6 +19,7 @@
 #include "core/gbk.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
+#include "support/test_main.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
@@ -277,5 +278,5 @@ class MainWindowUseTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowUseTest)
+CORVALY_TEST_MAIN(MainWindowUseTest)
 #include "main_window_use_test.moc"

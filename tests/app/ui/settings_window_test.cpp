@@ -35,6 +35,7 @@
 #include "support/layout_checks.h"
 #include "support/process_start.h"
 #include "support/qt_wait.h"
+#include "support/test_main.h"
 #include "widgets/callout.h"
 #include "widgets/picture_list.h"
 #include "widgets/text_label.h"
@@ -270,6 +271,26 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!hint->isVisible());  // typing takes it away
 
     type(limit, QStringLiteral("60"));
+    // The reader's checks of hosts and addresses, each mended with a real one.
+    const struct {
+      const char* field;
+      const char* refused;
+      const char* said;
+      const char* mended;
+    } sites[] = {
+        {"resaleHostHuochepiaoField", "127.0.0.", "请填主机名或 IP 地址，例如 www.example.cn 或 127.0.0.1",
+         "[::1]:8080"},
+        {"timetableHostField", "http://127.0.0.1:31371", "只填主机和端口，不要 http:// 和路径，例如 127.0.0.1:17811",
+         "www.example.cn"},
+        {"updateHostField", "127.0.0.1:99999", "端口请填 1 到 65535", "127.0.0.1:17811"},
+        {"fallbackAddressField", "127.0.0.1:31374", "请填 http:// 或 https:// 开头的地址", "http://127.0.0.1:31374/"},
+    };
+    for (const auto& site : sites) {
+      auto* field = child<QLineEdit>(window, site.field);
+      type(field, QString::fromUtf8(site.refused));
+      refusedAt(field, QString::fromUtf8(site.said));
+      type(field, QString::fromUtf8(site.mended));
+    }
     auto* proxy = child<QLineEdit>(window, "proxyField");
     type(proxy, QStringLiteral("ftp://127.0.0.1:21"));
     refusedAt(proxy, QStringLiteral("请填 http://、https://、socks5:// 或 socks5h:// 开头、带主机和端口的地址"));
@@ -392,5 +413,5 @@ class SettingsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+CORVALY_TEST_MAIN(SettingsWindowTest)
 #include "settings_window_test.moc"

@@ -10,6 +10,7 @@
 #include "core/gbk.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
+#include "support/test_main.h"
 #include "widgets/calendar_box.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -50,5 +51,5 @@ class SiteCoolDownTest : public QObject {
   }
 };
 
-QTEST_MAIN(SiteCoolDownTest)
+CORVALY_TEST_MAIN(SiteCoolDownTest)
 #include "site_cool_down_test.moc"

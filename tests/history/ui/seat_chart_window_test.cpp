@@ -12,6 +12,7 @@
 #include "history/history_writer.h"
 #include "history/ui/seat_chart_window.h"
 #include "support/find_child.h"
+#include "support/test_main.h"
 
 using namespace corvaly;
 using corvaly::test::child;
@@ -94,5 +95,5 @@ class SeatChartWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(SeatChartWindowTest)
+CORVALY_TEST_MAIN(SeatChartWindowTest)
 #include "seat_chart_window_test.moc"

@@ -44,6 +44,7 @@
 #include "support/qt_wait.h"
 #include "support/raw_server.h"
 #include "support/remaining_test_site.h"
+#include "support/test_main.h"
 #include "timetable/ui/timetable_window.h"
 #include "watch/watch_store.h"
 #include "widgets/busy_indicator.h"
@@ -792,5 +793,5 @@ class RemainingViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(RemainingViewTest)
+CORVALY_TEST_MAIN(RemainingViewTest)
 #include "remaining_view_test.moc"

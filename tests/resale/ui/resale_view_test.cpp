@@ -34,6 +34,7 @@
 #include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "support/process_start.h"
+#include "support/test_main.h"
 #include "timetable/ui/timetable_window.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
@@ -827,5 +828,5 @@ class ResaleViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(ResaleViewTest)
+CORVALY_TEST_MAIN(ResaleViewTest)
 #include "resale_view_test.moc"

@@ -15,6 +15,7 @@
 #include "support/curl_setup.h"
 #include "support/local_server.h"
 #include "support/qt_wait.h"
+#include "support/test_main.h"
 #include "widgets/check_box.h"
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
@@ -309,5 +310,5 @@ class StationAutoCompleteTest : public QObject {
   }
 };
 
-QTEST_MAIN(StationAutoCompleteTest)
+CORVALY_TEST_MAIN(StationAutoCompleteTest)
 #include "station_autocomplete_test.moc"

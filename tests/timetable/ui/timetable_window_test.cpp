@@ -31,6 +31,7 @@
 #include "support/gate.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
+#include "support/test_main.h"
 #include "timetable/timetable_reading.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/close_button.h"
@@ -564,5 +565,5 @@ class TimetableWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(TimetableWindowTest)
+CORVALY_TEST_MAIN(TimetableWindowTest)
 #include "timetable_window_test.moc"

@@ -21,6 +21,7 @@
 #include "support/curl_setup.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
+#include "support/test_main.h"
 #include "timetable/ui/timetable_window.h"
 #include "widgets/string_grid.h"
 #include "widgets/string_list_box.h"
@@ -340,5 +341,5 @@ class TimetableWindowUseTest : public QObject {
   }
 };
 
-QTEST_MAIN(TimetableWindowUseTest)
+CORVALY_TEST_MAIN(TimetableWindowUseTest)
 #include "timetable_window_use_test.moc"

@@ -27,6 +27,7 @@
 #include "support/env_guard.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
+#include "support/test_main.h"
 #include "update/fetched_release.h"
 #include "update/release_download_worker.h"
 #include "widgets/close_button.h"
@@ -478,5 +479,5 @@ class UpdateWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(UpdateWindowTest)
+CORVALY_TEST_MAIN(UpdateWindowTest)
 #include "update_window_test.moc"

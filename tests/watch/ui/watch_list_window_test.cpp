@@ -32,6 +32,7 @@
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/remaining_test_site.h"
+#include "support/test_main.h"
 #include "widgets/callout.h"
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
@@ -428,5 +429,5 @@ class WatchListWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(WatchListWindowTest)
+CORVALY_TEST_MAIN(WatchListWindowTest)
 #include "watch_list_window_test.moc"
