@@ -152,9 +152,11 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     const std::optional<PaceShortfall> shortfall = runner.paceShortfall();
     if (shortfall && shortfall != shortfallSaid && !stopping)
-      printMessage(std::to_string(shortfall->maxRequestsPerMinute) + " requests a minute only allow a query every " +
+      printMessage("at " + std::to_string(shortfall->maxRequestsPerMinute) +
+                   (shortfall->maxRequestsPerMinute == 1 ? " request" : " requests") +
+                   " a minute each watched day can be asked only every " +
                    std::to_string(shortfall->intervalSeconds) +
-                   " seconds: the watched days take their turns at that pace; watch fewer days, or raise "
+                   " seconds, and the days take their turns at that pace: watch fewer days, or raise "
                    "maxRequestsPerMinute in the settings file if the site allows it");
     shortfallSaid = shortfall;
   });

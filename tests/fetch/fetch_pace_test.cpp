@@ -313,10 +313,10 @@ TEST(PaceSchedule, QuietHoursAcrossMidnightHoldEveryTurnUntilTheyEnd) {
   PaceSchedule schedule(20, QuietHours::read(QStringLiteral("23:00-06:00")));
   const QDateTime late(QDate(2026, 12, 20), QTime(22, 59, 58));
   const QDateTime morning(QDate(2026, 12, 21), QTime(6, 0));
-  const PaceTurn first = schedule.ask("a", 1);
+  const PaceTurn first = schedule.ask("a");
   EXPECT_EQ(schedule.step(late), std::vector<PaceTurn>{first});
-  const PaceTurn second = schedule.ask("a", 1);
-  const PaceTurn other = schedule.ask("b", 1);
+  const PaceTurn second = schedule.ask("a");
+  const PaceTurn other = schedule.ask("b");
   const QDateTime night = late.addSecs(3);
   EXPECT_TRUE(schedule.step(night).empty());
   EXPECT_EQ(schedule.waitFor("a", night), (PaceWait{PaceWaitKind::QuietHours, morning, 0}));
@@ -327,11 +327,29 @@ TEST(PaceSchedule, QuietHoursAcrossMidnightHoldEveryTurnUntilTheyEnd) {
   EXPECT_EQ(granted, (std::vector<PaceTurn>{second, other}));
 }
 
+TEST(PaceSchedule, AFetchBegunGoesOnBeforeTheTurnsAskedAfterIt) {
+  PaceSchedule schedule(60, std::nullopt);  // one a second
+  const PaceTurn a = schedule.ask("h"), b = schedule.ask("h"), c = schedule.ask("h");
+  std::vector<PaceTurn> order;
+  const auto stepAt = [&](int second) {
+    for (const PaceTurn turn : schedule.step(kStart.addSecs(second))) order.push_back(turn);
+  };
+  stepAt(0);
+  const PaceTurn a2 = schedule.ask("h", a);
+  stepAt(1);
+  const PaceTurn a3 = schedule.ask("h", a);
+  stepAt(2);
+  stepAt(3);
+  const PaceTurn b2 = schedule.ask("h", b);
+  for (int second = 4; second < 8; ++second) stepAt(second);
+  EXPECT_EQ(order, (std::vector<PaceTurn>{a, a2, a3, b, b2, c}));
+}
+
 TEST(PaceSchedule, WaitingTurnsSayWhatTheyWaitFor) {
   PaceSchedule schedule(20, std::nullopt);
-  schedule.ask("a", 1);
+  schedule.ask("a");
   schedule.step(kStart);
-  const PaceTurn waiting = schedule.ask("a", 1);
+  const PaceTurn waiting = schedule.ask("a");
   EXPECT_EQ(schedule.waitFor("a", kStart), (PaceWait{PaceWaitKind::Budget, {}, 0}));
   EXPECT_TRUE(schedule.answered("a", kStart, kRefused429));
   EXPECT_EQ(schedule.waitFor("a", kStart), (PaceWait{PaceWaitKind::CoolDown, kStart.addSecs(60), 429}));
@@ -340,7 +358,7 @@ TEST(PaceSchedule, WaitingTurnsSayWhatTheyWaitFor) {
   EXPECT_EQ(schedule.step(kStart.addSecs(60)), std::vector<PaceTurn>{waiting});
   EXPECT_EQ(schedule.waitFor("a", kStart.addSecs(60)), PaceWait{});
   // A withdrawn turn is never granted.
-  const PaceTurn gone = schedule.ask("a", 1);
+  const PaceTurn gone = schedule.ask("a");
   schedule.withdraw(gone);
   EXPECT_TRUE(schedule.step(kStart.addSecs(600)).empty());
   EXPECT_EQ(schedule.waiting(), 0u);

@@ -73,7 +73,7 @@ echo "maxRequestsPerMinute=2" >>"$work/corvaly.ini"
 "$cli" --config "$work/corvaly.ini" watch 北京 上海 "$(date -d tomorrow +%F)..$(date -d '2 days' +%F)" --interval 15 \
   2>"$work/err" &
 watcher=$!
-short="^corvaly-cli: 2 requests a minute only allow a query every 60 seconds: "
+short="^corvaly-cli: at 2 requests a minute each watched day can be asked only every 60 seconds, "
 wait_said "$short"
 sleep 3
 stop_watch
