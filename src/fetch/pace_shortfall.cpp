@@ -11,7 +11,8 @@ namespace {
 double perMinute(const std::vector<PaceLoad>& loads, long long least) {
   double sum = 0;
   for (const PaceLoad& load : loads)
-    sum += 60.0 * std::max(1, load.pages) / static_cast<double>(std::max<long long>({1, load.intervalSeconds, least}));
+    sum += 60.0 * std::max(1, load.pages) /
+           static_cast<double>(std::max<long long>({1, load.intervalSeconds, least}));
   return sum;
 }
 
@@ -28,8 +29,10 @@ std::optional<PaceShortfall> paceShortfall(const std::vector<PaceLoad>& loads, i
   long long low = 1, high = (60 * pages + budget - 1) / budget;
   while (low < high) {
     const long long middle = low + (high - low) / 2;
-    if (kept(middle)) high = middle;
-    else low = middle + 1;
+    if (kept(middle))
+      high = middle;
+    else
+      low = middle + 1;
   }
   return PaceShortfall{budget, static_cast<int>(std::min<long long>(high, 1LL << 30))};
 }

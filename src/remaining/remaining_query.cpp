@@ -54,8 +54,9 @@ void RemainingPageWorker::launch(const RemainingQueryJob& job, std::string addre
 }
 
 void RemainingPageWorker::launchPage(const RemainingQueryJob& job, std::string address, int page) {
-  startSelfDeleting(new RemainingPageWorker(job, std::move(address), std::make_shared<RemainingPageTurns>(page, page)),
-                    job.target.leaving.get());
+  startSelfDeleting(
+      new RemainingPageWorker(job, std::move(address), std::make_shared<RemainingPageTurns>(page, page)),
+      job.target.leaving.get());
 }
 
 void RemainingPageWorker::run() {

@@ -3,9 +3,9 @@
 // A remaining-ticket query: the first page's worker reads the pager and
 // starts workers for the further pages, at most kRemainingPagesAtOnce
 // fetching at a time; each takes the next page not yet taken until none is
-// left; or, for a paced caller, each further page is started on its own
-// when its turn comes. Every page is cut into its query state's rows and then handed over to
-// a receiver on the interface thread (the main window, or the command line's
+// left. A paced caller starts each further page itself when its turn comes.
+// Every page is cut into its query state's rows and then handed over to a
+// receiver on the interface thread (the main window, or the command line's
 // collector), which decides from the report what to show. A newer query
 // aborts the transfers of older ones.
 

@@ -105,8 +105,9 @@ void SeatWatch::setWait(const PaceWait& wait) {
 }
 
 RemainingQueryJob SeatWatch::queryJob() {
-  return RemainingQueryJob{job_.hostName, state_,      progress_->queryId(), RemainingTarget::of(this, job_.shared->leaving),
-                           job_.limits,   pagedByTurns_};
+  return RemainingQueryJob{job_.hostName,        state_,
+                           progress_->queryId(), RemainingTarget::of(this, job_.shared->leaving),
+                           job_.limits,          pagedByTurns_};
 }
 
 void SeatWatch::startPage(int page) {
@@ -127,7 +128,8 @@ void SeatWatch::startPass() {
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
   if (!progress_ || !progress_->add(report)) return;
-  if (scheduler_) scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
+  if (scheduler_)
+    scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
   pageUnderWay_ = false;
   const bool more = !progress_->done();
   if (stopped_) {
@@ -137,8 +139,10 @@ void SeatWatch::pageEnded(const RemainingPageReport& report) {
     emit settled();
     return;
   }
-  if (!more) endPass();
-  else if (pagedByTurns_) runPage(report.page + 1);
+  if (!more)
+    endPass();
+  else if (pagedByTurns_)
+    runPage(report.page + 1);
 }
 
 void SeatWatch::endPass() {

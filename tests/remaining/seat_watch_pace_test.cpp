@@ -196,7 +196,8 @@ TEST(SeatWatchPacing, EveryPageOfAPassTakesItsOwnTurn) {
   int busiestMinute = 0;
   for (const auto& [from, count] : perSecond) {
     int sum = 0;
-    for (auto it = perSecond.find(from); it != perSecond.end() && it->first < from + 60; ++it) sum += it->second;
+    for (auto it = perSecond.find(from); it != perSecond.end() && it->first < from + 60; ++it)
+      sum += it->second;
     busiestMinute = std::max(busiestMinute, sum);
   }
   EXPECT_LE(busiestMinute, kBudget);
