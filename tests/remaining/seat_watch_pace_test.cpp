@@ -244,7 +244,12 @@ TEST(SeatWatchPacing, AStoppedPassAsksForNoFurtherPage) {
     clock.advance(60'000);
     scheduler.step();
     settle();
-    EXPECT_EQ(site.served(route), 1) << route;
+    // Asked for, that is: the held page's transfer was aborted.
+    const std::vector<std::string> asked = site.targets();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [&](const std::string& t) { return t.starts_with("/" + std::string(route) + "."); }),
+              1)
+        << route;
     EXPECT_TRUE(watches.front()->passes.empty()) << route;
   }
 }
