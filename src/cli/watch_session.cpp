@@ -151,6 +151,19 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
                                   (coolingDown ? ": the site refuses callers for now; nothing is sent to it until then"
                                                : ": check remainingTicketHost in the settings file and the network"));
                    });
+  // Said once, and again when the interval the budget keeps changes.
+  std::optional<PaceShortfall> shortfallSaid;
+  QObject::connect(&runner, &WatchRunner::changed, [&] {
+    const std::optional<PaceShortfall> shortfall = runner.paceShortfall();
+    if (shortfall && shortfall != shortfallSaid && !stopping)
+      printMessage("at " + std::to_string(shortfall->maxRequestsPerMinute) +
+                   (shortfall->maxRequestsPerMinute == 1 ? " request" : " requests") +
+                   " a minute each watched day can be asked only every " +
+                   std::to_string(shortfall->intervalSeconds) +
+                   " seconds, and the days take their turns at that pace: watch fewer days, or raise "
+                   "maxRequestsPerMinute in the settings file if the site allows it");
+    shortfallSaid = shortfall;
+  });
   // A watch whose days have all passed has ended; the run ends with the last.
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {

@@ -20,9 +20,9 @@ FetchScheduler::FetchScheduler(int maxRequestsPerMinute, std::optional<QuietHour
 FetchScheduler::FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent)
     : FetchScheduler(settings.maxRequestsPerMinute, settings.quietHours, clock, parent) {}
 
-PaceTurn FetchScheduler::waitForTurn(const std::string& address, int requests, std::function<void()> go,
-                                     std::function<void(const PaceWait&)> waitChanged) {
-  const PaceTurn turn = schedule_.ask(paceHostOf(address), std::max(1, requests));
+PaceTurn FetchScheduler::waitForTurn(const std::string& address, std::function<void()> go,
+                                     std::function<void(const PaceWait&)> waitChanged, PaceTurn continues) {
+  const PaceTurn turn = schedule_.ask(paceHostOf(address), continues);
   asked_.emplace(turn, Asked{std::move(go), std::move(waitChanged), {}});
   // Granted from the event loop, so that the caller has the turn in hand first.
   wakeAt_ = QDateTime();

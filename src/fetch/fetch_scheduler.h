@@ -30,17 +30,17 @@ class FetchScheduler : public QObject {
                  QObject* parent = nullptr);
   FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent = nullptr);
 
-  // An automatic fetch of `requests` pages from the address's host waits for
-  // its turn: `go` runs once it is granted, never within this call;
-  // `waitChanged` runs whenever what it waits for changes, with None just
-  // before `go`.
-  PaceTurn waitForTurn(const std::string& address, int requests, std::function<void()> go,
-                       std::function<void(const PaceWait&)> waitChanged = {});
+  // An automatic request to the address's host waits for its turn: `go`
+  // runs once it is granted, never within this call; `waitChanged` runs
+  // whenever what it waits for changes, with None just before `go`. Each
+  // page of a fetch is a turn of its own; a further page names the first
+  // page's turn as `continues` and goes before the turns asked after that.
+  PaceTurn waitForTurn(const std::string& address, std::function<void()> go,
+                       std::function<void(const PaceWait&)> waitChanged = {}, PaceTurn continues = 0);
   // The turn is given up; neither of its calls runs any more.
   void withdraw(PaceTurn turn);
 
-  // Pages that went outside a turn: a query the user started, or the further
-  // pages of a query.
+  // Pages that went outside a turn: a query the user started.
   void sent(const std::string& address, int requests = 1);
   // How a page from the address's host ended: nothing when it came.
   void answered(const std::string& address, const std::optional<FetchFailure>& failure);
@@ -49,6 +49,8 @@ class FetchScheduler : public QObject {
   PaceWait waitFor(const std::string& address) const;
   // Every host cooling down now, by name.
   std::vector<std::pair<std::string, HostCoolDown>> coolDowns() const;
+  // The budget of automatic requests per minute, of each host.
+  int maxRequestsPerMinute() const { return schedule_.maxRequestsPerMinute(); }
 
   // Grants every turn that is due and tells the others what they wait for;
   // the scheduler's timer calls it, tests may call it after moving the clock.

@@ -12,9 +12,14 @@ PaceSchedule::Host& PaceSchedule::host(const std::string& name) {
   return hosts_.try_emplace(name, Host{HostPace(maxRequestsPerMinute_), {}}).first->second;
 }
 
-PaceTurn PaceSchedule::ask(const std::string& name, int requests) {
+PaceTurn PaceSchedule::ask(const std::string& name, PaceTurn continues) {
   const PaceTurn turn = nextTurn_++;
-  host(name).queue.push_back({turn, requests});
+  const PaceTurn place = continues ? continues : turn;
+  std::deque<Waiting>& queue = host(name).queue;
+  // After the turns of its own fetch and of those asked before it.
+  const auto at = std::upper_bound(queue.begin(), queue.end(), place,
+                                   [](PaceTurn p, const Waiting& w) { return p < w.place; });
+  queue.insert(at, {turn, place});
   hostOfTurn_.emplace(turn, name);
   return turn;
 }
@@ -31,10 +36,10 @@ std::vector<PaceTurn> PaceSchedule::step(const QDateTime& now) {
   std::vector<PaceTurn> granted;
   if (quietHours_ && quietHours_->contains(now)) return granted;
   for (auto& [name, h] : hosts_) {
-    while (!h.queue.empty() && h.pace.admits(now, h.queue.front().requests)) {
+    while (!h.queue.empty() && h.pace.admits(now, 1)) {
       const Waiting next = h.queue.front();
       h.queue.pop_front();
-      h.pace.sent(now, next.requests);
+      h.pace.sent(now, 1);
       hostOfTurn_.erase(next.turn);
       granted.push_back(next.turn);
     }
@@ -48,7 +53,7 @@ QDateTime PaceSchedule::nextStepAt(const QDateTime& now) const {
     if (at.isValid() && (!next.isValid() || at < next)) next = at;
   };
   for (const auto& [name, h] : hosts_) {
-    if (!h.queue.empty()) consider(h.pace.readyAt(now, h.queue.front().requests));
+    if (!h.queue.empty()) consider(h.pace.readyAt(now, 1));
     consider(h.pace.coolDown(now).until);
   }
   if (next.isValid() && quietHours_ && quietHours_->contains(std::max(next, now)))

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Whose automatic fetch goes next: the turns waiting for each host, first
+// Whose automatic request goes next: the turns waiting for each host, first
 // come first served, each host paced by its HostPace, and nothing during
-// quiet hours. Pure: every call is told the time; FetchScheduler drives it.
+// quiet hours. A turn is one request: a fetch of several pages asks for one
+// turn a page, and its further pages keep the place of its first, so that a
+// fetch begun ends before the ones asked after it begin. Pure: every call is
+// told the time; FetchScheduler drives it.
 
 #include <QDateTime>
 #include <cstdint>
@@ -34,8 +37,9 @@ class PaceSchedule {
  public:
   PaceSchedule(int maxRequestsPerMinute, std::optional<QuietHours> quietHours);
 
-  // A fetch of `requests` requests to `host` waits for its turn.
-  PaceTurn ask(const std::string& host, int requests);
+  // A request to `host` waits for its turn; one that continues the fetch
+  // whose first turn was `continues` goes before every turn asked after that one.
+  PaceTurn ask(const std::string& host, PaceTurn continues = 0);
   // The turn no longer waits; nothing for one already granted.
   void withdraw(PaceTurn turn);
   // The waiting turns that may go at `now`, in the order they asked within
@@ -58,11 +62,12 @@ class PaceSchedule {
   // Every host cooling down at `now`, by name.
   std::vector<std::pair<std::string, HostCoolDown>> coolDowns(const QDateTime& now) const;
   const std::optional<QuietHours>& quietHours() const { return quietHours_; }
+  int maxRequestsPerMinute() const { return maxRequestsPerMinute_; }
 
  private:
   struct Waiting {
     PaceTurn turn;
-    int requests;
+    PaceTurn place;  // the first turn of its fetch: the queue is in this order
   };
   struct Host {
     HostPace pace;

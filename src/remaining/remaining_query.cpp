@@ -29,6 +29,10 @@ void startRemainingQuery(const RemainingQueryJob& job, const std::string& addres
   RemainingPageWorker::launch(job, address);
 }
 
+void startRemainingPage(const RemainingQueryJob& job, const std::string& address, int page) {
+  RemainingPageWorker::launchPage(job, address, page);
+}
+
 bool RemainingQueryProgress::add(const RemainingPageReport& report) {
   if (report.queryId != queryId_) return false;
   ++reported_;
@@ -47,6 +51,12 @@ RemainingPageWorker::RemainingPageWorker(const RemainingQueryJob& job, std::stri
 
 void RemainingPageWorker::launch(const RemainingQueryJob& job, std::string address) {
   startSelfDeleting(new RemainingPageWorker(job, std::move(address), nullptr), job.target.leaving.get());
+}
+
+void RemainingPageWorker::launchPage(const RemainingQueryJob& job, std::string address, int page) {
+  startSelfDeleting(
+      new RemainingPageWorker(job, std::move(address), std::make_shared<RemainingPageTurns>(page, page)),
+      job.target.leaving.get());
 }
 
 void RemainingPageWorker::run() {
@@ -90,6 +100,7 @@ void RemainingPageWorker::startFurtherPages(int pageCount, RemainingPageReport& 
   job_.state->pageCount = pageCount;
   report.pageCount = pageCount;
   report.furtherPages = std::max(pageCount - 1, 0);
+  if (job_.furtherPagesByCaller) return;
   const auto turns = std::make_shared<RemainingPageTurns>(pageCount);
   for (int i = 0; i < std::min(report.furtherPages, kRemainingPagesAtOnce); ++i)
     startSelfDeleting(new RemainingPageWorker(job_, address_, turns), job_.target.leaving.get());

@@ -3,8 +3,9 @@
 // A remaining-ticket query: the first page's worker reads the pager and
 // starts workers for the further pages, at most kRemainingPagesAtOnce
 // fetching at a time; each takes the next page not yet taken until none is
-// left. Every page is cut into its query state's rows and then handed over to
-// a receiver on the interface thread (the main window, or the command line's
+// left. A paced caller starts each further page itself when its turn comes.
+// Every page is cut into its query state's rows and then handed over to a
+// receiver on the interface thread (the main window, or the command line's
 // collector), which decides from the report what to show. A newer query
 // aborts the transfers of older ones.
 
@@ -72,6 +73,9 @@ struct RemainingQueryJob {
   unsigned queryId = 0;  // from beginRemainingQuery
   RemainingTarget target;
   FetchLimits limits;
+  // The first page's worker starts no further pages: the caller starts each
+  // with startRemainingPage when its turn comes.
+  bool furtherPagesByCaller = false;
 };
 
 // Empties the state's rows under listLock and makes a new query current; rows that
@@ -81,6 +85,8 @@ unsigned beginRemainingQuery(RemainingQueryState& state);
 // Starts the worker of the first result page (the address as buildRemainingUrl
 // gives it, ending in "page=").
 void startRemainingQuery(const RemainingQueryJob& job, const std::string& address);
+// Starts the worker of one further page (2 and on) of the same query.
+void startRemainingPage(const RemainingQueryJob& job, const std::string& address, int page);
 
 // Tells, from the reports, when every page of one query is in.
 class RemainingQueryProgress {
@@ -89,6 +95,7 @@ class RemainingQueryProgress {
   // False for a report of another query, which is not counted.
   bool add(const RemainingPageReport& report);
   bool done() const;
+  unsigned queryId() const { return queryId_; }
   bool failed() const { return !failures_.empty(); }
   const std::vector<RemainingPageReport>& failures() const { return failures_; }
   int rows() const { return rows_; }
@@ -107,7 +114,7 @@ class RemainingQueryProgress {
 // Hands out the further pages of one query, each to one worker.
 class RemainingPageTurns {
  public:
-  explicit RemainingPageTurns(int lastPage) : last_(lastPage) {}
+  explicit RemainingPageTurns(int lastPage, int firstPage = 2) : next_(firstPage), last_(lastPage) {}
   // The next page not yet taken, 0 when none is left.
   int take() {
     const int page = next_.fetch_add(1);
@@ -115,7 +122,7 @@ class RemainingPageTurns {
   }
 
  private:
-  std::atomic<int> next_{2};
+  std::atomic<int> next_;
   const int last_;
 };
 
@@ -124,6 +131,7 @@ class RemainingPageTurns {
 class RemainingPageWorker : public QThread {
  public:
   static void launch(const RemainingQueryJob& job, std::string address);
+  static void launchPage(const RemainingQueryJob& job, std::string address, int page);
 
  protected:
   void run() override;

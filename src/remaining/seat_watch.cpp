@@ -57,7 +57,7 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
       pacer_(job_.intervalSeconds, std::move(jitter)),
       scheduler_(job_.scheduler) {
   timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &SeatWatch::runPass);
+  connect(&timer_, &QTimer::timeout, this, [this] { runPage(1); });
 }
 
 SeatWatch::~SeatWatch() {
@@ -65,7 +65,7 @@ SeatWatch::~SeatWatch() {
   beginRemainingQuery(*state_);
 }
 
-void SeatWatch::start() { runPass(); }
+void SeatWatch::start() { runPage(1); }
 
 void SeatWatch::stop() {
   stopped_ = true;
@@ -73,21 +73,24 @@ void SeatWatch::stop() {
   withdrawTurn();
   setWait({});
   beginRemainingQuery(*state_);
+  // Between two pages of a pass nothing more is coming.
+  if (progress_ && pagedByTurns_ && !pageUnderWay_) progress_.reset();
   if (!busy()) emit settled();
 }
 
-void SeatWatch::runPass() {
+void SeatWatch::runPage(int page) {
   if (!scheduler_) {
-    startPass();
+    startPage(page);
     return;
   }
   turn_ = scheduler_->waitForTurn(
-      job_.address, pagesExpected_,
-      [this] {
+      job_.address,
+      [this, page] {
         turn_.reset();
-        startPass();
+        startPage(page);
       },
-      [this](const PaceWait& wait) { setWait(wait); });
+      [this](const PaceWait& wait) { setWait(wait); }, page == 1 ? 0 : passTurn_);
+  if (page == 1) passTurn_ = *turn_;
 }
 
 void SeatWatch::withdrawTurn() {
@@ -101,36 +104,51 @@ void SeatWatch::setWait(const PaceWait& wait) {
   emit waitChanged(wait_);
 }
 
+RemainingQueryJob SeatWatch::queryJob() {
+  return RemainingQueryJob{job_.hostName,        state_,
+                           progress_->queryId(), RemainingTarget::of(this, job_.shared->leaving),
+                           job_.limits,          pagedByTurns_};
+}
+
+void SeatWatch::startPage(int page) {
+  if (page == 1) {
+    startPass();
+    return;
+  }
+  pageUnderWay_ = true;
+  startRemainingPage(queryJob(), job_.address, page);
+}
+
 void SeatWatch::startPass() {
-  pagesReported_ = 0;
-  const unsigned queryId = beginRemainingQuery(*state_);
-  progress_.emplace(queryId);
-  startRemainingQuery(RemainingQueryJob{job_.hostName, state_, queryId,
-                                        RemainingTarget::of(this, job_.shared->leaving), job_.limits},
-                      job_.address);
+  progress_.emplace(beginRemainingQuery(*state_));
+  pagedByTurns_ = !scheduler_.isNull();
+  pageUnderWay_ = true;
+  startRemainingQuery(queryJob(), job_.address);
 }
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
   if (!progress_ || !progress_->add(report)) return;
-  if (scheduler_) {
-    // The turn counted the pages expected; the scheduler learns of the rest
-    // as they come, and of every answer.
-    if (++pagesReported_ > pagesExpected_) scheduler_->sent(job_.address);
+  if (scheduler_)
     scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
-  }
-  if (!progress_->done()) return;
-  if (!stopped_) {
-    endPass();
+  pageUnderWay_ = false;
+  const bool more = !progress_->done();
+  if (stopped_) {
+    // A pass paced page by page asks for no further page once stopped.
+    if (more && !pagedByTurns_) return;
+    progress_.reset();
+    emit settled();
     return;
   }
-  progress_.reset();
-  emit settled();
+  if (!more)
+    endPass();
+  else if (pagedByTurns_)
+    runPage(report.page + 1);
 }
 
 void SeatWatch::endPass() {
   const RemainingQueryProgress progress = *progress_;
   progress_.reset();
-  pagesExpected_ = std::max(1, pagesReported_);
+  pagesPerPass_ = std::max(1, progress.reported());
   {
     QMutexLocker lock(&state_->listLock);
     lastPassRows_ = state_->rows;

@@ -2,7 +2,9 @@
 #pragma once
 // A seat watch at work: the remaining-ticket query of its route and day, run
 // as the view and `yp` run it, pass after pass, paced by SeatWatchPacer, each
-// pass's rows handed to its SeatHitTracker. Lives on the interface thread.
+// pass's rows handed to its SeatHitTracker. With a scheduler every page of a
+// pass waits for a turn of its own, one page after another. Lives on the
+// interface thread.
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -66,6 +68,8 @@ class SeatWatch : public QObject, public RemainingReceiver {
   QDateTime lastPassEnded() const { return lastPassEnded_; }  // invalid before the first
   QDateTime nextPassAt() const { return nextPassAt_; }  // also past a cool-down or quiet hours
   int failuresInARow() const { return pacer_.failuresInARow(); }
+  // The pages of the last pass that ended; 1 before the first.
+  int pagesPerPass() const { return pagesPerPass_; }
   // What the pass that is due waits for before it may go.
   const PaceWait& wait() const { return wait_; }
   // The rows the last pass that ended found.
@@ -82,9 +86,12 @@ class SeatWatch : public QObject, public RemainingReceiver {
   void waitChanged(const corvaly::PaceWait& wait);
 
  private:
-  // Asks the scheduler for the pass's turn, or starts it.
-  void runPass();
+  // Asks the scheduler for the page's turn, or starts it; page 1 begins a pass.
+  void runPage(int page);
+  void startPage(int page);
   void startPass();
+  // What the pass in flight's workers share.
+  RemainingQueryJob queryJob();
   void setWait(const PaceWait& wait);
   void withdrawTurn();
   void pageFailed(const RemainingPageReport&) override {}
@@ -105,9 +112,11 @@ class SeatWatch : public QObject, public RemainingReceiver {
   // job_.scheduler, null once gone: the window's teardown may delete it first.
   QPointer<FetchScheduler> scheduler_;
   std::optional<PaceTurn> turn_;  // asked for and not yet granted
+  PaceTurn passTurn_ = 0;         // the pass's first page's: its further pages keep its place
   PaceWait wait_;
-  int pagesExpected_ = 1;  // the turn's count: as many pages as the last pass had
-  int pagesReported_ = 0;  // of the pass in flight
+  bool pagedByTurns_ = false;  // the pass in flight asks a turn for each further page
+  bool pageUnderWay_ = false;  // such a pass has a page in flight, not waiting for its turn
+  int pagesPerPass_ = 1;
 };
 
 }  // namespace corvaly

@@ -147,7 +147,7 @@ void ResaleCollectionControl::runPass() {
       continue;
     }
     const std::string asked = url;
-    turn = scheduler_->waitForTurn(asked, 1, [this, id, url = std::move(url)] {
+    turn = scheduler_->waitForTurn(asked, [this, id, url = std::move(url)] {
       turns_[static_cast<std::size_t>(id)].reset();
       launchWorker(id, url);
     });

@@ -149,6 +149,13 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
   return progress;
 }
 
+std::optional<PaceShortfall> WatchRunner::paceShortfall() const {
+  if (!setup_.scheduler) return std::nullopt;
+  std::vector<PaceLoad> loads;
+  for (const SeatWatch* w : list_.watches()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
+  return corvaly::paceShortfall(loads, setup_.scheduler->maxRequestsPerMinute());
+}
+
 void WatchRunner::recordPass(const SeatWatchJob& job, bool succeeded, const QString& error) {
   if (const auto found = running_.find(job.name); found != running_.end())
     found->second.failures[job.date] = succeeded ? QString() : error;

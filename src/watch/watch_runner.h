@@ -12,12 +12,14 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/shared_state.h"
 #include "fetch/http_fetch.h"
+#include "fetch/pace_shortfall.h"
 #include "remaining/seat_watch_list.h"
 #include "watch/saved_watch.h"
 #include "watch/watch_state.h"
@@ -61,6 +63,9 @@ class WatchRunner : public QObject {
   int runningCount() const;
   WatchStatus status(const SavedWatch& watch) const;
   WatchProgress progress(const std::string& name) const;
+  // Whether the site's budget serves every day being watched at its
+  // interval, as their last passes went; nothing also without a scheduler.
+  std::optional<PaceShortfall> paceShortfall() const;
   const SeatWatchList& seatWatches() const { return list_; }
 
  signals:

@@ -7,6 +7,7 @@
 
 #include "fetch/host_pace.h"
 #include "fetch/pace_schedule.h"
+#include "fetch/pace_shortfall.h"
 #include "fetch/quiet_hours.h"
 
 namespace corvaly {
@@ -50,74 +51,148 @@ class CountingSite {
   std::map<std::string, std::map<qint64, int>> perSecond_;
 };
 
-// 50 watches of 3 dates each on one host, each date a query of its own that
-// asks again 60 s after its pass, beside a resale board asking every 5 s on
-// another: neither host gets more than the budget in any minute, and every
-// query keeps getting its turn.
-TEST(PaceSchedule, FiftyWatchesOfThreeDatesKeepTheBudgetAndAllGetTheirTurn) {
-  constexpr int kBudget = 20;
-  constexpr int kQueries = 50 * 3;
-  const std::string remaining = "yp.example:80", board = "board.example:80";
-  PaceSchedule schedule(kBudget, std::nullopt);
-  CountingSite site;
+// Watch-days as the seat watches ask for their turns at one host: a pass's
+// first page when it is due, each further page once the one before it came,
+// in the place of the pass's first; the next pass is due `intervalSeconds`
+// after its last page. Beside them a resale board asks every 5 s at a host
+// of its own.
+struct Load {
+  const char* name;
+  int watchDays;
+  int (*pagesOf)(int day);
+  int intervalSeconds;
+  int minutes;
+};
 
-  struct Query {
-    int pages;  // what the site has for its route and date
-    int expected = 1;
-    QDateTime dueAt;
-    std::optional<PaceTurn> turn;
-    std::vector<QDateTime> passes;
+struct Simulated {
+  CountingSite site;
+  std::vector<std::vector<QDateTime>> passes;  // when each day's passes began
+};
+
+constexpr int kBudget = 20;
+const std::string kRemainingHost = "yp.example:80", kBoardHost = "board.example:80";
+
+Simulated simulate(const Load& load) {
+  PaceSchedule schedule(kBudget, std::nullopt);
+  Simulated run;
+  run.passes.resize(static_cast<size_t>(load.watchDays));
+  struct Day {
+    QDateTime dueAt = kStart;
+    PaceTurn first = 0;  // of the pass in flight
+    int page = 0;        // the page asked for; 0 between passes
   };
-  std::vector<Query> queries;
-  for (int i = 0; i < kQueries; ++i) queries.push_back({i % 7 == 0 ? 2 : 1, 1, kStart, {}, {}});
+  std::vector<Day> days(static_cast<size_t>(load.watchDays));
+  std::map<PaceTurn, int> dayOfTurn;
   QDateTime boardDue = kStart;
   std::optional<PaceTurn> boardTurn;
-  std::map<PaceTurn, int> queryOfTurn;
-
-  for (QDateTime now = kStart; now < kStart.addSecs(60 * 60); now = now.addMSecs(250)) {
-    for (int i = 0; i < kQueries; ++i) {
-      Query& q = queries[static_cast<size_t>(i)];
-      if (q.turn || now < q.dueAt) continue;
-      q.turn = schedule.ask(remaining, q.expected);
-      queryOfTurn[*q.turn] = i;
+  for (QDateTime now = kStart; now < kStart.addSecs(load.minutes * 60); now = now.addMSecs(250)) {
+    for (int i = 0; i < load.watchDays; ++i) {
+      Day& d = days[static_cast<size_t>(i)];
+      if (d.page || now < d.dueAt) continue;
+      d.page = 1;
+      d.first = schedule.ask(kRemainingHost);
+      dayOfTurn[d.first] = i;
     }
-    if (!boardTurn && now >= boardDue) boardTurn = schedule.ask(board, 1);
+    if (!boardTurn && now >= boardDue) boardTurn = schedule.ask(kBoardHost);
     for (const PaceTurn turn : schedule.step(now)) {
       if (turn == boardTurn) {
-        site.request(board, now);
-        schedule.answered(board, now, std::nullopt);
+        run.site.request(kBoardHost, now);
         boardTurn.reset();
         boardDue = now.addSecs(5);
         continue;
       }
-      Query& q = queries[static_cast<size_t>(queryOfTurn.at(turn))];
-      site.request(remaining, now, q.pages);
-      if (q.pages > q.expected) schedule.sent(remaining, now, q.pages - q.expected);
-      schedule.answered(remaining, now, std::nullopt);
-      q.expected = q.pages;
-      q.turn.reset();
-      q.passes.push_back(now);
-      q.dueAt = now.addSecs(60);
+      const int i = dayOfTurn.at(turn);
+      dayOfTurn.erase(turn);
+      Day& d = days[static_cast<size_t>(i)];
+      run.site.request(kRemainingHost, now);
+      schedule.answered(kRemainingHost, now, std::nullopt);
+      if (d.page == 1) run.passes[static_cast<size_t>(i)].push_back(now);
+      if (d.page < load.pagesOf(i)) {
+        ++d.page;
+        dayOfTurn[schedule.ask(kRemainingHost, d.first)] = i;
+      } else {
+        d.page = 0;
+        d.dueAt = now.addSecs(load.intervalSeconds);
+      }
     }
   }
+  return run;
+}
 
-  // A 2-page query asks for one page at its first pass only.
-  EXPECT_LE(site.busiestMinute(remaining), kBudget + 1);
-  EXPECT_LE(site.busiestSecond(remaining), 2);
-  EXPECT_LE(site.busiestMinute(board), kBudget);
-  EXPECT_GE(site.total(board), 60 * 11);  // nearly every 5 s: its own host's budget is its own
-  // Past the first round, where each 2-page query took one page more than it asked for.
-  CountingSite later;
-  for (const Query& q : queries)
-    for (const QDateTime& at : q.passes)
-      if (at >= kStart.addSecs(20 * 60)) later.request(remaining, at, q.pages);
-  EXPECT_LE(later.busiestMinute(remaining), kBudget);
-  EXPECT_GE(later.busiestMinute(remaining), kBudget - 1);  // and the budget is used
-  for (const Query& q : queries) {
-    ASSERT_GE(q.passes.size(), 5u);
-    // First come, first served: no query waits much longer than a round of all.
-    for (size_t i = 1; i < q.passes.size(); ++i) EXPECT_LE(q.passes[i - 1].secsTo(q.passes[i]), 10 * 60);
+// Whatever the load, no sixty seconds hold more than the budget and no
+// second more than one request, also of passes of several pages; the board's
+// host keeps a budget of its own. Every day gets its passes in turn, none
+// starved: when the budget falls short, a pass comes round once every
+// interval that paceShortfall gives, else within its interval and one round
+// of all the pages asked.
+TEST(PaceSchedule, ManyWatchDaysKeepTheBudgetInEveryMinuteAndAllGetTheirTurn) {
+  const Load loads[] = {
+      {"150 days, every 7th of 2 pages", 150, [](int i) { return i % 7 == 0 ? 2 : 1; }, 60, 60},
+      {"200 days of 6 pages", 200, [](int) { return 6; }, 60, 190},
+      {"250 days of 1 to 3 pages", 250, [](int i) { return 1 + i % 3; }, 60, 120},
+      {"6 days of 2 pages, within the budget", 6, [](int) { return 2; }, 60, 30},
+  };
+  for (const Load& load : loads) {
+    const Simulated run = simulate(load);
+    EXPECT_LE(run.site.busiestMinute(kRemainingHost), kBudget) << load.name;
+    EXPECT_EQ(run.site.busiestSecond(kRemainingHost), 1) << load.name;
+    EXPECT_LE(run.site.busiestMinute(kBoardHost), kBudget) << load.name;
+    EXPECT_GE(run.site.total(kBoardHost), load.minutes * 11) << load.name;
+
+    std::vector<PaceLoad> paced;
+    int pages = 0;
+    for (int i = 0; i < load.watchDays; ++i) {
+      paced.push_back({load.pagesOf(i), load.intervalSeconds});
+      pages += load.pagesOf(i);
+    }
+    const std::optional<PaceShortfall> shortfall = paceShortfall(paced, kBudget);
+    const qint64 spacing = 60 / kBudget;
+    const qint64 longestGap =
+        shortfall ? shortfall->intervalSeconds + spacing : load.intervalSeconds + pages * spacing;
+    for (size_t i = 0; i < run.passes.size(); ++i) {
+      const std::vector<QDateTime>& passes = run.passes[i];
+      ASSERT_GE(passes.size(), 3u) << load.name << ", day " << i;
+      for (size_t p = 1; p < passes.size(); ++p)
+        EXPECT_LE(passes[p - 1].secsTo(passes[p]), longestGap) << load.name << ", day " << i;
+    }
+    // A budget that falls short is spent whole.
+    if (shortfall) {
+      EXPECT_GE(run.site.busiestMinute(kRemainingHost), kBudget) << load.name;
+    }
   }
+}
+
+// The interval a budget keeps when it cannot serve every watched day at its
+// own: the days due more often than that wait for it, the others keep theirs.
+TEST(PaceShortfall, IsTheIntervalTheBudgetKeeps) {
+  struct Case {
+    std::vector<std::pair<int, PaceLoad>> loads;  // (how many, load)
+    int budget;
+    std::optional<int> seconds;
+  };
+  const Case cases[] = {
+      {{{20, {1, 60}}}, 20, std::nullopt},  // exactly the budget
+      {{{21, {1, 60}}}, 20, 63},
+      {{{200, {1, 60}}}, 20, 600},
+      {{{200, {6, 60}}}, 20, 3600},
+      {{{250, {6, 60}}}, 20, 4500},
+      {{{10, {3, 60}}}, 20, 90},
+      {{{10, {3, 60}}}, 30, std::nullopt},  // raised, it is enough
+      // A day asked for once an hour keeps its hour while the others wait.
+      {{{30, {1, 60}}, {100, {1, 3600}}}, 20, 99},
+      {{{30, {1, 60}}, {1, {1, 80}}}, 20, 93},  // and one asked for more often than that waits too
+      {{{2, {1, 15}}, {1, {1, 600}}}, 1, 134},
+      {{}, 20, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<PaceLoad> loads;
+    for (const auto& [count, load] : c.loads) loads.insert(loads.end(), static_cast<size_t>(count), load);
+    const std::optional<PaceShortfall> shortfall = paceShortfall(loads, c.budget);
+    ASSERT_EQ(shortfall.has_value(), c.seconds.has_value()) << loads.size() << " at " << c.budget;
+    if (!shortfall) continue;
+    EXPECT_EQ(*shortfall, (PaceShortfall{c.budget, *c.seconds})) << loads.size() << " at " << c.budget;
+  }
+  EXPECT_EQ(paceShortfallText({20, 600}), "20 个查询/分钟只够每 600 秒查一次");
 }
 
 TEST(HostPace, SpreadsTheBudgetEvenly) {
@@ -238,10 +313,10 @@ TEST(PaceSchedule, QuietHoursAcrossMidnightHoldEveryTurnUntilTheyEnd) {
   PaceSchedule schedule(20, QuietHours::read(QStringLiteral("23:00-06:00")));
   const QDateTime late(QDate(2026, 12, 20), QTime(22, 59, 58));
   const QDateTime morning(QDate(2026, 12, 21), QTime(6, 0));
-  const PaceTurn first = schedule.ask("a", 1);
+  const PaceTurn first = schedule.ask("a");
   EXPECT_EQ(schedule.step(late), std::vector<PaceTurn>{first});
-  const PaceTurn second = schedule.ask("a", 1);
-  const PaceTurn other = schedule.ask("b", 1);
+  const PaceTurn second = schedule.ask("a");
+  const PaceTurn other = schedule.ask("b");
   const QDateTime night = late.addSecs(3);
   EXPECT_TRUE(schedule.step(night).empty());
   EXPECT_EQ(schedule.waitFor("a", night), (PaceWait{PaceWaitKind::QuietHours, morning, 0}));
@@ -252,11 +327,29 @@ TEST(PaceSchedule, QuietHoursAcrossMidnightHoldEveryTurnUntilTheyEnd) {
   EXPECT_EQ(granted, (std::vector<PaceTurn>{second, other}));
 }
 
+TEST(PaceSchedule, AFetchBegunGoesOnBeforeTheTurnsAskedAfterIt) {
+  PaceSchedule schedule(60, std::nullopt);  // one a second
+  const PaceTurn a = schedule.ask("h"), b = schedule.ask("h"), c = schedule.ask("h");
+  std::vector<PaceTurn> order;
+  const auto stepAt = [&](int second) {
+    for (const PaceTurn turn : schedule.step(kStart.addSecs(second))) order.push_back(turn);
+  };
+  stepAt(0);
+  const PaceTurn a2 = schedule.ask("h", a);
+  stepAt(1);
+  const PaceTurn a3 = schedule.ask("h", a);
+  stepAt(2);
+  stepAt(3);
+  const PaceTurn b2 = schedule.ask("h", b);
+  for (int second = 4; second < 8; ++second) stepAt(second);
+  EXPECT_EQ(order, (std::vector<PaceTurn>{a, a2, a3, b, b2, c}));
+}
+
 TEST(PaceSchedule, WaitingTurnsSayWhatTheyWaitFor) {
   PaceSchedule schedule(20, std::nullopt);
-  schedule.ask("a", 1);
+  schedule.ask("a");
   schedule.step(kStart);
-  const PaceTurn waiting = schedule.ask("a", 1);
+  const PaceTurn waiting = schedule.ask("a");
   EXPECT_EQ(schedule.waitFor("a", kStart), (PaceWait{PaceWaitKind::Budget, {}, 0}));
   EXPECT_TRUE(schedule.answered("a", kStart, kRefused429));
   EXPECT_EQ(schedule.waitFor("a", kStart), (PaceWait{PaceWaitKind::CoolDown, kStart.addSecs(60), 429}));
@@ -265,7 +358,7 @@ TEST(PaceSchedule, WaitingTurnsSayWhatTheyWaitFor) {
   EXPECT_EQ(schedule.step(kStart.addSecs(60)), std::vector<PaceTurn>{waiting});
   EXPECT_EQ(schedule.waitFor("a", kStart.addSecs(60)), PaceWait{});
   // A withdrawn turn is never granted.
-  const PaceTurn gone = schedule.ask("a", 1);
+  const PaceTurn gone = schedule.ask("a");
   schedule.withdraw(gone);
   EXPECT_TRUE(schedule.step(kStart.addSecs(600)).empty());
   EXPECT_EQ(schedule.waiting(), 0u);

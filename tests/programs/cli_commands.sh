@@ -150,7 +150,8 @@ unsold=$(awk -F'\t' '$8 == "--" { print $1; exit }' <<<"$out")
 "$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train "$unsold" --seats 硬卧 \
   >/dev/null 2>"$work/unsold" &
 watcher=$!
-for _ in $(seq 100); do grep -q "does not sell" "$work/unsold" && break; sleep 0.1; done
+# The pass's pages take their turns one after another, 3 s apart.
+for _ in $(seq 600); do grep -q "does not sell" "$work/unsold" && break; sleep 0.1; done
 kill -INT "$watcher"
 wait "$watcher" || true
 watcher=""
@@ -158,7 +159,7 @@ grep -qx "corvaly-cli: $unsold does not sell 硬卧" "$work/unsold" || fail "uns
 # SIGINT ends a watch cleanly: 3 without hits, 0 after some; so does SIGTERM.
 "$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --train X999 >"$work/none" 2>&1 &
 watcher=$!
-for _ in $(seq 100); do grep -q "not listed" "$work/none" && break; sleep 0.1; done
+for _ in $(seq 600); do grep -q "not listed" "$work/none" && break; sleep 0.1; done
 grep -q "corvaly-cli: X999 is not listed for this route and date" "$work/none" || fail "unlisted: $(cat "$work/none")"
 kill -INT "$watcher"
 rc=0; wait "$watcher" || rc=$?
@@ -167,7 +168,7 @@ watcher=""
 for signal in INT TERM; do
   "$cli" --config "$ini" "${at_now[@]}" watch 北京 上海 2026-12-14 --seats 硬卧 >"$work/some" 2>&1 &
   watcher=$!
-  for _ in $(seq 100); do [ -s "$work/some" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$work/some" ] && break; sleep 0.1; done
   kill -s "$signal" "$watcher"
   rc=0; wait "$watcher" || rc=$?
   watcher=""

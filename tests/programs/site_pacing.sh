@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Automatic fetching at the demo sites' pace, read off their request log: a
 # site answering 429 gets no request during its cool-down, quiet hours hold
-# the watch, and the resale boards are asked no more often than the budget.
+# the watch, the resale boards are asked no more often than the budget, and
+# a budget too small for the days watched is said once, with the interval it
+# keeps.
 # $2 = corvaly-cli, $3 = corvaly-demo-sites.
 set -euo pipefail
 cli=$2
@@ -64,4 +66,16 @@ for board in "transfer board 1" "transfer board 2" "transfer board 3"; do
   awk 'NR > 1 && $1 - last < 2 { bad = 1 } { last = $1 } END { exit bad }' <<<"$times" ||
     fail "$board asked sooner than its turn: $(cat "$work/requests.log")"
 done
+# Two days asked for every 15 s want 8 requests a minute: at 2 they go round
+# every 60 s, said once rather than at every pass.
+sed -i '/^maxRequestsPerMinute=/d' "$work/corvaly.ini"
+echo "maxRequestsPerMinute=2" >>"$work/corvaly.ini"
+"$cli" --config "$work/corvaly.ini" watch 北京 上海 "$(date -d tomorrow +%F)..$(date -d '2 days' +%F)" --interval 15 \
+  2>"$work/err" &
+watcher=$!
+short="^corvaly-cli: at 2 requests a minute each watched day can be asked only every 60 seconds, "
+wait_said "$short"
+sleep 3
+stop_watch
+[ "$(grep -c "$short" "$work/err")" = 1 ] || fail "the short budget not said once: $(cat "$work/err")"
 echo "ok"

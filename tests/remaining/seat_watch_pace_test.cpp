@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "fetch/fetch_scheduler.h"
@@ -136,6 +139,119 @@ TEST(SeatWatchPacing, QuietHoursHoldThePassAndSayWhenItResumes) {
   clock.advance(6LL * 3600 * 1000 + 30 * 60 * 1000);
   scheduler.step();
   ASSERT_TRUE(test::waitUntil([&] { return !watched->passes.empty(); }));
+}
+
+// Grants what the scheduler's fixed clock has made due and lets the pages
+// it granted come in, until every watch is idle or waits for a turn. Timers
+// stay still: the simulated time alone decides what is due.
+bool grantAndSettle(FetchScheduler& scheduler, const std::vector<std::unique_ptr<Watched>>& watches) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < 20000) {
+    scheduler.step();
+    QCoreApplication::sendPostedEvents();
+    if (std::all_of(watches.begin(), watches.end(), [](const auto& w) {
+          return !w->watch->busy() || w->watch->wait().kind != PaceWaitKind::None;
+        }))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Eight watches of three-page routes start at once under 20 requests a
+// minute: every page is a turn of its own, so the site sees one request
+// every 3 s and never more than 20 in any sixty seconds; a pass once begun
+// fetches its further pages before the next watch's first.
+TEST(SeatWatchPacing, EveryPageOfAPassTakesItsOwnTurn) {
+  test::ensureApp();
+  constexpr int kWatches = 8, kPages = 3, kBudget = 20;
+  std::map<std::string, test::RemainingTestSite::Route> routes;
+  for (int i = 0; i < kWatches; ++i)
+    routes["r" + std::to_string(i)] = {std::vector(kPages, std::vector{trainRow()})};
+  test::RemainingTestSite site(routes);
+  Clock clock(QDateTime(QDate(2011, 1, 20), QTime(7, 0)));
+  FetchScheduler scheduler(kBudget, std::nullopt, clock);
+  std::vector<std::unique_ptr<Watched>> watches;
+  for (int i = 0; i < kWatches; ++i) {
+    SeatWatchJob job = jobFor(site, "r" + std::to_string(i), scheduler);
+    job.intervalSeconds = 3600;  // one pass each
+    watches.push_back(startWatch(std::move(job), clock));
+  }
+
+  std::vector<std::vector<qint64>> sentAt(kWatches);  // each watch's requests, in simulated seconds
+  std::map<qint64, int> perSecond;
+  std::vector<int> served(kWatches, 0);
+  for (qint64 second = 0; second < 100; ++second, clock.advance(1000)) {
+    ASSERT_TRUE(grantAndSettle(scheduler, watches)) << second;
+    for (int i = 0; i < kWatches; ++i) {
+      const int now = site.served("r" + std::to_string(i));
+      for (; served[i] < now; ++served[i]) {
+        sentAt[i].push_back(second);
+        ++perSecond[second];
+      }
+    }
+  }
+
+  int busiestMinute = 0;
+  for (const auto& [from, count] : perSecond) {
+    int sum = 0;
+    for (auto it = perSecond.find(from); it != perSecond.end() && it->first < from + 60; ++it)
+      sum += it->second;
+    busiestMinute = std::max(busiestMinute, sum);
+  }
+  EXPECT_LE(busiestMinute, kBudget);
+  EXPECT_EQ(std::max_element(perSecond.begin(), perSecond.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; })
+                ->second,
+            1);
+  for (int i = 0; i < kWatches; ++i) {
+    EXPECT_EQ(watches[i]->passes, std::vector<bool>{true}) << i;
+    ASSERT_EQ(sentAt[i].size(), std::size_t{kPages}) << i;
+    // Its pages one after another, in the order the watches started.
+    EXPECT_EQ(sentAt[i].front(), i * kPages * 3) << i;
+    EXPECT_EQ(sentAt[i].back() - sentAt[i].front(), (kPages - 1) * 3) << i;
+  }
+}
+
+// A watch stopped between two pages of a pass gives the next page's turn up
+// and has settled at once; stopped with a page in flight, it settles when
+// that page is in and asks for no further page.
+TEST(SeatWatchPacing, AStoppedPassAsksForNoFurtherPage) {
+  test::ensureApp();
+  const std::vector<std::vector<demo::RemainingRow>> pages(3, {trainRow()});
+  test::RemainingTestSite site({{"between", {pages}}, {"held", {pages, 0, true}}});
+  Clock clock(QDateTime(QDate(2011, 1, 20), QTime(7, 0)));
+  FetchScheduler scheduler(20, std::nullopt, clock);
+  for (const char* route : {"between", "held"}) {
+    const bool held = std::string(route) == "held";
+    std::vector<std::unique_ptr<Watched>> watches;
+    watches.push_back(startWatch(jobFor(site, route, scheduler), clock));
+    SeatWatch& watch = *watches.front()->watch;
+    bool settled = false;
+    QObject::connect(&watch, &SeatWatch::settled, [&] { settled = true; });
+    if (held) {
+      ASSERT_TRUE(test::waitUntil([&] { return watch.busy(); })) << route;
+    } else {
+      ASSERT_TRUE(grantAndSettle(scheduler, watches)) << route;
+      ASSERT_EQ(watch.wait().kind, PaceWaitKind::Budget) << route;  // page 2 waits
+    }
+    watch.stop();
+    EXPECT_EQ(settled, !held) << route;
+    if (held) site.release(route);
+    ASSERT_TRUE(test::waitUntil([&] { return settled; })) << route;
+    EXPECT_FALSE(watch.busy()) << route;
+    clock.advance(60'000);
+    scheduler.step();
+    settle();
+    // Asked for, that is: the held page's transfer was aborted.
+    const std::vector<std::string> asked = site.targets();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [&](const std::string& t) { return t.starts_with("/" + std::string(route) + "."); }),
+              1)
+        << route;
+    EXPECT_TRUE(watches.front()->passes.empty()) << route;
+  }
 }
 
 }  // namespace

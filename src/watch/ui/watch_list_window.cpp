@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "fetch/pace_shortfall.h"
 #include "watch/travel_dates.h"
 #include "watch/ui/watch_editor.h"
 #include "widgets/named.h"
@@ -50,6 +51,9 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchListFault->setWordWrap(true);
   watchListFault->setStyleSheet(QStringLiteral("color: #B03000;"));
   watchListFault->hide();
+  watchPaceNote = named(new QLabel(this), "watchPaceNote");
+  watchPaceNote->setWordWrap(true);
+  watchPaceNote->hide();
   watchTable = named(new QTableWidget(0, static_cast<int>(std::size(kColumns)), this), "watchTable");
   QStringList headers;
   for (const char* column : kColumns) headers << QString::fromUtf8(column);
@@ -79,6 +83,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(watchListFault);
+  layout->addWidget(watchPaceNote);
   layout->addWidget(watchTable, 1);
   layout->addWidget(watchDeliveryNote);
   layout->addLayout(buttons);
@@ -158,6 +163,10 @@ void WatchListWindow::redraw() {
     }
     if (w.name == selected) reselect = row;
   }
+  // The watches then take their turns at the interval said.
+  const std::optional<PaceShortfall> shortfall = list_.runner().paceShortfall();
+  watchPaceNote->setText(shortfall ? QString::fromStdString(paceShortfallText(*shortfall)) : QString());
+  watchPaceNote->setVisible(shortfall.has_value());
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
     watchTable->setColumnWidth(kDeliveryColumn, kDeliveryColumnWidth);

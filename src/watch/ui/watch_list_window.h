@@ -78,6 +78,7 @@ class WatchListWindow : public QWidget {
   const PictureList& pictures_;
   const Clock& clock_;
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
+  QLabel* watchPaceNote = nullptr;   // the site's budget cannot serve every watch at its interval
   QTableWidget* watchTable = nullptr;
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole
   QPushButton* addWatchButton = nullptr;     // 添加

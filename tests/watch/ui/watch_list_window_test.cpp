@@ -3,7 +3,8 @@
 // hints at the field at fault, pausing, deleting; the list surviving a
 // restart of the window; a list file that cannot be read; the station
 // boxes' suggestions; a site cooling down; the chart of a watch's day and
-// train; how a watch's alerts went on each channel.
+// train; how a watch's alerts went on each channel; a budget too small for
+// the watches.
 
 #include "watch/ui/watch_list_window.h"
 
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -345,6 +347,24 @@ class WatchListWindowTest : public QObject {
     const QString said = footer->text();
     QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")), qPrintable(said));
     QCOMPARE(refusing.served("beijing-shanghai"), 1);
+  }
+
+  // More days watched than the site's budget serves at their interval: the
+  // list says at what interval they can be asked, until they fit again.
+  void aBudgetTooSmallForTheWatchesIsSaid() {
+    auto form = startWindow([](Settings& s) {
+      s.maxRequestsPerMinute = 2;
+      s.watchIntervalSeconds = 60;
+    });
+    form->openWatchList();
+    auto* note = child<QLabel>(*form, "watchPaceNote");
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay, kDay.addDays(1)})));
+    QVERIFY(note->isHidden());
+    QVERIFY(form->savedWatches().add(watchOf("晚车", {kDay})));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("2 个查询/分钟只够每 90 秒查一次"));
+    QVERIFY(form->savedWatches().setPaused(utf8ToGbk("晚车"), true));
+    QVERIFY(note->isHidden());
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
