@@ -209,7 +209,7 @@ TEST_F(HistoryWriting, AReadOnlyFileIsToldOnceUntilItRecovers) {
   { HistoryStore::openForWriting(path_, kNow); }
   // Its log and index stay there, as another program's reading keeps them.
   SqlConnection reader(path_.toStdString(), false, 0);
-  reader.number("SELECT count(*) FROM passes");
+  reader.number("SELECT count(*) FROM sqlite_master");
   ReadOnlyFile readOnly(path_);
   if (!readOnly.made()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
   HistoryWriter writer(path_, 60, kNow);
