@@ -73,23 +73,26 @@ int withStore(const Context& ctx, bool forWriting, const std::function<void(Hist
 }
 
 int seats(const Context& ctx, const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments({"history seats",
-                                            {{.name = "--train", .kind = ValueKind::Text, .what = "a train"},
-                                             {.name = "--class", .kind = ValueKind::Text, .what = "one of 硬座,软座,硬卧,软卧,站票"},
-                                             sinceOption()},
-                                            {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
-                                           words);
+  const ReadArguments args =
+      readArguments({"history seats",
+                     {{.name = "--train", .kind = ValueKind::Text, .what = "a train"},
+                      {.name = "--class", .kind = ValueKind::Text, .what = "one of 硬座,软座,硬卧,软卧,站票"},
+                      sinceOption()},
+                     {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
+                    words);
   const std::string seatClass = args.value("--class").value_or("");
-  if (!seatClass.empty() && !seatClassIndex(seatClass)) throw wants("--class", "one of 硬座,软座,硬卧,软卧,站票");
+  if (!seatClass.empty() && !seatClassIndex(seatClass))
+    throw wants("--class", "one of 硬座,软座,硬卧,软卧,站票");
   const HistoryRoute route{args.words()[0], args.words()[1], args.words()[2]};
   const std::string train = args.value("--train").value_or("");
   const std::int64_t since = readSince(args);
   return withStore(ctx, false, [&](HistoryStore* store) {
-    RecordPrinter printer(ctx, {"time", "date", "fromStation", "toStation", "trainNo", "seatClass", "seats", "hit"});
+    RecordPrinter printer(
+        ctx, {"time", "date", "fromStation", "toStation", "trainNo", "seatClass", "seats", "hit"});
     if (!store) return;
     for (const KeptSeatCount& row : store->seatCounts(route, train, seatClass, since))
-      printer.print(gbkFields({timeText(row.timeMs), route.date, route.from, route.to, row.train, row.seatClass,
-                               row.count, row.hit ? "yes" : "no"}));
+      printer.print(gbkFields({timeText(row.timeMs), route.date, route.from, route.to, row.train,
+                               row.seatClass, row.count, row.hit ? "yes" : "no"}));
   });
 }
 
@@ -104,12 +107,12 @@ int posts(const Context& ctx, const std::vector<std::string>& words) {
   const std::string to = args.value("--to").value_or("");
   const std::int64_t since = readSince(args);
   return withStore(ctx, false, [&](HistoryStore* store) {
-    RecordPrinter printer(ctx, {"firstSeen", "sourceName", "trainNo", "startStation", "endStation", "seatType",
-                                "ticketCount", "departDate", "postTime", "postURL"});
+    RecordPrinter printer(ctx, {"firstSeen", "sourceName", "trainNo", "startStation", "endStation",
+                                "seatType", "ticketCount", "departDate", "postTime", "postURL"});
     if (!store) return;
     for (const PostRecord& p : store->posts(from, to, since)) {
-      std::vector<std::string> fields = gbkFields({timeText(p.firstSeenMs), p.board, p.train, p.from, p.to, p.seat,
-                                                   p.count, p.departDate, p.postTime});
+      std::vector<std::string> fields = gbkFields({timeText(p.firstSeenMs), p.board, p.train, p.from, p.to,
+                                                   p.seat, p.count, p.departDate, p.postTime});
       fields.push_back(p.foldedAddress);  // GBK already
       printer.print(fields);
     }
@@ -144,7 +147,9 @@ std::string dayText(std::int64_t ms) {
   return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
-// Passes a day of the watches that run: one a date each interval.
+// Passes a day of the watches that run: one a coming date each interval,
+// and no more than the site's pace lets through (every pass takes at least
+// one request).
 double passesPerDay(const Context& ctx, int* running) {
   const WatchFileRead read = WatchStore(watchListPath(ctx.settings), ctx.clock).read();
   if (read.fault) printMessage(read.fault->text().toStdString() + ": no watch counted in the projection");
@@ -153,9 +158,11 @@ double passesPerDay(const Context& ctx, int* running) {
     if (watch.paused) continue;
     ++*running;
     const int interval = std::max(1, watch.intervalSeconds.value_or(ctx.settings.watchIntervalSeconds));
-    passes += static_cast<double>(watch.dates.size()) * 86400.0 / interval;
+    const auto coming = std::count_if(watch.dates.begin(), watch.dates.end(),
+                                      [&](const QDate& day) { return day >= ctx.clock.today(); });
+    passes += static_cast<double>(coming) * 86400.0 / interval;
   }
-  return passes;
+  return std::min(passes, ctx.settings.maxRequestsPerMinute * 1440.0);
 }
 
 int stats(const Context& ctx, const std::vector<std::string>& words) {
@@ -181,7 +188,8 @@ int stats(const Context& ctx, const std::vector<std::string>& words) {
     if (kept.passes > 0) {
       const double perPass = static_cast<double>(std::max<std::int64_t>(0, bytes - kept.emptyBytes)) /
                              static_cast<double>(kept.passes);
-      projected = std::to_string(static_cast<std::int64_t>(kept.emptyBytes + perPass * perDay * ctx.settings.historyDays));
+      projected = std::to_string(
+          static_cast<std::int64_t>(kept.emptyBytes + perPass * perDay * ctx.settings.historyDays));
     }
     printer.print({"projectedSize", projected});
   });

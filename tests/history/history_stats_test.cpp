@@ -23,21 +23,22 @@ class HistoryStatsCommand : public ::testing::Test {
   void SetUp() override {
     if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
   }
-  QString settings(int days) {
+  QString settings(int days, const QByteArray& more) {
     const QString ini = dir_.filePath(QStringLiteral("corvaly.ini"));
     QFile file(ini);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("historyFile=" + QFile::encodeName(path_) + "\nhistoryDays=" + QByteArray::number(days) +
-               "\n");
+               "\n" + more);
     return ini;
   }
-  test::CliRun cli(int days, const QStringList& words) {
-    return test::runCli(QStringList{QStringLiteral("--config"), settings(days), QStringLiteral("--now"),
-                                    QStringLiteral("2026-12-14 09:00:00")} +
-                        words);
+  test::CliRun cli(int days, const QStringList& words, const QByteArray& more = {},
+                   const QString& now = QStringLiteral("2026-12-14 09:00:00")) {
+    return test::runCli(
+        QStringList{QStringLiteral("--config"), settings(days, more), QStringLiteral("--now"), now} + words);
   }
-  std::map<std::string, std::string> stats(int days) {
-    const test::CliRun run = cli(days, {QStringLiteral("history"), QStringLiteral("stats")});
+  std::map<std::string, std::string> stats(int days, const QByteArray& more = {},
+                                           const QString& now = QStringLiteral("2026-12-14 09:00:00")) {
+    const test::CliRun run = cli(days, {QStringLiteral("history"), QStringLiteral("stats")}, more, now);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, std::string> items;
     std::istringstream lines(run.out);
@@ -97,6 +98,13 @@ TEST_F(HistoryStatsCommand, TellsTheSizeTheRowsTheDaysAndTheProjection) {
   EXPECT_GT(sixty, 100 * size);
   EXPECT_LT(sixty, 1000 * size);
   EXPECT_NEAR(sixty / thirty, 2.0, 0.05);
+  // The pace lets one request a minute through: 1,440 passes a day at most,
+  // half of what the two days ask.
+  const double paced = std::stod(stats(60, "maxRequestsPerMinute=1\n")["projectedSize"]);
+  EXPECT_NEAR(sixty / paced, 2.0, 0.05);
+  // Once the watched days have passed, nothing more is kept.
+  const double ended = std::stod(stats(60, {}, QStringLiteral("2026-12-26 09:00:00"))["projectedSize"]);
+  EXPECT_LT(ended, size);
 }
 
 }  // namespace
