@@ -465,6 +465,29 @@ bool unescapeTsvField(std::string_view cell, std::string& out) {
       case '0':
         out += '\0';
         break;
+      case 'x':
+      case 'u': {
+        // \xNN: a control or DEL; \u00NN: a C1 control, two bytes in UTF-8.
+        const size_t digits = cell[i] == 'x' ? 2 : 4;
+        if (i + digits >= cell.size()) return false;
+        unsigned value = 0;
+        for (size_t d = 1; d <= digits; ++d) {
+          const char h = cell[i + d];
+          const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+          if (v < 0) return false;
+          value = value * 16 + static_cast<unsigned>(v);
+        }
+        if (digits == 2) {
+          if (value >= 0x20 && value != 0x7F) return false;
+          out += static_cast<char>(value);
+        } else {
+          if (value < 0x80 || value >= 0xA0) return false;
+          out += static_cast<char>(0xC2);
+          out += static_cast<char>(value);
+        }
+        i += digits;
+        break;
+      }
       default:
         return false;
     }

@@ -62,6 +62,10 @@ TEST(FuzzHelpers, WholeGbkAndTsvUnescaping) {
   EXPECT_EQ(out, std::string("a\tb\\c\0", 6));
   EXPECT_FALSE(unescapeTsvField("a\\", out));
   EXPECT_FALSE(unescapeTsvField("a\tb", out));
+  EXPECT_TRUE(unescapeTsvField("\\x1b[31m\\u009b\\x7f", out));
+  EXPECT_EQ(out, "\x1b[31m\xC2\x9b\x7f");
+  EXPECT_FALSE(unescapeTsvField("\\x41", out));  // a printable character is never escaped
+  EXPECT_FALSE(unescapeTsvField("\\x1", out));
 }
 
 }  // namespace
