@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QCheckBox>
@@ -404,6 +405,23 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(status->text(), QStringLiteral("设置文件有误，请先改正，再在这里修改。"));
     QVERIFY2(status->toolTip().contains(QLatin1String("historyDays")), qPrintable(status->toolTip()));
     QVERIFY(!child<QPushButton>(window, "saveButton")->isEnabled());
+  }
+
+  // The hint's light callout keeps dark text on a dark desktop theme.
+  void theHintIsReadableOnADarkTheme() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::Window, QPalette::Base}) dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) dark.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    type(child<QLineEdit>(window, "quietHoursField"), QStringLiteral("23:00-23:00"));
+    child<QPushButton>(window, "saveButton")->click();
+    const QColor text = child<TextLabel>(window, "fieldHintText")->palette().color(QPalette::WindowText);
+    QApplication::setPalette(before);
+    QVERIFY2(text.lightness() < 100, qPrintable(text.name()));
   }
 
   // 关闭, Esc and the title bar ask before changes are lost; 取消 keeps
