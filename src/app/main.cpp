@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
   try {
     settings = corvaly::loadSettings(configArgument(QApplication::arguments()));
   } catch (const corvaly::SettingsError& error) {
-    QMessageBox::critical(nullptr, title,
-                          QStringLiteral("设置文件有误：\n%1").arg(QString::fromUtf8(error.what())));
+    // The reader's English, which names the file, the line and the key, under 详细信息.
+    QMessageBox box(QMessageBox::Critical, title, QStringLiteral("设置文件有误，请改正后再打开。"));
+    box.setInformativeText(QStringLiteral("要改正的文件和行见“详细信息”。"));
+    box.setDetailedText(QString::fromUtf8(error.what()));
+    box.exec();
     return 2;
   }
 

@@ -86,6 +86,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
       versionText(kVersionText),
       builtInVersionDate(kBuiltInVersionDate),
       settings_(std::move(settings)),
+      startedWith_(settings_),
       clock_(std::move(clock)),
       shared_(std::make_shared<SharedState>()),
       scheduler_(new FetchScheduler(settings_, clock_, this)),

@@ -166,6 +166,9 @@ class MainWindow : public QWidget, public ViewShell {
                      const std::string& trainNo);
 
   Settings settings_;
+  // As read at start: what the pace, quiet hours and the history were set
+  // up with until the next start.
+  const Settings startedWith_;
   const Clock clock_;
   const SharedStatePtr shared_;
   FetchScheduler* const scheduler_;  // before the views, which use it

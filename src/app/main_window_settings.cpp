@@ -25,6 +25,7 @@ constexpr int kChannelStateWidth = 360;
 
 void MainWindow::openSettings() {
   SettingsWindow window(settings_, clock_, pictures_, this);
+  window.noteWaitingForStart(startedWith_);
   connect(&window, &SettingsWindow::saved, this, &MainWindow::applySettings);
   window.exec();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -11,12 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "app/settings_fields.h"
+#include "app/settings_texts.h"
 #include "core/gbk.h"
 #include "core/ini_edit.h"
 #include "core/picture_index.h"
@@ -36,49 +42,38 @@ namespace {
 
 constexpr const char* kSectionPrefix = "notify.";
 
-// The reader's reasons as the window says them.
-QString hintFor(const std::string& problem) {
-  static const std::map<std::string, const char*> kHints = {
-      {"is empty", "这一项不能为空"},
-      {"holds blanks", "这一项不能有空格"},
-      {"wants a host without scheme or path, e.g. 127.0.0.1:17811",
-       "只填主机和端口，不要 http:// 和路径，例如 127.0.0.1:17811"},
-      {"wants a host name or IP address, e.g. www.example.cn or 127.0.0.1",
-       "请填主机名或 IP 地址，例如 www.example.cn 或 127.0.0.1"},
-      {"wants a port from 1 to 65535", "端口请填 1 到 65535"},
-      {"wants a whole number from 1 up", "请填 1 以上的整数"},
-      {"wants a whole number of seconds from 15 up", "请填 15 以上的整数（秒）"},
-      {"wants http://, https://, socks5:// or socks5h:// with a host and a port",
-       "请填 http://、https://、socks5:// 或 socks5h:// 开头、带主机和端口的地址"},
-      {"holds more than scheme, host and port", "代理地址只能有协议、主机和端口"},
-      {"wants an http:// or https:// address", "请填 http:// 或 https:// 开头的地址"},
-      {"wants an smtp:// or smtps:// address with a host", "请填 smtp:// 或 smtps:// 开头、带主机的地址"},
-      {"wants one line", "只能填一行"},
-      {"wants POST, PUT or GET", "请填 POST、PUT 或 GET"},
-      {"wants on or off", "请填 on 或 off"},
-      {"takes {title}, {text} and {json} only in its query, after ?",
-       "{title}、{text}、{json} 只能放在地址 ? 之后的查询部分"},
-      {"wants a mail address such as me@example.org", "请填邮件地址，例如 me@example.org"},
-      {"wants a name after \"notify.\"", "请给通道起个名字"},
-      {"wants a name of one line without /", "名字只能一行，不能有 /"},
+// The page each heading of settingsFields() stands on; a heading of its own
+// otherwise.
+QString pageOf(const char* group) {
+  static const std::map<std::string, const char*> kPages = {
+      {"网站地址", "网站"},
+      {"抓取限制", "抓取"},
+      {"网络", "抓取"},
+      {"有票提醒", "有票提醒与访问频率"},
+      {"访问频率", "有票提醒与访问频率"},
+      {"历史记录", "历史记录"},
   };
-  const auto found = kHints.find(problem);
-  return found == kHints.end() ? QString::fromStdString(problem) : QString::fromUtf8(found->second);
+  const auto found = kPages.find(group);
+  return QString::fromUtf8(found == kPages.end() ? group : found->second);
 }
 
-const char* keyLabel(const char* key) {
-  static const std::map<std::string, const char*> kLabels = {
-      {"url", "地址 url"},          {"server", "服务器 server"},     {"key", "密钥 key"},
-      {"token", "令牌 token"},      {"secret", "签名密钥 secret"},    {"chat", "会话 chat"},
-      {"method", "请求方法 method"}, {"contentType", "内容类型 contentType"},
-      {"body", "正文模板 body"},    {"successKeyword", "成功关键词 successKeyword"},
-      {"user", "用户名 user"},      {"password", "密码 password"},    {"from", "发件人 from"},
-      {"to", "收件人 to"},          {"tls", "加密 tls"},
-  };
-  const auto found = kLabels.find(key);
-  return found == kLabels.end() ? key : found->second;
+// In the order the tabs stand.
+const char* const kPageOrder[] = {"网站", "抓取", "有票提醒与访问频率", "提醒通道", "历史记录"};
+const QString kChannelsPage = QStringLiteral("提醒通道");
+
+QFormLayout* newForm(QWidget* parent) {
+  auto* form = new QFormLayout(parent);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  return form;
 }
 
+// The labels of a page's groups as wide as the widest, so that their fields
+// start in one line.
+void alignLabels(const std::vector<QLabel*>& labels) {
+  int width = 0;
+  for (const QLabel* label : labels) width = std::max(width, label->sizeHint().width());
+  for (QLabel* label : labels) label->setMinimumWidth(width);
+}
 
 // A key's text as the reader takes it: a list split at commas, else one value.
 QStringList valuesOf(const ChannelKey& key, const QString& text) {
@@ -99,15 +94,19 @@ QString objectNameOfKey(const char* key) {
 
 QString resultText(const ChannelReport& report) {
   return report.arrived ? QStringLiteral("测试成功：已送达")
-                        : QStringLiteral("测试失败：%1").arg(report.reason);
+                        : QStringLiteral("测试失败：%1").arg(testFailureText(report.reason));
 }
 
 // What the history file takes, as history stats tells it and readably.
 QString historySizeText(const QString& historyFile) {
   if (historyFile.isEmpty()) return QStringLiteral("不记录");
   const std::int64_t bytes = HistoryStore::fileBytes(historyFile);
-  return QStringLiteral("%1 MB（%2 字节）").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1).arg(bytes);
+  return QStringLiteral("%1 MB（%2 字节）")
+      .arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1)
+      .arg(bytes);
 }
+
+const QString kTestSending = QStringLiteral("正在发送测试提醒……");
 
 }  // namespace
 
@@ -124,15 +123,16 @@ SettingsWindow::SettingsWindow(const Settings& inEffect, const Clock& clock, con
       inEffect_(inEffect),
       clock_(clock),
       pictures_(pictures),
-      file_(inEffect.file.isEmpty() ? userSettingsFile() : inEffect.file) {
+      file_(inEffect.file.isEmpty() ? userSettingsFile() : inEffect.file),
+      startedWith_(inEffect) {
   setObjectName(QStringLiteral("SettingsWindow"));
   setWindowTitle(QStringLiteral("设置"));
   testDelivery_ = new ChannelDelivery({}, inEffect_.fetchLimits, clock_, {}, {}, this);
   connect(testDelivery_, &ChannelDelivery::reported, this, &SettingsWindow::testReported);
   buildComponents();
   load();
-  // Room for both columns side by side; well within a 1280 by 800 screen.
-  resize(sizeHint().expandedTo(QSize(960, 0)));
+  // Within a 1280 by 800 screen at 1.5 times; the pages scroll when smaller.
+  resize(QSize(760, 500));
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -140,65 +140,89 @@ SettingsWindow::~SettingsWindow() = default;
 void SettingsWindow::buildComponents() {
   fileLabel = named(new QLabel(this), "fileLabel");
   fileLabel->setWordWrap(true);
+  fileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  settingsPages = named(new QTabWidget(this), "settingsPages");
+  for (const char* title : kPageOrder) page(QString::fromUtf8(title));
   statusLabel = named(new QLabel(this), "statusLabel");
   statusLabel->setWordWrap(true);
+  restartNoteLabel = named(new QLabel(this), "restartNoteLabel");
+  restartNoteLabel->setWordWrap(true);
+  restartNoteLabel->hide();
   saveButton = named(new QPushButton(QStringLiteral("保存"), this), "saveButton");
   closeButton = named(new QPushButton(QStringLiteral("关闭"), this), "closeButton");
   saveButton->setDefault(true);
   connect(saveButton, &QPushButton::clicked, this, &SettingsWindow::save);
-  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* columns = new QHBoxLayout;
-  columns->addWidget(buildFields(), 1);
-  columns->addWidget(buildChannels(), 1);
+  buildFields();
+  page(kChannelsPage)->setWidget(buildChannels());
+  auto* notes = new QVBoxLayout;
+  notes->addWidget(statusLabel);
+  notes->addWidget(restartNoteLabel);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(statusLabel, 1);
+  buttons->addLayout(notes, 1);
   buttons->addWidget(saveButton, 0, Qt::AlignTop);
   buttons->addWidget(closeButton, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fileLabel);
-  layout->addLayout(columns, 1);
+  layout->addWidget(settingsPages, 1);
   layout->addLayout(buttons);
 
   fieldHint = new FieldHint(pictures_, this);
 }
 
-QWidget* SettingsWindow::buildFields() {
-  auto* column = new QWidget(this);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
+QScrollArea* SettingsWindow::page(const QString& title) {
+  QScrollArea*& area = pages_[title];
+  if (!area) {
+    area = new QScrollArea(settingsPages);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    settingsPages->addTab(area, title);
+  }
+  return area;
+}
+
+void SettingsWindow::buildFields() {
+  std::map<QString, QWidget*> bodies;  // by page
+  std::map<QString, std::vector<QLabel*>> labels;
   std::map<std::string, QFormLayout*> groups;
   for (const SettingsField& field : settingsFields()) {
+    const QString pageTitle = pageOf(field.group);
+    QWidget*& body = bodies[pageTitle];
+    if (!body) {
+      body = new QWidget;
+      new QVBoxLayout(body);
+      page(pageTitle)->setWidget(body);
+    }
     QFormLayout*& form = groups[field.group];
     if (!form) {
-      auto* box = new QGroupBox(QString::fromUtf8(field.group), column);
-      form = new QFormLayout(box);
-      form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-      layout->addWidget(box);
+      auto* box = new QGroupBox(QString::fromUtf8(field.group), body);
+      form = newForm(box);
+      body->layout()->addWidget(box);
     }
-    auto* edit = new QLineEdit(column);
+    auto* edit = new QLineEdit(body);
     edit->setObjectName(QLatin1String(field.key) + QStringLiteral("Field"));
     edit->setAccessibleName(QString::fromUtf8(field.label));
-    edit->setToolTip(QLatin1String(field.key));
+    edit->setToolTip(QStringLiteral("设置文件中的 %1").arg(QLatin1String(field.key)));
     if (field.secret) edit->setEchoMode(QLineEdit::Password);
     connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::hideFault);
-    form->addRow(QString::fromUtf8(field.label), edit);
+    auto* label = new QLabel(QString::fromUtf8(field.label), body);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    labels[pageTitle].push_back(label);
     fieldBoxes_.push_back(edit);
   }
+  for (const auto& [title, body] : bodies) static_cast<QVBoxLayout*>(body->layout())->addStretch(1);
+  for (const auto& [title, pageLabels] : labels) alignLabels(pageLabels);
   // The history file's size now, beside the settings that name and bound it.
-  const auto& fields = settingsFields();
-  const auto historyFile = std::find_if(fields.begin(), fields.end(),
-                                        [](const SettingsField& f) { return std::string_view(f.key) == "historyFile"; });
-  if (historyFile != fields.end()) {
-    auto* size = named(new QLabel(historySizeText(inEffect_.historyFile), column), "historySizeLabel");
-    groups[historyFile->group]->addRow(QStringLiteral("文件大小"), size);
+  if (const auto history = groups.find("历史记录"); history != groups.end()) {
+    auto* size = named(new QLabel(historySizeText(inEffect_.historyFile)), "historySizeLabel");
+    history->second->addRow(QStringLiteral("文件大小"), size);
   }
-  layout->addStretch(1);
-  return column;
 }
 
 QWidget* SettingsWindow::buildChannels() {
-  auto* box = new QGroupBox(QStringLiteral("提醒通道"), this);
+  auto* box = new QWidget;
   channelList = named(new QListWidget(box), "channelList");
   channelList->setAccessibleName(QStringLiteral("提醒通道"));
   addChannelButton = named(new QPushButton(QStringLiteral("添加"), box), "addChannelButton");
@@ -212,12 +236,13 @@ QWidget* SettingsWindow::buildChannels() {
   channelNameField->setAccessibleName(QStringLiteral("名称"));
   channelTypeBox = named(new QComboBox(channelEditor), "channelTypeBox");
   channelTypeBox->setAccessibleName(QStringLiteral("类型"));
-  for (const ChannelTypeInfo& type : channelTypes()) channelTypeBox->addItem(QLatin1String(type.name));
+  // Named in Chinese; the id is what the file holds.
+  for (const ChannelTypeInfo& type : channelTypes())
+    channelTypeBox->addItem(channelTypeText(QLatin1String(type.name)), QLatin1String(type.name));
   channelEnabledBox = named(new QCheckBox(QStringLiteral("启用"), channelEditor), "channelEnabledBox");
   channelKeysPanel = named(new QWidget(channelEditor), "channelKeysPanel");
-  channelKeysForm = new QFormLayout(channelKeysPanel);
+  channelKeysForm = newForm(channelKeysPanel);
   channelKeysForm->setContentsMargins(0, 0, 0, 0);
-  channelKeysForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   testChannelButton = named(new QPushButton(QStringLiteral("测试"), channelEditor), "testChannelButton");
   testChannelButton->setToolTip(QStringLiteral("向这个通道发送一条测试提醒"));
   testResultLabel = named(new QLabel(channelEditor), "testResultLabel");
@@ -231,11 +256,13 @@ QWidget* SettingsWindow::buildChannels() {
       channelList->currentItem()->setText(listText(*draft));
     }
   });
-  connect(channelTypeBox, &QComboBox::currentTextChanged, this, [this](const QString& type) {
+  connect(channelTypeBox, &QComboBox::currentIndexChanged, this, [this] {
     ChannelDraft* draft = currentDraft();
+    const QString type = channelTypeBox->currentData().toString();
     if (!draft || draft->type == type) return;
     hideFault();
     draft->type = type;
+    forgetTest(*draft);
     channelList->currentItem()->setText(listText(*draft));
     showKeyFields();
   });
@@ -246,12 +273,19 @@ QWidget* SettingsWindow::buildChannels() {
     }
   });
 
-  auto* editorForm = new QFormLayout;
+  auto* editorForm = newForm(nullptr);
   editorForm->setContentsMargins(0, 0, 0, 0);
-  editorForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   editorForm->addRow(QStringLiteral("名称"), channelNameField);
   editorForm->addRow(QStringLiteral("类型"), channelTypeBox);
   editorForm->addRow(QString(), channelEnabledBox);
+  // The editor's labels as wide as the widest key's, so that all its fields
+  // start in one line.
+  for (const ChannelTypeInfo& type : channelTypes())
+    for (const ChannelKey& key : type.keys)
+      keyLabelWidth_ = std::max(keyLabelWidth_, QLabel(channelKeyText(key.name)).sizeHint().width());
+  for (int row = 0; row < editorForm->rowCount(); ++row)
+    if (QLayoutItem* label = editorForm->itemAt(row, QFormLayout::LabelRole))
+      if (label->widget()) label->widget()->setMinimumWidth(keyLabelWidth_);
   auto* testRow = new QHBoxLayout;
   testRow->addWidget(testChannelButton, 0, Qt::AlignTop);
   testRow->addWidget(testResultLabel, 1);
@@ -262,15 +296,26 @@ QWidget* SettingsWindow::buildChannels() {
   editorLayout->addLayout(testRow);
   editorLayout->addStretch(1);
 
+  noChannelsLabel =
+      named(new QLabel(QStringLiteral("还没有提醒通道。点“添加”新建一个，选好类型，填上服务给的地址或密钥，"
+                                      "再点“测试”看手机能否收到；最后点“保存”。"),
+                       box),
+            "noChannelsLabel");
+  noChannelsLabel->setWordWrap(true);
+  noChannelsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(addChannelButton);
   listButtons->addWidget(removeChannelButton);
   listButtons->addStretch(1);
-  auto* layout = new QVBoxLayout(box);
-  layout->addWidget(channelList);
-  layout->addLayout(listButtons);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addWidget(channelList, 1);
+  listColumn->addLayout(listButtons);
+  channelList->setFixedWidth(220);
+  auto* layout = new QHBoxLayout(box);
+  layout->addLayout(listColumn);
   layout->addWidget(channelEditor, 1);
-  channelList->setMaximumHeight(120);
+  layout->addWidget(noChannelsLabel, 1);
   return box;
 }
 
@@ -285,7 +330,8 @@ void SettingsWindow::load() {
     } catch (const SettingsError& e) {
       // Never written over: the user mends it first.
       fileDamaged_ = true;
-      say(QStringLiteral("设置文件有误，请先改正，再在这里修改：%1").arg(QString::fromUtf8(e.what())));
+      say(QStringLiteral("设置文件有误，请先改正，再在这里修改。"));
+      statusLabel->setToolTip(QString::fromUtf8(e.what()));
     }
   }
   saveButton->setEnabled(!fileDamaged_);
@@ -309,14 +355,15 @@ void SettingsWindow::load() {
     drafts_.push_back(std::move(draft));
   }
   showChannelList();
+  showWaitingForStart();
 }
 
 QString SettingsWindow::listText(const ChannelDraft& draft) const {
-  QString text = QStringLiteral("%1（%2）").arg(draft.name, draft.type);
+  QString text = QStringLiteral("%1（%2）").arg(draft.name, channelTypeText(draft.type));
   if (!draft.enabled) text += QStringLiteral(" 停用");
-  if (!draft.result.isEmpty())
+  if (!draft.result.isEmpty() && draft.result != kTestSending)
     text += draft.result.startsWith(QStringLiteral("测试成功")) ? QStringLiteral(" ✓ 测试成功")
-                                                                 : QStringLiteral(" ✗ 测试失败");
+                                                                : QStringLiteral(" ✗ 测试失败");
   return text;
 }
 
@@ -344,14 +391,17 @@ SettingsWindow::ChannelDraft* SettingsWindow::currentDraft() const {
 void SettingsWindow::showDraft() {
   hideFault();
   const ChannelDraft* draft = currentDraft();
-  channelEditor->setEnabled(draft != nullptr);
+  channelEditor->setVisible(draft != nullptr);
+  noChannelsLabel->setVisible(
+      std::all_of(drafts_.begin(), drafts_.end(), [](const auto& d) { return d->removed; }));
   removeChannelButton->setEnabled(draft != nullptr);
   const QSignalBlocker nameBlocker(channelNameField), typeBlocker(channelTypeBox),
       enabledBlocker(channelEnabledBox);
   channelNameField->setText(draft ? draft->name : QString());
-  channelTypeBox->setCurrentText(draft ? draft->type : QString());
+  channelTypeBox->setCurrentIndex(draft ? channelTypeBox->findData(draft->type) : -1);
   channelEnabledBox->setChecked(draft ? draft->enabled : false);
   testResultLabel->setText(draft ? draft->result : QString());
+  testResultLabel->setToolTip(draft ? draft->resultDetail : QString());
   testChannelButton->setEnabled(draft && !std::any_of(testsInFlight_.begin(), testsInFlight_.end(),
                                                       [&](const auto& t) { return t.second == draft; }));
   showKeyFields();
@@ -366,7 +416,8 @@ void SettingsWindow::showKeyFields() {
   for (const ChannelKey& key : type->keys) {
     auto* edit = new QLineEdit(channelKeysPanel);
     edit->setObjectName(objectNameOfKey(key.name));
-    edit->setAccessibleName(QString::fromUtf8(keyLabel(key.name)));
+    edit->setAccessibleName(channelKeyText(key.name));
+    edit->setToolTip(QStringLiteral("设置文件中的 %1").arg(QLatin1String(key.name)));
     if (neverShown(key.kind)) edit->setEchoMode(QLineEdit::Password);
     if (*key.defaultValue)
       edit->setPlaceholderText(QStringLiteral("默认 %1").arg(QString::fromUtf8(key.defaultValue)));
@@ -376,10 +427,17 @@ void SettingsWindow::showKeyFields() {
     const QString name = QLatin1String(key.name);
     connect(edit, &QLineEdit::textEdited, this, [this, name](const QString& text) {
       hideFault();
-      if (ChannelDraft* d = currentDraft()) d->values[name] = text;
+      if (ChannelDraft* d = currentDraft()) {
+        d->values[name] = text;
+        forgetTest(*d);
+      }
     });
-    channelKeysForm->addRow(QString::fromUtf8(keyLabel(key.name)), edit);
+    auto* label = new QLabel(channelKeyText(key.name), channelKeysPanel);
+    label->setMinimumWidth(keyLabelWidth_);
+    label->setBuddy(edit);
+    channelKeysForm->addRow(label, edit);
     // At once rather than at the layout's next turn: a hint may point at it now.
+    label->show();
     edit->show();
     channelKeyFields_[name] = edit;
   }
@@ -390,14 +448,15 @@ void SettingsWindow::addChannel() {
   std::set<QString> taken;
   for (const auto& d : drafts_)
     if (!d->removed) taken.insert(d->name);
-  QString name = QStringLiteral("channel");
-  for (int n = 2; taken.count(name); ++n) name = QStringLiteral("channel%1").arg(n);
+  QString name = QStringLiteral("通道");
+  for (int n = 2; taken.count(name); ++n) name = QStringLiteral("通道%1").arg(n);
   auto draft = std::make_unique<ChannelDraft>();
   draft->name = name;
   draft->type = QLatin1String(channelTypes().front().name);
   drafts_.push_back(std::move(draft));
   new QListWidgetItem(listText(*drafts_.back()), channelList);
   channelList->setCurrentRow(static_cast<int>(drafts_.size()) - 1);
+  showDraft();
   channelNameField->setFocus();
   channelNameField->selectAll();
 }
@@ -415,7 +474,8 @@ std::optional<SettingsWindow::Fault> SettingsWindow::fieldFault() const {
   for (size_t i = 0; i < fields.size(); ++i) {
     const QString text = fieldBoxes_[i]->text().trimmed();
     if (text.isEmpty() && fields[i].unsetWhenEmpty) continue;
-    if (std::string problem = fields[i].problem(text); !problem.empty()) return Fault{fieldBoxes_[i], problem};
+    if (std::string problem = fields[i].problem(text); !problem.empty())
+      return Fault{fieldBoxes_[i], problem};
   }
   return std::nullopt;
 }
@@ -426,9 +486,9 @@ std::optional<SettingsWindow::Fault> SettingsWindow::draftFault(const ChannelDra
   const auto at = [&](const QString& key, std::string problem) -> std::optional<Fault> {
     for (size_t i = 0; i < drafts_.size(); ++i)
       if (drafts_[i].get() == &draft) channelList->setCurrentRow(static_cast<int>(i));
-    QWidget* field = key.isEmpty()                       ? static_cast<QWidget*>(channelNameField)
+    QWidget* field = key.isEmpty()                  ? static_cast<QWidget*>(channelNameField)
                      : key == QLatin1String("type") ? static_cast<QWidget*>(channelTypeBox)
-                                                          : channelKeyFields_.at(key);
+                                                    : channelKeyFields_.at(key);
     return Fault{field, std::move(problem)};
   };
   if (std::string problem = channelNameProblem(draft.name); !problem.empty()) return at({}, problem);
@@ -471,11 +531,13 @@ QByteArray SettingsWindow::editedText(const QByteArray& base, bool fromExample) 
       edit.setValue(section, QStringLiteral("type"), draft->type);
     const bool wasEnabled = draft->savedValues[QStringLiteral("enabled")] != QLatin1String("false");
     if (wasEnabled != draft->enabled)
-      edit.setValue(section, QStringLiteral("enabled"), draft->enabled ? QStringLiteral("true") : QStringLiteral("false"));
+      edit.setValue(section, QStringLiteral("enabled"),
+                    draft->enabled ? QStringLiteral("true") : QStringLiteral("false"));
     // The keys of another type go with it: the reader refuses them.
     for (const auto& [key, value] : draft->savedValues) {
       if (key == QLatin1String("type") || key == QLatin1String("enabled")) continue;
-      if (std::none_of(type.keys.begin(), type.keys.end(), [&, k = key](const ChannelKey& c) { return k == QLatin1String(c.name); }))
+      if (std::none_of(type.keys.begin(), type.keys.end(),
+                       [&, k = key](const ChannelKey& c) { return k == QLatin1String(c.name); }))
         edit.removeKey(section, key);
     }
     for (const ChannelKey& key : type.keys) {
@@ -495,15 +557,18 @@ QByteArray SettingsWindow::editedText(const QByteArray& base, bool fromExample) 
   return edit.text();
 }
 
-void SettingsWindow::save() {
+void SettingsWindow::save() { saveChanges(); }
+
+bool SettingsWindow::saveChanges() {
   hideFault();
-  if (fileDamaged_) return;
+  if (fileDamaged_) return false;
   std::optional<Fault> fault = fieldFault();
   for (const auto& draft : drafts_)
     if (!fault && !draft->removed) fault = draftFault(*draft);
   if (fault) {
     say(QStringLiteral("没有保存：请先改正标出的一项。"));
-    return showFault(*fault);
+    showFault(*fault);
+    return false;
   }
 
   QByteArray base;
@@ -511,37 +576,114 @@ void SettingsWindow::save() {
   if (!fileExists_) base = exampleSettingsText();
   const std::vector<SettingsField>& fields = settingsFields();
   bool watchesKeepOld = false;
-  QStringList atNextStart;  // the labels of the changed values read at start only
+  bool changedNow =
+      std::any_of(drafts_.begin(), drafts_.end(), [&](const auto& d) { return draftChanged(*d); });
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fieldBoxes_[i]->text().trimmed() == fields[i].valueIn(fileSettings_)) continue;
     watchesKeepOld = watchesKeepOld || fields[i].takesEffect == SettingTakesEffect::ForNewWatches;
-    if (fields[i].takesEffect == SettingTakesEffect::AtNextStart)
-      atNextStart << QString::fromUtf8(fields[i].label).section(QStringLiteral("（"), 0, 0);
+    changedNow = changedNow || fields[i].takesEffect != SettingTakesEffect::AtNextStart;
   }
   Settings written;
   try {
-    written = saveSettingsFile(file_, editedText(base, !fileExists_), [](const Settings& s) { readChannels(s); });
+    written =
+        saveSettingsFile(file_, editedText(base, !fileExists_), [](const Settings& s) { readChannels(s); });
   } catch (const SettingsError& e) {
-    say(QStringLiteral("没有保存：%1").arg(QString::fromUtf8(e.what())));
-    return;
+    say(QStringLiteral("没有保存：设置文件写不成，原因见提示。"));
+    statusLabel->setToolTip(QString::fromUtf8(e.what()));
+    return false;
   }
-  QString text = QStringLiteral("已保存，设置已生效。");
-  if (watchesKeepOld) text += QStringLiteral("正在进行的有票提醒仍按原来的设置查询，新开始的提醒用新的设置。");
-  if (!atNextStart.isEmpty()) text += atNextStart.join(QStringLiteral("、")) + QStringLiteral("在下次启动时生效。");
+  // What waits for the next start is said once, below, until that start.
+  QString text = changedNow ? QStringLiteral("已保存，改动现在生效") : QStringLiteral("已保存");
+  if (changedNow && !waitingForStartAfter(written).isEmpty()) text += QStringLiteral("（下面所列的除外）");
+  text += QStringLiteral("。");
+  if (watchesKeepOld)
+    text += QStringLiteral("正在进行的有票提醒仍按原来的设置查询，新开始的提醒用新的设置。");
   // What the file holds now is what the window goes on from.
-  std::map<QString, QString> results;
+  std::map<QString, std::pair<QString, QString>> results;
   for (const auto& draft : drafts_)
-    if (!draft->removed) results[draft->name] = draft->result;
+    if (!draft->removed) results[draft->name] = {draft->result, draft->resultDetail};
   emit saved(written);
   load();
   std::map<QString, ChannelDraft*> inFlight;
   for (const auto& draft : drafts_) {
-    draft->result = results[draft->name];
+    std::tie(draft->result, draft->resultDetail) = results[draft->name];
     if (testsInFlight_.count(draft->name)) inFlight[draft->name] = draft.get();
   }
   testsInFlight_ = std::move(inFlight);
   showChannelList();
+  statusLabel->setToolTip({});
   say(text);
+  return true;
+}
+
+bool SettingsWindow::draftChanged(const ChannelDraft& draft) const {
+  if (draft.savedName.isEmpty() || draft.removed) return draft.savedName.isEmpty() != draft.removed;
+  const auto saved = [&](const QString& key) {
+    const auto found = draft.savedValues.find(key);
+    return found == draft.savedValues.end() ? QString() : found->second;
+  };
+  if (draft.name != draft.savedName || draft.type != saved(QStringLiteral("type")) ||
+      draft.enabled != (saved(QStringLiteral("enabled")) != QLatin1String("false")))
+    return true;
+  return std::any_of(draft.values.begin(), draft.values.end(),
+                     [&](const auto& value) { return value.second.trimmed() != saved(value.first); });
+}
+
+bool SettingsWindow::unsaved() const {
+  const std::vector<SettingsField>& fields = settingsFields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fieldBoxes_[i]->text().trimmed() != fields[i].valueIn(fileSettings_)) return true;
+  return std::any_of(drafts_.begin(), drafts_.end(), [&](const auto& d) { return draftChanged(*d); });
+}
+
+void SettingsWindow::reject() {
+  if (unsaved()) {
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("设置"),
+                    QStringLiteral("有改动还没有保存。要保存吗？"), QMessageBox::NoButton, this);
+    ask.setObjectName(QStringLiteral("unsavedQuestion"));
+    QPushButton* keep =
+        fileDamaged_ ? nullptr : ask.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* drop = ask.addButton(QStringLiteral("放弃"), QMessageBox::DestructiveRole);
+    QPushButton* stay = ask.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    ask.setDefaultButton(keep ? keep : stay);
+    ask.setEscapeButton(stay);
+    ask.exec();
+    // A save that fails leaves the window open at the fault.
+    if (ask.clickedButton() != drop && (ask.clickedButton() != keep || !saveChanges())) return;
+  }
+  QDialog::reject();
+}
+
+void SettingsWindow::forgetTest(ChannelDraft& draft) {
+  if (draft.result.isEmpty() || draft.result == kTestSending) return;
+  draft.result.clear();
+  draft.resultDetail.clear();
+  for (size_t i = 0; i < drafts_.size(); ++i)
+    if (drafts_[i].get() == &draft) channelList->item(static_cast<int>(i))->setText(listText(draft));
+  if (&draft == currentDraft()) {
+    testResultLabel->clear();
+    testResultLabel->setToolTip({});
+  }
+}
+
+void SettingsWindow::noteWaitingForStart(const Settings& startedWith) {
+  startedWith_ = startedWith;
+  showWaitingForStart();
+}
+
+QStringList SettingsWindow::waitingForStartAfter(const Settings& inFile) const {
+  QStringList labels;
+  for (const SettingsField& field : settingsFields())
+    if (field.takesEffect == SettingTakesEffect::AtNextStart &&
+        field.valueIn(inFile) != field.valueIn(startedWith_))
+      labels << QString::fromUtf8(field.label).section(QStringLiteral("（"), 0, 0);
+  return labels;
+}
+
+void SettingsWindow::showWaitingForStart() {
+  const QStringList labels = fileDamaged_ ? QStringList() : waitingForStartAfter(fileSettings_);
+  restartNoteLabel->setText(QStringLiteral("下次启动时生效：%1。").arg(labels.join(QStringLiteral("、"))));
+  restartNoteLabel->setVisible(!labels.isEmpty());
 }
 
 void SettingsWindow::testChannel() {
@@ -562,11 +704,13 @@ void SettingsWindow::testChannel() {
   try {
     channel = readChannels(one);
   } catch (const SettingsError& e) {
-    draft->result = QStringLiteral("测试失败：%1").arg(QString::fromUtf8(e.what()));
+    draft->result = QStringLiteral("测试失败：通道的设置不对");
+    draft->resultDetail = QString::fromUtf8(e.what());
     return showDraft();
   }
   testsInFlight_[draft->name] = draft;
-  draft->result = QStringLiteral("正在发送测试提醒……");
+  draft->result = kTestSending;
+  draft->resultDetail.clear();
   showDraft();
   testDelivery_->deliverTo(channel, testAlertMessage(clock_.now()));
 }
@@ -577,13 +721,22 @@ void SettingsWindow::testReported(const ChannelReport& report) {
   ChannelDraft* draft = found->second;
   testsInFlight_.erase(found);
   draft->result = resultText(report);
+  draft->resultDetail = report.arrived ? QString() : report.reason;
   for (size_t i = 0; i < drafts_.size(); ++i)
     if (drafts_[i].get() == draft) channelList->item(static_cast<int>(i))->setText(listText(*draft));
   if (draft == currentDraft()) showDraft();
 }
 
 void SettingsWindow::showFault(const Fault& fault) {
-  fieldHint->showAt(fault.field, fromQString(hintFor(fault.problem)), kPicturePuzzled);
+  // On its page, scrolled into sight, before the hint is placed beside it.
+  for (const auto& [title, area] : pages_)
+    if (area->isAncestorOf(fault.field)) {
+      settingsPages->setCurrentWidget(area);
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      area->ensureWidgetVisible(fault.field);
+    }
+  fieldHint->setToolTip(QString::fromStdString(fault.problem));
+  fieldHint->showAt(fault.field, fromQString(refusalText(fault.problem)), kPicturePuzzled);
 }
 
 void SettingsWindow::hideFault() { fieldHint->hide(); }

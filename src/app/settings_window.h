@@ -6,7 +6,9 @@
 // settings file (made from the example when there is none yet) and hands the
 // settings read back from it to whoever applies them. Secrets are shown
 // masked. 测试 sends a test alert to the channel as it stands in the window,
-// on the alert channels' own threads.
+// on the alert channels' own threads. The settings stand on pages, each able
+// to scroll, so that the window fits a small or scaled screen; closing with
+// changes not saved asks first.
 
 #include <QDialog>
 #include <QPointer>
@@ -25,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
+class QTabWidget;
 
 namespace corvaly {
 
@@ -48,12 +52,20 @@ class SettingsWindow : public QDialog {
 
   // The file that 保存 writes.
   const QString& file() const { return file_; }
+  // The settings the program started with: the values read at start only
+  // that differ from them in the file are named until the next start.
+  void noteWaitingForStart(const Settings& startedWith);
+  // Anything typed or chosen that the file does not hold yet.
+  bool unsaved() const;
 
   // Handlers.
   void save();
   void addChannel();
   void removeChannel();
   void testChannel();
+  // 关闭, Esc and the title bar's close: changes not saved are saved, let go
+  // or kept open, as the user answers.
+  void reject() override;
 
  signals:
   // Saved and read back: the settings to run with from now on.
@@ -69,7 +81,8 @@ class SettingsWindow : public QDialog {
     std::map<QString, QString> values;
     std::map<QString, QString> savedValues;  // the section's keys as the file has them
     bool removed = false;
-    QString result;  // the last test's outcome
+    QString result;        // the last test's outcome
+    QString resultDetail;  // its reason as the delivery gave it
   };
   // A fault to show: the field and the reason as the reader words it.
   struct Fault {
@@ -78,8 +91,9 @@ class SettingsWindow : public QDialog {
   };
 
   void buildComponents();
-  QWidget* buildFields();
+  void buildFields();
   QWidget* buildChannels();
+  QScrollArea* page(const QString& title);
   void load();
   void showChannelList();
   void showDraft();
@@ -88,6 +102,13 @@ class SettingsWindow : public QDialog {
   ChannelDraft* currentDraft() const;
   std::optional<Fault> fieldFault() const;
   std::optional<Fault> draftFault(const ChannelDraft& draft);
+  bool draftChanged(const ChannelDraft& draft) const;
+  // Forgets a test of what the draft no longer holds.
+  void forgetTest(ChannelDraft& draft);
+  bool saveChanges();
+  // The labels of the values read at start only that differ in inFile.
+  QStringList waitingForStartAfter(const Settings& inFile) const;
+  void showWaitingForStart();
   QByteArray editedText(const QByteArray& base, bool fromExample) const;
   void testReported(const ChannelReport& report);
   void showFault(const Fault& fault);
@@ -99,6 +120,7 @@ class SettingsWindow : public QDialog {
   const PictureList& pictures_;
   QString file_;
   Settings fileSettings_;  // as the file stood when loaded
+  Settings startedWith_;
   bool fileExists_ = false;
   bool fileDamaged_ = false;
   std::vector<std::unique_ptr<ChannelDraft>> drafts_;
@@ -106,8 +128,11 @@ class SettingsWindow : public QDialog {
   ChannelDelivery* testDelivery_ = nullptr;
 
   QLabel* fileLabel = nullptr;
+  QTabWidget* settingsPages = nullptr;
+  std::map<QString, QScrollArea*> pages_;  // by title
   std::vector<QLineEdit*> fieldBoxes_;  // one per row of settingsFields()
   QListWidget* channelList = nullptr;
+  QLabel* noChannelsLabel = nullptr;
   QPushButton* addChannelButton = nullptr;
   QPushButton* removeChannelButton = nullptr;
   QWidget* channelEditor = nullptr;
@@ -117,9 +142,11 @@ class SettingsWindow : public QDialog {
   QWidget* channelKeysPanel = nullptr;
   QFormLayout* channelKeysForm = nullptr;
   std::map<QString, QLineEdit*> channelKeyFields_;
+  int keyLabelWidth_ = 0;  // of the widest key's label
   QPushButton* testChannelButton = nullptr;
   QLabel* testResultLabel = nullptr;
   QLabel* statusLabel = nullptr;
+  QLabel* restartNoteLabel = nullptr;
   QPushButton* saveButton = nullptr;
   QPushButton* closeButton = nullptr;
 

@@ -104,16 +104,22 @@ QByteArray iniValueText(const QString& value) {
 
 QByteArray iniNameText(const QString& name) {
   QByteArray out;
-  for (const QChar qc : name) {
-    const char16_t c = qc.unicode();
-    if (c == '/')
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c == '/') {
       out += '\\';
-    else if (isPlainNameChar(c))
+    } else if (isPlainNameChar(c)) {
       out += static_cast<char>(c);
-    else if (c <= 0xFF)
+    } else if (c >= 0xA0) {
+      // As typed, in UTF-8, which QSettings reads as it does a hand-written
+      // name; a pair of surrogates goes over as the one character it is.
+      const qsizetype n = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate() ? 2 : 1;
+      out += name.mid(i, n).toUtf8();
+      i += n - 1;
+    } else {
+      // ASCII signs and control characters, which the format gives a meaning.
       out += '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
-    else
-      out += "%U" + QByteArray::number(c, 16).rightJustified(4, '0').toUpper();
+    }
   }
   return out;
 }

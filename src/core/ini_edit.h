@@ -16,7 +16,8 @@ namespace corvaly {
 // A value as QSettings writes it: escaped, in double quotes when it holds a
 // comma, a semicolon, an equals sign or blanks at either end.
 QByteArray iniValueText(const QString& value);
-// A section or key name as QSettings writes it.
+// A section or key name as QSettings reads it: letters beyond ASCII as
+// typed (UTF-8), signs escaped.
 QByteArray iniNameText(const QString& name);
 
 // A key that one section sets on two lines; QSettings would keep the later

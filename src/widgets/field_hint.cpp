@@ -2,6 +2,7 @@
 #include "widgets/field_hint.h"
 
 #include <QLineEdit>
+#include <QPalette>
 #include <algorithm>
 
 #include "widgets/fonts.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kHintGap = 3;  // between the callout's tail and the field
 constexpr int kWidth = 220;
+constexpr QColor kTextColor{0x30, 0x30, 0x30};
 
 }  // namespace
 
@@ -28,6 +30,11 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   text_->setFont(uiFont(12, true));
   text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   text_->setWordWrap(true);
+  // The callout is light on any desktop theme: its text stays dark on it,
+  // also where the theme's own text is light.
+  QPalette dark = text_->palette();
+  dark.setColor(QPalette::WindowText, kTextColor);
+  text_->setPalette(dark);
   hide();
 }
 

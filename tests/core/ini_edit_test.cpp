@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -101,9 +103,17 @@ TEST(IniEdit, WhatIsWrittenReadsBackAsItWasMeant) {
   list.setList({}, QStringLiteral("to"), {QStringLiteral("a@b.example"), QStringLiteral("c@d.example")});
   EXPECT_EQ(readBack(list.text(), QStringLiteral("to")).toStringList(),
             (QStringList{QStringLiteral("a@b.example"), QStringLiteral("c@d.example")}));
-  IniEdit named{QByteArray()};
-  named.setValue(QStringLiteral("notify.手机 1"), QStringLiteral("type"), QStringLiteral("ntfy"));
-  EXPECT_EQ(readBack(named.text(), QStringLiteral("notify.手机 1/type")).toString(), QStringLiteral("ntfy"));
+  // A name beyond ASCII is written as typed, so that the user knows it again.
+  for (const auto& [name, header] : std::vector<std::pair<QString, std::string>>{
+           {QStringLiteral("notify.手机 1"), "[notify.手机%201]"},
+           {QStringLiteral("notify.微信群"), "[notify.微信群]"},
+           {QStringLiteral("notify.📱é"), "[notify.📱é]"},
+           {QStringLiteral("notify.a/b=c"), "[notify.a\\b%3Dc]"}}) {
+    IniEdit named{QByteArray()};
+    named.setValue(name, QStringLiteral("type"), QStringLiteral("ntfy"));
+    EXPECT_EQ(named.text().toStdString(), header + "\ntype=ntfy\n") << header;
+    EXPECT_EQ(readBack(named.text(), name + QStringLiteral("/type")).toString(), QStringLiteral("ntfy")) << header;
+  }
 }
 
 class SettingsSave : public ::testing::Test {

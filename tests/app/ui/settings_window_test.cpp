@@ -15,16 +15,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/about_window.h"
 #include "app/main_window.h"
+#include "app/settings_texts.h"
 #include "core/gbk.h"
 #include "history/history_store.h"
 #include "notify/channel_config.h"
@@ -81,10 +87,25 @@ void type(QLineEdit* field, const QString& text) {
   QTest::keyClicks(field, text);
 }
 
+// Types Chinese as an input method does: the text committed at once.
+void typeCommitted(QLineEdit* field, const QString& text) {
+  field->selectAll();
+  QInputMethodEvent committed;
+  committed.setCommitString(text);
+  QApplication::sendEvent(field, &committed);
+}
+
 // The field of a channel's key, "url" in channelUrlField.
 QLineEdit* channelKeyField(const QWidget& window, const std::string& key) {
   return window.findChild<QLineEdit*>(
       QStringLiteral("channel%1%2Field").arg(QChar(key[0]).toUpper()).arg(QString::fromStdString(key.substr(1))));
+}
+
+// Chooses the channel type by the id the file holds.
+void chooseType(const QWidget& window, const QString& id) {
+  auto* box = child<QComboBox>(window, "channelTypeBox");
+  box->setCurrentIndex(box->findData(id));
+  QVERIFY(box->currentData() == id);
 }
 
 // Every text the window shows or tells a screen reader.
@@ -162,20 +183,41 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(handed.alertCommand, std::string("/bin/true a,b"));
     QCOMPARE(handed.file, path_);
     // The update server is asked at start only.
-    QVERIFY(child<QLabel>(window, "statusLabel")->text().endsWith(QStringLiteral("更新服务器在下次启动时生效。")));
+    QCOMPARE(child<QLabel>(window, "statusLabel")->text(), QStringLiteral("已保存，改动现在生效（下面所列的除外）。"));
+    QCOMPARE(child<QLabel>(window, "restartNoteLabel")->text(), QStringLiteral("下次启动时生效：更新服务器。"));
   }
 
   // The pace and the history are set up at start: saved, the window names
-  // the values that wait for it.
-  void valuesReadAtStartAreNamed() {
+  // the values that wait for it once, apart from what applies now, and goes
+  // on naming them through later saves and in a window opened again.
+  void valuesReadAtStartAreNamedUntilTheNextStart() {
     write(path_, "", kOwnerOnly);
-    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    const Settings atStart = settingsOf(path_);
+    SettingsWindow window(atStart, Clock(), pictures());
     window.show();
+    auto* status = child<QLabel>(window, "statusLabel");
+    auto* note = child<QLabel>(window, "restartNoteLabel");
+    QVERIFY(!note->isVisibleTo(&window));
     type(child<QLineEdit>(window, "quietHoursField"), QStringLiteral("23:00-06:00"));
     type(child<QLineEdit>(window, "historyDaysField"), QStringLiteral("30"));
     child<QPushButton>(window, "saveButton")->click();
-    QCOMPARE(child<QLabel>(window, "statusLabel")->text(),
-             QStringLiteral("已保存，设置已生效。静默时段、历史记录保留天数在下次启动时生效。"));
+    QCOMPARE(status->text(), QStringLiteral("已保存。"));
+    QCOMPARE(note->text(), QStringLiteral("下次启动时生效：静默时段、历史记录保留天数。"));
+    QVERIFY(note->isVisibleTo(&window));
+
+    type(child<QLineEdit>(window, "alertCommandField"), QStringLiteral("/bin/true"));
+    child<QPushButton>(window, "saveButton")->click();
+    QCOMPARE(status->text(), QStringLiteral("已保存，改动现在生效（下面所列的除外）。"));
+    QCOMPARE(note->text(), QStringLiteral("下次启动时生效：静默时段、历史记录保留天数。"));
+
+    // Put back as the program started, a value no longer waits.
+    type(child<QLineEdit>(window, "historyDaysField"), QString::number(atStart.historyDays));
+    child<QPushButton>(window, "saveButton")->click();
+    QCOMPARE(note->text(), QStringLiteral("下次启动时生效：静默时段。"));
+
+    SettingsWindow again(settingsOf(path_), Clock(), pictures());
+    again.noteWaitingForStart(atStart);
+    QCOMPARE(child<QLabel>(again, "restartNoteLabel")->text(), QStringLiteral("下次启动时生效：静默时段。"));
   }
 
   void theHistoryGroupShowsTheFileSize() {
@@ -212,10 +254,10 @@ class SettingsWindowTest : public QObject {
     child<QPushButton>(window, "removeChannelButton")->click();
     list->setCurrentRow(1);
     type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("phone"));
-    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
+    chooseType(window, QStringLiteral("ntfy"));
     type(child<QLineEdit>(window, "channelUrlField"), QStringLiteral("http://127.0.0.1:5/b"));
     child<QPushButton>(window, "addChannelButton")->click();
-    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("email"));
+    chooseType(window, QStringLiteral("email"));
     type(child<QLineEdit>(window, "channelServerField"), QStringLiteral("smtp://127.0.0.1:25"));
     type(child<QLineEdit>(window, "channelFromField"), QStringLiteral("me@example.org"));
     type(child<QLineEdit>(window, "channelToField"), QStringLiteral("a@example.org, b@example.org"));
@@ -229,14 +271,14 @@ class SettingsWindowTest : public QObject {
                                          "url=http://127.0.0.1:5/b\n"
                                          "; my device\n"
                                          "\n"
-                                         "[notify.channel]\n"
+                                         "[notify.通道]\n"
                                          "type=email\n"
                                          "server=smtp://127.0.0.1:25\n"
                                          "from=me@example.org\n"
                                          "to=a@example.org, b@example.org\n"));
     const std::vector<Channel> channels = readChannels(settingsOf(path_));
     QCOMPARE(channels.size(), size_t(2));
-    QCOMPARE(channels[0].values.at("to").size(), 2);  // in the order of their names
+    QCOMPARE(channels[1].values.at("to").size(), 2);  // in the order of their names
     QCOMPARE(list->count(), 2);  // the window goes on from the file as saved
   }
 
@@ -296,7 +338,7 @@ class SettingsWindowTest : public QObject {
     refusedAt(proxy, QStringLiteral("请填 http://、https://、socks5:// 或 socks5h:// 开头、带主机和端口的地址"));
     type(proxy, QString());
     child<QPushButton>(window, "addChannelButton")->click();
-    child<QComboBox>(window, "channelTypeBox")->setCurrentText(QStringLiteral("ntfy"));
+    chooseType(window, QStringLiteral("ntfy"));
     auto* url = child<QLineEdit>(window, "channelUrlField");
     type(url, QStringLiteral("ftp://127.0.0.1/x"));
     refusedAt(url, QStringLiteral("请填 http:// 或 https:// 开头的地址"));
@@ -330,7 +372,7 @@ class SettingsWindowTest : public QObject {
     type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("robot"));
     for (const auto& [key, value] : robot.keys()) {
       if (key == "type")
-        child<QComboBox>(window, "channelTypeBox")->setCurrentText(QString::fromStdString(value));
+        chooseType(window, QString::fromStdString(value));
       else
         type(channelKeyField(window, key), QString::fromStdString(value));
     }
@@ -344,14 +386,188 @@ class SettingsWindowTest : public QObject {
     robot.answerWith(FakeAnswer::ServiceError);
     test->click();
     QVERIFY(test::waitUntil([&] { return result->text().startsWith(QStringLiteral("测试失败")); }));
-    QVERIFY2(result->text().contains(QString::fromStdString(robot.errorCode())), qPrintable(result->text()));
+    // Said in Chinese; the service's own words in the tooltip.
+    QCOMPARE(result->text(), QStringLiteral("测试失败：服务没有收下这条提醒"));
+    QVERIFY2(result->toolTip().contains(QString::fromStdString(robot.errorCode())), qPrintable(result->toolTip()));
     QCOMPARE(robot.requests(), 2);  // no retry
+    auto* list = child<QListWidget>(window, "channelList");
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("robot（钉钉） ✗ 测试失败"));
+    // A test of an address no longer in the field says nothing of it.
+    auto* url = channelKeyField(window, "url");
+    const QString address = url->text();
+    QTest::keyClick(url, Qt::Key_End);
+    QTest::keyClick(url, Qt::Key_Backspace);
+    QCOMPARE(result->text(), QString());
+    QCOMPARE(result->toolTip(), QString());
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("robot（钉钉）"));
+    type(url, address);
 
     child<QPushButton>(window, "saveButton")->click();
     QVERIFY(contents(path_).contains("[notify.robot]\ntype=dingtalk\n"));
     for (const QString& text : shownTexts(window))
       for (const std::string& secret : robot.secrets())
         QVERIFY2(!text.contains(QString::fromStdString(secret)), qPrintable(text));
+  }
+
+  // The checks' and the deliveries' English comes out Chinese; a reason the
+  // window does not know yet still does.
+  void refusalsAndFailuresAreSaidInChinese() {
+    const std::vector<std::pair<QString, QString>> failures = {
+        {QStringLiteral("HTTP status 500: server broke"), QStringLiteral("服务回答出错（HTTP 500）")},
+        {QStringLiteral("Failed to connect to 127.0.0.1 port 9 after 0 ms: Couldn't connect to server"),
+         QStringLiteral("连不上服务，请检查地址和网络")},
+        {QStringLiteral("Could not resolve host: push.example"), QStringLiteral("连不上服务，请检查地址和网络")},
+        {QStringLiteral("Operation timed out after 10001 milliseconds with 0 bytes received"),
+         QStringLiteral("服务没有按时回答")},
+        {QStringLiteral("errcode 310000: keywords not in content"), QStringLiteral("服务没有收下这条提醒")},
+    };
+    for (const auto& [reason, said] : failures) QCOMPARE(testFailureText(reason), said);
+    QCOMPARE(refusalText(quietHoursValueProblem(QStringLiteral("23:00-23:00"))),
+             QStringLiteral("请填开始和结束两个不同的时刻，例如 23:00-06:00"));
+    QCOMPARE(refusalText("wants a host such as 127.0.0.1:8080"), QStringLiteral("这一项的格式不对"));
+    QCOMPARE(refusalText("名字与另一个通道相同"), QStringLiteral("名字与另一个通道相同"));
+  }
+
+  // A damaged file is named in Chinese, the reader's words in the tooltip,
+  // and is not written over.
+  void aDamagedFileIsSaidInChineseAndLeftAlone() {
+    write(path_, "historyDays=many\n", kOwnerOnly);
+    Settings inEffect = Settings::demoDefaults();
+    inEffect.file = path_;
+    SettingsWindow window(inEffect, Clock(), pictures());
+    window.show();
+    auto* status = child<QLabel>(window, "statusLabel");
+    QCOMPARE(status->text(), QStringLiteral("设置文件有误，请先改正，再在这里修改。"));
+    QVERIFY2(status->toolTip().contains(QLatin1String("historyDays")), qPrintable(status->toolTip()));
+    QVERIFY(!child<QPushButton>(window, "saveButton")->isEnabled());
+  }
+
+  // The hint's light callout keeps dark text on a dark desktop theme.
+  void theHintIsReadableOnADarkTheme() {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto role : {QPalette::Window, QPalette::Base}) dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const auto role : {QPalette::WindowText, QPalette::Text}) dark.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(dark);
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    type(child<QLineEdit>(window, "quietHoursField"), QStringLiteral("23:00-23:00"));
+    child<QPushButton>(window, "saveButton")->click();
+    const QColor text = child<TextLabel>(window, "fieldHintText")->palette().color(QPalette::WindowText);
+    QApplication::setPalette(before);
+    QVERIFY2(text.lightness() < 100, qPrintable(text.name()));
+  }
+
+  // 关闭, Esc and the title bar ask before changes are lost; 取消 keeps
+  // the window and its changes, 保存 saves them, 放弃 leaves the file alone.
+  void closingWithChangesNotSavedAsksFirst() {
+    write(path_, "; mine\n", kOwnerOnly);
+    const auto answer = [](const QString& button, bool* asked) {
+      QTimer::singleShot(0, [=] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        *asked = question && question->objectName() == QLatin1String("unsavedQuestion");
+        if (!question) return;
+        for (QAbstractButton* b : question->buttons())
+          if (b->text() == button) b->click();
+      });
+    };
+    {
+      SettingsWindow window(settingsOf(path_), Clock(), pictures());
+      window.show();
+      bool asked = false;
+      child<QPushButton>(window, "closeButton")->click();  // nothing changed: no question
+      QVERIFY(!window.isVisible());
+      window.show();
+      child<QPushButton>(window, "addChannelButton")->click();
+      typeCommitted(child<QLineEdit>(window, "channelNameField"), QStringLiteral("手机"));
+      type(channelKeyField(window, "url"), QStringLiteral("http://127.0.0.1:3/phone"));
+      answer(QStringLiteral("取消"), &asked);
+      QTest::keyClick(&window, Qt::Key_Escape);
+      QVERIFY(asked);
+      QVERIFY(window.isVisible());
+      QCOMPARE(child<QLineEdit>(window, "channelNameField")->text(), QStringLiteral("手机"));
+      answer(QStringLiteral("保存"), &asked);
+      window.close();
+      QVERIFY(asked);
+      QVERIFY(!window.isVisible());
+      QVERIFY(contents(path_).contains("[notify.手机]\ntype=ntfy\nurl=http://127.0.0.1:3/phone\n"));
+    }
+    {
+      const QByteArray saved = contents(path_);
+      SettingsWindow window(settingsOf(path_), Clock(), pictures());
+      window.show();
+      bool asked = false;
+      type(child<QLineEdit>(window, "historyDaysField"), QStringLiteral("9"));
+      answer(QStringLiteral("放弃"), &asked);
+      child<QPushButton>(window, "closeButton")->click();
+      QVERIFY(asked);
+      QVERIFY(!window.isVisible());
+      QCOMPARE(contents(path_), saved);
+    }
+  }
+
+  // At 1.5 times on a 1280 by 800 screen the window has some 850 by 500
+  // points: every field and both buttons can be reached in that.
+  void everyFieldIsReachableInASmallWindow() {
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    window.resize(840, 480);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(840, 480));
+    const auto reachable = [&](QWidget* w) {
+      auto* pages = child<QTabWidget>(window, "settingsPages");
+      for (int i = 0; i < pages->count(); ++i)
+        if (auto* area = qobject_cast<QScrollArea*>(pages->widget(i)); area && area->isAncestorOf(w)) {
+          pages->setCurrentIndex(i);
+          QApplication::processEvents();
+          area->ensureWidgetVisible(w);
+        }
+      QApplication::processEvents();
+      return w->isVisible() && window.rect().contains(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()));
+    };
+    for (QLineEdit* field : window.findChildren<QLineEdit*>())
+      if (field->objectName().endsWith(QLatin1String("Field")) && !field->objectName().startsWith(QLatin1String("channel")))
+        QVERIFY2(reachable(field), qPrintable(field->objectName()));
+    child<QPushButton>(window, "addChannelButton")->click();
+    chooseType(window, QStringLiteral("email"));  // the type of the most keys
+    for (const char* key : {"server", "user", "password", "from", "to", "tls"})
+      QVERIFY2(reachable(channelKeyField(window, key)), key);
+    QVERIFY(reachable(child<QPushButton>(window, "testChannelButton")));
+    QVERIFY(reachable(child<QPushButton>(window, "saveButton")));
+    QVERIFY(reachable(child<QPushButton>(window, "closeButton")));
+  }
+
+  // The channel types are named in Chinese, the file holds their ids; with
+  // no channel the page says how to begin.
+  void channelTypesAreShownInChineseAndAnEmptyListSaysWhatToDo() {
+    write(path_, "", kOwnerOnly);
+    SettingsWindow window(settingsOf(path_), Clock(), pictures());
+    window.show();
+    auto* empty = child<QLabel>(window, "noChannelsLabel");
+    QVERIFY(!empty->isHidden() && empty->text().contains(QStringLiteral("点“添加”")));
+    QVERIFY(child<QWidget>(window, "channelEditor")->isHidden());
+    child<QPushButton>(window, "addChannelButton")->click();
+    QVERIFY(empty->isHidden());
+    chooseType(window, QStringLiteral("wecom"));
+    QCOMPARE(child<QComboBox>(window, "channelTypeBox")->currentText(), QStringLiteral("企业微信"));
+    QCOMPARE(child<QListWidget>(window, "channelList")->currentItem()->text(), QStringLiteral("通道（企业微信）"));
+    type(channelKeyField(window, "url"), QStringLiteral("http://127.0.0.1:3/robot"));
+    child<QPushButton>(window, "saveButton")->click();
+    QVERIFY(contents(path_).contains("[notify.通道]\ntype=wecom\n"));
+    // The ids stay in the tooltips, for the file.
+    QStringList texts;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+      texts << w->accessibleName();
+      if (const auto* label = qobject_cast<const QLabel*>(w)) texts << label->text();
+      if (const auto* box = qobject_cast<const QComboBox*>(w))
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    }
+    for (const QString& text : texts)
+      QVERIFY2(!text.contains(QLatin1String("wecom")) && !text.contains(QLatin1String("url")) &&
+                   !text.contains(QLatin1String("email")) && !text.contains(QLatin1String("channel")),
+               qPrintable(text));
   }
 
   void theMainWindowOpensItAndRunsWithWhatItSaved() {
@@ -365,7 +581,7 @@ class SettingsWindowTest : public QObject {
       auto* window = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
       QVERIFY(window);
       child<QPushButton>(*window, "addChannelButton")->click();
-      child<QComboBox>(*window, "channelTypeBox")->setCurrentText(QStringLiteral("bark"));
+      chooseType(*window, QStringLiteral("bark"));
       for (const auto& [key, value] : bark.keys())
         if (key != "type")
           type(channelKeyField(*window, key), QString::fromStdString(value));
@@ -383,7 +599,7 @@ class SettingsWindowTest : public QObject {
     form.alertRunner().alert(QStringLiteral("watch"), {});
     auto* footer = child<TextLabel>(form, "channelStateLabel");
     QVERIFY(test::waitUntil([&] { return footer->isVisible(); }));
-    QVERIFY2(footer->toolTip().contains(QStringLiteral("channel 已送达")), qPrintable(footer->toolTip()));
+    QVERIFY2(footer->toolTip().contains(QStringLiteral("通道 已送达")), qPrintable(footer->toolTip()));
     QCOMPARE(bark.requests(), 1);
     // A refusal shows the service's answer and the next try, never the key.
     bark.answerWith(FakeAnswer::ServiceError);
