@@ -102,6 +102,8 @@ run 2 yp 火星站 上海 2026-12-14
 said "FROM: no such station"
 run 2 yp 北京 火星站 2026-12-14
 said "TO: no such station"
+run 2 yp 北京 北京 2026-12-14
+said "FROM and TO are the same station: give two different stations"
 
 run 0 yp 北京 上海 2026-12-14 --depart-after 21:00 --depart-before 07:00
 [ -n "$out" ] || fail "yp across midnight shows nothing"
