@@ -78,10 +78,14 @@ int cmdYp(Context& ctx) {
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);
-  if (progress.failed())
-    printMessage(
-        "the remaining-ticket site could not be read: check remainingTicketHost in the settings file and the "
-        "network, then try again");
+  if (progress.failed()) {
+    const FetchFailure& first = progress.failures().front().failure;
+    printMessage(first.kind == FetchFailureKind::RefusedBySite
+                     ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
+                           "): wait a while, then try again"
+                     : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
+                       "file and the network, then try again");
+  }
   return history.finish(progress.failed() ? kFetchFailed : kOk);
 }
 

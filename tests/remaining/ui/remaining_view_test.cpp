@@ -520,15 +520,19 @@ class RemainingViewTest : public QObject {
     QVERIFY(site.allClosed());
   }
 
-  void failedPageGivesWayToTheNextQuery() {
-    FixedSite site(
-        {{"beijing-shanghai", routeOf({{"K123"}}, 1)}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
+  // A site that answers with an error status refused the query, and is
+  // said to, with its status: not a connection that failed.
+  void refusedPageSaysSoAndGivesWayToTheNextQuery() {
+    FixedSite::Route refusing = routeOf({{"K123"}}, 1);
+    refusing.failStatus = 429;
+    FixedSite site({{"beijing-shanghai", refusing}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
+             QStringLiteral("网站拒绝了请求（状态 429），稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
