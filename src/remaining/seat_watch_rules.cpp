@@ -47,6 +47,13 @@ bool hasSeats(std::string_view cell, int least) {
   return count >= std::max(least, 1);
 }
 
+int seatCellRank(std::string_view cell) {
+  cell = trimBlanks(cell);
+  if (cell.empty() || !sellsSeatClass(cell)) return 0;
+  if (cell == kYou) return 3;
+  return std::all_of(cell.begin(), cell.end(), isDigit) ? 2 : 1;
+}
+
 bool sellsSeatClass(std::string_view cell) { return trimBlanks(cell) != "--"; }
 
 std::vector<int> soldSeatClasses(const RemainingTicketRow& row) {

@@ -39,6 +39,11 @@ std::optional<int> seatClassIndex(std::string_view utf8Name);
 // `least`; "--", 无, an empty cell, "0", "00" and anything else are none.
 bool hasSeats(std::string_view cell, int least = 1);
 
+// How much a seat cell (GBK) offers, for sorting: 0 for a class not sold
+// ("--", an empty cell), 1 for 无 and any other word, 2 for a count, 3 for
+// 有. Counts among themselves go by their value.
+int seatCellRank(std::string_view cell);
+
 // The site writes "--" in the cell of a class the train does not sell.
 bool sellsSeatClass(std::string_view cell);
 

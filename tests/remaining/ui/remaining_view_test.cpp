@@ -287,6 +287,10 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "没有这个到达站，请检查站名！",
                   kPicturePuzzled);
+    enterQuery(*form, "北京", "北京");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "出发站和到达站不能相同！",
+                  kPicturePuzzled);
 
     // Typing answers the hint, which stands where the suggestions open.
     child<TextBox>(*form, "arrivalStationBox")->clear();
@@ -624,6 +628,38 @@ class RemainingViewTest : public QObject {
     QCOMPARE(departures().last(), ascending.first());
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, departHeader);
     QCOMPARE(departures(), asListed);
+  }
+
+  // Seats sort by what they offer: 有, the counts by value, 无, then the
+  // classes not sold; a second click the other way round.
+  void gridSortsSeatsByWhatTheyOffer() {
+    FixedSite::Route route;
+    route.pages.emplace_back();
+    const char* const hardSeats[] = {"无", "417", "--", "有", "20", "3", "无"};
+    int n = 0;
+    for (const char* seats : hardSeats) {
+      demo::RemainingRow row = rowOf("K" + std::to_string(101 + n++));
+      row.seats[0] = seats;
+      route.pages.back().push_back(row);
+    }
+    FixedSite site({{"beijing-shanghai", route}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QVERIFY(test::waitUntil([&] { return !form->statusShown() && !grid.cell(0, 6).empty(); }));
+    const auto hardSeatColumn = [&] {
+      QStringList cells;
+      for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row)
+        cells << toQString(grid.cell(5, row));
+      return cells.join(QLatin1Char(' '));
+    };
+    QHeaderView& header = *grid.horizontalHeader();
+    const QPoint hardSeatHeader(header.sectionViewportPosition(5) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, hardSeatHeader);
+    QCOMPARE(hardSeatColumn(), QStringLiteral("-- 无 无 3 20 417 有"));
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, hardSeatHeader);
+    QCOMPARE(hardSeatColumn(), QStringLiteral("有 417 20 3 无 无 --"));
   }
 
   // The command line runs the same query through the same workers and filter:
