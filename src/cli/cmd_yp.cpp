@@ -7,6 +7,7 @@
 #include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
+#include "core/gbk.h"
 #include "history/history_recording.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
@@ -71,9 +72,14 @@ int cmdYp(Context& ctx) {
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());
-    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
+    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes, args.train))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
+  if (!args.train.empty() && !progress.failed() &&
+      collectShownRows(*state, kAllTrainClasses, args.train).empty())
+    printMessage("no train " + gbkToUtf8(args.train) + " for this route and date: corvaly-cli yp " +
+                 gbkToUtf8(args.from) + " " + gbkToUtf8(args.to) + " " + gbkToUtf8(args.date) +
+                 " lists the trains");
   if (progress.dropped() > 0) printMessage(droppedRowsNote(progress.dropped()));
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())

@@ -22,12 +22,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+}  // namespace
+
 bool sameTrain(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
-
-}  // namespace
 
 std::optional<int> seatClassIndex(std::string_view utf8Name) {
   for (int i = 0; i < kSeatClassCount; ++i)

@@ -56,6 +56,9 @@ std::vector<int> soldSeatClasses(const RemainingTicketRow& row);
 std::vector<int> unsoldSeatClasses(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo,
                                    const std::vector<int>& seatClasses);
 
+// Two train numbers are the same train, letters compared without regard to case.
+bool sameTrain(std::string_view a, std::string_view b);
+
 // Whether some row lists the train.
 bool listsTrain(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo);
 

@@ -107,6 +107,7 @@ void RemainingView::buildFieldsAndGrid() {
   emptyResultNote = new QLabel(this);
   emptyResultNote->setObjectName(QStringLiteral("emptyResultNote"));
   emptyResultNote->setFont(uiFont(12, true));
+  emptyResultNote->setTextFormat(Qt::PlainText);  // it may quote the train box
   emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
   emptyResultNote->hide();
 

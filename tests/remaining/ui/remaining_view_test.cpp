@@ -299,6 +299,28 @@ class RemainingViewTest : public QObject {
     QVERIFY(child<QWidget>(*form, "autoBox")->isVisible());
   }
 
+  // A train number shows that train alone, though the site answers with
+  // every train whose number begins with it; a number no train has is said.
+  void aTrainNumberShowsThatTrainAlone() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"G1", "G101", "G15", "K1"}})}});
+    auto form = shownForm(site.host());
+    const QLabel& note = *child<QLabel>(*form, "emptyResultNote");
+    enterQuery(*form, "北京", "上海");
+    child<TextBox>(*form, "trainBox")->setText(" g1");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"G1"}));
+    QVERIFY(!note.isVisible());
+
+    child<TextBox>(*form, "trainBox")->setText("G1234");
+    QSignalSpy reported(&remainingView(*form), &RemainingView::pageReported);
+    clickStart(*form);
+    QVERIFY(reported.wait());
+    QCOMPARE(gridTrains(*form), Trains{});
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("没有查到车次 G1234"));
+    QVERIFY(test::labelTextFits(note));
+  }
+
   // A query that ends with no train, or whose trains the class boxes all
   // hide, says so over the grid; rows, a running query or a failure do not.
   void emptyResultIsSaidOverTheGrid() {
