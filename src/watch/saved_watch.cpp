@@ -131,7 +131,7 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       // A train number of the shape the site's rows hold, or the watch could never match it.
       if (!checkField(train, kRemainingTrainNoCheck))
-        return problem(WatchField::Trains, "车次请填字母和数字，如 G101、K1234，多个车次用逗号隔开！",
+        return problem(WatchField::Trains, "车次请填字母和数字，如 G101、K1234！",
                        kPicturePuzzled,
                        "--train wants train numbers such as G101 or 1461 (2 to 6 letters and digits, a comma "
                        "list): " + gbkToUtf8(train) + " is none");
