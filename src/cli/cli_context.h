@@ -16,10 +16,11 @@ namespace corvaly::cli {
 
 // Exit codes: 0 success (also with no rows), 1 a fetch failed (or the watch
 // list could not be written), 2 bad usage or input the program refuses, 3 a
-// watch ended without a hit. History that could not be written is said on
+// watch ended without a hit, 4 watch --once hit but its alert did not reach
+// every alert channel. History that could not be written is said on
 // stderr and leaves the status alone: a script that acts on a watch's hit
 // must still see it.
-enum Exit : int { kOk = 0, kFetchFailed = 1, kRefused = 2, kNoHits = 3 };
+enum Exit : int { kOk = 0, kFetchFailed = 1, kRefused = 2, kNoHits = 3, kAlertNotSent = 4 };
 
 struct Context {
   std::vector<std::string> args;  // after the command name

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // watches list|add|remove|pause|resume|run: the saved watch list.
 
+#include <QJsonArray>
 #include <algorithm>
 #include <iostream>
 
@@ -27,18 +28,38 @@ struct EditRefused {
   std::string message;
 };
 
-void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches) {
+// Each day by itself, in TSV a comma list and in JSON a list: the same form
+// for a watch with days left as for one whose days have all passed.
+// `removed`: the watches are gone from the list, and say so in place of
+// their state.
+void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches, bool removed = false) {
   RecordPrinter out(ctx, kListFields);
   for (const SavedWatch& watch : watches) {
     const std::vector<QDate> left = datesFrom(watch.dates, ctx.clock.today());
     const WatchStatus status = watchStatus({.paused = watch.paused, .datesLeft = !left.empty()});
-    std::string trains;
-    for (const std::string& train : watch.trains) trains += (trains.empty() ? "" : ",") + train;
-    out.print({watch.name, watchStateWord(status.state).toStdString(), watch.from, watch.to,
-               travelDatesText(left.empty() ? watch.dates : left), trains,
-               utf8ToGbk(seatClassesText(watch.seatClasses)), departWindowText(watch.window),
-               std::to_string(watch.minSeats),
-               watch.intervalSeconds ? std::to_string(*watch.intervalSeconds) : ""});
+    std::string days, trains;
+    QJsonArray dayList, trainList, seatList;
+    for (const QDate& day : left.empty() ? watch.dates : left) {
+      const QString text = day.toString(QStringLiteral("yyyy-MM-dd"));
+      days += (days.empty() ? "" : ",") + text.toStdString();
+      dayList.append(text);
+    }
+    for (const std::string& train : watch.trains) {
+      trains += (trains.empty() ? "" : ",") + train;
+      trainList.append(toQString(train));
+    }
+    for (const int c : watch.seatClasses) seatList.append(QString::fromUtf8(kSeatClasses[c].name));
+    const QJsonObject typed{
+        {"dates", dayList},
+        {"trains", trainList},
+        {"seatClasses", seatList},
+        {"minSeats", watch.minSeats},
+        {"interval", watch.intervalSeconds ? QJsonValue(*watch.intervalSeconds) : QJsonValue()}};
+    out.print({watch.name, removed ? "removed" : watchStateWord(status.state).toStdString(), watch.from,
+               watch.to, days, trains, utf8ToGbk(seatClassesText(watch.seatClasses)),
+               departWindowText(watch.window), std::to_string(watch.minSeats),
+               watch.intervalSeconds ? std::to_string(*watch.intervalSeconds) : ""},
+              typed);
   }
 }
 
@@ -58,14 +79,14 @@ std::optional<std::vector<SavedWatch>> readList(const WatchStore& store) {
 }
 
 int edit(const Context& ctx, WatchStore& store, const std::function<void(std::vector<SavedWatch>&)>& change,
-         std::vector<SavedWatch>& touched) {
+         std::vector<SavedWatch>& touched, bool removing = false) {
   try {
     const WatchFileRead before = store.read();
     const WatchStore::Edited edited = store.edit(change);
     if (!edited.setAside.isEmpty() && before.fault)
       printMessage(before.fault->text().toStdString() + ": that list was kept as " +
                    edited.setAside.toStdString() + " and a new one begun");
-    printWatches(ctx, touched);
+    printWatches(ctx, touched, removing);
     return kOk;
   } catch (const EditRefused& refused) {
     printMessage(refused.message);
@@ -90,6 +111,14 @@ int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& wo
         if (named && findWatch(watches, watch.name))
           throw EditRefused{"--name: there is a watch named " + gbkToUtf8(watch.name) +
                             " already: choose another name, or remove that one first"};
+        // A second watch asking exactly what one does already would only
+        // double the requests and the alerts.
+        const auto same = std::find_if(watches.begin(), watches.end(),
+                                       [&](const SavedWatch& w) { return w.sameQuery(watch); });
+        if (!named && same != watches.end())
+          throw EditRefused{"the watch " + gbkToUtf8(same->name) +
+                            " asks the same already: change the days, trains or seats, or remove that one "
+                            "first"};
         watch.name = freeWatchName(watches, watch.name);
         watches.push_back(watch);
         touched = {watch};
@@ -123,7 +152,7 @@ int changeWatches(Context& ctx, WatchStore& store, const std::string& what,
             return std::find(names.begin(), names.end(), w.name) != names.end();
           });
       },
-      touched);
+      touched, what == "remove");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
+#include "core/gbk.h"
 #include "history/history_recording.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
@@ -71,17 +72,26 @@ int cmdYp(Context& ctx) {
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());
-    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes))
+    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes, args.train))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
+  if (!args.train.empty() && !progress.failed() &&
+      collectShownRows(*state, kAllTrainClasses, args.train).empty())
+    printMessage("no train " + gbkToUtf8(args.train) + " for this route and date: corvaly-cli yp " +
+                 gbkToUtf8(args.from) + " " + gbkToUtf8(args.to) + " " + gbkToUtf8(args.date) +
+                 " lists the trains");
   if (progress.dropped() > 0) printMessage(droppedRowsNote(progress.dropped()));
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);
-  if (progress.failed())
-    printMessage(
-        "the remaining-ticket site could not be read: check remainingTicketHost in the settings file and the "
-        "network, then try again");
+  if (progress.failed()) {
+    const FetchFailure& first = progress.failures().front().failure;
+    printMessage(first.kind == FetchFailureKind::RefusedBySite
+                     ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
+                           "): wait a while, then try again"
+                     : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
+                       "file and the network, then try again");
+  }
   return history.finish(progress.failed() ? kFetchFailed : kOk);
 }
 

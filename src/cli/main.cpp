@@ -104,7 +104,8 @@ void printHelp(std::ostream& out) {
          "  1   a fetch failed (no answer, an error page); the records read are printed;\n"
          "      or the watch list could not be written\n"
          "  2   bad usage, a bad settings file or watch list, or input the program refuses\n"
-         "  3   a watch ended without a hit\n\n"
+         "  3   a watch ended without a hit\n"
+         "  4   watch --once hit, but its alert did not reach every alert channel\n\n"
          "Commands:\n";
   for (const Command& c : kCommands) out << "  " << c.usage << '\n';
 }

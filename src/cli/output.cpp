@@ -23,11 +23,13 @@ RecordPrinter::~RecordPrinter() {
   std::cout.flush();
 }
 
-void RecordPrinter::print(const std::vector<std::string>& gbkFields) {
+void RecordPrinter::print(const std::vector<std::string>& gbkFields, const QJsonObject& typed) {
   if (json_) {
     QJsonObject object;
-    for (size_t i = 0; i < gbkFields.size() && i < names_.size(); ++i)
-      object.insert(QString::fromStdString(names_[i]), toQString(gbkFields[i]));
+    for (size_t i = 0; i < gbkFields.size() && i < names_.size(); ++i) {
+      const QString name = QString::fromStdString(names_[i]);
+      object.insert(name, typed.contains(name) ? typed.value(name) : QJsonValue(toQString(gbkFields[i])));
+    }
     std::cout << (count_ ? ",\n" : "\n") << jsonRecord(object);
   } else {
     for (size_t i = 0; i < gbkFields.size(); ++i) {

@@ -19,8 +19,9 @@ class RecordPrinter {
   RecordPrinter(const RecordPrinter&) = delete;
   RecordPrinter& operator=(const RecordPrinter&) = delete;
 
-  // Fields are GBK; they are converted to UTF-8 here.
-  void print(const std::vector<std::string>& gbkFields);
+  // Fields are GBK; they are converted to UTF-8 here. With --json a member
+  // of `typed` (a number, a list) stands in place of its field's text.
+  void print(const std::vector<std::string>& gbkFields, const QJsonObject& typed = {});
 
  private:
   bool json_;

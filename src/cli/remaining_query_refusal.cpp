@@ -21,8 +21,9 @@ int refuseRemainingQuery(const RemainingInputProblem& problem) {
                                           : "FROM is empty: give the departure station");
       break;
     case RemainingInputField::ArriveStation:
-      printMessage(problem.unknownStation ? std::string("TO") + unknown
-                                          : "TO is empty: give the arrival station");
+      printMessage(problem.sameStation      ? "FROM and TO are the same station: give two different stations"
+                   : problem.unknownStation ? std::string("TO") + unknown
+                                            : "TO is empty: give the arrival station");
       break;
     case RemainingInputField::StartTime:
       printMessage("DATE has passed: give today or a later day");

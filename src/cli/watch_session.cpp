@@ -4,7 +4,9 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <set>
 
@@ -24,6 +26,11 @@
 namespace corvaly::cli {
 
 namespace {
+
+// How long --once waits, after its hit, for an alert's failed deliveries to
+// be tried again: about the standard retries (10 s, 1 min, 5 min). A
+// delivery still waiting then makes its last try at once.
+constexpr std::chrono::minutes kLongestRetryWait{6};
 
 // One hit on one line, written out at once: TSV, or a JSON object.
 void printHit(const Context& ctx, const QDateTime& time, const std::string* name,
@@ -92,21 +99,36 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   }
   int hits = 0;
   bool stopping = false;
-  bool hurried = false;  // stopped a second time
+  bool hurried = false;        // stopped a second time
+  bool alertFailed = false;    // a delivery of an alert failed for good
+  bool waitTold = false;       // the wait for the retries has been announced
   // Ends once the passes in flight have let go of their workers and the
-  // alert of the last hit has run and reached its channels or failed once
-  // (a retry is not waited for); a second signal does not wait for the alert
-  // command. A signal does not wait for the channels: their deliveries in
-  // flight are cancelled and, within a moment, reported as not sent.
+  // alert of the last hit has run and reached its channels or failed; after
+  // the hit of --once a failed delivery has its retries, up to
+  // kLongestRetryWait, else a retry is not waited for. A second signal does
+  // not wait for the alert command. A signal does not wait for the channels:
+  // their deliveries in flight are cancelled and, within a moment, reported
+  // as not sent.
   const auto endIfSettled = [&] {
-    if (stopping && !runner.busy() && (alerts.idle() || hurried) && !channelDelivery.busy()) loop.quit();
+    if (stopping && !runner.busy() && (alerts.idle() || hurried) && !channelDelivery.busy() &&
+        !channelDelivery.waitingToRetry())
+      loop.quit();
   };
-  const auto stop = [&](bool signalled) {
+  QTimer retryDeadline;
+  retryDeadline.setSingleShot(true);
+  retryDeadline.setInterval(kLongestRetryWait);
+  QObject::connect(&retryDeadline, &QTimer::timeout, [&] {
+    channelDelivery.tryWaitingNow();
+    endIfSettled();
+  });
+  const auto stop = [&](bool signalled, bool awaitRetries) {
     hurried = stopping;
     stopping = true;
     runner.stopAll();
     if (signalled)
       channelDelivery.leave();
+    else if (awaitRetries)
+      retryDeadline.start();
     else
       channelDelivery.stopRetrying();
     endIfSettled();
@@ -114,8 +136,13 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&alerts, &AlertRunner::failed,
                    [](const QString& message) { printMessage(message.toStdString()); });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
-  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [](const ChannelReport& report) {
+  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [&](const ChannelReport& report) {
     printMessage(report.text().toStdString());
+    if (report.final && !report.arrived) alertFailed = true;
+    if (!report.final && retryDeadline.isActive() && !waitTold) {
+      waitTold = true;
+      printMessage("the watch waits for the alert's next tries, at most 6 minutes: Ctrl-C ends the wait");
+    }
   });
   QObject::connect(&channelDelivery, &ChannelDelivery::settled, endIfSettled);
   QObject::connect(&runner, &WatchRunner::settled, endIfSettled);
@@ -129,7 +156,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
           printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
         hits += static_cast<int>(found.size());
         alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
-        if (form.once) stop(false);
+        if (form.once) stop(false, true);
       });
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
   QObject::connect(&runner, &WatchRunner::passEnded,
@@ -168,13 +195,13 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {
       printMessage("every day of the watch has passed");
-      stop(false);
+      stop(false, false);
     }
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
     quitSignals.take();
-    stop(true);
+    stop(true, false);
   });
 
   std::optional<WatchStore> store;
@@ -194,7 +221,8 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   }
   runner.follow(watches);
   if (!stopping) loop.exec();
-  return history.finish(hits > 0 ? kOk : kNoHits);
+  if (hits == 0) return history.finish(kNoHits);
+  return history.finish(form.once && alertFailed ? kAlertNotSent : kOk);
 }
 
 }  // namespace corvaly::cli

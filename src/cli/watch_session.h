@@ -19,6 +19,7 @@ struct WatchSessionForm {
 };
 
 // 0 after hits, kNoHits without; ends by itself when every day has passed.
+// With `once`, kAlertNotSent when the hit's alert failed to reach a channel.
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form);
 
 }  // namespace corvaly::cli

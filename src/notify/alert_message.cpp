@@ -66,7 +66,7 @@ AlertMessage testAlertMessage(const QDateTime& time) {
   message.kind = QStringLiteral("test");
   message.time = time;
   message.title = QStringLiteral("Corvaly 测试提醒");
-  message.text = QStringLiteral("这是一条测试提醒, %1 发出。收到它, 这个渠道就能送达有票提醒。")
+  message.text = QStringLiteral("这是一条测试提醒，%1 发出。收到它，这个渠道就能送达有票提醒。")
                      .arg(time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   message.json = alertJson(QStringLiteral("test"), time, {}).trimmed();
   return message;

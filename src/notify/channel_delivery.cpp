@@ -141,6 +141,13 @@ void ChannelDelivery::stopRetrying() {
   }
 }
 
+void ChannelDelivery::tryWaitingNow() {
+  std::map<int, Delivery> due;
+  due.swap(waiting_);  // their held waits now find nothing
+  retryDelays_.clear();
+  for (auto& [number, delivery] : due) attempt(std::move(delivery));
+}
+
 void ChannelDelivery::leave() {
   cancelled_->store(true);
   stopRetrying();

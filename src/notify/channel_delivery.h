@@ -71,6 +71,11 @@ class ChannelDelivery : public QObject {
   void deliverTo(const std::vector<Channel>& channels, const AlertMessage& message);
   // An attempt is in flight.
   bool busy() const { return !threads_.empty(); }
+  // A delivery that failed waits for its next try.
+  bool waitingToRetry() const { return !waiting_.empty(); }
+  // Every delivery waiting for its next try makes it now, and no try
+  // follows: for a caller that cannot wait out the whole schedule.
+  void tryWaitingNow();
   // No further try: every delivery waiting for one is reported as failed,
   // not sent, with the reason of its last try.
   void stopRetrying();

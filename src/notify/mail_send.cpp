@@ -3,6 +3,8 @@
 
 #include <curl/curl.h>
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -57,6 +59,17 @@ std::string foldedAddressList(const QStringList& addresses) {
   return out;
 }
 
+// A Message-ID no other message has: the time and 64 random bits, at the
+// sender's domain, as mail filters expect of a sender that is not spam.
+std::string messageId(const QString& from, const QDateTime& now) {
+  QString domain = from.section(QLatin1Char('@'), -1);
+  domain.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")));
+  if (!from.contains(QLatin1Char('@')) || domain.isEmpty()) domain = QStringLiteral("localhost");
+  return "<" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + "." +
+         QString::number(QRandomGenerator::system()->generate64(), 16).toStdString() + "@" +
+         domain.toStdString() + ">";
+}
+
 }  // namespace
 
 std::string mailText(const Channel& channel, const AlertMessage& message, const QDateTime& now) {
@@ -65,6 +78,7 @@ std::string mailText(const Channel& channel, const AlertMessage& message, const 
                     "From: " + channel.value("from").toStdString() + "\r\n" +
                     "To: " + foldedAddressList(channel.values.at("to")) + "\r\n" +
                     "Subject: " + foldedEncodedWords(oneLine(message.title)) + "\r\n" +
+                    "Message-ID: " + messageId(channel.value("from"), now) + "\r\n" +
                     "MIME-Version: 1.0\r\n"
                     "Content-Type: text/plain; charset=UTF-8\r\n"
                     "Content-Transfer-Encoding: base64\r\n"

@@ -14,8 +14,8 @@
 namespace corvaly {
 
 // The message as sent: headers (the subject RFC 2047 encoded; the subject
-// and the recipients folded into lines of at most 78 characters), a blank
-// line, the text in Base64, CRLF line ends.
+// and the recipients folded into lines of at most 78 characters; a new
+// Message-ID each time), a blank line, the text in Base64, CRLF line ends.
 std::string mailText(const Channel& channel, const AlertMessage& message, const QDateTime& now);
 
 // Throws FetchError with libcurl's reason when the server did not take the

@@ -3,6 +3,8 @@
 
 #include <QMutexLocker>
 
+#include "remaining/seat_watch_rules.h"
+
 namespace corvaly {
 
 namespace {
@@ -46,11 +48,15 @@ std::string filterAfterAllBox(bool checked) {
 
 int resultGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
 
-std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter) {
+std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter,
+                                                 std::string_view train) {
+  while (!train.empty() && train.front() == ' ') train.remove_prefix(1);
+  while (!train.empty() && train.back() == ' ') train.remove_suffix(1);
   std::vector<RemainingTicketRow> shown;
   QMutexLocker lock(&state.listLock);
   for (const RemainingTicketRow& record : state.rows)
-    if (passesClassFilter(record, classFilter)) shown.push_back(record);
+    if (passesClassFilter(record, classFilter) && (train.empty() || sameTrain(record.trainNo, train)))
+      shown.push_back(record);
   return shown;
 }
 

@@ -53,6 +53,9 @@ int resultGridRowCount(size_t shownRows);
 
 // Copies, under listLock and in list order, the state's rows to show.
 // Copies, because workers may grow the list while the caller reads them.
-std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter);
+// With a train number (blanks around it aside), that train's rows only: the
+// site answers a train number with every train whose number begins with it.
+std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter,
+                                                 std::string_view train = {});
 
 }  // namespace corvaly

@@ -15,8 +15,15 @@
 namespace corvaly {
 
 std::string remainingFailedPageText(const FetchFailure& failure) {
-  return failure.kind == FetchFailureKind::NotRecognised ? std::string(kPageNotRecognisedText)
-                                                         : kRemainingFailedText;
+  switch (failure.kind) {
+    case FetchFailureKind::NotRecognised:
+      return std::string(kPageNotRecognisedText);
+    // The site answered: waiting helps, the settings and the network do not.
+    case FetchFailureKind::RefusedBySite:
+      return fetchFailureText(failure) + "，稍后再试！";
+    default:
+      return kRemainingFailedText;
+  }
 }
 
 unsigned beginRemainingQuery(RemainingQueryState& state) {

@@ -28,7 +28,8 @@ inline constexpr const char* kRemainingBusyText = "正在获取远程数据.....
 inline constexpr const char* kRemainingFailedText = "远程数据源连接失败，稍后再试！";
 
 // A failed page as the overlay and `yp` say it (UTF-8): a page not
-// recognised says so; every other failure keeps kRemainingFailedText.
+// recognised says so, a refusal names its status ("网站拒绝了请求（状态
+// 429），稍后再试！"); every other failure keeps kRemainingFailedText.
 std::string remainingFailedPageText(const FetchFailure& failure);
 
 // What one worker tells its receiver when it ends.

@@ -24,6 +24,9 @@ RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std:
     return RemainingInputProblem{RemainingInputField::ArriveStation,
                                  utf8ToGbk("没有这个到达站，请检查站名！"), kPicturePuzzled, std::nullopt,
                                  true};
+  if (input.start == input.arrival)
+    return RemainingInputProblem{RemainingInputField::ArriveStation, utf8ToGbk("出发站和到达站不能相同！"),
+                                 kPicturePuzzled, std::nullopt, false, true};
   try {
     if (readTravelDate(input.date) < clock.today())
       return RemainingInputProblem{RemainingInputField::StartTime,

@@ -38,12 +38,15 @@ struct RemainingInputProblem {
   std::optional<std::string> unreadableDate;
   // The station box holds a name the station table does not know.
   bool unknownStation = false;
+  // Both boxes name the same station: no train runs from it to itself.
+  bool sameStation = false;
 };
 
 using RemainingQueryCheck = std::variant<PreparedRemainingQuery, RemainingInputProblem>;
 
 // The station texts are taken as they stand (a blank is not empty) and are
-// checked before the date; today passes, whatever the time.
+// checked before the date, two different known ones; today passes, whatever
+// the time.
 RemainingQueryCheck prepareRemainingQuery(const RemainingQueryInput& input, std::string_view host,
                                           const Clock& clock);
 

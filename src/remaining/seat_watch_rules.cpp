@@ -22,12 +22,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+}  // namespace
+
 bool sameTrain(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
-
-}  // namespace
 
 std::optional<int> seatClassIndex(std::string_view utf8Name) {
   for (int i = 0; i < kSeatClassCount; ++i)
@@ -45,6 +45,13 @@ bool hasSeats(std::string_view cell, int least) {
   int count = 0;
   for (const char c : cell) count = count * 10 + (c - '0');
   return count >= std::max(least, 1);
+}
+
+int seatCellRank(std::string_view cell) {
+  cell = trimBlanks(cell);
+  if (cell.empty() || !sellsSeatClass(cell)) return 0;
+  if (cell == kYou) return 3;
+  return std::all_of(cell.begin(), cell.end(), isDigit) ? 2 : 1;
 }
 
 bool sellsSeatClass(std::string_view cell) { return trimBlanks(cell) != "--"; }

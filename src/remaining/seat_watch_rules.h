@@ -39,6 +39,11 @@ std::optional<int> seatClassIndex(std::string_view utf8Name);
 // `least`; "--", 无, an empty cell, "0", "00" and anything else are none.
 bool hasSeats(std::string_view cell, int least = 1);
 
+// How much a seat cell (GBK) offers, for sorting: 0 for a class not sold
+// ("--", an empty cell), 1 for 无 and any other word, 2 for a count, 3 for
+// 有. Counts among themselves go by their value.
+int seatCellRank(std::string_view cell);
+
 // The site writes "--" in the cell of a class the train does not sell.
 bool sellsSeatClass(std::string_view cell);
 
@@ -50,6 +55,9 @@ std::vector<int> soldSeatClasses(const RemainingTicketRow& row);
 // Empty when no row lists the train.
 std::vector<int> unsoldSeatClasses(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo,
                                    const std::vector<int>& seatClasses);
+
+// Two train numbers are the same train, letters compared without regard to case.
+bool sameTrain(std::string_view a, std::string_view b);
 
 // Whether some row lists the train.
 bool listsTrain(const std::vector<RemainingTicketRow>& rows, std::string_view trainNo);

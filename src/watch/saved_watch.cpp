@@ -7,6 +7,8 @@
 
 #include "core/gbk.h"
 #include "core/picture_index.h"
+#include "fetch/field_rules.h"
+#include "remaining/remaining_record.h"
 #include "stations/station_match.h"
 #include "watch/travel_dates.h"
 
@@ -105,6 +107,9 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
   if (!isKnownStation(in.to))
     return problem(WatchField::To, "没有这个到达站，请检查站名！", kPicturePuzzled,
                    std::string("TO") + kNoSuchStation);
+  if (in.from == in.to)
+    return problem(WatchField::To, "出发站和到达站不能相同！", kPicturePuzzled,
+                   "FROM and TO are the same station: give two different stations");
   watch.from = in.from;
   watch.to = in.to;
   watch.name = in.name.empty() ? routeName(in.from, in.to) : in.name;
@@ -120,9 +125,19 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
                    "DATE has passed: give today or a later day");
 
   for (const std::string& trains : in.trains)
-    for (const std::string& train : listItems(trains))
+    for (std::string train : listItems(trains)) {
+      // The sites write train numbers in capitals; "g101" is G101.
+      for (char& c : train)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      // A train number of the shape the site's rows hold, or the watch could never match it.
+      if (!checkField(train, kRemainingTrainNoCheck))
+        return problem(WatchField::Trains, "车次请填字母和数字，如 G101、K1234！",
+                       kPicturePuzzled,
+                       "--train wants train numbers such as G101 or 1461 (2 to 6 letters and digits, a comma "
+                       "list): " + gbkToUtf8(train) + " is none");
       if (std::find(watch.trains.begin(), watch.trains.end(), train) == watch.trains.end())
         watch.trains.push_back(train);
+    }
 
   if (!in.seats) {
     for (int c = 0; c < kSeatClassCount; ++c) watch.seatClasses.push_back(c);

@@ -107,6 +107,11 @@ void GridModel::sort(int column, Qt::SortOrder order) {
     arrangeBySortColumn();
 }
 
+void GridModel::setSortRank(int column, SortRank rank) {
+  ranks_[column] = std::move(rank);
+  if (column == sortColumn_ && batch_ == 0) arrangeBySortColumn();
+}
+
 void GridModel::beginBatch() {
   if (batch_++ == 0 && sortColumn_ >= 0) arrangeInDefaultOrder();
 }
@@ -133,8 +138,13 @@ void GridModel::arrangeBySortColumn() {
   std::vector<int> order = defaultOrder();
   const auto blank =
       std::stable_partition(order.begin(), order.end(), [this](int row) { return !rowIsBlank(row); });
+  const auto ranked = ranks_.find(sortColumn_);
+  const SortRank* rank = ranked == ranks_.end() ? nullptr : &ranked->second;
   std::stable_sort(order.begin(), blank, [&](int a, int b) {
-    const int c = collator_.compare(texts[static_cast<size_t>(a)], texts[static_cast<size_t>(b)]);
+    const QString& textA = texts[static_cast<size_t>(a)];
+    const QString& textB = texts[static_cast<size_t>(b)];
+    int c = rank ? (*rank)(textA) - (*rank)(textB) : 0;
+    if (c == 0) c = collator_.compare(textA, textB);
     return sortOrder_ == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   arrange(order);

@@ -13,6 +13,8 @@
 #include <QCollator>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace corvaly {
@@ -41,6 +43,11 @@ class GridModel : public QAbstractTableModel {
   // at the end. Column -1 goes back to the default order.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
   int sortColumn() const { return sortColumn_; }
+  // A column whose texts fall into kinds that sort by meaning before their
+  // text (none, some, many): a higher rank comes later when ascending, and
+  // texts of one rank sort as above.
+  using SortRank = std::function<int(const QString& text)>;
+  void setSortRank(int column, SortRank rank);
   Qt::SortOrder sortOrder() const { return sortOrder_; }
 
   void beginBatch();
@@ -66,6 +73,7 @@ class GridModel : public QAbstractTableModel {
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
   QCollator collator_;
+  std::map<int, SortRank> ranks_;  // by column
 };
 
 }  // namespace corvaly

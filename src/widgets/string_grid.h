@@ -46,6 +46,9 @@ class StringGrid : public QTableView {
   std::uint64_t rowKey(int row) const { return model_.rowKey(row); }
   void setRowKey(int row, std::uint64_t key) { model_.setRowKey(row, key); }
 
+  // The kinds a column's texts sort by before their text (GridModel::setSortRank).
+  void setSortRank(int column, GridModel::SortRank rank) { model_.setSortRank(column, std::move(rank)); }
+
   // The column the rows are sorted by, -1 for the order they were written in.
   int sortColumn() const { return model_.sortColumn(); }
   Qt::SortOrder sortOrder() const { return model_.sortOrder(); }

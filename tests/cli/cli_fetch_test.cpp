@@ -111,6 +111,21 @@ TEST_F(CliFetch, FetchesFailOnAHostThatNeverAnswersOrTrickles) {
   EXPECT_TRUE(trickle.allClosed());
 }
 
+// A site that refuses the query is told apart from one that cannot be
+// reached: the status is named and the settings are not blamed.
+TEST_F(CliFetch, ARefusalIsSaidAsARefusal) {
+  test::LocalServer site;
+  site.server().Get(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
+  site.start();
+  const CliRun run = cli(site.host(), kYp);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("corvaly-cli: 网站拒绝了请求（状态 429），稍后再试！\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("corvaly-cli: the remaining-ticket site refused the query (status 429): wait a while"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("check remainingTicketHost"), std::string::npos) << run.err;
+}
+
 // A page that is no result page of the site fails as not recognised; a
 // result page without trains is an answer, not a failure.
 TEST_F(CliFetch, APageNotRecognisedFailsWhereAnEmptyResultDoesNot) {

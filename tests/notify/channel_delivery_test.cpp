@@ -149,6 +149,25 @@ TEST_F(ChannelDeliveryTest, StoppingDropsTheWaitingRetriesAsFailures) {
   EXPECT_EQ(bark.requests(), 1);
 }
 
+TEST_F(ChannelDeliveryTest, TryingTheWaitingNowMakesTheirLastTry) {
+  FakePushService bark(ChannelType::Bark, FakeAnswer::ServerError);
+  const auto service = delivery({bark.channel("bark")});
+  service->deliver(QStringLiteral("watch"), clock_.now(), oneHit());
+  ASSERT_TRUE(test::waitUntil([&] { return reports_.size() == 1 && !service->busy(); }));
+  EXPECT_TRUE(service->waitingToRetry());
+  service->tryWaitingNow();
+  EXPECT_FALSE(service->waitingToRetry());
+  ASSERT_TRUE(test::waitUntil([&] { return reports_.size() == 2 && !service->busy(); }));
+  EXPECT_TRUE(reports_[1].final);
+  EXPECT_EQ(bark.requests(), 2);
+  ASSERT_EQ(failures_.size(), 1);
+  EXPECT_TRUE(failures_.front().contains(QStringLiteral("failed after 2 tries: HTTP status 503: busy")))
+      << failures_.front().toStdString();
+  passTime();  // the wait that was held ends in nothing
+  EXPECT_FALSE(service->busy());
+  EXPECT_EQ(bark.requests(), 2);
+}
+
 TEST_F(ChannelDeliveryTest, LeavingCancelsTheAttemptsInFlightAndReportsThemNotSent) {
   FakePushService stalled(ChannelType::Telegram, FakeAnswer::Stall);
   const auto service = delivery({stalled.channel("slow")});

@@ -85,6 +85,11 @@ TEST(AlertMessage, OneLinePerNewPostWithItsBoardAndAddress) {
   EXPECT_TRUE(message.title.contains(QStringLiteral("1 条")));
 }
 
+TEST(AlertMessage, TheTestAlertIsWrittenWithChinesePunctuation) {
+  EXPECT_EQ(testAlertMessage(kNow).text,
+            QStringLiteral("这是一条测试提醒，2026-12-14 18:48:12 发出。收到它，这个渠道就能送达有票提醒。"));
+}
+
 TEST(ChannelSend, EachServiceGetsTheRequestItTakesAndItsAnswerIsJudgedByItsOwnRule) {
   struct Case {
     FakeAnswer answer;

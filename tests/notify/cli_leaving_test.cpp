@@ -131,20 +131,56 @@ TEST_F(CliLeaving, AWatchEndsItsDeliveriesAndRecordsThemNotSent) {
       << table;
 }
 
-// --once has stopped at its hit and waits for the alert; the signal ends
-// that wait too.
+// --once has stopped at its hit and waits for the alert, in flight or
+// waiting for its next try; the signal ends that wait too, and the status
+// says the alert did not arrive.
 TEST_F(CliLeaving, ASignalEndsTheLastAlertsWaitOfAWatchThatStoppedAtItsHit) {
+  const struct {
+    FakeAnswer answer;
+    const char* said;  // once the wait is under way
+    const char* notSent;
+  } cases[] = {
+      {FakeAnswer::Stall, "", "failed: not sent, the program is ending\n"},
+      {FakeAnswer::ServerError, "the watch waits for the alert's next tries, at most 6 minutes",
+       "failed: not sent, the program is ending; the last try failed: HTTP status 503: busy\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notSent);
+    err_.clear();
+    test::RemainingTestSite site({{"beijing-shanghai", {{{kHit}}}}});
+    FakePushService failing(ChannelType::Telegram, c.answer);
+    start(settingsFile("remainingTicketHost=" + QByteArray::fromStdString(site.host()) + "\nhistoryFile=\n",
+                       {{"failing", &failing}}),
+          kWatchWords + QStringList{QStringLiteral("--once")});
+    ASSERT_TRUE(test::waitUntil([&] { return failing.requests() == 1 && errSays(c.said); })) << err_;
+    ASSERT_TRUE(terminate()) << err_;
+    EXPECT_EQ(process_.exitCode(), 4) << err_;
+    EXPECT_NE(err_.find(std::string("alert channel \"failing\" (telegram): ") + c.notSent), std::string::npos)
+        << err_;
+  }
+}
+
+// --once gives a failed delivery of its hit's alert its retries before it
+// ends, and ends with 0 when the retry arrives.
+TEST_F(CliLeaving, AWatchThatStoppedAtItsHitWaitsForTheAlertsRetry) {
   test::RemainingTestSite site({{"beijing-shanghai", {{{kHit}}}}});
-  FakePushService slow(ChannelType::Telegram, FakeAnswer::Stall);
+  FakePushService busy(ChannelType::Bark, FakeAnswer::ServerError);
   start(settingsFile("remainingTicketHost=" + QByteArray::fromStdString(site.host()) + "\nhistoryFile=\n",
-                     {{"slow", &slow}}),
+                     {{"busy", &busy}}),
         kWatchWords + QStringList{QStringLiteral("--once")});
-  ASSERT_TRUE(test::waitUntil([&] { return slow.requests() == 1; }));
-  ASSERT_TRUE(terminate()) << err_;
+  ASSERT_TRUE(test::waitUntil([&] { return errSays("\"busy\" (bark): failed: HTTP status 503: busy; trying again"); }))
+      << err_;
+  busy.answerWith(FakeAnswer::Success);
+  // The retry comes 10 s after the first try.
+  ASSERT_TRUE(process_.waitForFinished(kHangGuardMs)) << err_;
+  err_ += process_.readAllStandardError().toStdString();
+  EXPECT_EQ(process_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process_.exitCode(), 0) << err_;
-  EXPECT_NE(err_.find("alert channel \"slow\" (telegram): failed: not sent, the program is ending\n"),
+  EXPECT_EQ(busy.requests(), 2);
+  EXPECT_NE(err_.find("corvaly-cli: the watch waits for the alert's next tries, at most 6 minutes"),
             std::string::npos)
       << err_;
+  EXPECT_NE(err_.find("alert channel \"busy\" (bark): delivered"), std::string::npos) << err_;
 }
 
 }  // namespace

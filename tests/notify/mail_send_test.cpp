@@ -50,6 +50,24 @@ TEST(MailSend, TheAlertArrivesAsAMessageWithItsTitleAsSubject) {
   EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(body)), message.text + QLatin1Char('\n'));
 }
 
+// Mail filters count a message without a Message-ID against it; each
+// message has its own, at the sender's domain.
+TEST(MailSend, EachMessageHasAMessageIdOfItsOwn) {
+  test::FakeSmtpServer server("me@example.org", "pw-Secret-4711");
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(sendAlert(mailChannel(server, "pw-Secret-4711"), testAlertMessage(kNow), kNow, {}, {}).arrived);
+  std::vector<std::string> ids;
+  for (const test::ReceivedMail& mail : server.mails()) {
+    const std::string header = mail.data.substr(0, mail.data.find("\r\n\r\n") + 2);
+    const size_t at = header.find("\r\nMessage-ID: <");
+    ASSERT_NE(at, std::string::npos) << header;
+    ids.push_back(header.substr(at + 2, header.find("\r\n", at + 2) - at - 2));
+    EXPECT_TRUE(ids.back().ends_with("@example.org>")) << ids.back();
+  }
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[0], ids[1]);
+}
+
 TEST(MailSend, ARefusalIsAFailureThatNeverShowsThePassword) {
   struct Case {
     std::string password;

@@ -78,6 +78,13 @@ run 0 history seats 北京 上海 2026-12-14 --train "$train"
 awk -F'\t' -v t="$train" 'NF != 8 || $5 != t || $8 != "no" { exit 1 }' <<<"$out" || fail "history seats rows: $out"
 run 2 history seats 北京 上海 2026-12-14 --class 一等座
 said "--class wants"
+# A train number lists that train alone, though the site answers with every
+# train whose number begins with it; a number no train has is said.
+run 0 yp 北京 上海 2026-12-14 G1
+[ "$(cut -f1 <<<"$out")" = G1 ] || fail "yp TRAIN G1 lists: $(cut -f1 <<<"$out" | tr '\n' ' ')"
+run 0 yp 北京 上海 2026-12-14 G9999
+[ -z "$out" ] || fail "yp G9999 lists: $out"
+said "no train G9999 for this route and date"
 run 0 yp --classes D 北京 上海 2026-12-14
 cut -f1 <<<"$out" | grep -qv '^D' && fail "yp --classes D shows other classes"
 cut -f1 <<<"$out" | grep -q '^D' || fail "yp --classes D hides the D trains"
@@ -100,6 +107,8 @@ run 2 yp 火星站 上海 2026-12-14
 said "FROM: no such station"
 run 2 yp 北京 火星站 2026-12-14
 said "TO: no such station"
+run 2 yp 北京 北京 2026-12-14
+said "FROM and TO are the same station: give two different stations"
 
 run 0 yp 北京 上海 2026-12-14 --depart-after 21:00 --depart-before 07:00
 [ -n "$out" ] || fail "yp across midnight shows nothing"

@@ -35,7 +35,8 @@ run 0 watches list
 # add: FROM TO DATE and the options of watch; the name is the route unless
 # given, numbered when taken.
 run 0 watches add 北京 上海 2026-12-15..2026-12-17 --seats 硬卧 --min-seats 2
-[ "$out" = "$(printf '北京-上海\trunning\t北京\t上海\t2026-12-15..2026-12-17\t\t硬卧\t\t2\t')" ] || fail "added: $out"
+[ "$out" = "$(printf '北京-上海\trunning\t北京\t上海\t2026-12-15,2026-12-16,2026-12-17\t\t硬卧\t\t2\t')" ] ||
+  fail "added: $out"
 [ -f "$list" ] || fail "no watches.json beside the settings file"
 grep -q '"version": 1' "$list" || fail "the list has no version: $(cat "$list")"
 run 0 watches add 北京 上海 2026-12-14,2026-12-16 --train T107 --depart-after 20:00
@@ -43,16 +44,27 @@ run 0 watches add 北京 上海 2026-12-14,2026-12-16 --train T107 --depart-afte
 run 0 watches add 北京 广州 2026-12-20 --name 南下 --interval 30
 before=$(cat "$list")
 for bad in "北京 上海 2026-12-13" "北京 上海 2026-12-20 --min-seats 0" "北京 火星 2026-12-20" \
-  "北京 上海 2026-12-20 --name 南下" "北京 上海 2026-12-20..2026-12-18" "北京 上海 2026-12-20 --seats 卧铺"; do
+  "北京 上海 2026-12-20 --name 南下" "北京 上海 2026-12-20..2026-12-18" "北京 上海 2026-12-20 --seats 卧铺" \
+  "北京 北京 2026-12-20" "北京 上海 2026-12-20 --train @@" "北京 上海 2026-12-20 --train G101,@@"; do
   run 2 watches add $bad
   [ "$(cat "$list")" = "$before" ] || fail "watches add $bad changed the list"
 done
 run 2 watches add 北京 上海 2026-12-20 --name 南下
 said "--name: there is a watch named 南下 already"
+run 2 watches add 北京 北京 2026-12-20
+said "FROM and TO are the same station: give two different stations"
+run 2 watches add 北京 上海 2026-12-20 --train "G 1"
+said "--train wants train numbers such as G101 or 1461 .*: G is none"
+# The same watch again is refused by the name of the one it repeats.
+run 2 watches add 北京 上海 2026-12-17,2026-12-15..2026-12-16 --min-seats 2 --seats 硬卧
+said "the watch 北京-上海 asks the same already"
+[ "$(cat "$list")" = "$before" ] || fail "a repeated watch changed the list"
 
 run 0 --json watches list
 [ "$(grep -c '"name"' <<<"$out")" = 3 ] || fail "--json list: $out"
-grep -q '"dates":"2026-12-14,2026-12-16","departWindow":"20:00-"' <<<"$out" || fail "--json list fields: $out"
+grep -q '"dates":\["2026-12-14","2026-12-16"\],"departWindow":"20:00-"' <<<"$out" || fail "--json list fields: $out"
+grep -q '"interval":null,"minSeats":2,"name":"北京-上海",.*"trains":\[\]' <<<"$out" || fail "--json numbers: $out"
+grep -q '"interval":30,' <<<"$out" || fail "--json interval: $out"
 
 # pause, resume and remove take names; an unknown one changes nothing.
 run 0 watches pause 南下 "北京-上海 (2)"
@@ -63,6 +75,7 @@ run 0 watches list
 [ "$(cut -f1,2 <<<"$out")" = "$(printf '北京-上海\trunning\n北京-上海 (2)\tpaused\n南下\tpaused')" ] || fail "list: $out"
 run 0 watches resume "北京-上海 (2)"
 run 0 watches remove 南下
+[ "$(cut -f1,2 <<<"$out")" = "$(printf '南下\tremoved')" ] || fail "remove echoed: $out"
 run 0 watches list
 [ "$(wc -l <<<"$out")" = 2 ] || fail "after remove: $out"
 # The clock decides which days are left.
@@ -71,6 +84,7 @@ out=$("$cli" --config "$ini" --now "2026-12-16 08:00:00" watches list)
   fail "days left: $out"
 out=$("$cli" --config "$ini" --now "2026-12-18 08:00:00" watches list)
 [ "$(cut -f2 <<<"$out" | sort -u)" = ended ] || fail "past days: $out"
+[ "$(cut -f5 <<<"$out" | head -n1)" = 2026-12-15,2026-12-16,2026-12-17 ] || fail "an ended watch's days: $out"
 rc=0; "$cli" --config "$ini" --now "2026-12-18 08:00:00" watches run 2>"$work/err" || rc=$?
 [ "$rc" = 3 ] || fail "watches run with every day past exited $rc"
 said "no running watch with days to come"
@@ -153,7 +167,7 @@ printf '{"version": 1, "watches": [{"name": "t", "from": "北京", "to": "上海
 run 0 watches list
 [ "$(cut -f6 <<<"$out")" = 'K1\x1b[2J\x7f\n' ] || fail "trains of the file: $(cat -v <<<"$out")"
 run 0 --json watches list
-grep -qF '"trains":"K1\u001b[2J\u007f\n"' <<<"$out" || fail "--json trains: $(cat -v <<<"$out")"
+grep -qF '"trains":["K1\u001b[2J\u007f\n"]' <<<"$out" || fail "--json trains: $(cat -v <<<"$out")"
 # A name the command line refuses is refused in the file, at its place.
 printf '{"version": 1, "watches": [{"name": "a\\r\\ncorvaly-cli: FORGED LINE", "from": "北京", "to": "上海",
   "dates": ["2026-12-24"], "seats": ["硬卧"]}]}' >"$list"

@@ -44,6 +44,8 @@ TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
        RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
       {"a part of a name", "2011-01-20 12:00:00", "北京", "上", "2011-01-20",
        RemainingInputField::ArriveStation, unknownArrival, kPicturePuzzled, false},
+      {"the same station at both ends, before a past date", "2011-01-20 12:00:00", "北京", "北京",
+       "2011-01-19", RemainingInputField::ArriveStation, "出发站和到达站不能相同！", kPicturePuzzled, false},
       {"both stations empty", "2011-01-20 12:00:00", "", "", "2011-01-19", RemainingInputField::StartStation,
        noStart, kPictureSad, false},
       {"a blank start is not empty", "2011-01-20 12:00:00", " ", "", "2011-01-19",

@@ -88,6 +88,11 @@ TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {
   shown.clear();
   for (const RemainingTicketRow& r : collectShownRows(state, kAllTrainClasses)) shown.push_back(r.trainNo);
   EXPECT_EQ(shown, (std::vector<std::string>{"K1", "G2", "D3", "T4", "K5"}));
+  // A train number: that train alone, not those whose numbers begin with it.
+  state.rows.push_back(train("K15"));
+  shown.clear();
+  for (const RemainingTicketRow& r : collectShownRows(state, kAllTrainClasses, " k1 ")) shown.push_back(r.trainNo);
+  EXPECT_EQ(shown, (std::vector<std::string>{"K1"}));
   EXPECT_EQ(resultGridRowCount(5), 23);
   EXPECT_EQ(resultGridRowCount(0), 18);
 }

@@ -35,7 +35,7 @@ TEST(SavedWatchInput, DefaultsFillWhatWasNotGiven) {
 
 TEST(SavedWatchInput, ListsAreSplitAndKeptOnce) {
   WatchInput in = beijingShanghai();
-  in.trains = {"K101,T107", "K101", utf8ToGbk("Z5，T109")};
+  in.trains = {"K101,T107", "k101", utf8ToGbk("Z5，T109 1461")};
   in.seats = utf8ToGbk("软卧, 硬卧,软卧");
   in.departAfter = "22:00";
   in.departBefore = "06:00";
@@ -43,7 +43,7 @@ TEST(SavedWatchInput, ListsAreSplitAndKeptOnce) {
   in.interval = "30";
   in.name = utf8ToGbk("回家");
   const SavedWatch w = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
-  EXPECT_EQ(w.trains, (std::vector<std::string>{"K101", "T107", "Z5", "T109"}));
+  EXPECT_EQ(w.trains, (std::vector<std::string>{"K101", "T107", "Z5", "T109", "1461"}));
   EXPECT_EQ(w.seatClasses, (std::vector<int>{3, 2}));
   EXPECT_EQ(departWindowText(w.window), "22:00-06:00");
   EXPECT_EQ(w.minSeats, 2);
@@ -69,6 +69,16 @@ TEST(SavedWatchInput, EachFaultNamesItsField) {
        "there is no such day"},
       {"past day", [](WatchInput& in) { in.dates = "2026-12-19..2026-12-22"; }, WatchField::Dates,
        "DATE has passed"},
+      {"same station", [](WatchInput& in) { in.to = in.from; }, WatchField::To,
+       "FROM and TO are the same station"},
+      {"no train number", [](WatchInput& in) { in.trains = {"G101,@@"}; }, WatchField::Trains,
+       "--train wants train numbers"},
+      {"train split by a blank", [](WatchInput& in) { in.trains = {"G 1"}; }, WatchField::Trains,
+       "--train wants train numbers"},
+      {"train too long", [](WatchInput& in) { in.trains = {"G1234567"}; }, WatchField::Trains,
+       "--train wants train numbers"},
+      {"train in Chinese", [](WatchInput& in) { in.trains = {utf8ToGbk("高铁1")}; }, WatchField::Trains,
+       "--train wants train numbers"},
       {"unknown class", [](WatchInput& in) { in.seats = utf8ToGbk("卧铺"); }, WatchField::Seats,
        "--seats wants"},
       {"no class", [](WatchInput& in) { in.seats = ""; }, WatchField::Seats, "--seats wants"},

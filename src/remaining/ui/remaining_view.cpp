@@ -107,8 +107,7 @@ void RemainingView::startQuery() {
   lastFrom_ = start;
   lastTo_ = arrival;
   lastDate_ = prepared.date;
-  lastFrom_ = start;
-  lastTo_ = arrival;
+  lastTrain_ = train;
   const unsigned queryId = beginRemainingQuery(*query_);
   progress_ = RemainingQueryProgress(queryId);
   emptyResultNote->hide();
@@ -147,7 +146,7 @@ void RemainingView::pageEnded(const RemainingPageReport& report) {
 }
 
 void RemainingView::redrawGrid() {
-  const std::vector<RemainingTicketRow> shown = collectShownRows(*query_, classFilter_);
+  const std::vector<RemainingTicketRow> shown = collectShownRows(*query_, classFilter_, lastTrain_);
   StringGrid& grid = *resultGrid;
   grid.beginUpdate();
   grid.setRowCount(resultGridRowCount(shown.size()));
@@ -196,8 +195,11 @@ void RemainingView::showEmptyResultNote(std::size_t shownRows) {
     emptyResultNote->hide();
     return;
   }
-  const bool found = !collectShownRows(*query_, kAllTrainClasses).empty();
-  emptyResultNote->setText(found ? QStringLiteral("所选车型没有车次") : QStringLiteral("没有查到车次"));
+  const bool found = !collectShownRows(*query_, kAllTrainClasses, lastTrain_).empty();
+  const QString train = toQString(lastTrain_).trimmed();
+  emptyResultNote->setText(found             ? QStringLiteral("所选车型没有车次")
+                           : train.isEmpty() ? QStringLiteral("没有查到车次")
+                                             : QStringLiteral("没有查到车次 %1").arg(train));
   emptyResultNote->show();
   emptyResultNote->raise();
 }

@@ -98,6 +98,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   RemainingQueryProgress progress_{0};  // of the current query
   std::string classFilter_{kInitialClassFilter};
   std::string lastFrom_, lastTo_, lastDate_;  // of the latest query (GBK), which a watch repeats
+  std::string lastTrain_;                     // the latest query's train number, empty for every train
 
   TextBox* startStationBox = nullptr;  // Tag 1 once the pinyin hint is dismissed
   TextBox* arrivalStationBox = nullptr;

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/gbk.h"
+#include "remaining/seat_watch_rules.h"
 #include "remaining/ui/remaining_view.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
@@ -80,6 +82,12 @@ void RemainingView::buildFieldsAndGrid() {
                           {utf8ToGbk("始发  -  终点"), 90},
                           {utf8ToGbk("  行程 - 历时"), 120},
                           {utf8ToGbk("  车型"), 60}});
+  // Seats sort by what they offer: 有 above every count, 无 below, -- last.
+  for (size_t column = 0; column < std::size(kRemainingFields); ++column)
+    if (std::any_of(std::begin(kSeatClasses), std::end(kSeatClasses),
+                    [&](const SeatClass& c) { return c.member == kRemainingFields[column].member; }))
+      resultGrid->setSortRank(static_cast<int>(column),
+                              [](const QString& text) { return seatCellRank(fromQString(text)); });
   resultGrid->setRowHeight(kRowHeight);
   resultGrid->setRowCount(kGridRows);
   // Routes and running times are cut at their given widths.
@@ -99,6 +107,7 @@ void RemainingView::buildFieldsAndGrid() {
   emptyResultNote = new QLabel(this);
   emptyResultNote->setObjectName(QStringLiteral("emptyResultNote"));
   emptyResultNote->setFont(uiFont(12, true));
+  emptyResultNote->setTextFormat(Qt::PlainText);  // it may quote the train box
   emptyResultNote->setAttribute(Qt::WA_TransparentForMouseEvents);
   emptyResultNote->hide();
 

@@ -288,12 +288,38 @@ class RemainingViewTest : public QObject {
     clickStart(*form);
     verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "没有这个到达站，请检查站名！",
                   kPicturePuzzled);
+    enterQuery(*form, "北京", "北京");
+    clickStart(*form);
+    verifyRefused(*form, child<TextBox>(*form, "arrivalStationBox"), "出发站和到达站不能相同！",
+                  kPicturePuzzled);
 
     // Typing answers the hint, which stands where the suggestions open.
     child<TextBox>(*form, "arrivalStationBox")->clear();
     QTest::keyClicks(child<TextBox>(*form, "arrivalStationBox"), QStringLiteral("sh"));
     QVERIFY(!child<Callout>(*form, "fieldHint")->isVisible());
     QVERIFY(child<QWidget>(*form, "autoBox")->isVisible());
+  }
+
+  // A train number shows that train alone, though the site answers with
+  // every train whose number begins with it; a number no train has is said.
+  void aTrainNumberShowsThatTrainAlone() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"G1", "G101", "G15", "K1"}})}});
+    auto form = shownForm(site.host());
+    const QLabel& note = *child<QLabel>(*form, "emptyResultNote");
+    enterQuery(*form, "北京", "上海");
+    child<TextBox>(*form, "trainBox")->setText(" g1");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"G1"}));
+    QVERIFY(!note.isVisible());
+
+    child<TextBox>(*form, "trainBox")->setText("G1234");
+    QSignalSpy reported(&remainingView(*form), &RemainingView::pageReported);
+    clickStart(*form);
+    QVERIFY(reported.wait());
+    QCOMPARE(gridTrains(*form), Trains{});
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("没有查到车次 G1234"));
+    QVERIFY(test::labelTextFits(note));
   }
 
   // A query that ends with no train, or whose trains the class boxes all
@@ -521,15 +547,19 @@ class RemainingViewTest : public QObject {
     QVERIFY(site.allClosed());
   }
 
-  void failedPageGivesWayToTheNextQuery() {
-    FixedSite site(
-        {{"beijing-shanghai", routeOf({{"K123"}}, 1)}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
+  // A site that answers with an error status refused the query, and is
+  // said to, with its status: not a connection that failed.
+  void refusedPageSaysSoAndGivesWayToTheNextQuery() {
+    FixedSite::Route refusing = routeOf({{"K123"}}, 1);
+    refusing.failStatus = 429;
+    FixedSite site({{"beijing-shanghai", refusing}, {"beijing-tianjin", routeOf({{"C2001", "D301"}})}});
     auto form = shownForm(site.host());
     enterQuery(*form, "北京", "上海");
     clickStart(*form);
     QVERIFY(test::waitUntil([&] { return child<StringGrid>(*form, "resultGrid")->rowCount() == 18; }));
     QVERIFY(overlayShown(*form));
-    QCOMPARE(child<TextLabel>(*form, "statusText")->text(), QStringLiteral("远程数据源连接失败，稍后再试！"));
+    QCOMPARE(child<TextLabel>(*form, "statusText")->text(),
+             QStringLiteral("网站拒绝了请求（状态 429），稍后再试！"));
 
     enterQuery(*form, "北京", "天津");
     clickStart(*form);
@@ -621,6 +651,38 @@ class RemainingViewTest : public QObject {
     QCOMPARE(departures().last(), ascending.first());
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, departHeader);
     QCOMPARE(departures(), asListed);
+  }
+
+  // Seats sort by what they offer: 有, the counts by value, 无, then the
+  // classes not sold; a second click the other way round.
+  void gridSortsSeatsByWhatTheyOffer() {
+    FixedSite::Route route;
+    route.pages.emplace_back();
+    const char* const hardSeats[] = {"无", "417", "--", "有", "20", "3", "无"};
+    int n = 0;
+    for (const char* seats : hardSeats) {
+      demo::RemainingRow row = rowOf("K" + std::to_string(101 + n++));
+      row.seats[0] = seats;
+      route.pages.back().push_back(row);
+    }
+    FixedSite site({{"beijing-shanghai", route}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QVERIFY(test::waitUntil([&] { return !form->statusShown() && !grid.cell(0, 6).empty(); }));
+    const auto hardSeatColumn = [&] {
+      QStringList cells;
+      for (int row = 0; row < grid.rowCount() && !grid.cell(0, row).empty(); ++row)
+        cells << toQString(grid.cell(5, row));
+      return cells.join(QLatin1Char(' '));
+    };
+    QHeaderView& header = *grid.horizontalHeader();
+    const QPoint hardSeatHeader(header.sectionViewportPosition(5) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, hardSeatHeader);
+    QCOMPARE(hardSeatColumn(), QStringLiteral("-- 无 无 3 20 417 有"));
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, hardSeatHeader);
+    QCOMPARE(hardSeatColumn(), QStringLiteral("有 417 20 3 无 无 --"));
   }
 
   // The command line runs the same query through the same workers and filter:
