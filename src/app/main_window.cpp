@@ -34,6 +34,7 @@
 #include "widgets/text_label.h"
 #include "widgets/window_dragger.h"
 #include "widgets/window_teardown.h"
+#include "widgets/yielding_label.h"
 
 namespace corvaly {
 
@@ -215,7 +216,9 @@ QWidget* MainWindow::buildHeader() {
 QWidget* MainWindow::buildFooter() {
   auto* footer = new QWidget(this);
   footer->setFixedHeight(kFooterHeight);
-  footerNotice = named(new TextLabel(footer), "footerNotice");
+  // The notice yields its width first: the watches' state and the channels'
+  // summary beside it, with their times, stay whole.
+  footerNotice = named(new YieldingLabel(footer), "footerNotice");
   footerNotice->setText(utf8ToGbk("车票信息来自公开网站，仅供参考；购票请以车站及官方售票为准。"));
   QPalette palette = footerNotice->palette();
   palette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));

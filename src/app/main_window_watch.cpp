@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "notify/alert_message.h"
 #include "remaining/ui/remaining_view.h"
 #include "watch/ui/watch_list_window.h"
 #include "watch/watch_store.h"
@@ -16,11 +17,11 @@ namespace corvaly {
 
 namespace {
 
-// "12-24 K101 硬卧 5" for each hit, one a line.
-QString hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
+// "12-24 K101 硬卧 5" for each hit.
+QStringList hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
   QStringList lines;
   for (const SeatHit& hit : hits) lines << seatHitLine(hit, date);
-  return lines.join(QLatin1Char('\n'));
+  return lines;
 }
 
 }  // namespace
@@ -51,10 +52,8 @@ void MainWindow::watchRequested(const std::string& from, const std::string& to, 
 }
 
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
-  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.name));
-  // One notice per watch and day: a later hit replaces the earlier one.
-  giveNotice(QStringLiteral("watch ") + toQString(job.name) + QLatin1Char(' ') + toQString(job.date), title,
-             hitLines(job.date, hits));
+  const HitNotice notice = hitNotice(toQString(job.name), hitLines(job.date, hits));
+  giveNotice(notice.key, notice.title, notice.text);
   alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date, job.name));
 }
 

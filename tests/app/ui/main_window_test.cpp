@@ -22,6 +22,7 @@
 
 #include "app/open_update.h"
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
 #include "history/history_store.h"
 #include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
@@ -313,9 +314,75 @@ class MainWindowTest : public QObject {
     QCOMPARE(notices[1]->text(), QStringLiteral("D3 硬座 2"));
     QVERIFY(notices[0]->pos() != notices[1]->pos());
     for (QMessageBox* notice : notices) {
-      QCOMPARE(notice->buttons().size(), 1);
-      QCOMPARE(notice->buttons().front()->text(), QStringLiteral("知道了"));
+      QStringList buttons;
+      for (const QAbstractButton* button : notice->buttons()) buttons << button->text();
+      buttons.sort();
+      QCOMPARE(buttons, (QStringList{"查看全部", "知道了"}));
     }
+  }
+
+  // A watch of every train, hit on two days: one notice over the window,
+  // the watch's name first, a few lines high, leading to the watch list.
+  void aWatchNoticeOfManyHitsStaysSmallAndLeadsToTheWatchList() {
+    MainWindow form(Settings::demoDefaults(), fixedClock());
+    if (form.trayAvailable()) QSKIP("this desktop has a tray");
+    form.show();
+    SeatWatchJob job;
+    job.name = utf8ToGbk("春节回家全部车次");
+    std::vector<SeatHit> hits(359);
+    for (std::size_t i = 0; i < hits.size(); ++i) hits[i].row.trainNo = "K" + std::to_string(i);
+    for (const char* date : {"2011-01-07", "2011-01-08"}) {
+      job.date = date;
+      emit form.savedWatches().hitsFound(job, hits);
+    }
+    const QList<QMessageBox*> notices = form.findChildren<QMessageBox*>("windowNotice");
+    QCOMPARE(notices.size(), 1);
+    QMessageBox* notice = notices.front();
+    QVERIFY(notice->windowTitle().startsWith(QStringLiteral("春节回家全部车次")));
+    QVERIFY(notice->text().startsWith(QStringLiteral("01-08 K0 ")));
+    QVERIFY(notice->text().endsWith(QStringLiteral("另有 354 条")));
+    QVERIFY2(notice->height() < 400, qPrintable(QString::number(notice->height())));
+    QVERIFY(notice->width() > notice->fontMetrics().horizontalAdvance(notice->windowTitle()));
+    auto* all = notice->findChild<QPushButton*>("seeAllHitsButton");
+    QVERIFY(all);
+    QVERIFY(!child<QWidget>(form, "watchListWindow")->isVisible());
+    all->click();
+    QVERIFY(child<QWidget>(form, "watchListWindow")->isVisible());
+    // Other news has no watch list to lead to.
+    form.giveNotice("resale", "Corvaly提示", "搜集到新的火车票转让信息");
+    for (QMessageBox* other : form.findChildren<QMessageBox*>("windowNotice"))
+      if (other != notice) QVERIFY(!other->findChild<QPushButton*>("seeAllHitsButton"));
+  }
+
+  // At the window's narrowest, with a site cooling down and two channels'
+  // reports: the notice beside them gives way, their times stay whole.
+  void theFooterNeverCutsATime() {
+    auto form = shownForm();
+    form->resize(form->minimumSize());
+    form->fetchScheduler().answered("http://some-long-site-name.example:8080/query",
+                                    FetchFailure{FetchFailureKind::RefusedBySite, 429});
+    auto* channels = form->findChild<ChannelDelivery*>();
+    QVERIFY(channels);
+    ChannelReport arrived;
+    arrived.channel = QStringLiteral("手机");
+    arrived.arrived = true;
+    ChannelReport failed;
+    failed.channel = QStringLiteral("邮件");
+    failed.reason = QStringLiteral("服务器拒绝登录，请检查用户名和密码");
+    emit channels->reported(arrived);
+    emit channels->reported(failed);
+    auto* watchState = child<TextLabel>(*form, "watchStateLabel");
+    auto* channelState = child<TextLabel>(*form, "channelStateLabel");
+    QTRY_VERIFY(watchState->isVisible() && channelState->isVisible());
+    QVERIFY2(watchState->text().contains(QStringLiteral("暂停至 08:31")), qPrintable(watchState->text()));
+    QCOMPARE(channelState->text(), QStringLiteral("提醒通道：1 个已送达，1 个发送失败"));
+    QVERIFY(channelState->toolTip().contains(QStringLiteral("手机 已送达 08:30:00")));
+    for (const TextLabel* label : {watchState, channelState})
+      QTRY_VERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                   qPrintable(QStringLiteral("%1 %2").arg(label->width()).arg(label->text())));
+    auto* notice = child<TextLabel>(*form, "footerNotice");
+    QVERIFY(notice->width() < notice->fontMetrics().horizontalAdvance(notice->text()));
+    QCOMPARE(notice->toolTip(), notice->text());
   }
 
   // 菜单 opens the tray's items from the window; 隐藏, when off, says why.
