@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "fetch/quiet_hours.h"
 #include "notify/alert_message.h"
 #include "remaining/ui/remaining_view.h"
 #include "watch/ui/watch_list_window.h"
@@ -64,7 +65,11 @@ void MainWindow::showWatchState() {
   if (!watches_->watches().empty()) {
     const QDateTime last = watches_->runner().seatWatches().lastPassEnded();
     parts << QStringLiteral("有票提醒 %1 个").arg(running);
-    if (running > 0)
+    // Quiet hours hold every pass: nothing is being queried then.
+    const PaceWait wait = scheduler_->waitFor(settings_.remainingTicketHost);
+    if (running > 0 && wait.kind == PaceWaitKind::QuietHours)
+      parts << quietHoursNote(wait.until);
+    else if (running > 0)
       parts << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
                                : QStringLiteral("正在查询"));
   }

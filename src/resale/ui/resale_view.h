@@ -67,6 +67,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // empty grid; a stop keeps the posts.
   void startAfreshOrStop();
   void stopFromTray();  // 终止搜票, the shell's tray item
+  // The clock moved on: the texts that follow it are said again.
+  void clockMoved();
   // A worker's last word: the grid is drawn again.
   void receiveReport(const ResaleReport& report) override;
 
@@ -103,6 +105,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void toBoxKeyUp(int key);
   void hideHint();  // the callout beside a field, once the field is left
   void showPaceNote();
+  // When quiet hours let the boards fetch again; invalid outside them.
+  QDateTime quietUntil() const;
 
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
