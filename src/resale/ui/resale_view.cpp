@@ -42,6 +42,10 @@ namespace corvaly {
 namespace {
 
 const QColor kFailingBoardColor(0xC0, 0x20, 0x20);
+// The grid's age column (the record's postTime) and the board's, after the record's.
+constexpr int kPostTimeColumn = 7;
+constexpr int kBoardColumn = kResaleGridColumns;
+static_assert(std::string_view(kResaleColumns[kPostTimeColumn].name) == "postTime");
 
 QString clockTime(const QDateTime& at) { return at.time().toString(QStringLiteral("HH:mm:ss")); }
 
@@ -231,9 +235,21 @@ void ResaleView::showDroppedRowsNote() {
 }
 
 void ResaleView::clockMoved() {
+  showPostAges();
   if (!everStarted_) return;
   showCollectionState();
   showBoardStates();
+}
+
+// Each row found by its key: the user may have sorted the grid since.
+void ResaleView::showPostAges() {
+  StringGrid& grid = *postGrid;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    const auto posted = postedAt_.find(grid.rowKey(row));
+    if (posted == postedAt_.end()) continue;
+    const std::string age = postAge(posted->second, shell_.clock());
+    if (grid.cell(kPostTimeColumn, row) != age) grid.setCell(kPostTimeColumn, row, age);
+  }
 }
 
 void ResaleView::receiveReport(const ResaleReport& report) {
@@ -271,10 +287,17 @@ void ResaleView::redrawGrid() {
   StringGrid& grid = *postGrid;
   grid.beginUpdate();
   grid.setRowCount(static_cast<int>(redraw.rows.size()));
+  postedAt_.clear();
   for (std::size_t row = 0; row < redraw.rows.size(); ++row) {
-    grid.setRowKey(static_cast<int>(row), redraw.rows[row].key);
-    for (std::size_t column = 0; column < redraw.rows[row].cells.size(); ++column)
-      grid.setCell(static_cast<int>(column), static_cast<int>(row), redraw.rows[row].cells[column]);
+    const ResaleGridRow& shown = redraw.rows[row];
+    grid.setRowKey(static_cast<int>(row), shown.key);
+    for (std::size_t column = 0; column < shown.cells.size(); ++column)
+      grid.setCell(static_cast<int>(column), static_cast<int>(row), shown.cells[column]);
+    grid.setCell(kBoardColumn, static_cast<int>(row), shown.board);
+    if (shown.postedAt.isValid()) {
+      postedAt_.emplace(shown.key, shown.postedAt);
+      grid.setCell(kPostTimeColumn, static_cast<int>(row), postAge(shown.postedAt, shell_.clock()));
+    }
   }
   grid.endUpdate();
   if (resaleGridNeedsRelayout(redraw.rows.size())) {

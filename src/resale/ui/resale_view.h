@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "resale/resale_workers.h"
 
@@ -105,6 +106,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void toBoxKeyUp(int key);
   void hideHint();  // the callout beside a field, once the field is left
   void showPaceNote();
+  void showPostAges();
   // When quiet hours let the boards fetch again; invalid outside them.
   QDateTime quietUntil() const;
 
@@ -117,6 +119,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   int shownPosts_ = 0;
   QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
   std::array<int, 3> droppedRows_{};  // by ResaleBoard: rows its last page read left out
+  std::unordered_map<std::uint64_t, QDateTime> postedAt_;  // the grid's rows, by key: when each post went up
 
   Expander* resaleSearchPanel = nullptr;
   TextBox* resaleFromBox = nullptr;

@@ -152,7 +152,8 @@ class MainWindowTest : public QObject {
                             "在此郑重提醒您，购买转让票时务必谨慎!"));
     StringGrid& grid = *child<StringGrid>(form, "postGrid");
     QCOMPARE(grid.rowCount(), 50);
-    QCOMPARE(grid.columnCount(), 8);
+    QCOMPARE(grid.columnCount(), 9);
+    QCOMPARE(grid.model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("来源"));
     QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
     QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("出发站 - 到达站"));
     QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("席 别"));
