@@ -19,6 +19,7 @@
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "core/version.h"
+#include "notify/alert_message.h"
 #include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
@@ -127,6 +128,9 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   resaleView->attachSuggestions(*suggestions_);
   desktopNotices_ = new DesktopNotices(QDBusConnection::sessionBus(), this);
   connect(desktopNotices_, &DesktopNotices::failed, this, &MainWindow::giveNoticeHere);
+  connect(desktopNotices_, &DesktopNotices::actionChosen, this, [this](const QString& key) {
+    if (isHitNoticeKey(key)) openWatchList();
+  });
   newPostsNoticeTimer = named(new QTimer(this), "newPostsNoticeTimer");
   newPostsNoticeTimer->setSingleShot(true);
   newPostsNoticeTimer->setInterval(800);

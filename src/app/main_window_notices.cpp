@@ -31,7 +31,7 @@ constexpr int kTitleMargin = 120;
 
 void MainWindow::giveNotice(const QString& key, const QString& title, const QString& text) {
   if (desktopNotices_->serviceAvailable())
-    desktopNotices_->show(key, title, text);
+    desktopNotices_->show(key, title, text, isHitNoticeKey(key) ? QStringLiteral("查看全部") : QString());
   else
     giveNoticeHere(key, title, text);
   emit noticeGiven(title, text);
