@@ -230,7 +230,6 @@ QWidget* MainWindow::buildFooter() {
   watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
   watchStateLabel->setPalette(palette);
   watchStateLabel->setCursor(Qt::PointingHandCursor);
-  watchStateLabel->setToolTip(QStringLiteral("打开有票提醒列表"));
   watchStateLabel->hide();
   channelStateLabel = named(new TextLabel(footer), "channelStateLabel");
   channelStateLabel->setPalette(palette);

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "fetch/host_pace.h"
 #include "fetch/quiet_hours.h"
 #include "notify/alert_message.h"
 #include "remaining/ui/remaining_view.h"
@@ -73,9 +74,21 @@ void MainWindow::showWatchState() {
       parts << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
                                : QStringLiteral("正在查询"));
   }
-  // The sites that refused keep every watch waiting: said with their end.
-  for (const auto& [host, coolDown] : scheduler_->coolDowns())
-    parts << QString::fromStdString(coolDownText(host, coolDown));
+  // The watches' site, refusing, keeps every watch waiting: said with its
+  // end. Other sites (the resale boards', which 搜票 names) are counted, so
+  // that the line keeps its room; the tooltip names each.
+  const std::string watchesHost = paceHostOf(settings_.remainingTicketHost);
+  QStringList coolDowns;
+  int otherSites = 0;
+  for (const auto& [host, coolDown] : scheduler_->coolDowns()) {
+    coolDowns << QString::fromStdString(coolDownText(host, coolDown));
+    if (host == watchesHost)
+      parts << coolDowns.back();
+    else
+      ++otherSites;
+  }
+  if (otherSites > 0) parts << QStringLiteral("另有 %1 个网站限制访问").arg(otherSites);
+  watchStateLabel->setToolTip((QStringList{QStringLiteral("打开有票提醒列表")} << coolDowns).join(QLatin1Char('\n')));
   if (!watchListFailure_.isEmpty()) parts << QStringLiteral("提醒列表无法读取或保存，详见有票提醒窗口");
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
   if (!historyProblem_.isEmpty()) parts << historyProblem_;

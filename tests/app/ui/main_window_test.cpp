@@ -355,14 +355,19 @@ class MainWindowTest : public QObject {
       if (other != notice) QVERIFY(!other->findChild<QPushButton*>("seeAllHitsButton"));
   }
 
-  // At the window's narrowest, with a site cooling down and two channels'
-  // reports: the notice beside them gives way, their times stay whole.
+  // At the window's narrowest, with the watches' site and the three boards'
+  // cooling down and two channels' reports: the notice beside them gives
+  // way, the other sites are counted, and every time shown stays whole.
   void theFooterNeverCutsATime() {
-    auto form = shownForm();
-    form->resize(form->minimumSize());
-    form->fetchScheduler().answered("http://some-long-site-name.example:8080/query",
-                                    FetchFailure{FetchFailureKind::RefusedBySite, 429});
-    auto* channels = form->findChild<ChannelDelivery*>();
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = "some-long-site-name.example:8080";
+    MainWindow form(settings, fixedClock());
+    form.show();
+    form.resize(form.minimumSize());
+    for (const char* site : {"http://some-long-site-name.example:8080/query", "http://board-one.example:8081/",
+                             "http://board-two.example:8082/", "http://board-three.example:8083/"})
+      form.fetchScheduler().answered(site, FetchFailure{FetchFailureKind::RefusedBySite, 429});
+    auto* channels = form.findChild<ChannelDelivery*>();
     QVERIFY(channels);
     ChannelReport arrived;
     arrived.channel = QStringLiteral("手机");
@@ -372,16 +377,18 @@ class MainWindowTest : public QObject {
     failed.reason = QStringLiteral("服务器拒绝登录，请检查用户名和密码");
     emit channels->reported(arrived);
     emit channels->reported(failed);
-    auto* watchState = child<TextLabel>(*form, "watchStateLabel");
-    auto* channelState = child<TextLabel>(*form, "channelStateLabel");
+    auto* watchState = child<TextLabel>(form, "watchStateLabel");
+    auto* channelState = child<TextLabel>(form, "channelStateLabel");
     QTRY_VERIFY(watchState->isVisible() && channelState->isVisible());
-    QVERIFY2(watchState->text().contains(QStringLiteral("暂停至 08:31")), qPrintable(watchState->text()));
+    QCOMPARE(watchState->text(), QStringLiteral("some-long-site-name.example:8080 限制访问，暂停至 08:31（状态 429）"
+                                                " · 另有 3 个网站限制访问"));
+    QVERIFY(watchState->toolTip().contains(QStringLiteral("board-three.example:8083 限制访问，暂停至 08:31")));
     QCOMPARE(channelState->text(), QStringLiteral("提醒通道：1 个已送达，1 个发送失败"));
     QVERIFY(channelState->toolTip().contains(QStringLiteral("手机 已送达 08:30:00")));
     for (const TextLabel* label : {watchState, channelState})
       QTRY_VERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                    qPrintable(QStringLiteral("%1 %2").arg(label->width()).arg(label->text())));
-    auto* notice = child<TextLabel>(*form, "footerNotice");
+    auto* notice = child<TextLabel>(form, "footerNotice");
     QVERIFY(notice->width() < notice->fontMetrics().horizontalAdvance(notice->text()));
     QCOMPARE(notice->toolTip(), notice->text());
   }
