@@ -42,8 +42,9 @@ void MainWindow::giveNoticeHere(const QString& key, const QString& title, const 
   if (trayAvailable_) {
     lastBalloonKey_ = key;
     trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
-  } else
+  } else {
     showWindowNotice(key, title, text);
+  }
 }
 
 void MainWindow::showWindowNotice(const QString& key, const QString& title, const QString& text) {
