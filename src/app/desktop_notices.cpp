@@ -14,11 +14,16 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kServerDecidesTimeout = -1;
+const QString kAction = QStringLiteral("default");
 
 }  // namespace
 
 DesktopNotices::DesktopNotices(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)) {}
+    : QObject(parent), bus_(std::move(bus)) {
+  // Every program's notices' actions come as this signal; only ours are taken.
+  bus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+               SLOT(actionInvoked(uint, QString)));
+}
 
 bool DesktopNotices::serviceAvailable() const {
   if (!bus_.isConnected() || !bus_.interface()) return false;
@@ -29,10 +34,12 @@ bool DesktopNotices::serviceAvailable() const {
   return activatable.isValid() && activatable.value().contains(kService);
 }
 
-void DesktopNotices::show(const QString& key, const QString& title, const QString& text) {
+void DesktopNotices::show(const QString& key, const QString& title, const QString& text,
+                          const QString& actionText) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+  const QStringList actions = actionText.isEmpty() ? QStringList() : QStringList{kAction, actionText};
   call << QStringLiteral("Corvaly") << shownIds_.value(key, 0u) << QStringLiteral("corvaly") << title << text
-       << QStringList() << QVariantMap() << kServerDecidesTimeout;
+       << actions << QVariantMap() << kServerDecidesTimeout;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, key, title, text](QDBusPendingCallWatcher* done) {
@@ -45,6 +52,12 @@ void DesktopNotices::show(const QString& key, const QString& title, const QStrin
             shownIds_.insert(key, reply.value());
             emit shown(key);
           });
+}
+
+void DesktopNotices::actionInvoked(uint id, const QString& action) {
+  if (action != kAction) return;
+  for (auto it = shownIds_.cbegin(); it != shownIds_.cend(); ++it)
+    if (it.value() == id) emit actionChosen(it.key());
 }
 
 }  // namespace corvaly

@@ -20,12 +20,17 @@ class DesktopNotices final : public QObject {
   // Whether a notification service is on the bus now.
   bool serviceAvailable() const;
   // Sends the notice without waiting for the service, which then answers
-  // with shown or failed.
-  void show(const QString& key, const QString& title, const QString& text);
+  // with shown or failed. With an action text the notice offers that one
+  // action, which comes back as actionChosen.
+  void show(const QString& key, const QString& title, const QString& text, const QString& actionText = {});
 
  signals:
   void shown(const QString& key);
   void failed(const QString& key, const QString& title, const QString& text);
+  void actionChosen(const QString& key);
+
+ private slots:
+  void actionInvoked(uint id, const QString& action);
 
  private:
   QDBusConnection bus_;

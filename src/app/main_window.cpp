@@ -19,6 +19,7 @@
 #include "app/open_update.h"
 #include "core/gbk.h"
 #include "core/version.h"
+#include "notify/alert_message.h"
 #include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
@@ -34,6 +35,7 @@
 #include "widgets/text_label.h"
 #include "widgets/window_dragger.h"
 #include "widgets/window_teardown.h"
+#include "widgets/yielding_label.h"
 
 namespace corvaly {
 
@@ -127,6 +129,9 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   resaleView->attachSuggestions(*suggestions_);
   desktopNotices_ = new DesktopNotices(QDBusConnection::sessionBus(), this);
   connect(desktopNotices_, &DesktopNotices::failed, this, &MainWindow::giveNoticeHere);
+  connect(desktopNotices_, &DesktopNotices::actionChosen, this, [this](const QString& key) {
+    if (isHitNoticeKey(key)) openWatchList();
+  });
   newPostsNoticeTimer = named(new QTimer(this), "newPostsNoticeTimer");
   newPostsNoticeTimer->setSingleShot(true);
   newPostsNoticeTimer->setInterval(800);
@@ -216,7 +221,9 @@ QWidget* MainWindow::buildHeader() {
 QWidget* MainWindow::buildFooter() {
   auto* footer = new QWidget(this);
   footer->setFixedHeight(kFooterHeight);
-  footerNotice = named(new TextLabel(footer), "footerNotice");
+  // The notice yields its width first: the watches' state and the channels'
+  // summary beside it, with their times, stay whole.
+  footerNotice = named(new YieldingLabel(footer), "footerNotice");
   footerNotice->setText(utf8ToGbk("车票信息来自公开网站，仅供参考；购票请以车站及官方售票为准。"));
   QPalette palette = footerNotice->palette();
   palette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
@@ -224,7 +231,6 @@ QWidget* MainWindow::buildFooter() {
   watchStateLabel = named(new TextLabel(footer), "watchStateLabel");
   watchStateLabel->setPalette(palette);
   watchStateLabel->setCursor(Qt::PointingHandCursor);
-  watchStateLabel->setToolTip(QStringLiteral("打开有票提醒列表"));
   watchStateLabel->hide();
   channelStateLabel = named(new TextLabel(footer), "channelStateLabel");
   channelStateLabel->setPalette(palette);

@@ -216,12 +216,17 @@ class MainWindow : public QWidget, public ViewShell {
   AlertRunner* alerts_ = nullptr;
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
+  QString lastBalloonKey_;  // the source of the tray's last balloon, which a click opens
   SavedWatchList* watches_ = nullptr;
   WatchListWindow* watchListWindow_ = nullptr;
   QString alertFailure_;      // the last failure of the alert command
   QString watchListFailure_;  // the watch list file could not be read or written
   ChannelDelivery* channels_ = nullptr;
-  std::map<QString, QString> channelStates_;  // each channel's last delivery, by name
+  struct ChannelState {
+    QString text;  // "手机 已送达 08:30:00"
+    bool arrived = false;
+  };
+  std::map<QString, ChannelState> channelStates_;  // each channel's last delivery, by name
   HistoryWriter* history_ = nullptr;  // none when no history is kept
   QString historyProblem_;            // the history's last trouble
 };

@@ -2,7 +2,8 @@
 // How the window tells the user of news while it may be hidden or out of
 // sight: through the desktop's notification service where there is one,
 // else as a balloon at the tray icon, else as a notice over the window, one
-// per source that later news of the same source updates. And the question
+// per source that later news of the same source updates. A watch's notice
+// leads to the watch list, where its hit rows stand whole. And the question
 // before quitting while watches or a collection run.
 
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 
 #include "app/desktop_notices.h"
 #include "app/main_window.h"
+#include "notify/alert_message.h"
 
 namespace corvaly {
 
@@ -22,12 +24,14 @@ namespace {
 constexpr int kBalloonMilliseconds = 10000;
 // Notices over the window stand this far apart, so that none hides another.
 constexpr int kNoticeStep = 28;
+// Room beside the title in a notice's frame (icon and buttons of the title bar).
+constexpr int kTitleMargin = 120;
 
 }  // namespace
 
 void MainWindow::giveNotice(const QString& key, const QString& title, const QString& text) {
   if (desktopNotices_->serviceAvailable())
-    desktopNotices_->show(key, title, text);
+    desktopNotices_->show(key, title, text, isHitNoticeKey(key) ? QStringLiteral("查看全部") : QString());
   else
     giveNoticeHere(key, title, text);
   emit noticeGiven(title, text);
@@ -35,10 +39,12 @@ void MainWindow::giveNotice(const QString& key, const QString& title, const QStr
 
 // Also where the notification service refused a notice.
 void MainWindow::giveNoticeHere(const QString& key, const QString& title, const QString& text) {
-  if (trayAvailable_)
+  if (trayAvailable_) {
+    lastBalloonKey_ = key;
     trayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMilliseconds);
-  else
+  } else {
     showWindowNotice(key, title, text);
+  }
 }
 
 void MainWindow::showWindowNotice(const QString& key, const QString& title, const QString& text) {
@@ -46,6 +52,11 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
   if (!notice) {
     notice = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::NoButton, this);
     notice->setObjectName(QStringLiteral("windowNotice"));
+    if (isHitNoticeKey(key)) {
+      QPushButton* all = notice->addButton(QStringLiteral("查看全部"), QMessageBox::ActionRole);
+      all->setObjectName(QStringLiteral("seeAllHitsButton"));
+      connect(all, &QAbstractButton::clicked, this, &MainWindow::openWatchList);
+    }
     notice->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setModal(false);
@@ -57,6 +68,10 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
   }
   notice->setWindowTitle(title);
   notice->setText(text);
+  // The box sizes itself to its text alone; the title, with the watch's
+  // name, is given its room too.
+  notice->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }")
+                            .arg(notice->fontMetrics().horizontalAdvance(title) + kTitleMargin));
   notice->show();
   notice->raise();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window in the shell: opening it, applying what it saves
 // without a restart, and the footer's line of the alert channels' last
-// deliveries, also beside their watch in the watch list.
+// deliveries, also beside their watch in the watch list. The footer counts
+// them; its tooltip and the watch list say each in full, with its time.
 
 #include <QDateTime>
 #include <algorithm>
@@ -15,13 +16,6 @@
 #include "widgets/text_label.h"
 
 namespace corvaly {
-
-namespace {
-
-// The footer leaves the rest of its width to the notice beside it.
-constexpr int kChannelStateWidth = 360;
-
-}  // namespace
 
 void MainWindow::openSettings() {
   SettingsWindow window(settings_, clock_, pictures_, this);
@@ -54,18 +48,26 @@ void MainWindow::showChannelReport(const ChannelReport& report) {
       state = QStringLiteral("%1 发送失败，%2 秒后重试：%3").arg(report.channel).arg(report.nextTryIn.count()).arg(report.reason);
     else
       state = QStringLiteral("%1 发送失败：%2").arg(report.channel, report.reason);
-    channelStates_[report.channel] = state;
+    channelStates_[report.channel] = {state, report.arrived};
     if (!report.alertWatch.isEmpty())
       watchListWindow_->showDelivery(report.alertWatch, report.channel, report.alertTime, state);
   }
   QStringList states;
-  for (const auto& [name, state] : channelStates_) states << state;
-  const QString text = states.isEmpty() ? QString() : QStringLiteral("提醒通道：") + states.join(QStringLiteral(" · "));
-  channelStateLabel->setToolTip(text);
-  channelStateLabel->setAccessibleName(text);
-  channelStateLabel->QLabel::setText(
-      channelStateLabel->fontMetrics().elidedText(text, Qt::ElideRight, kChannelStateWidth));
-  channelStateLabel->setVisible(!text.isEmpty());
+  int arrived = 0;
+  for (const auto& [name, state] : channelStates_) {
+    states << state.text;
+    if (state.arrived) ++arrived;
+  }
+  const QString full = states.isEmpty() ? QString() : QStringLiteral("提醒通道：") + states.join(QStringLiteral(" · "));
+  const int failed = static_cast<int>(states.size()) - arrived;
+  QStringList counts;
+  if (arrived > 0) counts << QStringLiteral("%1 个已送达").arg(arrived);
+  if (failed > 0) counts << QStringLiteral("%1 个发送失败").arg(failed);
+  channelStateLabel->setToolTip(full);
+  channelStateLabel->setAccessibleName(full);
+  channelStateLabel->QLabel::setText(counts.isEmpty() ? QString()
+                                                      : QStringLiteral("提醒通道：") + counts.join(QStringLiteral("，")));
+  channelStateLabel->setVisible(!full.isEmpty());
 }
 
 }  // namespace corvaly

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The housekeeping tick, which keeps the process small, and what the window
+// The housekeeping tick, which keeps the process small and the texts that
+// follow the clock (quiet hours, the posts' ages) current, and what the window
 // does when the workers' news reaches it: the new-posts notice and the
 // update window.
 
@@ -15,6 +16,8 @@ namespace corvaly {
 
 void MainWindow::housekeepingTick() {
   malloc_trim(0);
+  showWatchState();
+  resaleView->clockMoved();
   QCoreApplication::processEvents();
 }
 

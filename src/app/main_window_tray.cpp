@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/main_window.h"
+#include "notify/alert_message.h"
 #include "resale/ui/resale_view.h"
 #include "widgets/named.h"
 #include "widgets/picture_button.h"
@@ -71,6 +72,10 @@ void MainWindow::buildTray() {
 
   connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger) toggleShown();
+  });
+  // A watch's balloon leads to the watch list, which shows all its hits.
+  connect(trayIcon, &QSystemTrayIcon::messageClicked, this, [this] {
+    if (isHitNoticeKey(lastBalloonKey_)) openWatchList();
   });
   connect(showHideAction, &QAction::triggered, this, &MainWindow::toggleShown);
   connect(settingsAction, &QAction::triggered, this, &MainWindow::openSettings);

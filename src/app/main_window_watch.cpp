@@ -7,6 +7,9 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "fetch/host_pace.h"
+#include "fetch/quiet_hours.h"
+#include "notify/alert_message.h"
 #include "remaining/ui/remaining_view.h"
 #include "watch/ui/watch_list_window.h"
 #include "watch/watch_store.h"
@@ -16,11 +19,11 @@ namespace corvaly {
 
 namespace {
 
-// "12-24 K101 硬卧 5" for each hit, one a line.
-QString hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
+// "12-24 K101 硬卧 5" for each hit.
+QStringList hitLines(const std::string& date, const std::vector<SeatHit>& hits) {
   QStringList lines;
   for (const SeatHit& hit : hits) lines << seatHitLine(hit, date);
-  return lines.join(QLatin1Char('\n'));
+  return lines;
 }
 
 }  // namespace
@@ -51,10 +54,8 @@ void MainWindow::watchRequested(const std::string& from, const std::string& to, 
 }
 
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
-  const QString title = QStringLiteral("有票提醒 %1").arg(toQString(job.name));
-  // One notice per watch and day: a later hit replaces the earlier one.
-  giveNotice(QStringLiteral("watch ") + toQString(job.name) + QLatin1Char(' ') + toQString(job.date), title,
-             hitLines(job.date, hits));
+  const HitNotice notice = hitNotice(toQString(job.name), hitLines(job.date, hits));
+  giveNotice(notice.key, notice.title, notice.text);
   alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date, job.name));
 }
 
@@ -65,13 +66,29 @@ void MainWindow::showWatchState() {
   if (!watches_->watches().empty()) {
     const QDateTime last = watches_->runner().seatWatches().lastPassEnded();
     parts << QStringLiteral("有票提醒 %1 个").arg(running);
-    if (running > 0)
+    // Quiet hours hold every pass: nothing is being queried then.
+    const PaceWait wait = scheduler_->waitFor(settings_.remainingTicketHost);
+    if (running > 0 && wait.kind == PaceWaitKind::QuietHours)
+      parts << quietHoursNote(wait.until);
+    else if (running > 0)
       parts << (last.isValid() ? QStringLiteral("上次查询 %1").arg(last.toString(QStringLiteral("HH:mm:ss")))
                                : QStringLiteral("正在查询"));
   }
-  // The sites that refused keep every watch waiting: said with their end.
-  for (const auto& [host, coolDown] : scheduler_->coolDowns())
-    parts << QString::fromStdString(coolDownText(host, coolDown));
+  // The watches' site, refusing, keeps every watch waiting: said with its
+  // end. Other sites (the resale boards', which 搜票 names) are counted, so
+  // that the line keeps its room; the tooltip names each.
+  const std::string watchesHost = paceHostOf(settings_.remainingTicketHost);
+  QStringList coolDowns;
+  int otherSites = 0;
+  for (const auto& [host, coolDown] : scheduler_->coolDowns()) {
+    coolDowns << QString::fromStdString(coolDownText(host, coolDown));
+    if (host == watchesHost)
+      parts << coolDowns.back();
+    else
+      ++otherSites;
+  }
+  if (otherSites > 0) parts << QStringLiteral("另有 %1 个网站限制访问").arg(otherSites);
+  watchStateLabel->setToolTip((QStringList{QStringLiteral("打开有票提醒列表")} << coolDowns).join(QLatin1Char('\n')));
   if (!watchListFailure_.isEmpty()) parts << QStringLiteral("提醒列表无法读取或保存，详见有票提醒窗口");
   if (!alertFailure_.isEmpty()) parts << alertFailure_;
   if (!historyProblem_.isEmpty()) parts << historyProblem_;

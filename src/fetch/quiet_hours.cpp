@@ -43,4 +43,8 @@ QDateTime QuietHours::endAfter(const QDateTime& at) const {
   return end;
 }
 
+QString quietHoursNote(const QDateTime& resumes) {
+  return QStringLiteral("静默时段，%1 继续").arg(resumes.toString(QStringLiteral("HH:mm")));
+}
+
 }  // namespace corvaly

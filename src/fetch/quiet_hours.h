@@ -22,4 +22,8 @@ struct QuietHours {
   QDateTime endAfter(const QDateTime& at) const;
 };
 
+// What the windows say while quiet hours hold fetching, in place of a
+// search or a query that seems to run: "静默时段，06:00 继续".
+QString quietHoursNote(const QDateTime& resumes);
+
 }  // namespace corvaly

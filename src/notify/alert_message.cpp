@@ -11,6 +11,8 @@ namespace corvaly {
 
 namespace {
 
+const QString kHitNoticeKey = QStringLiteral("watch ");
+
 QString field(const QJsonValue& row, const char* name) {
   return row.toObject().value(QLatin1String(name)).toString();
 }
@@ -71,5 +73,23 @@ AlertMessage testAlertMessage(const QDateTime& time) {
   message.json = alertJson(QStringLiteral("test"), time, {}).trimmed();
   return message;
 }
+
+QString noticeText(const QStringList& lines, bool* cut) {
+  const bool longer = lines.size() > kNoticeLines;
+  if (cut) *cut = longer;
+  if (!longer) return lines.join(QLatin1Char('\n'));
+  return (lines.mid(0, kNoticeLines) << QStringLiteral("另有 %1 条").arg(lines.size() - kNoticeLines))
+      .join(QLatin1Char('\n'));
+}
+
+HitNotice hitNotice(const QString& watch, const QStringList& hitLines) {
+  HitNotice notice;
+  notice.key = kHitNoticeKey + watch;
+  notice.title = QStringLiteral("%1 · 有票提醒").arg(watch);
+  notice.text = noticeText(hitLines, &notice.cut);
+  return notice;
+}
+
+bool isHitNoticeKey(const QString& key) { return key.startsWith(kHitNoticeKey); }
 
 }  // namespace corvaly

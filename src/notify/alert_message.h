@@ -26,4 +26,21 @@ AlertMessage alertMessage(const QString& kind, const QDateTime& time, const QJso
 // The alert of notify-test.
 AlertMessage testAlertMessage(const QDateTime& time);
 
+// A notice on this desktop (the notification service, a tray balloon or a
+// notice over the window) stays a few lines high, however many hits come.
+inline constexpr int kNoticeLines = 5;
+
+struct HitNotice {
+  QString key;    // one per watch: a watch's later hits replace its notice
+  QString title;  // the watch's name first, which a cut title keeps
+  QString text;   // at most kNoticeLines lines, then "另有 N 条"
+  bool cut = false;  // lines were left out: the watch list's hit rows have them all
+};
+
+// The first kNoticeLines lines, then "另有 N 条" for the rest.
+QString noticeText(const QStringList& lines, bool* cut = nullptr);
+HitNotice hitNotice(const QString& watch, const QStringList& hitLines);
+// Whether a notice's key is that of a watch's hits.
+bool isHitNoticeKey(const QString& key);
+
 }  // namespace corvaly

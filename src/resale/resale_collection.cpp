@@ -87,7 +87,7 @@ ResaleRedraw ResaleCollection::redraw(std::string_view seatChoice, std::string_v
     const bool first = r.shown == 0;
     redraw.firstShown = redraw.firstShown || first;
     r.shown = -1;
-    redraw.rows.push_back(ResaleGridRow{entry.key, gridCellsOf(r), first});
+    redraw.rows.push_back(ResaleGridRow{entry.key, gridCellsOf(r), first, r.postedAt, r.sourceName});
   }
   return redraw;
 }

@@ -39,6 +39,8 @@ struct ResaleGridRow {
   std::uint64_t key = 0;
   ResaleGridCells cells;
   bool firstShown = false;  // this redraw shows the post for the first time
+  QDateTime postedAt;       // the post's, for its age as the clock moves
+  std::string board;        // GBK: the board it came from
 };
 
 // What one redraw shows, and whether a post reached the grid for the first

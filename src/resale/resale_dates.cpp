@@ -128,4 +128,25 @@ std::string relativePostTime(std::string_view dateTimeText, const Clock& clock) 
   return std::string(dateTimeText);
 }
 
+QDateTime postedMoment(std::string_view postTime, const QDateTime& readAt) {
+  const std::string_view text = trimBlanks(postTime);
+  if (text == kWithinAMinute) return readAt;
+  for (const auto& [unit, seconds] : {std::pair{kMinutes, 60}, std::pair{kHours, 3600}}) {
+    if (!text.ends_with(unit)) continue;
+    std::string_view count = text.substr(0, text.size() - unit.size());
+    const int n = readNumber(count, 1, 4);
+    return n >= 0 && count.empty() ? readAt.addSecs(-static_cast<qint64>(n) * seconds) : QDateTime();
+  }
+  try {
+    return readResaleDateTime(text);
+  } catch (const ResaleDateError&) {
+    return {};
+  }
+}
+
+std::string postAge(const QDateTime& postedAt, const Clock& clock) {
+  const std::string moment = formatResaleDateTime(postedAt);
+  return postedAt.date() == clock.today() ? relativePostTime(moment, clock) : moment;
+}
+
 }  // namespace corvaly

@@ -42,4 +42,12 @@ std::string completeYear(std::string_view monthDay, const Clock& clock);
 // text is no date and time.
 std::string relativePostTime(std::string_view dateTimeText, const Clock& clock);
 
+// When a post went up, from the age relativePostTime gave it at `readAt` (or a
+// board's own age of that form), or from its date and time; invalid for any
+// other text.
+QDateTime postedMoment(std::string_view postTime, const QDateTime& readAt);
+// The post's age now, by the same rule as relativePostTime; a post of an
+// earlier day shows its date and time. GBK.
+std::string postAge(const QDateTime& postedAt, const Clock& clock);
+
 }  // namespace corvaly

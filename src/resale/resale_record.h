@@ -4,6 +4,7 @@
 // resale grid, the command line's TSV and its JSON all read the records
 // through the tables here.
 
+#include <QDateTime>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ struct ResalePost {
   std::string sourceName;  // "58同城", "火车网", "火车票网"
   std::string newMark;     // "新" until the post is opened
   std::int32_t shown = 0;  // -1 once drawn in the grid
+  // When the post went up, read with postTime, so that the grid's age can
+  // follow the clock; invalid when the board's text tells no moment.
+  QDateTime postedAt;
 };
 
 struct ResaleFieldInfo {

@@ -277,6 +277,7 @@ ResalePost readResaleRow(const ResaleSource& source, std::string_view row,
   ResalePost record;
   for (const ResaleFieldRule& rule : source.fields) record.*rule.field = rule.read(row, context);
   record.sourceName = std::string(source.label);
+  record.postedAt = postedMoment(record.postTime, context.clock.now());
   return record;
 }
 

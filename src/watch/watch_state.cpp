@@ -12,7 +12,7 @@ struct StateNames {
 
 // In the order of WatchState.
 constexpr StateNames kStateNames[] = {{"运行中", "running"},   {"已暂停", "paused"}, {"等待网站", "waiting"},
-                                      {"免打扰时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"}};
+                                      {"静默时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"}};
 
 }  // namespace
 

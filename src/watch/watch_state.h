@@ -30,7 +30,8 @@ struct WatchPassFacts {
 // The one place where a watch's state is decided.
 WatchStatus watchStatus(const WatchPassFacts& facts);
 
-// 运行中, 已暂停, 等待网站, 免打扰, 已结束, 失败.
+// 运行中, 已暂停, 等待网站, 静默时段, 已结束, 失败. A watch in quiet hours is
+// best shown as quietHoursNote(until) (fetch/quiet_hours.h), as the footer says it.
 QString watchStateText(WatchState state);
 // running, paused, waiting, quiet, ended, failed: for `watches list`.
 QString watchStateWord(WatchState state);

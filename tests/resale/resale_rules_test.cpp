@@ -34,6 +34,32 @@ TEST(ResaleDates, AgeOfAPostComparesTimesOfDayOnly) {
     EXPECT_THROW(relativePostTime(unreadable, clock), ResaleDateError) << unreadable;
 }
 
+// An age read at 10:05, as the clock moves on: the moment it stands for
+// keeps the rule of relativePostTime; a moment of an earlier day is shown.
+TEST(ResaleDates, AgeOfAPostFollowsTheClock) {
+  const QDateTime readAt = at("2011-01-06 10:05:00").now();
+  const struct {
+    const char* postTime;  // UTF-8, as read at 10:05
+    const char* now;
+    const char* age;  // UTF-8
+  } cases[] = {
+      {"一分钟内", "2011-01-06 10:05:40", "一分钟内"},
+      {"一分钟内", "2011-01-06 10:09:00", "4分钟"},
+      {"55分钟", "2011-01-06 10:30:00", "1小时"},  // posted 09:10
+      {"2小时", "2011-01-06 12:00:00", "4小时"},   // 08:05
+      {"2011-01-06 10:30:00", "2011-01-06 10:40:00", "10分钟"},
+      {"一分钟内", "2011-01-07 00:10:00", "2011-01-06 10:05:00"},  // the next day
+  };
+  for (const auto& c : cases) {
+    const QDateTime posted = postedMoment(utf8ToGbk(c.postTime), readAt);
+    ASSERT_TRUE(posted.isValid()) << c.postTime;
+    EXPECT_EQ(gbkToUtf8(postAge(posted, at(c.now))), c.age) << c.postTime << " at " << c.now;
+  }
+  // Texts that tell no moment keep the board's text as it stands.
+  for (const char* other : {"", "昨天", "分钟", "3天", "12x分钟", "-5小时"})
+    EXPECT_FALSE(postedMoment(utf8ToGbk(other), readAt).isValid()) << other;
+}
+
 TEST(ResaleDates, YearCompletionKeepsTheDayWithinNineMonthsBackAndSixAhead) {
   const struct {
     const char* now;

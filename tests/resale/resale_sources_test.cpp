@@ -109,14 +109,15 @@ TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
     const char* url0;
     const char* url1;
     const char* postTime;
+    const char* ageAnHourLater;
   } boards[] = {
       // Board 1 writes the post's day only, which reads as midnight.
       {ResaleBoard::S58, "58同城", "http://link58.test/huochepiao/abc.shtml",
-       "http://link58.test/huochepiao/def.shtml", "10小时"},
+       "http://link58.test/huochepiao/def.shtml", "10小时", "11小时"},
       {ResaleBoard::Huoche, "火车网", "http://huoche.test:81/piao/sell/abc.html",
-       "http://huoche.test:81/piao/sell/def.html", "55分钟"},
+       "http://huoche.test:81/piao/sell/def.html", "55分钟", "2小时"},
       {ResaleBoard::Huochepiao, "火车票网", "http://hcp.test/zr/abc.html", "http://hcp.test/zr/def.html",
-       "55分钟"},
+       "55分钟", "2小时"},
   };
   for (const auto& b : boards) {
     SCOPED_TRACE(b.label);
@@ -135,6 +136,8 @@ TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
     EXPECT_EQ(r.departDate, "2011-01-20");
     EXPECT_EQ(result.records[1].departDate, "2011-02-03");
     EXPECT_EQ(gbkToUtf8(r.postTime), b.postTime);
+    EXPECT_EQ(gbkToUtf8(postAge(r.postedAt, kClock)), b.postTime);
+    EXPECT_EQ(gbkToUtf8(postAge(r.postedAt, Clock(kClock.now().addSecs(3600)))), b.ageAnHourLater);
     EXPECT_EQ(r.extraInfo, "--");
     // Board 3: each row's own link, the last row's included.
     EXPECT_EQ(r.postURL, b.url0);

@@ -18,6 +18,7 @@
 #include "core/gbk.h"
 #include "fetch/fetch_failure.h"
 #include "fetch/field_rules.h"
+#include "fetch/quiet_hours.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
@@ -41,6 +42,10 @@ namespace corvaly {
 namespace {
 
 const QColor kFailingBoardColor(0xC0, 0x20, 0x20);
+// The grid's age column (the record's postTime) and the board's, after the record's.
+constexpr int kPostTimeColumn = 7;
+constexpr int kBoardColumn = kResaleGridColumns;
+static_assert(std::string_view(kResaleColumns[kPostTimeColumn].name) == "postTime");
 
 QString clockTime(const QDateTime& at) { return at.time().toString(QStringLiteral("HH:mm:ss")); }
 
@@ -185,8 +190,11 @@ void ResaleView::showCollectionState() {
   stopCollectingButton->setVisible(collecting && !resaleSearchPanel->isExpanded());
   if (!everStarted_) return;
   const int posts = static_cast<int>(collection_->size());
-  QString text = (collecting ? QStringLiteral("正在搜索：") : QStringLiteral("已停止：")) +
-                 QStringLiteral("共 %1 条转让信息").arg(posts);
+  const QDateTime quietEnd = collecting ? quietUntil() : QDateTime();
+  const QString doing = !collecting          ? QStringLiteral("已停止")
+                        : quietEnd.isValid() ? quietHoursNote(quietEnd)
+                                             : QStringLiteral("正在搜索");
+  QString text = doing + QStringLiteral("：共 %1 条转让信息").arg(posts);
   if (shownPosts_ != posts) text += QStringLiteral("，显示 %1 条").arg(shownPosts_);
   if (lastPassAt_.isValid()) text += QStringLiteral("，最近一次搜索 ") + clockTime(lastPassAt_);
   collectionStateText->setText(fromQString(text));
@@ -194,10 +202,14 @@ void ResaleView::showCollectionState() {
 
 // A board that fails every pass would otherwise look like a quiet one.
 void ResaleView::showBoardStates() {
+  const QDateTime quietEnd = control_->state().tag == 1 ? quietUntil() : QDateTime();
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = collection_->boardHealth(board);
     TextLabel* label = boardStateTexts[static_cast<std::size_t>(board)];
-    label->setText(std::string(resaleSource(board).label) + utf8ToGbk("：" + boardStateText(health)));
+    // A board not yet searched because of quiet hours says so, not "no results".
+    const std::string state = health.passes == 0 && quietEnd.isValid() ? quietHoursNote(quietEnd).toStdString()
+                                                                       : boardStateText(health);
+    label->setText(std::string(resaleSource(board).label) + utf8ToGbk("：" + state));
     const QString lastFailure =
         health.failuresSinceGood > 0
             ? QStringLiteral("上次失败：") + QString::fromStdString(fetchFailureText(health.lastFailure))
@@ -220,6 +232,24 @@ void ResaleView::showDroppedRowsNote() {
   int dropped = 0;
   for (int count : droppedRows_) dropped += count;
   showQuietNote(*droppedPostsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+}
+
+void ResaleView::clockMoved() {
+  showPostAges();
+  if (!everStarted_) return;
+  showCollectionState();
+  showBoardStates();
+}
+
+// Each row found by its key: the user may have sorted the grid since.
+void ResaleView::showPostAges() {
+  StringGrid& grid = *postGrid;
+  for (int row = 0; row < grid.rowCount(); ++row) {
+    const auto posted = postedAt_.find(grid.rowKey(row));
+    if (posted == postedAt_.end()) continue;
+    const std::string age = postAge(posted->second, shell_.clock());
+    if (grid.cell(kPostTimeColumn, row) != age) grid.setCell(kPostTimeColumn, row, age);
+  }
 }
 
 void ResaleView::receiveReport(const ResaleReport& report) {
@@ -257,10 +287,17 @@ void ResaleView::redrawGrid() {
   StringGrid& grid = *postGrid;
   grid.beginUpdate();
   grid.setRowCount(static_cast<int>(redraw.rows.size()));
+  postedAt_.clear();
   for (std::size_t row = 0; row < redraw.rows.size(); ++row) {
-    grid.setRowKey(static_cast<int>(row), redraw.rows[row].key);
-    for (std::size_t column = 0; column < redraw.rows[row].cells.size(); ++column)
-      grid.setCell(static_cast<int>(column), static_cast<int>(row), redraw.rows[row].cells[column]);
+    const ResaleGridRow& shown = redraw.rows[row];
+    grid.setRowKey(static_cast<int>(row), shown.key);
+    for (std::size_t column = 0; column < shown.cells.size(); ++column)
+      grid.setCell(static_cast<int>(column), static_cast<int>(row), shown.cells[column]);
+    grid.setCell(kBoardColumn, static_cast<int>(row), shown.board);
+    if (shown.postedAt.isValid()) {
+      postedAt_.emplace(shown.key, shown.postedAt);
+      grid.setCell(kPostTimeColumn, static_cast<int>(row), postAge(shown.postedAt, shell_.clock()));
+    }
   }
   grid.endUpdate();
   if (resaleGridNeedsRelayout(redraw.rows.size())) {
@@ -313,6 +350,15 @@ void ResaleView::toBoxKeyUp(int key) {
 }
 
 void ResaleView::hideHint() { shell_.hideFieldHint(); }
+
+QDateTime ResaleView::quietUntil() const {
+  const ResaleQuery query = host_->currentQuery();
+  for (const ResaleBoard board : kResaleBoards) {
+    const PaceWait wait = shell_.fetchScheduler().waitFor(resaleSource(board).address(query, shell_.settings()));
+    if (wait.kind == PaceWaitKind::QuietHours) return wait.until;
+  }
+  return {};
+}
 
 // Each board whose site cools down, by the board's name; boards sharing a
 // site are named together.

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "resale/resale_workers.h"
 
@@ -67,6 +68,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // empty grid; a stop keeps the posts.
   void startAfreshOrStop();
   void stopFromTray();  // 终止搜票, the shell's tray item
+  // The clock moved on: the texts that follow it are said again.
+  void clockMoved();
   // A worker's last word: the grid is drawn again.
   void receiveReport(const ResaleReport& report) override;
 
@@ -103,6 +106,9 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void toBoxKeyUp(int key);
   void hideHint();  // the callout beside a field, once the field is left
   void showPaceNote();
+  void showPostAges();
+  // When quiet hours let the boards fetch again; invalid outside them.
+  QDateTime quietUntil() const;
 
   ViewShell& shell_;
   const std::shared_ptr<ResaleCollection> collection_;
@@ -113,6 +119,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   int shownPosts_ = 0;
   QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
   std::array<int, 3> droppedRows_{};  // by ResaleBoard: rows its last page read left out
+  std::unordered_map<std::uint64_t, QDateTime> postedAt_;  // the grid's rows, by key: when each post went up
 
   Expander* resaleSearchPanel = nullptr;
   TextBox* resaleFromBox = nullptr;

@@ -111,6 +111,8 @@ void ResaleView::buildComponents() {
   std::vector<GridColumn> columns;
   for (const ResaleColumnInfo& column : kResaleColumns)
     columns.push_back({utf8ToGbk(column.header), column.width});
+  // The board a post came from, after the record's own columns.
+  columns.push_back({utf8ToGbk("来源"), 70});
   postGrid->setColumns(columns);
   // The serial number is the row's, not the user's.
   postGrid->setColumnHidden(0, true);

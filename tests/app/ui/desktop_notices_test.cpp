@@ -8,6 +8,7 @@
 #include "app/desktop_notices.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -31,13 +32,14 @@ class StandInNotificationService : public QObject {
     uint replacesId;
     QString summary;
     QString body;
+    QStringList actions;
   };
   QList<Call> calls;
 
  public slots:
   uint Notify(const QString&, uint replacesId, const QString&, const QString& summary, const QString& body,
-              const QStringList&, const QVariantMap&, int) {
-    calls.append({replacesId, summary, body});
+              const QStringList& actions, const QVariantMap&, int) {
+    calls.append({replacesId, summary, body, actions});
     return replacesId != 0 ? replacesId : nextId_++;
   }
 
@@ -134,6 +136,27 @@ class DesktopNoticesTest : public QObject {
     QCOMPARE(service.calls[1].replacesId, 0u);
     QCOMPARE(service.calls[2].replacesId, 41u);
     QCOMPARE(service.calls[2].body, QStringLiteral("G1 硬卧 3"));
+    QVERIFY(service.calls[0].actions.isEmpty());
+
+    // A notice that offers an action: choosing it names the notice's key;
+    // another notice's id, or another action, names none.
+    QSignalSpy chosen(&notices, &DesktopNotices::actionChosen);
+    notices.show(QStringLiteral("watch b"), QStringLiteral("回家 · 有票提醒"), QStringLiteral("D3 硬座 2"),
+                 QStringLiteral("查看全部"));
+    QTRY_COMPARE(shown.count(), 4);
+    QCOMPARE(service.calls[3].actions, (QStringList{"default", "查看全部"}));
+    const auto invoke = [&](uint id, const QString& action) {
+      QDBusMessage invoked = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                       QStringLiteral("org.freedesktop.Notifications"),
+                                                       QStringLiteral("ActionInvoked"));
+      invoked << id << action;
+      QVERIFY(serviceBus.send(invoked));
+    };
+    invoke(99, QStringLiteral("default"));
+    invoke(42, QStringLiteral("other"));
+    invoke(42, QStringLiteral("default"));
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("watch b"));
 
     // A service that goes away mid-run: the notice comes back as failed.
     serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));

@@ -22,6 +22,7 @@
 
 #include "app/open_update.h"
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
 #include "history/history_store.h"
 #include "notify/channel_delivery.h"
 #include "remaining/ui/remaining_view.h"
@@ -152,7 +153,8 @@ class MainWindowTest : public QObject {
                             "在此郑重提醒您，购买转让票时务必谨慎!"));
     StringGrid& grid = *child<StringGrid>(form, "postGrid");
     QCOMPARE(grid.rowCount(), 50);
-    QCOMPARE(grid.columnCount(), 8);
+    QCOMPARE(grid.columnCount(), 9);
+    QCOMPARE(grid.model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("来源"));
     QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString());
     QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("出发站 - 到达站"));
     QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("席 别"));
@@ -314,9 +316,82 @@ class MainWindowTest : public QObject {
     QCOMPARE(notices[1]->text(), QStringLiteral("D3 硬座 2"));
     QVERIFY(notices[0]->pos() != notices[1]->pos());
     for (QMessageBox* notice : notices) {
-      QCOMPARE(notice->buttons().size(), 1);
-      QCOMPARE(notice->buttons().front()->text(), QStringLiteral("知道了"));
+      QStringList buttons;
+      for (const QAbstractButton* button : notice->buttons()) buttons << button->text();
+      buttons.sort();
+      QCOMPARE(buttons, (QStringList{"查看全部", "知道了"}));
     }
+  }
+
+  // A watch of every train, hit on two days: one notice over the window,
+  // the watch's name first, a few lines high, leading to the watch list.
+  void aWatchNoticeOfManyHitsStaysSmallAndLeadsToTheWatchList() {
+    MainWindow form(Settings::demoDefaults(), fixedClock());
+    if (form.trayAvailable()) QSKIP("this desktop has a tray");
+    form.show();
+    SeatWatchJob job;
+    job.name = utf8ToGbk("春节回家全部车次");
+    std::vector<SeatHit> hits(359);
+    for (std::size_t i = 0; i < hits.size(); ++i) hits[i].row.trainNo = "K" + std::to_string(i);
+    for (const char* date : {"2011-01-07", "2011-01-08"}) {
+      job.date = date;
+      emit form.savedWatches().hitsFound(job, hits);
+    }
+    const QList<QMessageBox*> notices = form.findChildren<QMessageBox*>("windowNotice");
+    QCOMPARE(notices.size(), 1);
+    QMessageBox* notice = notices.front();
+    QVERIFY(notice->windowTitle().startsWith(QStringLiteral("春节回家全部车次")));
+    QVERIFY(notice->text().startsWith(QStringLiteral("01-08 K0 ")));
+    QVERIFY(notice->text().endsWith(QStringLiteral("另有 354 条")));
+    QVERIFY2(notice->height() < 400, qPrintable(QString::number(notice->height())));
+    QVERIFY(notice->width() > notice->fontMetrics().horizontalAdvance(notice->windowTitle()));
+    auto* all = notice->findChild<QPushButton*>("seeAllHitsButton");
+    QVERIFY(all);
+    QVERIFY(!child<QWidget>(form, "watchListWindow")->isVisible());
+    all->click();
+    QVERIFY(child<QWidget>(form, "watchListWindow")->isVisible());
+    // Other news has no watch list to lead to.
+    form.giveNotice("resale", "Corvaly提示", "搜集到新的火车票转让信息");
+    for (QMessageBox* other : form.findChildren<QMessageBox*>("windowNotice"))
+      if (other != notice) QVERIFY(!other->findChild<QPushButton*>("seeAllHitsButton"));
+  }
+
+  // At the window's narrowest, with the watches' site and the three boards'
+  // cooling down and two channels' reports: the notice beside them gives
+  // way, the other sites are counted, and every time shown stays whole.
+  void theFooterNeverCutsATime() {
+    Settings settings = Settings::demoDefaults();
+    settings.remainingTicketHost = "some-long-site-name.example:8080";
+    MainWindow form(settings, fixedClock());
+    form.show();
+    form.resize(form.minimumSize());
+    for (const char* site : {"http://some-long-site-name.example:8080/query", "http://board-one.example:8081/",
+                             "http://board-two.example:8082/", "http://board-three.example:8083/"})
+      form.fetchScheduler().answered(site, FetchFailure{FetchFailureKind::RefusedBySite, 429});
+    auto* channels = form.findChild<ChannelDelivery*>();
+    QVERIFY(channels);
+    ChannelReport arrived;
+    arrived.channel = QStringLiteral("手机");
+    arrived.arrived = true;
+    ChannelReport failed;
+    failed.channel = QStringLiteral("邮件");
+    failed.reason = QStringLiteral("服务器拒绝登录，请检查用户名和密码");
+    emit channels->reported(arrived);
+    emit channels->reported(failed);
+    auto* watchState = child<TextLabel>(form, "watchStateLabel");
+    auto* channelState = child<TextLabel>(form, "channelStateLabel");
+    QTRY_VERIFY(watchState->isVisible() && channelState->isVisible());
+    QCOMPARE(watchState->text(), QStringLiteral("some-long-site-name.example:8080 限制访问，暂停至 08:31（状态 429）"
+                                                " · 另有 3 个网站限制访问"));
+    QVERIFY(watchState->toolTip().contains(QStringLiteral("board-three.example:8083 限制访问，暂停至 08:31")));
+    QCOMPARE(channelState->text(), QStringLiteral("提醒通道：1 个已送达，1 个发送失败"));
+    QVERIFY(channelState->toolTip().contains(QStringLiteral("手机 已送达 08:30:00")));
+    for (const TextLabel* label : {watchState, channelState})
+      QTRY_VERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                   qPrintable(QStringLiteral("%1 %2").arg(label->width()).arg(label->text())));
+    auto* notice = child<TextLabel>(form, "footerNotice");
+    QVERIFY(notice->width() < notice->fontMetrics().horizontalAdvance(notice->text()));
+    QCOMPARE(notice->toolTip(), notice->text());
   }
 
   // 菜单 opens the tray's items from the window; 隐藏, when off, says why.

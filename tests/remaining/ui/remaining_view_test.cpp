@@ -769,7 +769,7 @@ class RemainingViewTest : public QObject {
 
     // The first pass runs at once and finds the seats of 硬卧 (5).
     QVERIFY(balloons.count() > 0 || balloons.wait(10000));
-    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("有票提醒 北京-上海"));
+    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("北京-上海 · 有票提醒"));
     QCOMPARE(balloons.at(0).at(1).toString(),
              "01-20 " + QString::fromStdString(gbkToUtf8(train)) + " 硬卧 5");
     TextLabel* footer = child<TextLabel>(form, "watchStateLabel");

@@ -584,6 +584,10 @@ class ResaleViewTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
     QCOMPARE(w.trains().size(), 6);
     for (int row = 0; row < 6; ++row) QCOMPARE(toQString(w.grid().cell(1, row)), QStringLiteral("新"));
+    // Each row names the board its post came from.
+    for (const auto& [train, board] : {std::pair{"G1", "58同城"}, {"K2", "58同城"}, {"D3", "火车网"},
+                                       {"T4", "火车网"}, {"Z5", "火车票网"}, {"G6", "火车票网"}})
+      QCOMPARE(toQString(w.grid().cell(8, w.rowOf(train))), QString::fromUtf8(board));
   }
 
   // Opening a post drops its 新; 删除旧信息 removes the opened posts for
