@@ -226,6 +226,74 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().watches().empty());
   }
 
+  // Several rows pause, resume and delete together; a paused watch keeps
+  // its last pass and hit; 全部暂停 and 全部继续 take every watch; Enter
+  // edits the row, Delete deletes the selected ones, Escape closes.
+  void severalRowsAndTheKeys() {
+    auto form = startWindow();
+    for (const char* name : {"甲", "乙", "丙"}) QVERIFY(form->savedWatches().add(watchOf(name, {kDay})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    for (int row = 0; row < 3; ++row) QTRY_VERIFY(rowText(*table, row).at(10) != QStringLiteral("—"));
+    const auto select = [&](std::initializer_list<int> rows) {
+      table->clearSelection();
+      for (const int row : rows)
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const auto states = [&] {
+      QStringList out;
+      for (int row = 0; row < table->rowCount(); ++row) out << rowText(*table, row).at(7);
+      return out;
+    };
+    select({0, 2});
+    QTest::mouseClick(child<QPushButton>(*window, "pauseWatchButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"已暂停", "运行中", "已暂停"}));
+    const QStringList paused = rowText(*table, 0);
+    QCOMPARE(paused.at(8), QStringLiteral("08:30:00"));
+    QCOMPARE(paused.at(9), QStringLiteral("—"));
+    QVERIFY2(paused.at(10).endsWith(QStringLiteral("K101 硬座 12")), qPrintable(paused.at(10)));
+    QCOMPARE(child<QPushButton>(*window, "pauseWatchButton")->text(), QStringLiteral("继续"));
+
+    QTest::mouseClick(child<QPushButton>(*window, "pauseAllButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"已暂停", "已暂停", "已暂停"}));
+    QVERIFY(!child<QPushButton>(*window, "pauseAllButton")->isEnabled());
+    QTest::mouseClick(child<QPushButton>(*window, "resumeAllButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"运行中", "运行中", "运行中"}));
+    QCOMPARE(form->savedWatches().runner().seatWatches().count(), 3);
+
+    select({1});
+    table->setFocus();
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* editor = nullptr;
+      QTRY_VERIFY((editor = QApplication::activeModalWidget()) && editor->objectName() == "watchEditor");
+      edited = child<QLineEdit>(*editor, "nameBox")->text() == QStringLiteral("乙");
+      static_cast<QDialog*>(editor)->reject();
+    });
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(edited);
+
+    select({0, 1});
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      QWidget* question = nullptr;
+      QTRY_VERIFY((question = QApplication::activeModalWidget()) && question->objectName() == "deleteWatchQuestion");
+      asked = static_cast<QMessageBox*>(question)->text();
+      for (QAbstractButton* b : static_cast<QMessageBox*>(question)->buttons())
+        if (b->text() == QStringLiteral("删除")) b->click();
+    });
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(asked, QStringLiteral("删除选中的 2 个有票提醒吗？"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(rowText(*table, 0).at(0), QStringLiteral("丙"));
+
+    QTest::keyClick(table, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+  }
+
   // A list file that cannot be read: the program starts, says which file
   // and where, and leaves it as it is until a new list is saved, which
   // keeps a copy first.
@@ -344,6 +412,21 @@ class WatchListWindowTest : public QObject {
     const QString said = footer->text();
     QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")), qPrintable(said));
     QCOMPARE(refusing.served("beijing-shanghai"), 1);
+  }
+
+  // A failing watch says so in the window's words, with when it tries
+  // again; why, as the fetch said it, is in the tooltip.
+  void aFailingWatchShowsItsStateInShort() {
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); });
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
+    const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
+    QCOMPARE(rowText(*table, 0).at(7),
+             QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+    const QString tip = table->item(0, 7)->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
