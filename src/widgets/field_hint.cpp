@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/field_hint.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <algorithm>
 
+#include "core/gbk.h"
 #include "widgets/fonts.h"
 #include "widgets/text_label.h"
 
@@ -13,13 +15,14 @@ namespace {
 
 constexpr int kHintGap = 3;  // between the callout's tail and the field
 constexpr int kWidth = 220;
+constexpr int kLeastHeight = 70;  // the picture's
 
 }  // namespace
 
 FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
     : Callout({Callout::TailEdge::Top, 10, 15, 11}, window), pictures_(pictures) {
   setObjectName(QStringLiteral("fieldHint"));
-  resize(kWidth, 70);
+  resize(kWidth, kLeastHeight);
   picture_ = new ImageBox(this);
   picture_->setObjectName(QStringLiteral("fieldHintPicture"));
   text_ = new TextLabel(this);
@@ -39,6 +42,12 @@ void FieldHint::placeInBody() {
 
 void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int picture) {
   picture_->setPicture(pictures_, picture);
+  // Tall enough for every line of a long reason, the picture's height at least.
+  const int textHeight = QFontMetrics(text_->font())
+                             .boundingRect(QRect(0, 0, text_->width(), 1 << 16), Qt::TextWordWrap,
+                                           toQString(gbkMessage))
+                             .height();
+  resize(kWidth, std::max(kLeastHeight, height() - bodyRect().height() + textHeight + 8));
   const QPoint at = control->mapTo(parentWidget(), QPoint(control->width() / 2, 0));
   // Below the field, clear of the title and the buttons above it; above it
   // only where the window ends first.

@@ -51,13 +51,16 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   nameBox = lineBox(this, "nameBox", "名称", "默认为线路名");
   fromBox = lineBox<TextBox>(this, "fromBox", "出发站", "中文或拼音");
   toBox = lineBox<TextBox>(this, "toBox", "到达站", "中文或拼音");
-  datesBox = lineBox(this, "datesBox", "日期", "2026-12-24,2026-12-26 或 2026-12-24..2026-12-27");
+  datesBox = lineBox(this, "datesBox", "日期");
+  // Examples of days to come, so that copying one gives a day that can be watched.
+  const auto day = [&](int fromToday) { return clock_.today().addDays(fromToday).toString(Qt::ISODate); };
+  datesBox->setPlaceholderText(QStringLiteral("%1,%2 或 %1..%3").arg(day(7), day(9), day(10)));
   trainsBox = lineBox(this, "trainsBox", "车次", "不填为全部车次，多个用逗号隔开");
   departAfterBox = lineBox(this, "departAfterBox", "最早发车", "HH:MM");
   departBeforeBox = lineBox(this, "departBeforeBox", "最晚发车", "HH:MM");
   minSeatsBox = lineBox(this, "minSeatsBox", "最少张数", "1");
   intervalBox = lineBox(this, "intervalBox", "查询间隔（秒）", "默认按设置");
-  datesBox->setMinimumWidth(300);
+  datesBox->setMinimumWidth(datesBox->fontMetrics().horizontalAdvance(datesBox->placeholderText()) + 24);
 
   auto* seats = new QWidget(this);
   seats->setObjectName(QStringLiteral("seatClassBoxes"));

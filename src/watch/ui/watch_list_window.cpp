@@ -90,6 +90,16 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable->verticalHeader()->hide();
   watchTable->horizontalHeader()->setStretchLastSection(true);
 
+  // Over the empty table's middle, in the table's own colours.
+  watchListEmptyNote = named(new QLabel(watchTable->viewport()), "watchListEmptyNote");
+  watchListEmptyNote->setText(QStringLiteral(
+      "还没有有票提醒。\n点下面的“添加”，填上出发站、到达站和日期：有票时就提醒您。\n"
+      "也可以在余票列表里右键一趟车，选“有票提醒”。"));
+  watchListEmptyNote->setAlignment(Qt::AlignCenter);
+  watchListEmptyNote->setForegroundRole(QPalette::PlaceholderText);
+  watchListEmptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+  watchTable->viewport()->installEventFilter(this);
+
   watchDeliveryNote = named(new QLabel(this), "watchDeliveryNote");
   watchDeliveryNote->setWordWrap(true);
   watchDeliveryNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -154,6 +164,8 @@ void WatchListWindow::open() {
 }
 
 bool WatchListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchTable->viewport() && event->type() == QEvent::Resize)
+    watchListEmptyNote->setGeometry(watchTable->viewport()->rect());
   // Keys on the rows; the table's own Enter would only move to the next row.
   if (watched == watchTable && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -221,6 +233,7 @@ void WatchListWindow::redraw() {
     watchTable->item(row, kStateColumn)->setToolTip(stateTip(status, list_.runner().dayStatuses(w), today));
     if (std::find(selected.begin(), selected.end(), w.name) != selected.end()) reselect.push_back(row);
   }
+  watchListEmptyNote->setVisible(watches.empty() && !list_.readOnly());
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
     watchTable->setColumnWidth(kDeliveryColumn, kDeliveryColumnWidth);

@@ -94,6 +94,7 @@ class WatchListWindow : public QWidget {
   const Clock& clock_;
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
   QTableWidget* watchTable = nullptr;
+  QLabel* watchListEmptyNote = nullptr;  // what to do first, over the empty table
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole
   QPushButton* addWatchButton = nullptr;     // 添加
   QPushButton* editWatchButton = nullptr;    // 修改

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -292,6 +293,40 @@ class WatchListWindowTest : public QObject {
 
     QTest::keyClick(table, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
+  }
+
+  // The empty list says what to do first; the editor's example days are
+  // to come, and its hint is tall enough for a long reason.
+  void anEmptyListAndTheEditorGuideTheUser() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* note = child<QLabel>(*window, "watchListEmptyNote");
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("“添加”")));
+    QStringList examples;
+    int hintRoom = 0, hintNeeds = 0;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      examples = child<QLineEdit>(editor, "datesBox")->placeholderText().split(QRegularExpression("[^0-9-]+"),
+                                                                               Qt::SkipEmptyParts);
+      fill(editor, "fromBox", "北京");
+      fill(editor, "toBox", "上海");
+      fill(editor, "datesBox", "2011-01-27..2011-01-24");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      auto* text = child<TextLabel>(editor, "fieldHintText");
+      hintRoom = text->height();
+      hintNeeds = text->fontMetrics()
+                      .boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text())
+                      .height();
+      fill(editor, "datesBox", "2011-01-21");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+    });
+    QVERIFY(!examples.isEmpty());
+    for (const QString& example : examples)
+      QVERIFY2(QDate::fromString(example, Qt::ISODate) > kDay, qPrintable(example));
+    QVERIFY2(hintRoom >= hintNeeds, qPrintable(QStringLiteral("%1 < %2").arg(hintRoom).arg(hintNeeds)));
+    QCOMPARE(child<QTableWidget>(*window, "watchTable")->rowCount(), 1);
+    QVERIFY(!note->isVisible());
   }
 
   // A list file that cannot be read: the program starts, says which file
