@@ -429,6 +429,40 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().watches().empty());
   }
 
+  // Tab moves through the editor as its form reads, and leaves the
+  // station list behind.
+  void theEditorTabsInTheFormsOrder() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QStringList visited;
+    bool listShown = false, listLeft = false;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      QVERIFY(QTest::qWaitForWindowActive(&editor));
+      auto* to = child<TextBox>(editor, "toBox");
+      to->setFocus();
+      QTest::keyClicks(to, QStringLiteral("shang"));
+      auto* list = child<StringListBox>(editor, "autoBox");
+      listShown = list->isVisible();
+      // The release goes where the press moved the focus, as a real key's does.
+      QTest::keyPress(to, Qt::Key_Tab);
+      QTest::keyRelease(editor.focusWidget(), Qt::Key_Tab);
+      listLeft = !list->isVisible() && child<QLineEdit>(editor, "datesBox")->hasFocus();
+      child<QLineEdit>(editor, "nameBox")->setFocus();
+      for (int i = 0; i < 15 && editor.focusWidget(); ++i) {
+        visited << editor.focusWidget()->objectName();
+        QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
+      }
+      static_cast<QDialog&>(editor).reject();
+    });
+    QVERIFY(listShown);
+    QVERIFY(listLeft);
+    QCOMPARE(visited, (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
+                                   "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox",
+                                   "departAfterBox", "departBeforeBox", "minSeatsBox", "intervalBox",
+                                   "saveWatchButton"}));
+  }
+
   // A site answering 429 holds the watch: the list and the footer say so,
   // with the status and the time the site is asked again.
   void aSiteCoolingDownShowsInTheListAndTheFooter() {
