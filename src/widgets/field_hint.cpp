@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/field_hint.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <algorithm>
@@ -32,6 +33,9 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   text_->setWordWrap(true);
   hide();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (isVisible() && old && old == control_ && now && now != control_ && now->window() == this->window()) hide();
+  });
 }
 
 void FieldHint::placeInBody() {
@@ -66,6 +70,7 @@ void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int pictur
   // The focus moves first: the lose-focus handler of the field that had it
   // hides the hint, which must not take the new one away.
   control->setFocus(Qt::OtherFocusReason);
+  control_ = control;
   show();
   raise();
 }

@@ -430,13 +430,13 @@ class WatchListWindowTest : public QObject {
   }
 
   // Tab moves through the editor as its form reads, and leaves the
-  // station list behind.
+  // station list and a hint behind.
   void theEditorTabsInTheFormsOrder() {
     auto form = startWindow();
     form->openWatchList();
     auto* window = child<WatchListWindow>(*form, "watchListWindow");
     QStringList visited;
-    bool listShown = false, listLeft = false;
+    bool listShown = false, listLeft = false, hintShown = false, hintLeft = false;
     clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
       QVERIFY(QTest::qWaitForWindowActive(&editor));
       auto* to = child<TextBox>(editor, "toBox");
@@ -453,10 +453,23 @@ class WatchListWindowTest : public QObject {
         visited << editor.focusWidget()->objectName();
         QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
       }
+      // The hint at the second time box goes once the focus moves on, to
+      // uncover the fields under it.
+      fill(editor, "fromBox", "北京");
+      fill(editor, "toBox", "上海");
+      fill(editor, "datesBox", "2011-01-21");
+      fill(editor, "departBeforeBox", "25:00");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      auto* hint = child<Callout>(editor, "fieldHint");
+      hintShown = hint->isVisible() && editor.rect().contains(hint->geometry());
+      QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
+      hintLeft = !hint->isVisible() && child<QLineEdit>(editor, "minSeatsBox")->hasFocus();
       static_cast<QDialog&>(editor).reject();
     });
     QVERIFY(listShown);
     QVERIFY(listLeft);
+    QVERIFY(hintShown);
+    QVERIFY(hintLeft);
     QCOMPARE(visited, (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
                                    "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox",
                                    "departAfterBox", "departBeforeBox", "minSeatsBox", "intervalBox",
