@@ -80,16 +80,18 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   windowRow->addWidget(new QLabel(QStringLiteral("至"), window));
   windowRow->addWidget(departBeforeBox);
 
+  // Labels as the main window writes them, each beside its field.
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("名称"), nameBox);
-  form->addRow(QStringLiteral("出发站"), fromBox);
-  form->addRow(QStringLiteral("到达站"), toBox);
-  form->addRow(QStringLiteral("日期"), datesBox);
-  form->addRow(QStringLiteral("车次"), trainsBox);
-  form->addRow(QStringLiteral("席别"), seats);
-  form->addRow(QStringLiteral("发车时段"), window);
-  form->addRow(QStringLiteral("最少张数"), minSeatsBox);
-  form->addRow(QStringLiteral("查询间隔（秒）"), intervalBox);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->addRow(QStringLiteral("名称："), nameBox);
+  form->addRow(QStringLiteral("出发站："), fromBox);
+  form->addRow(QStringLiteral("到达站："), toBox);
+  form->addRow(QStringLiteral("日期："), datesBox);
+  form->addRow(QStringLiteral("车次："), trainsBox);
+  form->addRow(QStringLiteral("席别："), seats);
+  form->addRow(QStringLiteral("发车时段："), window);
+  form->addRow(QStringLiteral("最少张数："), minSeatsBox);
+  form->addRow(QStringLiteral("查询间隔（秒）："), intervalBox);
   fieldBoxes_ = {{WatchField::Name, nameBox},
                  {WatchField::From, fromBox},
                  {WatchField::To, toBox},

@@ -88,6 +88,8 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
   watchTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   watchTable->verticalHeader()->hide();
+  // Rows as close as the main window's grid.
+  watchTable->verticalHeader()->setDefaultSectionSize(watchTable->fontMetrics().height() + 6);
   watchTable->horizontalHeader()->setStretchLastSection(true);
 
   // Over the empty table's middle, in the table's own colours.
