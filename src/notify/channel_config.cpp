@@ -107,7 +107,8 @@ std::string valueProblem(FieldKind kind, const QString& text) {
     case K::Method: {
       // Methods are written in capitals, but "post" can only mean POST.
       const QString method = text.toUpper();
-      return method == QLatin1String("POST") || method == QLatin1String("PUT") || method == QLatin1String("GET")
+      return method == QLatin1String("POST") || method == QLatin1String("PUT") ||
+                     method == QLatin1String("GET")
                  ? ""
                  : "wants POST, PUT or GET";
     }

@@ -166,11 +166,12 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
     if (!watch.intervalSeconds) {
       const std::string least = std::to_string(leastIntervalSeconds);
       const std::string most = std::to_string(kMostWatchIntervalSeconds);
-      const bool digits = std::all_of(in.interval.begin(), in.interval.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+      const bool digits =
+          std::all_of(in.interval.begin(), in.interval.end(), [](char c) { return c >= '0' && c <= '9'; });
       // A long row of digits is too many seconds, not too few.
-      const bool tooFew = digits && in.interval.size() <= most.size() && std::stoll(in.interval) < leastIntervalSeconds;
-      const std::string hint = !digits ? "查询间隔请填整数秒，" + least + " 到 " + most + "！"
+      const bool tooFew =
+          digits && in.interval.size() <= most.size() && std::stoll(in.interval) < leastIntervalSeconds;
+      const std::string hint = !digits  ? "查询间隔请填整数秒，" + least + " 到 " + most + "！"
                                : tooFew ? "查询间隔至少 " + least + " 秒！"
                                         : "查询间隔最多 " + most + " 秒（一天）！";
       return problem(WatchField::Interval, hint, kPicturePuzzled,

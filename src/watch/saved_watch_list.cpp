@@ -101,8 +101,9 @@ bool SavedWatchList::remove(const std::string& name) { return remove(std::vector
 
 bool SavedWatchList::remove(const std::vector<std::string>& names) {
   return edit([&](std::vector<SavedWatch>& watches) {
-    std::erase_if(watches,
-                  [&](const SavedWatch& w) { return std::find(names.begin(), names.end(), w.name) != names.end(); });
+    std::erase_if(watches, [&](const SavedWatch& w) {
+      return std::find(names.begin(), names.end(), w.name) != names.end();
+    });
   });
 }
 

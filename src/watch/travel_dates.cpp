@@ -31,8 +31,9 @@ std::variant<QDate, TravelDatesFault> readDay(std::string_view text) {
 
 std::variant<std::vector<QDate>, TravelDatesFault> readTravelDates(std::string_view text) {
   std::vector<QDate> dates;
-  const TravelDatesFault tooMany{"more than " + std::to_string(kMostTravelDates) + " days",
-                                 "一次最多提醒 " + std::to_string(kMostTravelDates) + " 天，请缩短日期范围！"};
+  const TravelDatesFault tooMany{
+      "more than " + std::to_string(kMostTravelDates) + " days",
+      "一次最多提醒 " + std::to_string(kMostTravelDates) + " 天，请缩短日期范围！"};
   if (trimmed(text).empty()) return TravelDatesFault{"no date given", "请输入日期！"};
   size_t start = 0;
   while (start <= text.size()) {

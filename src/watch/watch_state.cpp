@@ -48,10 +48,14 @@ WatchStatus watchStatus(const WatchPassFacts& given) {
 bool leadsState(const WatchStatus& a, const WatchStatus& b) {
   const auto rank = [](WatchState state) {
     switch (state) {
-      case WatchState::Failed: return 3;
-      case WatchState::WaitingForSite: return 2;
-      case WatchState::QuietHours: return 1;
-      default: return 0;
+      case WatchState::Failed:
+        return 3;
+      case WatchState::WaitingForSite:
+        return 2;
+      case WatchState::QuietHours:
+        return 1;
+      default:
+        return 0;
     }
   };
   if (rank(a.state) != rank(b.state)) return rank(a.state) > rank(b.state);

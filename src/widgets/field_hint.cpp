@@ -34,7 +34,8 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   text_->setWordWrap(true);
   hide();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (isVisible() && old && old == control_ && now && now != control_ && now->window() == this->window()) hide();
+    if (isVisible() && old && old == control_ && now && now != control_ && now->window() == this->window())
+      hide();
   });
 }
 
@@ -47,10 +48,10 @@ void FieldHint::placeInBody() {
 void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int picture) {
   picture_->setPicture(pictures_, picture);
   // Tall enough for every line of a long reason, the picture's height at least.
-  const int textHeight = QFontMetrics(text_->font())
-                             .boundingRect(QRect(0, 0, text_->width(), 1 << 16), Qt::TextWordWrap,
-                                           toQString(gbkMessage))
-                             .height();
+  const int textHeight =
+      QFontMetrics(text_->font())
+          .boundingRect(QRect(0, 0, text_->width(), 1 << 16), Qt::TextWordWrap, toQString(gbkMessage))
+          .height();
   resize(kWidth, std::max(kLeastHeight, height() - bodyRect().height() + textHeight + 8));
   const QPoint at = control->mapTo(parentWidget(), QPoint(control->width() / 2, 0));
   // Below the field, clear of the title and the buttons above it; above it

@@ -179,9 +179,9 @@ TEST(ChannelRequest, TheDingTalkSignatureIsUrlEncodedAndTakesTheClocksTime) {
 // A method typed in small letters is the same method.
 TEST(ChannelRequest, TheWebhookMethodIsReadInAnyCase) {
   for (const auto& [typed, sent] : {std::pair{"post", "POST"}, {"Put", "PUT"}, {"get", "GET"}}) {
-    const Channel hook =
-        test::channelsOf({{QStringLiteral("h"), {{"type", "webhook"}, {"method", typed}, {"url", "https://h/"}}}})
-            .front();
+    const Channel hook = test::channelsOf({{QStringLiteral("h"),
+                                            {{"type", "webhook"}, {"method", typed}, {"url", "https://h/"}}}})
+                             .front();
     EXPECT_EQ(channelRequest(hook, watchAlert(), kNow).method, sent) << typed;
   }
 }

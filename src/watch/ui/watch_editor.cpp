@@ -112,9 +112,12 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   // Tab follows the form from top to bottom, the classes left to right.
   std::vector<QWidget*> order = {nameBox, fromBox, toBox, datesBox, trainsBox};
   order.insert(order.end(), seatBoxes.begin(), seatBoxes.end());
-  const std::vector<QWidget*> below = {departAfterBox, departBeforeBox, minSeatsBox, intervalBox,
-                                      buttons->button(QDialogButtonBox::Save),
-                                      buttons->button(QDialogButtonBox::Cancel)};
+  const std::vector<QWidget*> below = {departAfterBox,
+                                       departBeforeBox,
+                                       minSeatsBox,
+                                       intervalBox,
+                                       buttons->button(QDialogButtonBox::Save),
+                                       buttons->button(QDialogButtonBox::Cancel)};
   order.insert(order.end(), below.begin(), below.end());
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 

@@ -3,11 +3,11 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -36,6 +36,11 @@ QString timeText(const QDateTime& time, const QDate& today) {
   return time.toString(time.date() == today ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM-dd HH:mm"));
 }
 
+// A pass whose time has come waits for its turn or is under way.
+QString nextPassText(const QDateTime& next, const QDateTime& now) {
+  return next.isValid() && next <= now ? QStringLiteral("即将查询") : timeText(next, now.date());
+}
+
 // The row's state: short, in the window's words; the site's status is one.
 QString stateCell(const WatchStatus& status, const QDate& today) {
   QString text = watchStateText(status.state);
@@ -49,7 +54,8 @@ QString stateCell(const WatchStatus& status, const QDate& today) {
 // The state whole, with why it failed as the site or the check said it.
 QString stateDetail(const WatchStatus& status, const QDate& today) {
   QString text = stateCell(status, today);
-  if (status.state == WatchState::Failed && !status.reason.isEmpty()) text += QLatin1Char('\n') + status.reason;
+  if (status.state == WatchState::Failed && !status.reason.isEmpty())
+    text += QLatin1Char('\n') + status.reason;
   return text;
 }
 
@@ -94,9 +100,9 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
 
   // Over the empty table's middle, in the table's own colours.
   watchListEmptyNote = named(new QLabel(watchTable->viewport()), "watchListEmptyNote");
-  watchListEmptyNote->setText(QStringLiteral(
-      "还没有有票提醒。\n点下面的“添加”，填上出发站、到达站和日期：有票时就提醒您。\n"
-      "也可以在余票列表里右键一趟车，选“有票提醒”。"));
+  watchListEmptyNote->setText(
+      QStringLiteral("还没有有票提醒。\n点下面的“添加”，填上出发站、到达站和日期：有票时就提醒您。\n"
+                     "也可以在余票列表里右键一趟车，选“有票提醒”。"));
   watchListEmptyNote->setAlignment(Qt::AlignCenter);
   watchListEmptyNote->setForegroundRole(QPalette::PlaceholderText);
   watchListEmptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -220,9 +226,7 @@ void WatchListWindow::redraw() {
         QStringLiteral("%1 张").arg(w.minSeats),
         stateCell(status, today),
         timeText(progress.lastPass, today),
-        !running                                                            ? QStringLiteral("—")
-        : progress.nextPass.isValid() && progress.nextPass <= clock_.now() ? QStringLiteral("即将查询")
-                                                                           : timeText(progress.nextPass, today),
+        running ? nextPassText(progress.nextPass, clock_.now()) : QStringLiteral("—"),
         progress.lastHit.isEmpty()
             ? QStringLiteral("—")
             : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit,
@@ -439,8 +443,8 @@ void WatchListWindow::deleteSelectedWatch() {
   if (names.empty() || list_.readOnly()) return;
   const QString what = names.size() == 1 ? QStringLiteral("有票提醒“%1”").arg(toQString(names.front()))
                                          : QStringLiteral("选中的 %1 个有票提醒").arg(names.size());
-  QMessageBox question(QMessageBox::Question, QStringLiteral("有票提醒"), QStringLiteral("删除%1吗？").arg(what),
-                       QMessageBox::NoButton, this);
+  QMessageBox question(QMessageBox::Question, QStringLiteral("有票提醒"),
+                       QStringLiteral("删除%1吗？").arg(what), QMessageBox::NoButton, this);
   question.setObjectName(QStringLiteral("deleteWatchQuestion"));
   QPushButton* yes = question.addButton(QStringLiteral("删除"), QMessageBox::AcceptRole);
   question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);

@@ -281,7 +281,8 @@ class WatchListWindowTest : public QObject {
     QString asked;
     QTimer::singleShot(0, [&] {
       QWidget* question = nullptr;
-      QTRY_VERIFY((question = QApplication::activeModalWidget()) && question->objectName() == "deleteWatchQuestion");
+      QTRY_VERIFY((question = QApplication::activeModalWidget()) &&
+                  question->objectName() == "deleteWatchQuestion");
       asked = static_cast<QMessageBox*>(question)->text();
       for (QAbstractButton* b : static_cast<QMessageBox*>(question)->buttons())
         if (b->text() == QStringLiteral("删除")) b->click();
@@ -307,8 +308,9 @@ class WatchListWindowTest : public QObject {
     QStringList examples;
     int hintRoom = 0, hintNeeds = 0;
     clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
-      examples = child<QLineEdit>(editor, "datesBox")->placeholderText().split(QRegularExpression("[^0-9-]+"),
-                                                                               Qt::SkipEmptyParts);
+      examples = child<QLineEdit>(editor, "datesBox")
+                     ->placeholderText()
+                     .split(QRegularExpression("[^0-9-]+"), Qt::SkipEmptyParts);
       fill(editor, "fromBox", "北京");
       fill(editor, "toBox", "上海");
       fill(editor, "datesBox", "2011-01-27..2011-01-24");
@@ -470,10 +472,10 @@ class WatchListWindowTest : public QObject {
     QVERIFY(listLeft);
     QVERIFY(hintShown);
     QVERIFY(hintLeft);
-    QCOMPARE(visited, (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
-                                   "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox",
-                                   "departAfterBox", "departBeforeBox", "minSeatsBox", "intervalBox",
-                                   "saveWatchButton"}));
+    QCOMPARE(visited,
+             (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
+                          "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox", "departAfterBox",
+                          "departBeforeBox", "minSeatsBox", "intervalBox", "saveWatchButton"}));
   }
 
   // A site answering 429 holds the watch: the list and the footer say so,
