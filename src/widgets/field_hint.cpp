@@ -32,6 +32,10 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   text_->setFont(uiFont(12, true));
   text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   text_->setWordWrap(true);
+  // The callout's fill is pale on every theme: its text is dark on every one.
+  QPalette ink = text_->palette();
+  ink.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
+  text_->setPalette(ink);
   hide();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     if (isVisible() && old && old == control_ && now && now != control_ && now->window() == this->window())
