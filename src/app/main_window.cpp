@@ -56,6 +56,8 @@ const char* const kHeaderStyle =
     "QToolButton:hover { background: #555555; border-color: #6A6A6A; }"
     "QToolButton:pressed { background: #333333; }"
     "QToolButton:checked { background: #2C2C2C; border-color: #DF9030; color: #FFC870; }"
+    // Last, so that a checked button shows the keyboard's focus too.
+    "QToolButton:focus { border: 1px dashed #F0F0F0; }"
     "QToolButton:disabled { color: #808080; }";
 
 QStringList picturesInOrder() {

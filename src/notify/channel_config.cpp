@@ -104,10 +104,14 @@ std::string valueProblem(FieldKind kind, const QString& text) {
     case K::Secret:
     case K::Line:
       return hasLineBreakOrZero(text) ? "wants one line" : "";
-    case K::Method:
-      return text == QLatin1String("POST") || text == QLatin1String("PUT") || text == QLatin1String("GET")
+    case K::Method: {
+      // Methods are written in capitals, but "post" can only mean POST.
+      const QString method = text.toUpper();
+      return method == QLatin1String("POST") || method == QLatin1String("PUT") ||
+                     method == QLatin1String("GET")
                  ? ""
                  : "wants POST, PUT or GET";
+    }
     case K::MailAddress:
     case K::MailList:
       return plainMailAddress(text) ? "" : "wants a mail address such as me@example.org";

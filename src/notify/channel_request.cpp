@@ -144,7 +144,7 @@ HttpRequest channelRequest(const Channel& channel, const AlertMessage& message, 
     case ChannelType::Discord:
       return jsonPost(utf8(channel.value("url")), {{"content", utf8(text)}});
     case ChannelType::Webhook: {
-      const QString method = channel.value("method");
+      const QString method = channel.value("method").toUpper();
       const QString contentType = channel.value("contentType");
       // The settings let the fills stand only in the query, which takes them as a form does.
       std::string address = fillBodyTemplate(channel.value("url"),

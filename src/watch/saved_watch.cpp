@@ -58,7 +58,7 @@ bool hasControlCharacter(std::string_view text) {
 // and the command line's lines have room for.
 bool isFitName(std::string_view gbk) { return !hasControlCharacter(gbk) && gbk.size() <= 60; }
 
-WatchInputProblem problem(WatchField field, const char* utf8Hint, int picture, std::string message) {
+WatchInputProblem problem(WatchField field, const std::string& utf8Hint, int picture, std::string message) {
   return {field, utf8ToGbk(utf8Hint), picture, std::move(message)};
 }
 
@@ -116,8 +116,7 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
 
   const auto dates = readTravelDates(in.dates);
   if (const auto* fault = std::get_if<TravelDatesFault>(&dates))
-    return problem(WatchField::Dates, "日期无效，请按 yyyy-mm-dd 填写，多个日期用逗号隔开，或写 起..止！",
-                   kPicturePuzzled,
+    return problem(WatchField::Dates, fault->hint, kPicturePuzzled,
                    fault->why + ": give DATE as YYYY-MM-DD, a comma list of them or a range FIRST..LAST");
   watch.dates = std::get<std::vector<QDate>>(dates);
   if (watch.dates.front() < clock.today())
@@ -178,11 +177,21 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
     watch.minSeats = *least;
   }
   if (!in.interval.empty()) {
-    watch.intervalSeconds = readCount(in.interval, leastIntervalSeconds, 24 * 3600);
-    if (!watch.intervalSeconds)
-      return problem(
-          WatchField::Interval, "查询间隔至少 15 秒！", kPicturePuzzled,
-          "--interval wants a whole number of seconds from " + std::to_string(leastIntervalSeconds) + " up");
+    watch.intervalSeconds = readCount(in.interval, leastIntervalSeconds, kMostWatchIntervalSeconds);
+    if (!watch.intervalSeconds) {
+      const std::string least = std::to_string(leastIntervalSeconds);
+      const std::string most = std::to_string(kMostWatchIntervalSeconds);
+      const bool digits =
+          std::all_of(in.interval.begin(), in.interval.end(), [](char c) { return c >= '0' && c <= '9'; });
+      // A long row of digits is too many seconds, not too few.
+      const bool tooFew =
+          digits && in.interval.size() <= most.size() && std::stoll(in.interval) < leastIntervalSeconds;
+      const std::string hint = !digits  ? "查询间隔请填整数秒，" + least + " 到 " + most + "！"
+                               : tooFew ? "查询间隔至少 " + least + " 秒！"
+                                        : "查询间隔最多 " + most + " 秒（一天）！";
+      return problem(WatchField::Interval, hint, kPicturePuzzled,
+                     "--interval wants a whole number of seconds from " + least + " to " + most);
+    }
   }
   return watch;
 }

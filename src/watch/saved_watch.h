@@ -34,6 +34,7 @@ struct SavedWatch {
 };
 
 inline constexpr int kMostMinSeats = 999;
+inline constexpr int kMostWatchIntervalSeconds = 24 * 3600;
 
 // The watch of that name, or null.
 SavedWatch* findWatch(std::vector<SavedWatch>& watches, const std::string& name);

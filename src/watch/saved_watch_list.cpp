@@ -81,20 +81,29 @@ bool SavedWatchList::replace(const std::string& name, const SavedWatch& watch) {
 }
 
 bool SavedWatchList::setPaused(const std::string& name, bool paused) {
+  return setPaused(std::vector<std::string>{name}, paused);
+}
+
+bool SavedWatchList::setPaused(const std::vector<std::string>& names, bool paused) {
   return edit([&](std::vector<SavedWatch>& watches) {
-    if (SavedWatch* watch = findWatch(watches, name)) watch->paused = paused;
+    for (const std::string& name : names)
+      if (SavedWatch* watch = findWatch(watches, name)) watch->paused = paused;
   });
 }
 
-bool SavedWatchList::pauseAll() {
-  return edit([](std::vector<SavedWatch>& watches) {
-    for (SavedWatch& watch : watches) watch.paused = true;
+bool SavedWatchList::setAllPaused(bool paused) {
+  return edit([&](std::vector<SavedWatch>& watches) {
+    for (SavedWatch& watch : watches) watch.paused = paused;
   });
 }
 
-bool SavedWatchList::remove(const std::string& name) {
+bool SavedWatchList::remove(const std::string& name) { return remove(std::vector<std::string>{name}); }
+
+bool SavedWatchList::remove(const std::vector<std::string>& names) {
   return edit([&](std::vector<SavedWatch>& watches) {
-    std::erase_if(watches, [&](const SavedWatch& w) { return w.name == name; });
+    std::erase_if(watches, [&](const SavedWatch& w) {
+      return std::find(names.begin(), names.end(), w.name) != names.end();
+    });
   });
 }
 

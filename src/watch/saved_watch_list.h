@@ -39,8 +39,12 @@ class SavedWatchList : public QObject {
   // The watch called `name` becomes `watch` (its name may change).
   bool replace(const std::string& name, const SavedWatch& watch);
   bool setPaused(const std::string& name, bool paused);
-  bool pauseAll();
+  // The watches named, in one change of the file.
+  bool setPaused(const std::vector<std::string>& names, bool paused);
+  bool setAllPaused(bool paused);
+  bool pauseAll() { return setAllPaused(true); }
   bool remove(const std::string& name);
+  bool remove(const std::vector<std::string>& names);
 
   // Reads the file again and follows it; a file that cannot be read leaves
   // the watches as they are and reports its fault.

@@ -16,10 +16,14 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::variant<QDate, TravelDatesFault> readDay(std::string_view text) {
-  if (!hasDateForm(text)) return TravelDatesFault{"not a date as YYYY-MM-DD: \"" + std::string(text) + "\""};
+  if (!hasDateForm(text))
+    return TravelDatesFault{"not a date as YYYY-MM-DD: \"" + std::string(text) + "\"",
+                            "日期请按 yyyy-mm-dd 填写，多个日期用逗号隔开，或写 起..止！"};
   const QDate day = QDate::fromString(QString::fromLatin1(text.data(), static_cast<int>(text.size())),
                                       QStringLiteral("yyyy-MM-dd"));
-  if (!day.isValid()) return TravelDatesFault{"there is no such day: " + std::string(text)};
+  if (!day.isValid())
+    return TravelDatesFault{"there is no such day: " + std::string(text),
+                            "没有 " + std::string(text) + " 这一天，请检查月和日！"};
   return day;
 }
 
@@ -27,7 +31,10 @@ std::variant<QDate, TravelDatesFault> readDay(std::string_view text) {
 
 std::variant<std::vector<QDate>, TravelDatesFault> readTravelDates(std::string_view text) {
   std::vector<QDate> dates;
-  if (trimmed(text).empty()) return TravelDatesFault{"no date given"};
+  const TravelDatesFault tooMany{
+      "more than " + std::to_string(kMostTravelDates) + " days",
+      "一次最多提醒 " + std::to_string(kMostTravelDates) + " 天，请缩短日期范围！"};
+  if (trimmed(text).empty()) return TravelDatesFault{"no date given", "请输入日期！"};
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = std::min(text.find(',', start), text.size());
@@ -42,16 +49,16 @@ std::variant<std::vector<QDate>, TravelDatesFault> readTravelDates(std::string_v
       const auto last = readDay(trimmed(item.substr(dots + 2)));
       if (const auto* fault = std::get_if<TravelDatesFault>(&last)) return *fault;
       to = std::get<QDate>(last);
-      if (to < from) return TravelDatesFault{"the range " + std::string(item) + " ends before it begins"};
-      if (from.daysTo(to) >= kMostTravelDates)
-        return TravelDatesFault{"more than " + std::to_string(kMostTravelDates) + " days"};
+      if (to < from)
+        return TravelDatesFault{"the range " + std::string(item) + " ends before it begins",
+                                "日期范围的结束早于开始，请把早的日期写在前面！"};
+      if (from.daysTo(to) >= kMostTravelDates) return tooMany;
     }
     for (QDate day = from; day <= to; day = day.addDays(1)) dates.push_back(day);
   }
   std::sort(dates.begin(), dates.end());
   dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-  if (dates.size() > static_cast<size_t>(kMostTravelDates))
-    return TravelDatesFault{"more than " + std::to_string(kMostTravelDates) + " days"};
+  if (dates.size() > static_cast<size_t>(kMostTravelDates)) return tooMany;
   return dates;
 }
 

@@ -16,7 +16,8 @@ namespace corvaly {
 inline constexpr int kMostTravelDates = 60;
 
 struct TravelDatesFault {
-  std::string why;  // UTF-8, English: "there is no such day: 2026-02-30"
+  std::string why;   // UTF-8, English: "there is no such day: 2026-02-30"
+  std::string hint;  // UTF-8, the same reason as the editor says it
 };
 
 // Ascending, each day once. Blanks around the items are ignored.

@@ -2,6 +2,7 @@
 #include "watch/watch_runner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/gbk.h"
 #include "core/settings.h"
@@ -34,10 +35,15 @@ WatchRunner::WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<
 }
 
 void WatchRunner::follow(const std::vector<SavedWatch>& watches) {
+  std::erase_if(paused_, [&](const auto& entry) {
+    const SavedWatch* now = findWatch(watches, entry.first);
+    return !now || !now->sameQuery(entry.second.first);
+  });
   std::vector<std::string> gone;
   for (const auto& [name, running] : running_) {
     const SavedWatch* now = findWatch(watches, name);
     if (!now || now->paused || !now->sameQuery(running.watch)) gone.push_back(name);
+    if (now && now->paused && now->sameQuery(running.watch)) paused_[name] = {running.watch, progress(name)};
   }
   for (const std::string& name : gone) stop(name);
   for (const SavedWatch& watch : watches)
@@ -106,30 +112,41 @@ WatchStatus WatchRunner::status(const SavedWatch& watch) const {
   WatchPassFacts facts;
   facts.paused = watch.paused;
   facts.datesLeft = !datesFrom(watch.dates, clock_.today()).empty();
+  facts.now = clock_.now();
   const auto found = running_.find(watch.name);
-  if (found != running_.end() && !watch.paused) {
-    facts.refusal = found->second.refusal;
-    for (const SeatWatch* w : list_.watches()) {
-      if (w->job().name != watch.name) continue;
-      if (w->nextPassAt().isValid() && (!facts.nextPass.isValid() || w->nextPassAt() < facts.nextPass))
-        facts.nextPass = w->nextPassAt();
-      // The day that waits longest tells what the watch waits for.
-      if (w->wait().kind != PaceWaitKind::None && (facts.wait.kind == PaceWaitKind::None || w->wait().until > facts.wait.until))
-        facts.wait = w->wait();
-      const auto failure = found->second.failures.find(w->job().date);
-      if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
-      // A pass not yet due asks for no turn, yet the refusal that ended
-      // the last one holds it all the same: said at once, not when it is due.
-      if (facts.wait.kind == PaceWaitKind::None && setup_.scheduler) {
-        PaceWait host = setup_.scheduler->waitFor(w->job().address);
-        if (host.kind == PaceWaitKind::CoolDown || host.kind == PaceWaitKind::QuietHours) {
-          if (w->nextPassAt().isValid()) host.until = std::max(host.until, w->nextPassAt());
-          facts.wait = host;
-        }
+  if (found != running_.end() && !watch.paused) facts.refusal = found->second.refusal;
+  WatchStatus lead = watchStatus(facts);
+  if (lead.state != WatchState::Running) return lead;
+  bool first = true;
+  for (const WatchDayStatus& day : dayStatuses(watch))
+    if (std::exchange(first, false) || leadsState(day.status, lead)) lead = day.status;
+  return lead;
+}
+
+std::vector<WatchDayStatus> WatchRunner::dayStatuses(const SavedWatch& watch) const {
+  std::vector<WatchDayStatus> days;
+  const auto found = running_.find(watch.name);
+  if (found == running_.end() || watch.paused || !found->second.refusal.isEmpty()) return days;
+  for (const SeatWatch* w : list_.watches()) {
+    if (w->job().name != watch.name) continue;
+    WatchPassFacts facts;
+    facts.now = clock_.now();
+    facts.nextPass = w->nextPassAt();
+    facts.wait = w->wait();
+    const auto failure = found->second.failures.find(w->job().date);
+    if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
+    // A pass not yet due asks for no turn, yet the refusal that ended
+    // the last one holds it all the same: said at once, not when it is due.
+    if (facts.wait.kind == PaceWaitKind::None && setup_.scheduler) {
+      PaceWait host = setup_.scheduler->waitFor(w->job().address);
+      if (host.kind == PaceWaitKind::CoolDown || host.kind == PaceWaitKind::QuietHours) {
+        if (w->nextPassAt().isValid()) host.until = std::max(host.until, w->nextPassAt());
+        facts.wait = host;
       }
     }
+    days.push_back({dayOf(w->job()), watchStatus(facts)});
   }
-  return watchStatus(facts);
+  return days;
 }
 
 WatchProgress WatchRunner::progress(const std::string& name) const {
@@ -145,6 +162,13 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
   if (const auto found = running_.find(name); found != running_.end()) {
     progress.lastHit = found->second.lastHit;
     progress.lastHitAt = found->second.lastHitAt;
+  }
+  if (const auto kept = paused_.find(name); kept != paused_.end()) {
+    if (!progress.lastPass.isValid()) progress.lastPass = kept->second.second.lastPass;
+    if (progress.lastHit.isEmpty()) {
+      progress.lastHit = kept->second.second.lastHit;
+      progress.lastHitAt = kept->second.second.lastHitAt;
+    }
   }
   return progress;
 }

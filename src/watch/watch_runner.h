@@ -43,6 +43,12 @@ struct WatchProgress {
   QDateTime lastHitAt;
 };
 
+// The state of one travel day of a watch.
+struct WatchDayStatus {
+  QDate day;
+  WatchStatus status;
+};
+
 class WatchRunner : public QObject {
   Q_OBJECT
  public:
@@ -61,7 +67,12 @@ class WatchRunner : public QObject {
   bool busy() const { return list_.busy(); }
   // Saved watches with at least one day being watched.
   int runningCount() const;
+  // The state of the whole watch, or of the day that leads (see leadsState).
   WatchStatus status(const SavedWatch& watch) const;
+  // Each day being watched, in the order started; none while the watch does not run.
+  std::vector<WatchDayStatus> dayStatuses(const SavedWatch& watch) const;
+  // A paused watch keeps what its passes last found until it runs again
+  // and finds anew, or its query changes.
   WatchProgress progress(const std::string& name) const;
   // Whether the site's budget serves every day being watched at its
   // interval, as their last passes went; nothing also without a scheduler.
@@ -96,6 +107,8 @@ class WatchRunner : public QObject {
   const Clock& clock_;
   SeatWatchList list_;
   std::map<std::string, Running> running_;  // by name
+  // What the watches paused since they ran had found, with the query it answers.
+  std::map<std::string, std::pair<SavedWatch, WatchProgress>> paused_;
   QTimer dayTimer_;                         // drops the days that have passed
 };
 

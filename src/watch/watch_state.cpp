@@ -16,7 +16,14 @@ constexpr StateNames kStateNames[] = {{"运行中", "running"},   {"已暂停", 
 
 }  // namespace
 
-WatchStatus watchStatus(const WatchPassFacts& facts) {
+WatchStatus watchStatus(const WatchPassFacts& given) {
+  // A cool-down or a retry whose time has come holds nothing back: the pass is due.
+  WatchPassFacts facts = given;
+  const auto over = [&](const QDateTime& time) {
+    return facts.now.isValid() && time.isValid() && time <= facts.now;
+  };
+  if (facts.wait.kind != PaceWaitKind::Budget && over(facts.wait.until)) facts.wait = {};
+  if (over(facts.nextPass)) facts.nextPass = {};
   if (!facts.datesLeft) return {WatchState::Ended, {}, {}};
   if (facts.paused) return {WatchState::Paused, {}, {}};
   if (!facts.refusal.isEmpty()) return {WatchState::Failed, facts.refusal, {}};
@@ -36,6 +43,23 @@ WatchStatus watchStatus(const WatchPassFacts& facts) {
   }
   if (!facts.failure.isEmpty()) return {WatchState::Failed, facts.failure, facts.nextPass};
   return {WatchState::Running, {}, facts.nextPass};
+}
+
+bool leadsState(const WatchStatus& a, const WatchStatus& b) {
+  const auto rank = [](WatchState state) {
+    switch (state) {
+      case WatchState::Failed:
+        return 3;
+      case WatchState::WaitingForSite:
+        return 2;
+      case WatchState::QuietHours:
+        return 1;
+      default:
+        return 0;
+    }
+  };
+  if (rank(a.state) != rank(b.state)) return rank(a.state) > rank(b.state);
+  return a.until.isValid() && (!b.until.isValid() || a.until < b.until);
 }
 
 QString watchStateText(WatchState state) {

@@ -25,10 +25,15 @@ struct WatchPassFacts {
   QString failure = {};     // the latest pass of some day failed: why
   QDateTime nextPass = {};  // the earliest pass due
   PaceWait wait = {};       // what the site's pace holds a due pass for
+  QDateTime now = {};       // a wait or a retry not after it is over: the pass is due
 };
 
 // The one place where a watch's state is decided.
 WatchStatus watchStatus(const WatchPassFacts& facts);
+// Of the states of a watch's days, the one its row shows: a failure before
+// a wait for the site before quiet hours before running, the sooner retry
+// among equals.
+bool leadsState(const WatchStatus& a, const WatchStatus& b);
 
 // 运行中, 已暂停, 等待网站, 静默时段, 已结束, 失败. A watch in quiet hours is
 // best shown as quietHoursNote(until) (fetch/quiet_hours.h), as the footer says it.

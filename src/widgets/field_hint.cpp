@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/field_hint.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
 
+#include "core/gbk.h"
 #include "widgets/fonts.h"
 #include "widgets/text_label.h"
 
@@ -15,13 +18,14 @@ namespace {
 constexpr int kHintGap = 3;  // between the callout's tail and the field
 constexpr int kWidth = 220;
 constexpr QColor kTextColor{0x30, 0x30, 0x30};
+constexpr int kLeastHeight = 70;  // the picture's
 
 }  // namespace
 
 FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
     : Callout({Callout::TailEdge::Top, 10, 15, 11}, window), pictures_(pictures) {
   setObjectName(QStringLiteral("fieldHint"));
-  resize(kWidth, 70);
+  resize(kWidth, kLeastHeight);
   picture_ = new ImageBox(this);
   picture_->setObjectName(QStringLiteral("fieldHintPicture"));
   text_ = new TextLabel(this);
@@ -36,6 +40,10 @@ FieldHint::FieldHint(const PictureList& pictures, QWidget* window)
   dark.setColor(QPalette::WindowText, kTextColor);
   text_->setPalette(dark);
   hide();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (isVisible() && old && old == control_ && now && now != control_ && now->window() == this->window())
+      hide();
+  });
 }
 
 void FieldHint::placeInBody() {
@@ -46,6 +54,12 @@ void FieldHint::placeInBody() {
 
 void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int picture) {
   picture_->setPicture(pictures_, picture);
+  // Tall enough for every line of a long reason, the picture's height at least.
+  const int textHeight =
+      QFontMetrics(text_->font())
+          .boundingRect(QRect(0, 0, text_->width(), 1 << 16), Qt::TextWordWrap, toQString(gbkMessage))
+          .height();
+  resize(kWidth, std::max(kLeastHeight, height() - bodyRect().height() + textHeight + 8));
   const QPoint at = control->mapTo(parentWidget(), QPoint(control->width() / 2, 0));
   // Below the field, clear of the title and the buttons above it; above it
   // only where the window ends first.
@@ -64,6 +78,7 @@ void FieldHint::showAt(QWidget* control, std::string_view gbkMessage, int pictur
   // The focus moves first: the lose-focus handler of the field that had it
   // hides the hint, which must not take the new one away.
   control->setFocus(Qt::OtherFocusReason);
+  control_ = control;
   show();
   raise();
 }

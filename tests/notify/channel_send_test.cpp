@@ -181,6 +181,16 @@ TEST(ChannelRequest, TheDingTalkSignatureIsUrlEncodedAndTakesTheClocksTime) {
   EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << sign;
 }
 
+// A method typed in small letters is the same method.
+TEST(ChannelRequest, TheWebhookMethodIsReadInAnyCase) {
+  for (const auto& [typed, sent] : {std::pair{"post", "POST"}, {"Put", "PUT"}, {"get", "GET"}}) {
+    const Channel hook = test::channelsOf({{QStringLiteral("h"),
+                                            {{"type", "webhook"}, {"method", typed}, {"url", "https://h/"}}}})
+                             .front();
+    EXPECT_EQ(channelRequest(hook, watchAlert(), kNow).method, sent) << typed;
+  }
+}
+
 TEST(ChannelRequest, AGetWebhookFillsItsQueryWithoutChangingTheAddress) {
   AlertMessage message;
   message.title = QStringLiteral("有票 a&b=c#d/../@evil.example?e f");

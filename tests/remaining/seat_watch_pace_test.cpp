@@ -230,8 +230,14 @@ TEST(SeatWatchPacing, AStoppedPassAsksForNoFurtherPage) {
     SeatWatch& watch = *watches.front()->watch;
     bool settled = false;
     QObject::connect(&watch, &SeatWatch::settled, [&] { settled = true; });
+    const auto askedOfRoute = [&] {
+      const std::vector<std::string> asked = site.targets();
+      return std::count_if(asked.begin(), asked.end(),
+                           [&](const std::string& t) { return t.starts_with("/" + std::string(route) + "."); });
+    };
     if (held) {
-      ASSERT_TRUE(test::waitUntil([&] { return watch.busy(); })) << route;
+      // The page is at the site, not only on its way.
+      ASSERT_TRUE(test::waitUntil([&] { return watch.busy() && askedOfRoute() == 1; })) << route;
     } else {
       ASSERT_TRUE(grantAndSettle(scheduler, watches)) << route;
       ASSERT_EQ(watch.wait().kind, PaceWaitKind::Budget) << route;  // page 2 waits
@@ -245,11 +251,7 @@ TEST(SeatWatchPacing, AStoppedPassAsksForNoFurtherPage) {
     scheduler.step();
     settle();
     // Asked for, that is: the held page's transfer was aborted.
-    const std::vector<std::string> asked = site.targets();
-    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
-                            [&](const std::string& t) { return t.starts_with("/" + std::string(route) + "."); }),
-              1)
-        << route;
+    EXPECT_EQ(askedOfRoute(), 1) << route;
     EXPECT_TRUE(watches.front()->passes.empty()) << route;
   }
 }

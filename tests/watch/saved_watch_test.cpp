@@ -103,6 +103,37 @@ TEST(SavedWatchInput, EachFaultNamesItsField) {
   }
 }
 
+// The editor's hint names the reason as the command line does.
+TEST(SavedWatchInput, TheHintSaysWhatIsWrong) {
+  const struct {
+    const char* dates;
+    const char* interval;
+    const char* hint;
+  } cases[] = {
+      {"2026-02-30", "", "没有 2026-02-30 这一天，请检查月和日！"},
+      {"2026-12-27..2026-12-24", "", "日期范围的结束早于开始，请把早的日期写在前面！"},
+      {"2026-12-24..2027-03-01", "", "一次最多提醒 60 天，请缩短日期范围！"},
+      {"24.12.2026", "", "日期请按 yyyy-mm-dd 填写，多个日期用逗号隔开，或写 起..止！"},
+      {" ", "", "请输入日期！"},
+      {"2026-12-24", "abc", "查询间隔请填整数秒，15 到 86400！"},
+      {"2026-12-24", "-20", "查询间隔请填整数秒，15 到 86400！"},
+      {"2026-12-24", "14", "查询间隔至少 15 秒！"},
+      {"2026-12-24", "86401", "查询间隔最多 86400 秒（一天）！"},
+      {"2026-12-24", "99999999999", "查询间隔最多 86400 秒（一天）！"},
+  };
+  for (const auto& c : cases) {
+    WatchInput in = beijingShanghai();
+    in.dates = c.dates;
+    in.interval = c.interval;
+    const WatchInputCheck checked = checkWatchInput(in, 15, kClock);
+    ASSERT_TRUE(std::holds_alternative<WatchInputProblem>(checked)) << c.dates << " " << c.interval;
+    EXPECT_EQ(gbkToUtf8(std::get<WatchInputProblem>(checked).hint), c.hint) << c.dates << " " << c.interval;
+  }
+  WatchInput longest = beijingShanghai();
+  longest.interval = "86400";
+  EXPECT_TRUE(std::holds_alternative<SavedWatch>(checkWatchInput(longest, 15, kClock)));
+}
+
 TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
   WatchInput in = beijingShanghai();
   in.trains = {"T107"};

@@ -106,6 +106,10 @@ TEST(WatchRunner, FollowingTheListKeepsUnchangedWatchesRunning) {
   EXPECT_EQ(run.runner.seatWatches().watches().front(), runningA);
   EXPECT_EQ(run.runner.seatWatches().count(), 2);
   EXPECT_EQ(run.runner.status(b).state, WatchState::Paused);
+  // Paused, it keeps what its passes found.
+  EXPECT_EQ(run.runner.progress("b").lastPass, clock.now());
+  EXPECT_TRUE(run.runner.progress("b").lastHit.endsWith(QStringLiteral(" K101 硬卧 5")));
+  EXPECT_FALSE(run.runner.progress("b").nextPass.isValid());
   EXPECT_EQ(run.hits, (std::set<std::string>{"a 2011-01-20 K101", "b 2011-01-20 K101", "c 2011-01-20 K101"}));
 
   // A changed query starts afresh.
@@ -127,6 +131,10 @@ TEST(WatchRunner, AFailingWatchSaysWhyAndWhenItTriesAgain) {
   EXPECT_EQ(status.state, WatchState::Failed);
   EXPECT_TRUE(status.reason.startsWith(QStringLiteral("远程数据源连接失败"))) << status.reason.toStdString();
   EXPECT_EQ(status.until, clock.now().addSecs(120));
+  // Its retry time past, it is not shown as still to come.
+  clock.advance(121 * 1000);
+  EXPECT_EQ(run.runner.status(watch).state, WatchState::Failed);
+  EXPECT_FALSE(run.runner.status(watch).until.isValid());
 
   // A station the table does not know: the watch cannot run at all.
   SavedWatch lost = watchOf("lost", {kDay});

@@ -3,6 +3,7 @@
 // check box's quiet setter, the date box's empty text, pictures by index.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -18,11 +19,13 @@
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
 #include "widgets/combo_box.h"
+#include "widgets/field_hint.h"
 #include "widgets/picture_list.h"
 #include "widgets/resources.h"
 #include "widgets/string_grid.h"
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
+#include "widgets/text_label.h"
 
 using namespace corvaly;
 
@@ -207,6 +210,28 @@ class ToolkitTest : public QObject {
     QCOMPARE(pictures.description(0), QStringLiteral("向下的箭头"));
     QCOMPARE(pictures.description(1), QStringLiteral("难过的脸"));
     QVERIFY(pictures.description(2).isEmpty());
+  }
+
+  // A field hint reads on a dark theme too: its text stays dark on its
+  // pale fill.
+  void fieldHintReadsOnADarkTheme() {
+    initUiResources();
+    const PictureList pictures({QStringLiteral(":/corvaly/2_puzzled.svg")});
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    QApplication::setPalette(dark);
+    QWidget window;
+    window.resize(400, 300);
+    auto* field = new QLineEdit(&window);
+    FieldHint hint(pictures, &window);
+    window.show();
+    hint.showAt(field, utf8ToGbk("请输入日期！"), 0);
+    auto* text = hint.findChild<TextLabel*>(QStringLiteral("fieldHintText"));
+    const int ink = text ? text->palette().color(QPalette::WindowText).lightness() : 255;
+    QApplication::setPalette(before);
+    QVERIFY2(ink < 80, qPrintable(QString::number(ink)));
   }
 
   // A column cut at its given width: dragging its header edge widens it, a

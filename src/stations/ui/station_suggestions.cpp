@@ -75,13 +75,23 @@ void StationSuggestions::autoBoxKeyDown(int key) {
   stationListKey(static_cast<std::uint16_t>(key), currentStationBox, autoBox);
 }
 
-bool StationSuggestions::eventFilter(QObject*, QEvent* event) {
-  appMessageHook(*event);
+bool StationSuggestions::eventFilter(QObject* watched, QEvent* event) {
+  appMessageHook(watched, *event);
   return false;
 }
 
-void StationSuggestions::appMessageHook(const QEvent& event) {
-  if (!isPress(event) || !autoBox->isVisible()) return;
+void StationSuggestions::appMessageHook(QObject* watched, const QEvent& event) {
+  if (!autoBox->isVisible()) return;
+  // Tab on to a field of the same window leaves the list behind, where it
+  // would cover the fields below the box.
+  if (event.type() == QEvent::FocusIn) {
+    auto* focused = qobject_cast<QWidget*>(watched);
+    if (focused && focused->window() == autoBox->window() && focused != currentStationBox &&
+        focused != pressKeepsListIn && focused != autoBox && !autoBox->isAncestorOf(focused))
+      autoBox->hide();
+    return;
+  }
+  if (!isPress(event)) return;
   const QPointF at = static_cast<const QMouseEvent&>(event).globalPosition();
   if (!isUnder(autoBox, at) && !isUnder(pressKeepsListIn, at)) autoBox->hide();
 }

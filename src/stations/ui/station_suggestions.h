@@ -2,7 +2,8 @@
 #pragma once
 // The station suggestions: one list, autoBox, shared by every station box
 // attached to it. It writes the name the user takes into the box of the last
-// key release, and hides itself on a mouse press elsewhere.
+// key release, and hides itself on a mouse press elsewhere or when the focus
+// moves on to another field.
 
 #include <QObject>
 
@@ -36,8 +37,9 @@ class StationSuggestions : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A press anywhere but on the list (or the box that keeps it) hides it.
-  void appMessageHook(const QEvent& event);
+  // A press anywhere but on the list (or the box that keeps it) hides it,
+  // and so does the focus moving to another field of its window.
+  void appMessageHook(QObject* watched, const QEvent& event);
 
   StringListBox* autoBox = nullptr;
   TextBox* currentStationBox = nullptr;  // the box autoBox writes into

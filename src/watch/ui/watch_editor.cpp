@@ -51,13 +51,16 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   nameBox = lineBox(this, "nameBox", "名称", "默认为线路名");
   fromBox = lineBox<TextBox>(this, "fromBox", "出发站", "中文或拼音");
   toBox = lineBox<TextBox>(this, "toBox", "到达站", "中文或拼音");
-  datesBox = lineBox(this, "datesBox", "日期", "2026-12-24,2026-12-26 或 2026-12-24..2026-12-27");
+  datesBox = lineBox(this, "datesBox", "日期");
+  // Examples of days to come, so that copying one gives a day that can be watched.
+  const auto day = [&](int fromToday) { return clock_.today().addDays(fromToday).toString(Qt::ISODate); };
+  datesBox->setPlaceholderText(QStringLiteral("%1,%2 或 %1..%3").arg(day(7), day(9), day(10)));
   trainsBox = lineBox(this, "trainsBox", "车次", "不填为全部车次，多个用逗号隔开");
   departAfterBox = lineBox(this, "departAfterBox", "最早发车", "HH:MM");
   departBeforeBox = lineBox(this, "departBeforeBox", "最晚发车", "HH:MM");
   minSeatsBox = lineBox(this, "minSeatsBox", "最少张数", "1");
   intervalBox = lineBox(this, "intervalBox", "查询间隔（秒）", "默认按设置");
-  datesBox->setMinimumWidth(300);
+  datesBox->setMinimumWidth(datesBox->fontMetrics().horizontalAdvance(datesBox->placeholderText()) + 24);
 
   auto* seats = new QWidget(this);
   seats->setObjectName(QStringLiteral("seatClassBoxes"));
@@ -77,16 +80,18 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   windowRow->addWidget(new QLabel(QStringLiteral("至"), window));
   windowRow->addWidget(departBeforeBox);
 
+  // Labels as the main window writes them, each beside its field.
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("名称"), nameBox);
-  form->addRow(QStringLiteral("出发站"), fromBox);
-  form->addRow(QStringLiteral("到达站"), toBox);
-  form->addRow(QStringLiteral("日期"), datesBox);
-  form->addRow(QStringLiteral("车次"), trainsBox);
-  form->addRow(QStringLiteral("席别"), seats);
-  form->addRow(QStringLiteral("发车时段"), window);
-  form->addRow(QStringLiteral("最少张数"), minSeatsBox);
-  form->addRow(QStringLiteral("查询间隔（秒）"), intervalBox);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->addRow(QStringLiteral("名称："), nameBox);
+  form->addRow(QStringLiteral("出发站："), fromBox);
+  form->addRow(QStringLiteral("到达站："), toBox);
+  form->addRow(QStringLiteral("日期："), datesBox);
+  form->addRow(QStringLiteral("车次："), trainsBox);
+  form->addRow(QStringLiteral("席别："), seats);
+  form->addRow(QStringLiteral("发车时段："), window);
+  form->addRow(QStringLiteral("最少张数："), minSeatsBox);
+  form->addRow(QStringLiteral("查询间隔（秒）："), intervalBox);
   fieldBoxes_ = {{WatchField::Name, nameBox},
                  {WatchField::From, fromBox},
                  {WatchField::To, toBox},
@@ -104,6 +109,17 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
   connect(buttons, &QDialogButtonBox::accepted, this, &WatchEditor::save);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Tab follows the form from top to bottom, the classes left to right.
+  std::vector<QWidget*> order = {nameBox, fromBox, toBox, datesBox, trainsBox};
+  order.insert(order.end(), seatBoxes.begin(), seatBoxes.end());
+  const std::vector<QWidget*> below = {departAfterBox,
+                                       departBeforeBox,
+                                       minSeatsBox,
+                                       intervalBox,
+                                       buttons->button(QDialogButtonBox::Save),
+                                       buttons->button(QDialogButtonBox::Cancel)};
+  order.insert(order.end(), below.begin(), below.end());
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   auto* layout = new QVBoxLayout(this);
   // Room above the first field for its hint.

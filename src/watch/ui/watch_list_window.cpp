@@ -3,16 +3,19 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/gbk.h"
 #include "fetch/pace_shortfall.h"
+#include "fetch/quiet_hours.h"
 #include "watch/travel_dates.h"
 #include "watch/ui/watch_editor.h"
 #include "widgets/named.h"
@@ -25,6 +28,7 @@ const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     
                                 "最少", "状态", "上次查询", "下次查询", "最近有票", "提醒送达"};
 
 constexpr int kPassClockMs = 1000;
+constexpr int kStateColumn = 7;
 constexpr int kDeliveryColumn = 11;
 // The column shows the start of a long answer; the line under the table the whole.
 constexpr int kDeliveryColumnWidth = 280;
@@ -32,6 +36,40 @@ constexpr int kDeliveryColumnWidth = 280;
 QString timeText(const QDateTime& time, const QDate& today) {
   if (!time.isValid()) return QStringLiteral("—");
   return time.toString(time.date() == today ? QStringLiteral("HH:mm:ss") : QStringLiteral("MM-dd HH:mm"));
+}
+
+// A pass whose time has come waits for its turn or is under way.
+QString nextPassText(const QDateTime& next, const QDateTime& now) {
+  return next.isValid() && next <= now ? QStringLiteral("即将查询") : timeText(next, now.date());
+}
+
+// The row's state: short, in the window's words; the site's status is one.
+QString stateCell(const WatchStatus& status, const QDate& today) {
+  // Said as the footer and 搜票 say it.
+  if (status.state == WatchState::QuietHours && status.until.isValid()) return quietHoursNote(status.until);
+  QString text = watchStateText(status.state);
+  if (status.state == WatchState::WaitingForSite && !status.reason.isEmpty())
+    text += QStringLiteral("：") + status.reason;
+  if (status.state != WatchState::Running && status.until.isValid())
+    text += QStringLiteral("（%1 再试）").arg(timeText(status.until, today));
+  return text;
+}
+
+// The state whole, with why it failed as the site or the check said it.
+QString stateDetail(const WatchStatus& status, const QDate& today) {
+  QString text = stateCell(status, today);
+  if (status.state == WatchState::Failed && !status.reason.isEmpty())
+    text += QLatin1Char('\n') + status.reason;
+  return text;
+}
+
+// The state's tooltip: the watch's, and each day's when it has several.
+QString stateTip(const WatchStatus& status, const std::vector<WatchDayStatus>& days, const QDate& today) {
+  if (days.size() < 2) return stateDetail(status, today);
+  QStringList lines;
+  for (const WatchDayStatus& day : days)
+    lines << day.day.toString(QStringLiteral("MM-dd：")) + stateDetail(day.status, today);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* utf8Caption) {
@@ -60,10 +98,22 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable->setHorizontalHeaderLabels(headers);
   watchTable->setAccessibleName(QStringLiteral("有票提醒列表"));
   watchTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-  watchTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  watchTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
   watchTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   watchTable->verticalHeader()->hide();
+  // Rows as close as the main window's grid.
+  watchTable->verticalHeader()->setDefaultSectionSize(watchTable->fontMetrics().height() + 6);
   watchTable->horizontalHeader()->setStretchLastSection(true);
+
+  // Over the empty table's middle, in the table's own colours.
+  watchListEmptyNote = named(new QLabel(watchTable->viewport()), "watchListEmptyNote");
+  watchListEmptyNote->setText(
+      QStringLiteral("还没有有票提醒。\n点下面的“添加”，填上出发站、到达站和日期：有票时就提醒您。\n"
+                     "也可以在余票列表里右键一趟车，选“有票提醒”。"));
+  watchListEmptyNote->setAlignment(Qt::AlignCenter);
+  watchListEmptyNote->setForegroundRole(QPalette::PlaceholderText);
+  watchListEmptyNote->setAttribute(Qt::WA_TransparentForMouseEvents);
+  watchTable->viewport()->installEventFilter(this);
 
   watchDeliveryNote = named(new QLabel(this), "watchDeliveryNote");
   watchDeliveryNote->setWordWrap(true);
@@ -75,11 +125,15 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   pauseWatchButton = button(this, "pauseWatchButton", "暂停");
   deleteWatchButton = button(this, "deleteWatchButton", "删除");
   seatChartButton = button(this, "seatChartButton", "余票走势");
+  pauseAllButton = button(this, "pauseAllButton", "全部暂停");
+  resumeAllButton = button(this, "resumeAllButton", "全部继续");
   watchTable->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
+  buttons->addWidget(pauseAllButton);
+  buttons->addWidget(resumeAllButton);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(watchListFault);
@@ -93,6 +147,9 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   connect(pauseWatchButton, &QPushButton::clicked, this, &WatchListWindow::pauseOrResumeSelectedWatch);
   connect(deleteWatchButton, &QPushButton::clicked, this, &WatchListWindow::deleteSelectedWatch);
   connect(seatChartButton, &QPushButton::clicked, this, &WatchListWindow::chartSelectedWatch);
+  connect(pauseAllButton, &QPushButton::clicked, this, &WatchListWindow::pauseAllWatches);
+  connect(resumeAllButton, &QPushButton::clicked, this, &WatchListWindow::resumeAllWatches);
+  watchTable->installEventFilter(this);
   connect(watchTable, &QWidget::customContextMenuRequested, this, &WatchListWindow::showRowMenu);
   // The state follows the list's changes (a site cooling down among them);
   // the clock keeps the pass times right between them.
@@ -122,12 +179,42 @@ void WatchListWindow::open() {
   activateWindow();
 }
 
+bool WatchListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watchTable->viewport() && event->type() == QEvent::Resize)
+    watchListEmptyNote->setGeometry(watchTable->viewport()->rect());
+  // Keys on the rows; the table's own Enter would only move to the next row.
+  if (watched == watchTable && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        editSelectedWatch();
+        return true;
+      case Qt::Key_Delete:
+        deleteSelectedWatch();
+        return true;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void WatchListWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->modifiers()) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void WatchListWindow::redraw() {
-  const std::string selected = selectedWatch() ? selectedWatch()->name : std::string();
+  const std::vector<std::string> selected = selectedNames();
   const QDate today = clock_.today();
   const std::vector<SavedWatch>& watches = list_.watches();
   watchTable->setRowCount(static_cast<int>(watches.size()));
-  int reselect = -1;
+  std::vector<int> reselect;
   for (int row = 0; row < static_cast<int>(watches.size()); ++row) {
     const SavedWatch& w = watches[row];
     const WatchStatus status = list_.runner().status(w);
@@ -135,10 +222,6 @@ void WatchListWindow::redraw() {
     const std::vector<QDate> left = datesFrom(w.dates, today);
     QStringList trains;
     for (const std::string& t : w.trains) trains << toQString(t);
-    QString state = watchStateText(status.state);
-    if (!status.reason.isEmpty()) state += QStringLiteral("：") + status.reason;
-    if (status.state != WatchState::Running && status.until.isValid())
-      state += QStringLiteral("（%1 再试）").arg(timeText(status.until, today));
     const bool running = status.state != WatchState::Paused && status.state != WatchState::Ended;
     const QString delivered = deliveryText(w.name);
     const QString cells[] = {
@@ -149,9 +232,9 @@ void WatchListWindow::redraw() {
         QString::fromStdString(seatClassesText(w.seatClasses)),
         w.window.empty() ? QStringLiteral("全天") : QString::fromStdString(departWindowText(w.window)),
         QStringLiteral("%1 张").arg(w.minSeats),
-        state,
-        running ? timeText(progress.lastPass, today) : QStringLiteral("—"),
-        running ? timeText(progress.nextPass, today) : QStringLiteral("—"),
+        stateCell(status, today),
+        timeText(progress.lastPass, today),
+        running ? nextPassText(progress.nextPass, clock_.now()) : QStringLiteral("—"),
         progress.lastHit.isEmpty()
             ? QStringLiteral("—")
             : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit,
@@ -161,16 +244,24 @@ void WatchListWindow::redraw() {
       item->setToolTip(cells[column]);
       watchTable->setItem(row, column, item);
     }
-    if (w.name == selected) reselect = row;
+    watchTable->item(row, kStateColumn)->setToolTip(stateTip(status, list_.runner().dayStatuses(w), today));
+    if (std::find(selected.begin(), selected.end(), w.name) != selected.end()) reselect.push_back(row);
   }
   // The watches then take their turns at the interval said.
   const std::optional<PaceShortfall> shortfall = list_.runner().paceShortfall();
   watchPaceNote->setText(shortfall ? QString::fromStdString(paceShortfallText(*shortfall)) : QString());
   watchPaceNote->setVisible(shortfall.has_value());
+  watchListEmptyNote->setVisible(watches.empty() && !list_.readOnly());
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
     watchTable->setColumnWidth(kDeliveryColumn, kDeliveryColumnWidth);
-  if (reselect >= 0) watchTable->selectRow(reselect);
+  {
+    const QSignalBlocker quiet(watchTable->selectionModel());
+    watchTable->clearSelection();
+    for (const int row : reselect)
+      watchTable->selectionModel()->select(watchTable->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
   if (list_.fault().isEmpty() && watchListFault->text() == list_.fault()) watchListFault->hide();
   selectionChanged();
 }
@@ -178,12 +269,18 @@ void WatchListWindow::redraw() {
 void WatchListWindow::selectionChanged() {
   const SavedWatch* watch = selectedWatch();
   const bool changeable = !list_.readOnly();
+  const bool selected = !selectedNames().empty();
   addWatchButton->setEnabled(changeable);
   editWatchButton->setEnabled(changeable && watch != nullptr);
-  deleteWatchButton->setEnabled(changeable && watch != nullptr);
-  pauseWatchButton->setEnabled(changeable && watch != nullptr);
-  pauseWatchButton->setText(watch && watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+  deleteWatchButton->setEnabled(changeable && selected);
+  pauseWatchButton->setEnabled(changeable && selected);
+  pauseWatchButton->setText(selectionPaused() ? QStringLiteral("继续") : QStringLiteral("暂停"));
   seatChartButton->setEnabled(watch != nullptr);
+  const std::vector<SavedWatch>& watches = list_.watches();
+  pauseAllButton->setEnabled(changeable && std::any_of(watches.begin(), watches.end(),
+                                                       [](const SavedWatch& w) { return !w.paused; }));
+  resumeAllButton->setEnabled(changeable && std::any_of(watches.begin(), watches.end(),
+                                                        [](const SavedWatch& w) { return w.paused; }));
   const QString delivered = watch ? deliveryText(watch->name) : QString();
   watchDeliveryNote->setText(delivered.isEmpty() ? QString()
                                                  : QStringLiteral("“%1”的提醒：").arg(toQString(watch->name)) + delivered);
@@ -256,30 +353,48 @@ void WatchListWindow::chartSelectedWatch() {
 void WatchListWindow::showRowMenu(QPoint at) {
   const int row = watchTable->rowAt(at.y());
   if (row < 0) return;
-  watchTable->selectRow(row);
+  if (!watchTable->selectionModel()->isRowSelected(row, {})) watchTable->selectRow(row);
   const SavedWatch* watch = selectedWatch();
-  if (!watch) return;
   auto* menu = named(new QMenu(this), "watchRowMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
-  addChartChoices(*chart, *watch);
-  menu->addSeparator();
+  if (watch) {
+    QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
+    addChartChoices(*chart, *watch);
+    menu->addSeparator();
+  }
   QAction* changes[] = {menu->addAction(QStringLiteral("修改")),
-                        menu->addAction(watch->paused ? QStringLiteral("继续") : QStringLiteral("暂停")),
+                        menu->addAction(selectionPaused() ? QStringLiteral("继续") : QStringLiteral("暂停")),
                         menu->addAction(QStringLiteral("删除"))};
   connect(changes[0], &QAction::triggered, this, &WatchListWindow::editSelectedWatch);
   connect(changes[1], &QAction::triggered, this, &WatchListWindow::pauseOrResumeSelectedWatch);
   connect(changes[2], &QAction::triggered, this, &WatchListWindow::deleteSelectedWatch);
   for (QAction* change : changes) change->setEnabled(!list_.readOnly());
+  changes[0]->setEnabled(!list_.readOnly() && watch);
   menu->popup(watchTable->viewport()->mapToGlobal(at));
 }
 
-const SavedWatch* WatchListWindow::selectedWatch() const {
-  const QList<QTableWidgetSelectionRange> ranges = watchTable->selectedRanges();
-  if (ranges.isEmpty()) return nullptr;
-  const int row = ranges.front().topRow();
+std::vector<std::string> WatchListWindow::selectedNames() const {
+  std::vector<std::string> names;
   const std::vector<SavedWatch>& watches = list_.watches();
-  return row >= 0 && row < static_cast<int>(watches.size()) ? &watches[row] : nullptr;
+  for (const QModelIndex& row : watchTable->selectionModel()->selectedRows())
+    if (row.row() < static_cast<int>(watches.size())) names.push_back(watches[row.row()].name);
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    return findWatch(watches, a) < findWatch(watches, b);
+  });
+  return names;
+}
+
+const SavedWatch* WatchListWindow::selectedWatch() const {
+  const std::vector<std::string> names = selectedNames();
+  return names.size() == 1 ? findWatch(list_.watches(), names.front()) : nullptr;
+}
+
+bool WatchListWindow::selectionPaused() const {
+  const std::vector<std::string> names = selectedNames();
+  return !names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+    const SavedWatch* watch = findWatch(list_.watches(), name);
+    return watch && watch->paused;
+  });
 }
 
 std::vector<std::string> WatchListWindow::namesBut(const std::string& name) const {
@@ -322,24 +437,31 @@ void WatchListWindow::editSelectedWatch() {
 }
 
 void WatchListWindow::pauseOrResumeSelectedWatch() {
-  const SavedWatch* watch = selectedWatch();
-  if (!watch) return;
-  const std::string name = watch->name;
-  list_.setPaused(name, !watch->paused);
+  const std::vector<std::string> names = selectedNames();
+  if (names.empty() || list_.readOnly()) return;
+  list_.setPaused(names, !selectionPaused());
+}
+
+void WatchListWindow::pauseAllWatches() {
+  if (!list_.readOnly()) list_.setAllPaused(true);
+}
+
+void WatchListWindow::resumeAllWatches() {
+  if (!list_.readOnly()) list_.setAllPaused(false);
 }
 
 void WatchListWindow::deleteSelectedWatch() {
-  const SavedWatch* watch = selectedWatch();
-  if (!watch) return;
-  const std::string name = watch->name;
+  const std::vector<std::string> names = selectedNames();
+  if (names.empty() || list_.readOnly()) return;
+  const QString what = names.size() == 1 ? QStringLiteral("有票提醒“%1”").arg(toQString(names.front()))
+                                         : QStringLiteral("选中的 %1 个有票提醒").arg(names.size());
   QMessageBox question(QMessageBox::Question, QStringLiteral("有票提醒"),
-                       QStringLiteral("删除有票提醒“%1”吗？").arg(toQString(name)), QMessageBox::NoButton,
-                       this);
+                       QStringLiteral("删除%1吗？").arg(what), QMessageBox::NoButton, this);
   question.setObjectName(QStringLiteral("deleteWatchQuestion"));
   QPushButton* yes = question.addButton(QStringLiteral("删除"), QMessageBox::AcceptRole);
   question.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
   question.exec();
-  if (question.clickedButton() == yes) list_.remove(name);
+  if (question.clickedButton() == yes) list_.remove(names);
 }
 
 }  // namespace corvaly

@@ -3,8 +3,11 @@
 // The watch-list window (有票提醒): one row per saved watch with its name,
 // route, days, trains, classes, departure window, minimum, state, last and
 // next pass and last hit, how its last alert went on each channel, and the
-// buttons to add, edit, pause or resume, delete and chart it. The window is
-// watchListWindow; each component's objectName is its name.
+// buttons to add, edit, pause or resume, delete and chart it, and to pause
+// or resume them all. Several rows may be selected: pausing, resuming and
+// deleting take them all; Enter edits the row, Delete deletes, Escape closes
+// the window. The window is watchListWindow; each component's objectName is
+// its name.
 
 #include <QDateTime>
 #include <QTimer>
@@ -47,8 +50,11 @@ class WatchListWindow : public QWidget {
   // The handlers of the buttons.
   void addNewWatch();
   void editSelectedWatch();
+  // Pauses the selected watches, or resumes them when every one is paused.
   void pauseOrResumeSelectedWatch();
   void deleteSelectedWatch();
+  void pauseAllWatches();
+  void resumeAllWatches();
   // Charts the selected watch's one day and train at once, else offers
   // its days and trains under the button.
   void chartSelectedWatch();
@@ -57,6 +63,10 @@ class WatchListWindow : public QWidget {
   // 余票走势 of one day (yyyy-MM-dd) and train of a watch; all GBK.
   void seatChartRequested(const std::string& from, const std::string& to, const std::string& date,
                           const std::string& trainNo);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // A day (yyyy-MM-dd) and the trains the chart may show for it.
@@ -70,7 +80,12 @@ class WatchListWindow : public QWidget {
   void selectionChanged();
   // The selected watch's channels, each with how its last alert went (UTF-8).
   QString deliveryText(const std::string& watch) const;
+  // The one selected watch, or null when none or several are.
   const SavedWatch* selectedWatch() const;
+  // The names of the selected watches, in the list's order.
+  std::vector<std::string> selectedNames() const;
+  // Every selected watch is paused (and one is).
+  bool selectionPaused() const;
   std::vector<std::string> namesBut(const std::string& name) const;
   void runEditor(const SavedWatch* editing, const std::function<void(class WatchEditor&)>& fill);
 
@@ -80,12 +95,15 @@ class WatchListWindow : public QWidget {
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
   QLabel* watchPaceNote = nullptr;   // the site's budget cannot serve every watch at its interval
   QTableWidget* watchTable = nullptr;
+  QLabel* watchListEmptyNote = nullptr;  // what to do first, over the empty table
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole
   QPushButton* addWatchButton = nullptr;     // 添加
   QPushButton* editWatchButton = nullptr;    // 修改
   QPushButton* pauseWatchButton = nullptr;   // 暂停 / 继续
   QPushButton* deleteWatchButton = nullptr;  // 删除
   QPushButton* seatChartButton = nullptr;    // 余票走势
+  QPushButton* pauseAllButton = nullptr;     // 全部暂停
+  QPushButton* resumeAllButton = nullptr;    // 全部继续
   // Keeps the times of the last and next pass current while shown.
   QTimer passClock_;
   // The last alert of each watch on each channel: its time and how it went.

@@ -188,6 +188,19 @@ class MainWindowUseTest : public QObject {
     QVERIFY(!form->isVisible());
   }
 
+  // A header button that the keyboard reached looks so, checked or not.
+  void headerButtonsShowTheFocus() {
+    auto form = shownForm();
+    for (const char* name : {"remainingViewButton", "menuButton"}) {
+      auto* button = test::child<PictureButton>(*form, name);
+      button->clearFocus();
+      const QImage plain = button->grab().toImage();
+      button->setFocus(Qt::TabFocusReason);
+      QVERIFY(button->hasFocus());
+      QVERIFY2(button->grab().toImage() != plain, name);
+    }
+  }
+
   void overlayAndBusyIndicatorTellTheirState() {
     auto form = shownForm();
     test::child<TextBox>(*form, "startStationBox")->setText(utf8ToGbk("北京"));

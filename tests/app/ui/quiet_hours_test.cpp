@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quiet hours as the window shows them: the footer, 搜票 and its boards
+// Quiet hours as the window shows them: the footer, 搜票, its boards and the
+// watch list
 // say when fetching goes on, instead of a query or a search that seems to run.
 
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -9,6 +11,7 @@
 #include "core/gbk.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
+#include "support/test_main.h"
 #include "widgets/picture_button.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
@@ -47,8 +50,11 @@ class QuietHoursTest : public QObject {
     for (const char* board : {"boardState58", "boardStateHuoche", "boardStateHuochepiao"})
       QVERIFY2(child<TextLabel>(form, board)->text().endsWith(QStringLiteral("：") + note),
                qPrintable(child<TextLabel>(form, board)->text()));
+    form.openWatchList();
+    auto* table = child<QTableWidget>(form, "watchTable");
+    QTRY_COMPARE(table->item(0, 7)->text(), note);
   }
 };
 
-QTEST_MAIN(QuietHoursTest)
+CORVALY_TEST_MAIN(QuietHoursTest)
 #include "quiet_hours_test.moc"

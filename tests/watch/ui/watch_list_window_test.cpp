@@ -229,6 +229,110 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().watches().empty());
   }
 
+  // Several rows pause, resume and delete together; a paused watch keeps
+  // its last pass and hit; 全部暂停 and 全部继续 take every watch; Enter
+  // edits the row, Delete deletes the selected ones, Escape closes.
+  void severalRowsAndTheKeys() {
+    auto form = startWindow();
+    for (const char* name : {"甲", "乙", "丙"}) QVERIFY(form->savedWatches().add(watchOf(name, {kDay})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    for (int row = 0; row < 3; ++row) QTRY_VERIFY(rowText(*table, row).at(10) != QStringLiteral("—"));
+    const auto select = [&](std::initializer_list<int> rows) {
+      table->clearSelection();
+      for (const int row : rows)
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    const auto states = [&] {
+      QStringList out;
+      for (int row = 0; row < table->rowCount(); ++row) out << rowText(*table, row).at(7);
+      return out;
+    };
+    select({0, 2});
+    QTest::mouseClick(child<QPushButton>(*window, "pauseWatchButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"已暂停", "运行中", "已暂停"}));
+    const QStringList paused = rowText(*table, 0);
+    QCOMPARE(paused.at(8), QStringLiteral("08:30:00"));
+    QCOMPARE(paused.at(9), QStringLiteral("—"));
+    QVERIFY2(paused.at(10).endsWith(QStringLiteral("K101 硬座 12")), qPrintable(paused.at(10)));
+    QCOMPARE(child<QPushButton>(*window, "pauseWatchButton")->text(), QStringLiteral("继续"));
+
+    QTest::mouseClick(child<QPushButton>(*window, "pauseAllButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"已暂停", "已暂停", "已暂停"}));
+    QVERIFY(!child<QPushButton>(*window, "pauseAllButton")->isEnabled());
+    QTest::mouseClick(child<QPushButton>(*window, "resumeAllButton"), Qt::LeftButton);
+    QCOMPARE(states(), (QStringList{"运行中", "运行中", "运行中"}));
+    QCOMPARE(form->savedWatches().runner().seatWatches().count(), 3);
+
+    select({1});
+    table->setFocus();
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* editor = nullptr;
+      QTRY_VERIFY((editor = QApplication::activeModalWidget()) && editor->objectName() == "watchEditor");
+      edited = child<QLineEdit>(*editor, "nameBox")->text() == QStringLiteral("乙");
+      static_cast<QDialog*>(editor)->reject();
+    });
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(edited);
+
+    select({0, 1});
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      QWidget* question = nullptr;
+      QTRY_VERIFY((question = QApplication::activeModalWidget()) &&
+                  question->objectName() == "deleteWatchQuestion");
+      asked = static_cast<QMessageBox*>(question)->text();
+      for (QAbstractButton* b : static_cast<QMessageBox*>(question)->buttons())
+        if (b->text() == QStringLiteral("删除")) b->click();
+    });
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(asked, QStringLiteral("删除选中的 2 个有票提醒吗？"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(rowText(*table, 0).at(0), QStringLiteral("丙"));
+
+    QTest::keyClick(table, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+  }
+
+  // The empty list says what to do first; the editor's example days are
+  // to come, and its hint is tall enough for a long reason.
+  void anEmptyListAndTheEditorGuideTheUser() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* note = child<QLabel>(*window, "watchListEmptyNote");
+    QVERIFY(note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("“添加”")));
+    QStringList examples;
+    int hintRoom = 0, hintNeeds = 0;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      examples = child<QLineEdit>(editor, "datesBox")
+                     ->placeholderText()
+                     .split(QRegularExpression("[^0-9-]+"), Qt::SkipEmptyParts);
+      fill(editor, "fromBox", "北京");
+      fill(editor, "toBox", "上海");
+      fill(editor, "datesBox", "2011-01-27..2011-01-24");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      auto* text = child<TextLabel>(editor, "fieldHintText");
+      hintRoom = text->height();
+      hintNeeds = text->fontMetrics()
+                      .boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text())
+                      .height();
+      fill(editor, "datesBox", "2011-01-21");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+    });
+    QVERIFY(!examples.isEmpty());
+    for (const QString& example : examples)
+      QVERIFY2(QDate::fromString(example, Qt::ISODate) > kDay, qPrintable(example));
+    QVERIFY2(hintRoom >= hintNeeds, qPrintable(QStringLiteral("%1 < %2").arg(hintRoom).arg(hintNeeds)));
+    QCOMPARE(child<QTableWidget>(*window, "watchTable")->rowCount(), 1);
+    QVERIFY(!note->isVisible());
+  }
+
   // A list file that cannot be read: the program starts, says which file
   // and where, and leaves it as it is until a new list is saved, which
   // keeps a copy first.
@@ -329,6 +433,53 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().watches().empty());
   }
 
+  // Tab moves through the editor as its form reads, and leaves the
+  // station list and a hint behind.
+  void theEditorTabsInTheFormsOrder() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QStringList visited;
+    bool listShown = false, listLeft = false, hintShown = false, hintLeft = false;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      QVERIFY(QTest::qWaitForWindowActive(&editor));
+      auto* to = child<TextBox>(editor, "toBox");
+      to->setFocus();
+      QTest::keyClicks(to, QStringLiteral("shang"));
+      auto* list = child<StringListBox>(editor, "autoBox");
+      listShown = list->isVisible();
+      // The release goes where the press moved the focus, as a real key's does.
+      QTest::keyPress(to, Qt::Key_Tab);
+      QTest::keyRelease(editor.focusWidget(), Qt::Key_Tab);
+      listLeft = !list->isVisible() && child<QLineEdit>(editor, "datesBox")->hasFocus();
+      child<QLineEdit>(editor, "nameBox")->setFocus();
+      for (int i = 0; i < 15 && editor.focusWidget(); ++i) {
+        visited << editor.focusWidget()->objectName();
+        QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
+      }
+      // The hint at the second time box goes once the focus moves on, to
+      // uncover the fields under it.
+      fill(editor, "fromBox", "北京");
+      fill(editor, "toBox", "上海");
+      fill(editor, "datesBox", "2011-01-21");
+      fill(editor, "departBeforeBox", "25:00");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      auto* hint = child<Callout>(editor, "fieldHint");
+      hintShown = hint->isVisible() && editor.rect().contains(hint->geometry());
+      QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
+      hintLeft = !hint->isVisible() && child<QLineEdit>(editor, "minSeatsBox")->hasFocus();
+      static_cast<QDialog&>(editor).reject();
+    });
+    QVERIFY(listShown);
+    QVERIFY(listLeft);
+    QVERIFY(hintShown);
+    QVERIFY(hintLeft);
+    QCOMPARE(visited,
+             (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
+                          "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox", "departAfterBox",
+                          "departBeforeBox", "minSeatsBox", "intervalBox", "saveWatchButton"}));
+  }
+
   // A site answering 429 holds the watch: the list and the footer say so,
   // with the status and the time the site is asked again.
   void aSiteCoolingDownShowsInTheListAndTheFooter() {
@@ -365,6 +516,21 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(note->text(), QStringLiteral("2 个查询/分钟只够每 90 秒查一次"));
     QVERIFY(form->savedWatches().setPaused(utf8ToGbk("晚车"), true));
     QVERIFY(note->isHidden());
+  }
+
+  // A failing watch says so in the window's words, with when it tries
+  // again; why, as the fetch said it, is in the tooltip.
+  void aFailingWatchShowsItsStateInShort() {
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); });
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
+    const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
+    QCOMPARE(rowText(*table, 0).at(7),
+             QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+    const QString tip = table->item(0, 7)->toolTip();
+    QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
