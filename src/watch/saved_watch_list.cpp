@@ -24,7 +24,7 @@ void SavedWatchList::reload() {
     const QString fault = read.fault->text();
     const bool fresh = fault != fault_;
     fault_ = fault;
-    if (fresh) emit failed(faultNote());
+    if (fresh) emit failed(faultNote(), fault_);
     emit changed();
     return;
   }
@@ -35,22 +35,24 @@ void SavedWatchList::reload() {
 
 QString SavedWatchList::faultNote() const {
   if (fault_.isEmpty()) return {};
-  return fault_ + (readOnly_
-                       ? QStringLiteral(": 提醒列表来自较新的 Corvaly 或属于其他用户，在此只读，不会被修改")
-                       : QStringLiteral(": 提醒列表无法读取，文件保持原样；下次修改前会另存一份副本"));
+  return (readOnly_ ? QStringLiteral("提醒列表 %1 来自较新的 Corvaly 或属于其他用户，在此只读，不会被修改")
+                    : QStringLiteral("提醒列表无法读取：%1。文件保持原样；下次修改前会另存一份副本"))
+      .arg(path());
 }
 
 bool SavedWatchList::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
   try {
     const WatchStore::Edited edited = store_.edit(change);
     if (!edited.setAside.isEmpty())
-      emit failed(fault_ + QStringLiteral(": 原提醒列表已另存为 ") + edited.setAside);
+      emit failed(QStringLiteral("提醒列表无法读取：%1。原文件已另存为 %2").arg(path(), edited.setAside),
+                  fault_);
     fault_.clear();
     watches_ = edited.watches;
     runner_.follow(watches_);
     return true;
   } catch (const WatchStoreError& e) {
-    emit failed(QString::fromStdString(e.what()));
+    emit failed(QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path()),
+                QString::fromStdString(e.what()));
     return false;
   }
 }

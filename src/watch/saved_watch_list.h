@@ -31,7 +31,8 @@ class SavedWatchList : public QObject {
   const QString& fault() const { return fault_; }
   // The file is a newer version's or another user's: shown as it is, never changed.
   bool readOnly() const { return readOnly_; }
-  // The fault and what comes of it, as the windows say it; empty without a fault.
+  // What comes of the fault, as the windows say it, in Chinese; the fault
+  // itself is its detail. Empty without a fault.
   QString faultNote() const;
 
   // Each returns false after reporting failed(): the file could not be written.
@@ -53,8 +54,9 @@ class SavedWatchList : public QObject {
  signals:
   void changed();
   void hitsFound(const corvaly::SeatWatchJob& job, const std::vector<corvaly::SeatHit>& hits);
-  // What went wrong with the file (UTF-8): unreadable, set aside, not written.
-  void failed(const QString& message);
+  // What went wrong with the file: unreadable, set aside, not written; as
+  // the windows say it, and in the checks' own words for a tooltip.
+  void failed(const QString& message, const QString& detail);
 
  private:
   bool edit(const std::function<void(std::vector<SavedWatch>&)>& change);

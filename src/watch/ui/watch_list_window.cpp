@@ -24,7 +24,7 @@ namespace corvaly {
 
 namespace {
 
-const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     "席别",    "发车时段",
+const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     "席别",     "发车时段",
                                 "最少", "状态", "上次查询", "下次查询", "最近有票", "提醒送达"};
 
 constexpr int kPassClockMs = 1000;
@@ -129,7 +129,8 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   resumeAllButton = button(this, "resumeAllButton", "全部继续");
   watchTable->setContextMenuPolicy(Qt::CustomContextMenu);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
+  for (QPushButton* b :
+       {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(pauseAllButton);
@@ -160,12 +161,14 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   connect(watchTable, &QTableWidget::itemSelectionChanged, this, &WatchListWindow::selectionChanged);
   connect(watchTable, &QTableWidget::cellDoubleClicked, this, &WatchListWindow::editSelectedWatch);
   connect(&list_, &SavedWatchList::changed, this, &WatchListWindow::redraw);
-  connect(&list_, &SavedWatchList::failed, this, [this](const QString& message) {
+  connect(&list_, &SavedWatchList::failed, this, [this](const QString& message, const QString& detail) {
     watchListFault->setText(message);
+    watchListFault->setToolTip(detail);
     watchListFault->show();
   });
   if (!list_.fault().isEmpty()) {
     watchListFault->setText(list_.faultNote());
+    watchListFault->setToolTip(list_.fault());
     watchListFault->show();
   }
   redraw();
@@ -282,8 +285,9 @@ void WatchListWindow::selectionChanged() {
   resumeAllButton->setEnabled(changeable && std::any_of(watches.begin(), watches.end(),
                                                         [](const SavedWatch& w) { return w.paused; }));
   const QString delivered = watch ? deliveryText(watch->name) : QString();
-  watchDeliveryNote->setText(delivered.isEmpty() ? QString()
-                                                 : QStringLiteral("“%1”的提醒：").arg(toQString(watch->name)) + delivered);
+  watchDeliveryNote->setText(delivered.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("“%1”的提醒：").arg(toQString(watch->name)) + delivered);
   watchDeliveryNote->setVisible(!delivered.isEmpty());
 }
 
@@ -332,7 +336,9 @@ void WatchListWindow::addChartChoices(QMenu& menu, const SavedWatch& watch) {
     if (day.second.empty()) into->addAction(QStringLiteral("尚无车次：请等它查询一次"))->setEnabled(false);
     for (const std::string& train : day.second)
       connect(into->addAction(toQString(train)), &QAction::triggered, this,
-              [this, from = watch.from, to = watch.to, date, train] { emit seatChartRequested(from, to, date, train); });
+              [this, from = watch.from, to = watch.to, date, train] {
+                emit seatChartRequested(from, to, date, train);
+              });
   }
 }
 

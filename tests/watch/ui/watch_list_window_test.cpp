@@ -49,7 +49,8 @@ const QDate kDay(2011, 1, 20);
 
 demo::RemainingRow rowOf(const std::string& trainNo,
                          std::array<std::string, 5> seats = {"12", "0", "5", "", "有"}) {
-  return {"08:30", "12:40", "北京", "上海", trainNo, "空调快速", "北京", "上海", "bj-sh", "1463公里", "10小时10分", seats};
+  return {"08:30", "12:40", "北京",  "上海",     trainNo,      "空调快速",
+          "北京",  "上海",  "bj-sh", "1463公里", "10小时10分", seats};
 }
 
 // A watch of every class from 北京 to 上海 on the days given.
@@ -83,7 +84,8 @@ QStringList rowText(QTableWidget& table, int row) {
 class WatchListWindowTest : public QObject {
   Q_OBJECT
 
-  test::RemainingTestSite site_{{{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
+  test::RemainingTestSite site_{
+      {{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
   std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
@@ -349,7 +351,11 @@ class WatchListWindowTest : public QObject {
     QVERIFY(footer->isVisible());
     QVERIFY(footer->text().contains(QStringLiteral("提醒列表无法读取")));
     auto* fault = child<QLabel>(*form, "watchListFault");
-    QVERIFY(fault->text().startsWith(path + QStringLiteral(": line 2, column")));
+    // Said in the window's words, with the file; the place of the fault in
+    // the checks' words in the tooltip.
+    QCOMPARE(fault->text(),
+             QStringLiteral("提醒列表无法读取：%1。文件保持原样；下次修改前会另存一份副本").arg(path));
+    QVERIFY(fault->toolTip().startsWith(path + QStringLiteral(": line 2, column")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), damaged);
@@ -496,7 +502,8 @@ class WatchListWindowTest : public QObject {
              QStringLiteral("等待网站：状态 429（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
     auto* footer = child<TextLabel>(*form, "watchStateLabel");
     const QString said = footer->text();
-    QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")),
+             qPrintable(said));
     QCOMPARE(refusing.served("beijing-shanghai"), 1);
   }
 
@@ -563,14 +570,16 @@ class WatchListWindowTest : public QObject {
     QTRY_VERIFY(!form->findChild<SeatChartWindow*>());
 
     const QRect second = table->visualItemRect(table->item(1, 0));
-    QContextMenuEvent click(QContextMenuEvent::Mouse, second.center(), table->viewport()->mapToGlobal(second.center()));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, second.center(),
+                            table->viewport()->mapToGlobal(second.center()));
     QApplication::sendEvent(table->viewport(), &click);
     auto* rowMenu = child<QMenu>(*window, "watchRowMenu");
     QTRY_VERIFY(rowMenu->isVisible());
     auto* charts = child<QMenu>(*rowMenu, "seatChartMenu");
     QStringList offered;
     for (QAction* day : charts->actions())
-      for (QAction* train : day->menu() ? day->menu()->actions() : QList<QAction*>{}) offered << day->text() + QLatin1Char(' ') + train->text();
+      for (QAction* train : day->menu() ? day->menu()->actions() : QList<QAction*>{})
+        offered << day->text() + QLatin1Char(' ') + train->text();
     QCOMPARE(offered, (QStringList{"01-20 K101", "01-20 T109", "01-21 K101", "01-21 T109"}));
     entry(*entry(*charts, QStringLiteral("01-21"))->menu(), QStringLiteral("K101"))->trigger();
     rowMenu->close();
