@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the manual page of corvaly-cli (man macros) to standard output. The
-# commands and the class letters are read from `corvaly-cli --help`, so that
-# a command added there is listed here without further work; the other
+# commands, the class letters and the settings keys are read from
+# `corvaly-cli --help`, so that a command or key added there is listed here
+# without further work; the other
 # sections are the manual's own. Characters beyond ASCII become groff
 # escapes (groff-escapes.pl).
 # Usage: make-cli-manual.sh CORVALY_CLI
@@ -16,16 +17,21 @@ roff() { sed -e 's/\\/\\e/g' -e 's/-/\\-/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"; }
 
 # One tagged paragraph per command after "Commands:": "  NAME SYNOPSIS   what
 # it does"; a line indented further continues the synopsis (at the start) or
-# the description (far right) of the command before it.
+# the description (far right) of the command before it, unless it begins
+# with that command's name: then it is one of its subcommands, with a
+# paragraph of its own.
 commands() {
-  local synopsis="" description="" line
+  local synopsis="" description="" name="" line
   flush() {
     [ -n "$synopsis" ] || return 0
     printf '.TP\n.B %s\n%s\n' "$(roff <<<"$synopsis")" "$(roff <<<"$description")"
     synopsis="" description=""
   }
   while IFS= read -r line; do
-    if [[ $line =~ ^\ \ [a-z] ]]; then
+    if [[ $line =~ ^\ \ ([a-z][a-z0-9-]*) ]]; then
+      flush
+      name=${BASH_REMATCH[1]}
+    elif [[ $line =~ ^\ {4}([a-z][a-z0-9-]*)\  && ${BASH_REMATCH[1]} == "$name" ]]; then
       flush
     elif [[ ! $line =~ ^\ \ \  ]]; then
       continue
@@ -38,6 +44,18 @@ commands() {
     [ -z "$right" ] || description+="${description:+ }$right"
   done < <(sed -n '/^Commands:/,$p' <<<"$help" | tail -n +2)
   flush
+}
+
+# One tagged paragraph per key of "Settings" in --help: "  KEY" and what it
+# sets on the lines indented below it.
+settings() {
+  local key description
+  sed -n '/^Settings (/,/^$/p' <<<"$help" | sed '1d;/^$/d' |
+    awk '/^  [^ ]/ { if (n++) print ""; sub(/^ +/, ""); printf "%s\t", $0; m = 0; next }
+         { sub(/^ +/, ""); printf "%s%s", (m++ ? " " : ""), $0 } END { print "" }' |
+    while IFS=$'\t' read -r key description; do
+      printf '.TP\n.B %s\n%s\n' "$(roff <<<"$key")" "$(roff <<<"$description")"
+    done
 }
 
 # The lines of "Train classes" in --help, as they stand.
@@ -81,7 +99,8 @@ Print the records as one JSON array of objects keyed by field name, instead
 of lines.
 .TP
 .B \-\-help
-Print the usage, the class letters, the exit statuses and the commands.
+Print the usage, the class letters, the settings keys, the exit statuses and
+the commands.
 .TP
 .B \-\-version
 Print the version.
@@ -102,13 +121,13 @@ The settings are read from the first of: the file given with
 \fI\$XDG_CONFIG_HOME/corvaly/corvaly.ini\fR (usually
 \fI~/.config/corvaly/corvaly.ini\fR). Without any of them the built\-in
 settings address the demonstration sites on 127.0.0.1. The file is an INI
-file of \fIkey\fR=\fIvalue\fR lines (the site hosts, the fetch limits,
-\fBwatchIntervalSeconds\fR, \fBalertCommand\fR, \fBproxy\fR); an unknown key,
+file of \fIkey\fR=\fIvalue\fR lines, each optional; an unknown key,
 a key given twice, a value not of its key's form (a host where a host
 belongs, an http:// or https:// address where a page belongs) or a
 malformed line is refused with its file and line number, and exit
 status 2. An example is installed as \fIshare/corvaly/corvaly.ini\fR under
-the program's prefix (\fI/usr/share/corvaly/corvaly.ini\fR, say).
+the program's prefix (\fI/usr/share/corvaly/corvaly.ini\fR, say). The keys:
+$(settings)
 .PP
 The saved watches are kept in \fIwatches.json\fR in the folder of the
 settings file that was read (\fI\$XDG_CONFIG_HOME/corvaly/\fR with the

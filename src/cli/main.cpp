@@ -6,10 +6,13 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/settings.h"
 #include "core/version.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_filter.h"
@@ -76,9 +79,34 @@ const Command kCommands[] = {
 void printClassLetters(std::ostream& out) {
   out << "Train classes (yp --classes LETTERS, e.g. --classes DZT):\n ";
   for (const TrainClassBox& box : kTrainClassBoxes) out << ' ' << box.letter << ' ' << box.caption;
-  out << "\n  A train counts in the class of its number's first letter; a G train counts\n"
-         "  as D, a number that starts with a digit as P. Without --classes every class\n"
-         "  is shown.\n";
+  out << "\n  A train counts in the class of its number's first letter, and G takes in the\n"
+         "  C trains as well: --classes G shows the intercity trains too, --classes C\n"
+         "  those alone. A number that starts with a digit counts as P. Without\n"
+         "  --classes every class is shown.\n";
+}
+
+// Each key on a line of its own, what it sets below it, wrapped to the
+// terminal's usual width.
+void printSettingsKeys(std::ostream& out) {
+  out << "Settings (KEY=VALUE lines of the settings file, each optional):\n";
+  constexpr std::string_view kIndent = "      ";
+  constexpr size_t kWidth = 79;
+  for (const SettingsKey& key : settingsKeys()) {
+    out << "  " << key.name << '\n';
+    std::string line;
+    std::istringstream words(key.about);
+    for (std::string word; words >> word;) {
+      if (!line.empty() && kIndent.size() + line.size() + 1 + word.size() > kWidth) {
+        out << kIndent << line << '\n';
+        line.clear();
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    out << kIndent << line << '\n';
+  }
+  out << "  [notify.NAME]\n"
+      << kIndent << "a section per alert channel, its type= and the keys of that type\n"
+      << kIndent << "(the example settings file names them); try them with notify-test\n";
 }
 
 void printHelp(std::ostream& out) {
@@ -99,6 +127,8 @@ void printHelp(std::ostream& out) {
          "field is written as \\t \\n \\r \\\\ \\0); no header line. Messages go to\n"
          "standard error, each begun with \"corvaly-cli:\".\n\n";
   printClassLetters(out);
+  out << '\n';
+  printSettingsKeys(out);
   out << "\nExit status:\n"
          "  0   success, also when nothing was found\n"
          "  1   a fetch failed (no answer, an error page); the records read are printed;\n"

@@ -17,6 +17,20 @@ constexpr std::string_view kHelp =
     "instance runs at a time; starting it again brings the running window forward.\n"
     "corvaly-cli is the same engine without windows, for scripts.\n"
     "\n"
+    "Watches (有票提醒 in the tray menu) ask the remaining-ticket site again and\n"
+    "again for the trains, days and seat classes you choose and alert you when\n"
+    "seats appear: with a notice on the desktop, the settings' alertCommand and\n"
+    "every alert channel of the settings ([notify.NAME] sections). New resale\n"
+    "posts alert you the same way. The watch list is shared with corvaly-cli.\n"
+    "\n"
+    "The history keeps the seat counts seen, the resale posts collected and the\n"
+    "alerts delivered, for historyDays days (60 by default); 余票走势 charts a\n"
+    "train's seats from it.\n"
+    "\n"
+    "Automatic fetches (watch passes, resale collection) go at most\n"
+    "maxRequestsPerMinute times a minute to a site, and none during quiet hours\n"
+    "(quietHours=HH:MM-HH:MM, e.g. 23:00-06:00); a query you start still goes.\n"
+    "\n"
     "Options:\n"
     "  --config FILE     read the settings from FILE\n"
     "  --help            print this help and exit\n"
@@ -36,7 +50,12 @@ constexpr std::string_view kHelp =
     "                    the command corvaly-demo-sites serves. About names the\n"
     "                    file that was read.\n"
     "  share/corvaly/corvaly.ini under the installation's prefix (/usr for the package)\n"
-    "                    an example with every key, its default and what it does\n";
+    "                    an example with every key, its default and what it does\n"
+    "  watches.json      the watch list, in the folder of the settings file read\n"
+    "                    ($XDG_CONFIG_HOME/corvaly/ without one)\n"
+    "  $XDG_DATA_HOME/corvaly/history.sqlite\n"
+    "                    the history, unless the settings' historyFile names\n"
+    "                    another file or none\n";
 
 }  // namespace
 

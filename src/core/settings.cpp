@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <iterator>
 
 #include "core/ini_edit.h"
 #include "core/ini_lines.h"
@@ -55,6 +56,46 @@ const LimitKey kLimitKeys[] = {
     {"pageTimeoutSeconds", &FetchLimits::pageTimeoutSeconds},
 };
 
+// The keys the reader knows, in the order corvaly-cli --help and its manual
+// page describe them; a key missing here is refused as unknown.
+const SettingsKey kSettingsKeys[] = {
+    {"remainingTicketHost", "host of the remaining-ticket site"},
+    {"timetableHost", "host of the timetable site"},
+    {"resaleHost58", "host the first resale board's listing addresses are built on"},
+    {"resaleLinkHost58", "host name the first resale board's pages are asked for under"},
+    {"resaleHostHuoche", "host of the second resale board"},
+    {"resaleHostHuochepiao", "host of the third resale board"},
+    {"fallbackAddress",
+     "page (a full address) a resale board fetches when no train and no pair of stations is given"},
+    {"updateHost", "host of the update server, asked once at start for a newer release"},
+    {"homePage", "home page (a full address) opened from the tray menu"},
+    {"connectTimeoutSeconds", "a connection not made within this many seconds fails (default 15)"},
+    {"lowSpeedBytesPerSecond",
+     "a transfer averaging under this many bytes per second over lowSpeedSeconds fails (default 100)"},
+    {"lowSpeedSeconds", "the span lowSpeedBytesPerSecond is measured over, in seconds (default 30)"},
+    {"pageTimeoutSeconds", "a page not complete this many seconds after its request fails (default 60)"},
+    {"watchIntervalSeconds",
+     "seconds between two passes of a seat watch, at least 15 (default 60; varied by a fifth either way, "
+     "doubled after each failed pass up to 10 minutes)"},
+    {"alertCommand",
+     "program and its arguments, separated by blanks (no shell), run for each alert with the alert as one "
+     "JSON object on its standard input (default none)"},
+    {"maxRequestsPerMinute",
+     "automatic requests (watch and resale collection passes) per site and minute, spread evenly (default 20)"},
+    {"quietHours",
+     "HH:MM-HH:MM, may pass midnight: no automatic fetch in this daily window; queries you start still go "
+     "(default none)"},
+    {"askBeforeQuit",
+     "true or false: whether closing the window asks first while watches or a collection run (default true)"},
+    {"historyFile",
+     "the history file (SQLite) of seat counts, resale posts and alerts; empty keeps none (default "
+     "$XDG_DATA_HOME/corvaly/history.sqlite)"},
+    {"historyDays", "days a row of the history is kept (default 60)"},
+    {"proxy",
+     "http://, https://, socks5:// or socks5h:// proxy with host and port for every fetch (default: the "
+     "http_proxy, https_proxy, all_proxy and no_proxy environment variables)"},
+};
+
 constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
 constexpr const char* kProxyKey = "proxy";
@@ -65,14 +106,8 @@ constexpr const char* kMaxRequestsKey = "maxRequestsPerMinute";
 constexpr const char* kQuietHoursKey = "quietHours";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey,
-                           kHistoryDaysKey, kMaxRequestsKey, kQuietHoursKey})
-    if (key == QLatin1String(name)) return true;
-  for (const Key& k : kKeys)
-    if (key == QLatin1String(k.name)) return true;
-  for (const LimitKey& k : kLimitKeys)
-    if (key == QLatin1String(k.name)) return true;
-  return false;
+  return std::any_of(std::begin(kSettingsKeys), std::end(kSettingsKeys),
+                     [&key](const SettingsKey& known) { return key == QLatin1String(known.name); });
 }
 
 // The key's text, one value (a comma unquoted makes a list of it).
@@ -143,6 +178,8 @@ std::vector<ChannelSection> readChannelSections(QSettings& ini) {
 }
 
 }  // namespace
+
+std::span<const SettingsKey> settingsKeys() { return kSettingsKeys; }
 
 Settings Settings::demoDefaults(int portBase) {
   Settings s;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -72,6 +73,16 @@ struct Settings {
   static Settings demoDefaults(int portBase = kDemoPortBase);
   static constexpr int kDemoPortBase = 17810;
 };
+
+// A key of the settings file and what it sets, as the help and the manual
+// page say it.
+struct SettingsKey {
+  const char* name;
+  const char* about;
+};
+// Every key the reader accepts at the top of the file, in the order the help
+// describes them; the [notify.NAME] sections aside.
+std::span<const SettingsKey> settingsKeys();
 
 // Port offsets of the demo sites, shared with corvaly-demo-sites.
 enum class DemoSite : int {

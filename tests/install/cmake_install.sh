@@ -33,7 +33,7 @@ while read -r page words; do
     grep -q -- "$word" <<<"$text" || { echo "$page.1 lacks $word" >&2; exit 1; }
   done
 done <<'PAGES'
-corvaly --config
+corvaly --config Watches alert history quiet watches.json
 corvaly-cli --config update-check
 corvaly-demo-sites --port-base --seat-churn
 PAGES
@@ -57,9 +57,18 @@ for part in NAME SYNOPSIS DESCRIPTION COMMANDS "SETTINGS AND FILES" ENVIRONMENT 
   grep -qF -- "$part" <<<"$plain" || { echo "corvaly-cli.1 lacks \"$part\"" >&2; exit 1; }
 done
 grep -q '?' <<<"$(grep -F -- '--seats' <<<"$plain")" && { echo "corvaly-cli.1 shows ? for Chinese" >&2; exit 1; }
-for command in pinyin fetch suggest parse yp watch zz cc resale update-parse update-check; do
+for command in pinyin fetch suggest parse yp watch zz cc resale update-parse update-check \
+  "history seats" "history posts" "history alerts" "history prune" "history stats"; do
   grep -qE "^       $command( |\$)" <<<"$plain" || { echo "corvaly-cli.1: $command has no paragraph" >&2; exit 1; }
 done
+# Every key the settings reader accepts (the help lists them from its
+# table) has a paragraph among the settings.
+keys=$("$prefix/bin/corvaly-cli" --help | sed -n '/^Settings (/,/^$/p' | sed -n 's/^  \([^ ].*\)$/\1/p')
+[ -n "$keys" ] || { echo "corvaly-cli --help lists no settings: $keys" >&2; exit 1; }
+settings=$(sed -n '/^SETTINGS AND FILES/,/^ENVIRONMENT/p' <<<"$plain")
+while read -r key; do
+  awk -v key="$key" '/^       [^ ]/ && $1 == key { found = 1 } END { exit !found }' <<<"$settings" || { echo "corvaly-cli.1 lacks the setting $key" >&2; exit 1; }
+done <<<"$keys"
 
 # The programs run from the prefix and read the example settings.
 # The desktop program answers these without a display (the manual page is
