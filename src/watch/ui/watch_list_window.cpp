@@ -163,10 +163,14 @@ void WatchListWindow::redraw() {
     }
     if (w.name == selected) reselect = row;
   }
-  // The watches then take their turns at the interval said.
+  // The watches then take their turns at the interval said; run by another
+  // program, they have no pace here.
   const std::optional<PaceShortfall> shortfall = list_.runner().paceShortfall();
-  watchPaceNote->setText(shortfall ? QString::fromStdString(paceShortfallText(*shortfall)) : QString());
-  watchPaceNote->setVisible(shortfall.has_value());
+  const std::optional<WatchRunHolder>& elsewhere = list_.runElsewhere();
+  watchPaceNote->setText(elsewhere    ? runElsewhereNote(*elsewhere)
+                         : shortfall ? QString::fromStdString(paceShortfallText(*shortfall))
+                                     : QString());
+  watchPaceNote->setVisible(elsewhere || shortfall);
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
     watchTable->setColumnWidth(kDeliveryColumn, kDeliveryColumnWidth);
