@@ -65,7 +65,9 @@ void MainWindow::showWatchState() {
   QStringList parts;
   if (!watches_->watches().empty()) {
     const QDateTime last = watches_->runner().seatWatches().lastPassEnded();
-    parts << QStringLiteral("有票提醒 %1 个").arg(running);
+    // Run by another program, the watches count there; the list window says which.
+    parts << (watches_->runElsewhere() ? QStringLiteral("有票提醒由另一个 Corvaly 运行")
+                                       : QStringLiteral("有票提醒 %1 个").arg(running));
     // Quiet hours hold every pass: nothing is being queried then.
     const PaceWait wait = scheduler_->waitFor(settings_.remainingTicketHost);
     if (running > 0 && wait.kind == PaceWaitKind::QuietHours)

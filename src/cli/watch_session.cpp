@@ -20,6 +20,7 @@
 #include "notify/channel_delivery.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_file_watcher.h"
+#include "watch/watch_run_lock.h"
 #include "watch/watch_runner.h"
 #include "watch/watch_store.h"
 
@@ -204,11 +205,16 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
     stop(true, false);
   });
 
+  // A list followed is run by one program at a time: this one waits while
+  // another runs it, keeping up with its edits, and takes over when it ends.
   std::optional<WatchStore> store;
   std::optional<WatchFileWatcher> fileWatcher;
+  std::optional<WatchRunLock> runLock;
+  std::vector<SavedWatch> latest = watches;
   if (!form.followFile.isEmpty()) {
     store.emplace(form.followFile, ctx.clock);
     fileWatcher.emplace(form.followFile);
+    runLock.emplace(form.followFile);
     QObject::connect(&*fileWatcher, &WatchFileWatcher::changed, [&] {
       if (stopping) return;
       const WatchFileRead read = store->read();
@@ -216,10 +222,25 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
         printMessage(read.fault->text().toStdString() + ": the watches go on as they were");
         return;
       }
-      runner.follow(read.watches);
+      latest = read.watches;
+      if (runLock->held()) runner.follow(latest);
+    });
+    QObject::connect(&*runLock, &WatchRunLock::holderChanged, [&] {
+      const std::optional<WatchRunHolder>& holder = runLock->holder();
+      if (!holder || stopping) return;
+      printMessage("the watch list is run by another Corvaly" +
+                   (holder->pid > 0 ? " (" + holder->program.toStdString() + ", pid " +
+                                          std::to_string(holder->pid) + ")"
+                                    : std::string()) +
+                   ": this one waits and runs it when that one ends");
+    });
+    QObject::connect(&*runLock, &WatchRunLock::taken, [&] {
+      if (stopping) return;
+      printMessage("the other Corvaly has ended: this one runs the watch list now");
+      runner.follow(latest);
     });
   }
-  runner.follow(watches);
+  if (!runLock || runLock->claim()) runner.follow(watches);
   if (!stopping) loop.exec();
   if (hits == 0) return history.finish(kNoHits);
   return history.finish(form.once && alertFailed ? kAlertNotSent : kOk);

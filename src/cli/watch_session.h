@@ -15,7 +15,7 @@ namespace corvaly::cli {
 struct WatchSessionForm {
   bool once = false;        // the first hit ends the run
   bool nameFirst = false;   // each hit begins with its watch's name
-  QString followFile = {};  // the watch list to follow while it changes; empty: none
+  QString followFile = {};  // the watch list to follow while it changes, and run alone; empty: none
 };
 
 // 0 after hits, kNoHits without; ends by itself when every day has passed.

@@ -9,11 +9,14 @@ SavedWatchList::SavedWatchList(const QString& path, WatchRunSetup setup, const C
                                std::function<double()> jitter, QObject* parent)
     : QObject(parent),
       store_(path, clock),
+      runLock_(path),
       runner_(std::move(setup), clock, std::move(jitter)),
       fileWatcher_(path) {
   connect(&runner_, &WatchRunner::changed, this, &SavedWatchList::changed);
   connect(&runner_, &WatchRunner::hitsFound, this, &SavedWatchList::hitsFound);
   connect(&fileWatcher_, &WatchFileWatcher::changed, this, &SavedWatchList::reload);
+  connect(&runLock_, &WatchRunLock::taken, this, &SavedWatchList::follow);
+  connect(&runLock_, &WatchRunLock::holderChanged, this, &SavedWatchList::changed);
   reload();
 }
 
@@ -30,7 +33,16 @@ void SavedWatchList::reload() {
   }
   fault_.clear();
   watches_ = read.watches;
-  runner_.follow(watches_);
+  follow();
+}
+
+void SavedWatchList::follow() {
+  // The lock is taken once there is a watch to run, so that an empty list
+  // leaves the running to whichever program gets a watch first.
+  if (runLock_.held() || (!watches_.empty() && runLock_.claim()))
+    runner_.follow(watches_);
+  else
+    emit changed();
 }
 
 QString SavedWatchList::faultNote() const {
@@ -48,7 +60,7 @@ bool SavedWatchList::edit(const std::function<void(std::vector<SavedWatch>&)>& c
                   fault_);
     fault_.clear();
     watches_ = edited.watches;
-    runner_.follow(watches_);
+    follow();
     return true;
   } catch (const WatchStoreError& e) {
     emit failed(QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path()),

@@ -3,7 +3,9 @@
 // The desktop program's watch list: the saved watches as the file holds
 // them, kept running by a WatchRunner, changed through the file (so that an
 // edit of `corvaly-cli watches` in between is kept) and read again when
-// another program changes it.
+// another program changes it. Another program running the same list runs
+// it alone: this one shows the list, saves its edits, and runs it once that
+// program ends.
 
 #include <QObject>
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include "core/clock.h"
 #include "watch/watch_file_watcher.h"
+#include "watch/watch_run_lock.h"
 #include "watch/watch_runner.h"
 #include "watch/watch_store.h"
 
@@ -34,6 +37,9 @@ class SavedWatchList : public QObject {
   // What comes of the fault, as the windows say it, in Chinese; the fault
   // itself is its detail. Empty without a fault.
   QString faultNote() const;
+  // Who runs the list while another program does; nothing while this one
+  // may (also before there is a watch to run).
+  const std::optional<WatchRunHolder>& runElsewhere() const { return runLock_.holder(); }
 
   // Each returns false after reporting failed(): the file could not be written.
   bool add(const SavedWatch& watch);
@@ -60,8 +66,11 @@ class SavedWatchList : public QObject {
 
  private:
   bool edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+  // Runs the watches while this program holds the list's run lock.
+  void follow();
 
   WatchStore store_;
+  WatchRunLock runLock_;
   WatchRunner runner_;
   WatchFileWatcher fileWatcher_;
   std::vector<SavedWatch> watches_;

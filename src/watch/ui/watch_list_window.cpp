@@ -250,10 +250,14 @@ void WatchListWindow::redraw() {
     watchTable->item(row, kStateColumn)->setToolTip(stateTip(status, list_.runner().dayStatuses(w), today));
     if (std::find(selected.begin(), selected.end(), w.name) != selected.end()) reselect.push_back(row);
   }
-  // The watches then take their turns at the interval said.
+  // The watches then take their turns at the interval said; run by another
+  // program, they have no pace here.
   const std::optional<PaceShortfall> shortfall = list_.runner().paceShortfall();
-  watchPaceNote->setText(shortfall ? QString::fromStdString(paceShortfallText(*shortfall)) : QString());
-  watchPaceNote->setVisible(shortfall.has_value());
+  const std::optional<WatchRunHolder>& elsewhere = list_.runElsewhere();
+  watchPaceNote->setText(elsewhere    ? runElsewhereNote(*elsewhere)
+                         : shortfall ? QString::fromStdString(paceShortfallText(*shortfall))
+                                     : QString());
+  watchPaceNote->setVisible(elsewhere || shortfall);
   watchListEmptyNote->setVisible(watches.empty() && !list_.readOnly());
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)

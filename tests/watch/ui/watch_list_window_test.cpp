@@ -4,13 +4,14 @@
 // restart of the window; a list file that cannot be read; the station
 // boxes' suggestions; a site cooling down; the chart of a watch's day and
 // train; how a watch's alerts went on each channel; a budget too small for
-// the watches.
+// the watches; a list run by another program.
 
 #include "watch/ui/watch_list_window.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,6 +36,8 @@
 #include "support/find_child.h"
 #include "support/remaining_test_site.h"
 #include "support/test_main.h"
+#include "watch/watch_run_lock.h"
+#include "watch/watch_store.h"
 #include "widgets/callout.h"
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
@@ -621,6 +624,41 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(note->text(), QStringLiteral("“有票”的提醒：") + shown);
     table->selectRow(1);
     QVERIFY(note->isHidden());
+  }
+
+  // Another program runs the list: the window shows it and says which, the
+  // site is asked nothing, edits are saved all the same; once that program
+  // lets go, the list runs here with the edits.
+  void aListRunByAnotherProgramIsShownAndTakenOver() {
+    const QString path = dir_->filePath("watches.json");
+    const Clock clock(QDateTime(kDay, QTime(8, 30)));
+    WatchStore(path, clock).edit([](std::vector<SavedWatch>& watches) { watches.push_back(watchOf("早车", {kDay})); });
+    auto other = std::make_unique<WatchRunLock>(path);
+    QVERIFY(other->claim());
+    test::RemainingTestSite site{{{"beijing-shanghai", {{{rowOf("K101")}}}}}};
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = site.host(); });
+    form->openWatchList();
+    auto* note = child<QLabel>(*form, "watchPaceNote");
+    QVERIFY(note->isVisible());
+    const QString who = QStringLiteral("由另一个 Corvaly（%1，进程 %2）运行")
+                            .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                            .arg(QCoreApplication::applicationPid());
+    QVERIFY2(note->text().startsWith(who), qPrintable(note->text()));
+    QCOMPARE(rowText(*child<QTableWidget>(*form, "watchTable"), 0).at(0), QStringLiteral("早车"));
+    auto* footer = child<TextLabel>(*form, "watchStateLabel");
+    QVERIFY2(footer->text().contains(QStringLiteral("有票提醒由另一个 Corvaly 运行")), qPrintable(footer->text()));
+
+    QVERIFY(form->savedWatches().add(watchOf("晚车", {kDay})));
+    QCOMPARE(WatchStore(path, clock).read().watches.size(), 2u);
+    QTest::qWait(200);
+    QCOMPARE(form->savedWatches().runner().runningCount(), 0);
+    QCOMPARE(site.served("beijing-shanghai"), 0);
+
+    other.reset();
+    QTRY_COMPARE(form->savedWatches().runner().runningCount(), 2);
+    QVERIFY(note->isHidden());
+    QVERIFY(footer->text().contains(QStringLiteral("有票提醒 2 个")));
+    QTRY_VERIFY(site.served("beijing-shanghai") > 0);
   }
 };
 
