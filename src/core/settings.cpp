@@ -57,6 +57,7 @@ const LimitKey kLimitKeys[] = {
 
 constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
+constexpr const char* kRingCommandKey = "ringCommand";
 constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
 constexpr const char* kHistoryFileKey = "historyFile";
@@ -65,7 +66,7 @@ constexpr const char* kMaxRequestsKey = "maxRequestsPerMinute";
 constexpr const char* kQuietHoursKey = "quietHours";
 
 bool isKnownKey(const QString& key) {
-  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey,
+  for (const char* name : {kWatchIntervalKey, kAlertCommandKey, kRingCommandKey, kProxyKey, kAskBeforeQuitKey, kHistoryFileKey,
                            kHistoryDaysKey, kMaxRequestsKey, kQuietHoursKey})
     if (key == QLatin1String(name)) return true;
   for (const Key& k : kKeys)
@@ -219,6 +220,10 @@ Settings readSettingsFile(const QString& path) {
     s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,
                               "one command line (quote it when it holds a comma)")
                          .toStdString();
+  if (ini.contains(QLatin1String(kRingCommandKey)))
+    s.ringCommand = readText(ini, at(QLatin1String(kRingCommandKey)), kRingCommandKey,
+                             "one command line (quote it when it holds a comma)")
+                        .toStdString();
   if (ini.contains(QLatin1String(kProxyKey))) {
     // The value is never repeated in a message: it may hold a password.
     const QVariant value = ini.value(QLatin1String(kProxyKey));
