@@ -15,6 +15,8 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kServerDecidesTimeout = -1;
 const QString kAction = QStringLiteral("default");
+// NotificationClosed's reason when the user closed the notice.
+constexpr uint kDismissedByUser = 2;
 
 }  // namespace
 
@@ -23,6 +25,8 @@ DesktopNotices::DesktopNotices(QDBusConnection bus, QObject* parent)
   // Every program's notices' actions come as this signal; only ours are taken.
   bus_.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
                SLOT(actionInvoked(uint, QString)));
+  bus_.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+               SLOT(notificationClosed(uint, uint)));
 }
 
 bool DesktopNotices::serviceAvailable() const {
@@ -58,6 +62,12 @@ void DesktopNotices::actionInvoked(uint id, const QString& action) {
   if (action != kAction) return;
   for (auto it = shownIds_.cbegin(); it != shownIds_.cend(); ++it)
     if (it.value() == id) emit actionChosen(it.key());
+}
+
+void DesktopNotices::notificationClosed(uint id, uint reason) {
+  if (reason != kDismissedByUser) return;
+  for (auto it = shownIds_.cbegin(); it != shownIds_.cend(); ++it)
+    if (it.value() == id) emit dismissed(it.key());
 }
 
 }  // namespace corvaly

@@ -28,9 +28,12 @@ class DesktopNotices final : public QObject {
   void shown(const QString& key);
   void failed(const QString& key, const QString& title, const QString& text);
   void actionChosen(const QString& key);
+  // The user closed the key's notice (not one that timed out).
+  void dismissed(const QString& key);
 
  private slots:
   void actionInvoked(uint id, const QString& action);
+  void notificationClosed(uint id, uint reason);
 
  private:
   QDBusConnection bus_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDBusConnection>
 #include <QDialog>
@@ -21,6 +22,7 @@
 #include "core/version.h"
 #include "notify/alert_message.h"
 #include "notify/channel_delivery.h"
+#include "notify/ringer.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
 #include "stations/ui/station_suggestions.h"
@@ -131,9 +133,14 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   resaleView->attachSuggestions(*suggestions_);
   desktopNotices_ = new DesktopNotices(QDBusConnection::sessionBus(), this);
   connect(desktopNotices_, &DesktopNotices::failed, this, &MainWindow::giveNoticeHere);
+  ringer_ = new Ringer(QString::fromStdString(settings_.ringCommand), settings_.quietHours, clock_, this);
+  // Without the sound theme's player, the bell at least.
+  connect(ringer_, &Ringer::cannotPlay, this, [] { QApplication::beep(); });
   connect(desktopNotices_, &DesktopNotices::actionChosen, this, [this](const QString& key) {
+    ringer_->stop(key);
     if (isHitNoticeKey(key)) openWatchList();
   });
+  connect(desktopNotices_, &DesktopNotices::dismissed, ringer_, &Ringer::stop);
   newPostsNoticeTimer = named(new QTimer(this), "newPostsNoticeTimer");
   newPostsNoticeTimer->setSingleShot(true);
   newPostsNoticeTimer->setInterval(800);

@@ -41,6 +41,7 @@ namespace corvaly {
 class BusyIndicator;
 class Callout;
 class ChannelDelivery;
+class Ringer;
 struct ChannelReport;
 class HistoryWriter;
 class FieldHint;
@@ -88,6 +89,7 @@ class MainWindow : public QWidget, public ViewShell {
   void openTimetableForTrain(std::string_view gbkTrainNo) override;
   AlertRunner& alertRunner() override { return *alerts_; }
   SavedWatchList& savedWatches() { return *watches_; }
+  const Ringer& ringer() const { return *ringer_; }
 
   // Handlers of the shell.
   void housekeepingTick();
@@ -214,6 +216,7 @@ class MainWindow : public QWidget, public ViewShell {
   QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run: pauses them all
 
   AlertRunner* alerts_ = nullptr;
+  Ringer* ringer_ = nullptr;  // the ringing watches' sound, until their notices are acknowledged
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
   QString lastBalloonKey_;  // the source of the tray's last balloon, which a click opens

@@ -14,6 +14,7 @@
 #include "app/desktop_notices.h"
 #include "app/main_window.h"
 #include "notify/alert_message.h"
+#include "notify/ringer.h"
 
 namespace corvaly {
 
@@ -58,6 +59,8 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
       connect(all, &QAbstractButton::clicked, this, &MainWindow::openWatchList);
     }
     notice->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
+    // 知道了, or the notice closed, acknowledges it: its ring ends.
+    connect(notice, &QDialog::finished, ringer_, [this, key] { ringer_->stop(key); });
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setModal(false);
     notice->adjustSize();

@@ -11,6 +11,7 @@
 #include "app/settings_window.h"
 #include "core/gbk.h"
 #include "notify/channel_delivery.h"
+#include "notify/ringer.h"
 #include "resale/ui/resale_view.h"
 #include "watch/ui/watch_list_window.h"
 #include "widgets/text_label.h"
@@ -27,6 +28,7 @@ void MainWindow::openSettings() {
 void MainWindow::applySettings(const Settings& settings) {
   settings_ = settings;
   alerts_->setCommand(QString::fromStdString(settings_.alertCommand));
+  ringer_->setCommand(QString::fromStdString(settings_.ringCommand));
   // The window checked the channels before it saved them.
   channels_->useChannels(readChannels(settings_), settings_.fetchLimits);
   resaleView->useSettings(settings_);

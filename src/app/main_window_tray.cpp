@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "notify/alert_message.h"
+#include "notify/ringer.h"
 #include "resale/ui/resale_view.h"
 #include "widgets/named.h"
 #include "widgets/picture_button.h"
@@ -75,6 +76,7 @@ void MainWindow::buildTray() {
   });
   // A watch's balloon leads to the watch list, which shows all its hits.
   connect(trayIcon, &QSystemTrayIcon::messageClicked, this, [this] {
+    ringer_->stop(lastBalloonKey_);
     if (isHitNoticeKey(lastBalloonKey_)) openWatchList();
   });
   connect(showHideAction, &QAction::triggered, this, &MainWindow::toggleShown);

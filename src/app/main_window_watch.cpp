@@ -10,6 +10,7 @@
 #include "fetch/host_pace.h"
 #include "fetch/quiet_hours.h"
 #include "notify/alert_message.h"
+#include "notify/ringer.h"
 #include "remaining/ui/remaining_view.h"
 #include "watch/ui/watch_list_window.h"
 #include "watch/watch_store.h"
@@ -56,6 +57,8 @@ void MainWindow::watchRequested(const std::string& from, const std::string& to, 
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
   const HitNotice notice = hitNotice(toQString(job.name), hitLines(job.date, hits));
   giveNotice(notice.key, notice.title, notice.text);
+  const SavedWatch* watch = findWatch(watches_->watches(), job.name);
+  if (watch && watch->ringMinutes) ringer_->start(notice.key, *watch->ringMinutes, watch->ringInQuietHours);
   alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date, job.name));
 }
 

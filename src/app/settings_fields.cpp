@@ -53,6 +53,7 @@ const std::vector<SettingsField> kFields = {
      [](const Settings& s) { return QString::number(s.watchIntervalSeconds); }, false, false,
      Takes::ForNewWatches},
     {"alertCommand", kAlerts, "提醒命令", anyText, textOf<&Settings::alertCommand>, true},
+    {"ringCommand", kAlerts, "响铃命令", anyText, textOf<&Settings::ringCommand>, true},
     // The scheduler and the history are set up once, at start.
     {"maxRequestsPerMinute", kPace, "每个网站每分钟最多请求", requestBudgetValueProblem,
      [](const Settings& s) { return QString::number(s.maxRequestsPerMinute); }, false, false, Takes::AtNextStart},

@@ -101,7 +101,9 @@ int edit(const Context& ctx, WatchStore& store, const std::function<void(std::ve
 }
 
 int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments({"watches add", watchOptions(), watchWords()}, words);
+  std::vector<OptionSyntax> options = watchOptions();
+  std::ranges::copy(ringOptions(), std::back_inserter(options));
+  const ReadArguments args = readArguments({"watches add", options, watchWords()}, words);
   SavedWatch watch = readWatch(ctx, args);
   const bool named = args.given("--name") && !args.value("--name")->empty();
   std::vector<SavedWatch> touched;

@@ -45,7 +45,7 @@ const Command kCommands[] = {
     {"watches", cmdWatches,
      "watches list|add|remove|pause|resume|run [NAME]... [FROM TO DATE] [--train T]...\n"
      "      [--seats LIST] [--depart-after HH:MM] [--depart-before HH:MM] [--min-seats N]\n"
-     "      [--name TEXT] [--interval S]\n"
+     "      [--name TEXT] [--interval S] [--ring MINUTES [--ring-in-quiet-hours]]\n"
      "                                         the saved watch list (watches.json beside the\n"
      "                                         settings): list it; add FROM TO DATE with the options\n"
      "                                         of watch; remove, pause or resume the NAMEd watches;\n"

@@ -21,6 +21,11 @@ std::vector<OptionSyntax> watchOptions() {
   return options;
 }
 
+std::vector<OptionSyntax> ringOptions() {
+  return {{.name = "--ring", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes"},
+          {.name = "--ring-in-quiet-hours"}};
+}
+
 std::vector<WordSyntax> watchWords() { return {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE"}}; }
 
 SavedWatch readWatch(const Context& ctx, const ReadArguments& args) {
@@ -35,6 +40,9 @@ SavedWatch readWatch(const Context& ctx, const ReadArguments& args) {
   input.minSeats = args.value("--min-seats").value_or("");
   input.interval = args.value("--interval").value_or("");
   input.name = argToGbk(args.value("--name").value_or(""));
+  input.ring = args.given("--ring");
+  input.ringMinutes = args.value("--ring").value_or("");
+  input.ringInQuietHours = args.given("--ring-in-quiet-hours");
   const WatchInputCheck checked = checkWatchInput(input, Settings::kLeastWatchIntervalSeconds, ctx.clock);
   if (const auto* problem = std::get_if<WatchInputProblem>(&checked)) {
     printMessage(problem->message);

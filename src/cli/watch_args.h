@@ -13,6 +13,9 @@ namespace corvaly::cli {
 
 // The options; `watch` adds --once.
 std::vector<OptionSyntax> watchOptions();
+// --ring MINUTES and --ring-in-quiet-hours: the sound of a saved watch's hits
+// in the window, which `watches add` takes.
+std::vector<OptionSyntax> ringOptions();
 // FROM TO DATE.
 std::vector<WordSyntax> watchWords();
 

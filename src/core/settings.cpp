@@ -80,6 +80,10 @@ const SettingsKey kSettingsKeys[] = {
     {"alertCommand",
      "program and its arguments, separated by blanks (no shell), run for each alert with the alert as one "
      "JSON object on its standard input (default none)"},
+    {"ringCommand",
+     "program and its arguments, separated by blanks (no shell), played again and again while a ringing "
+     "watch's notice waits (default canberra-gtk-play --id=alarm-clock-elapsed; the desktop bell when it "
+     "cannot be run)"},
     {"maxRequestsPerMinute",
      "automatic requests (watch and resale collection passes) per site and minute, spread evenly (default 20)"},
     {"quietHours",
@@ -98,6 +102,7 @@ const SettingsKey kSettingsKeys[] = {
 
 constexpr const char* kWatchIntervalKey = "watchIntervalSeconds";
 constexpr const char* kAlertCommandKey = "alertCommand";
+constexpr const char* kRingCommandKey = "ringCommand";
 constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
 constexpr const char* kHistoryFileKey = "historyFile";
@@ -256,6 +261,10 @@ Settings readSettingsFile(const QString& path) {
     s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,
                               "one command line (quote it when it holds a comma)")
                          .toStdString();
+  if (ini.contains(QLatin1String(kRingCommandKey)))
+    s.ringCommand = readText(ini, at(QLatin1String(kRingCommandKey)), kRingCommandKey,
+                             "one command line (quote it when it holds a comma)")
+                        .toStdString();
   if (ini.contains(QLatin1String(kProxyKey))) {
     // The value is never repeated in a message: it may hold a password.
     const QVariant value = ini.value(QLatin1String(kProxyKey));

@@ -54,6 +54,9 @@ struct Settings {
   // The program and its arguments, separated by blanks, run for each alert;
   // empty: none.
   std::string alertCommand;
+  // The program and its arguments that play a ringing watch's sound once.
+  std::string ringCommand = kDefaultRingCommand;
+  static constexpr const char* kDefaultRingCommand = "canberra-gtk-play --id=alarm-clock-elapsed";
   // Whether closing the window asks first while watches or a collection run.
   bool askBeforeQuit = true;
   // The [notify.NAME] sections, in the order of their names.

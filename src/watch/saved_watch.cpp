@@ -18,7 +18,8 @@ namespace {
 
 // The members this version reads; any other is kept as it stands.
 const char* const kKnownMembers[] = {"name",        "from",         "to",       "dates",    "trains", "seats",
-                                     "departAfter", "departBefore", "minSeats", "interval", "paused"};
+                                     "departAfter", "departBefore", "minSeats", "interval", "paused",
+                                     "ringMinutes", "ringInQuietHours"};
 
 std::optional<int> readCount(std::string_view text, int least, int most) {
   int n = 0;
@@ -193,6 +194,17 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
                      "--interval wants a whole number of seconds from " + least + " to " + most);
     }
   }
+  if (in.ringInQuietHours && !in.ring)
+    return problem(WatchField::Ring, "请先选择响铃提醒！", kPicturePuzzled,
+                   "--ring-in-quiet-hours goes with --ring MINUTES");
+  if (in.ring) {
+    watch.ringMinutes =
+        in.ringMinutes.empty() ? std::optional(kDefaultRingMinutes) : readCount(in.ringMinutes, 1, kMostRingMinutes);
+    if (!watch.ringMinutes)
+      return problem(WatchField::Ring, "响铃请填 1 到 60 分钟！", kPicturePuzzled,
+                     "--ring wants a whole number of minutes from 1 to 60");
+    watch.ringInQuietHours = in.ringInQuietHours;
+  }
   return watch;
 }
 
@@ -234,6 +246,9 @@ QJsonObject watchToJson(const SavedWatch& watch) {
   out.insert(QStringLiteral("minSeats"), watch.minSeats);
   if (watch.intervalSeconds) out.insert(QStringLiteral("interval"), *watch.intervalSeconds);
   out.insert(QStringLiteral("paused"), watch.paused);
+  // Written only when on: a list without them reads as no ring.
+  if (watch.ringMinutes) out.insert(QStringLiteral("ringMinutes"), *watch.ringMinutes);
+  if (watch.ringInQuietHours) out.insert(QStringLiteral("ringInQuietHours"), true);
   return out;
 }
 
@@ -308,6 +323,17 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
   const QJsonValue paused = object.value(QStringLiteral("paused"));
   if (!paused.isUndefined() && !paused.isBool()) return std::string("paused: wants true or false");
   watch.paused = paused.toBool(false);
+  const QJsonValue ring = object.value(QStringLiteral("ringMinutes"));
+  if (!ring.isUndefined() && !ring.isNull()) {
+    const int n = ring.toInt(-1);
+    if (!ring.isDouble() || n < 1 || n > kMostRingMinutes)
+      return std::string("ringMinutes: wants a whole number from 1 to 60");
+    watch.ringMinutes = n;
+  }
+  const QJsonValue ringInQuiet = object.value(QStringLiteral("ringInQuietHours"));
+  if (!ringInQuiet.isUndefined() && !ringInQuiet.isBool())
+    return std::string("ringInQuietHours: wants true or false");
+  watch.ringInQuietHours = ringInQuiet.toBool(false);
   return watch;
 }
 

@@ -27,6 +27,10 @@ struct SavedWatch {
   int minSeats = 1;
   std::optional<int> intervalSeconds;  // none: the settings' watchIntervalSeconds
   bool paused = false;
+  // A hit rings this many minutes, until its notice is acknowledged; none:
+  // no sound. Quiet hours mute it unless ringInQuietHours.
+  std::optional<int> ringMinutes;
+  bool ringInQuietHours = false;
   QJsonObject unknown;  // members this version does not read, written back as they were
 
   // Everything but the name and the state: what the passes ask for.
@@ -35,6 +39,8 @@ struct SavedWatch {
 
 inline constexpr int kMostMinSeats = 999;
 inline constexpr int kMostWatchIntervalSeconds = 24 * 3600;
+inline constexpr int kDefaultRingMinutes = 5;
+inline constexpr int kMostRingMinutes = 60;
 
 // The watch of that name, or null.
 SavedWatch* findWatch(std::vector<SavedWatch>& watches, const std::string& name);
@@ -55,9 +61,12 @@ struct WatchInput {
   std::string departAfter, departBefore;  // HH:MM or empty
   std::string minSeats;                   // empty: 1
   std::string interval;                   // empty: the settings'
+  bool ring = false;
+  std::string ringMinutes;  // empty: kDefaultRingMinutes
+  bool ringInQuietHours = false;
 };
 
-enum class WatchField { Name, From, To, Dates, Trains, Seats, DepartAfter, DepartBefore, MinSeats, Interval };
+enum class WatchField { Name, From, To, Dates, Trains, Seats, DepartAfter, DepartBefore, MinSeats, Interval, Ring };
 
 struct WatchInputProblem {
   WatchField field;

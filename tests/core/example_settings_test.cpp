@@ -33,6 +33,7 @@ TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
   EXPECT_EQ(example.maxRequestsPerMinute, defaults.maxRequestsPerMinute);
   EXPECT_EQ(example.quietHours.has_value(), defaults.quietHours.has_value());
   EXPECT_EQ(example.alertCommand, defaults.alertCommand);
+  EXPECT_EQ(example.ringCommand, defaults.ringCommand);
   EXPECT_EQ(example.fetchLimits.proxy, defaults.fetchLimits.proxy);
 }
 

@@ -111,13 +111,16 @@ TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
   const Settings defaults = Settings::demoDefaults();
   EXPECT_EQ(defaults.watchIntervalSeconds, 60);
   EXPECT_EQ(defaults.alertCommand, "");
+  EXPECT_EQ(defaults.ringCommand, "canberra-gtk-play --id=alarm-clock-elapsed");
   EXPECT_EQ(defaults.fetchLimits.proxy, "");
   const Settings read = readSettingsFile(write("watch.ini",
                                                "watchIntervalSeconds=15\n"
                                                "alertCommand=/usr/local/bin/tell  --to me\n"
+                                               "ringCommand=/usr/bin/paplay /home/me/bell.oga\n"
                                                "proxy=socks5h://user:secret@127.0.0.1:1080\n"));
   EXPECT_EQ(read.watchIntervalSeconds, 15);
   EXPECT_EQ(read.alertCommand, "/usr/local/bin/tell  --to me");
+  EXPECT_EQ(read.ringCommand, "/usr/bin/paplay /home/me/bell.oga");
   EXPECT_EQ(read.fetchLimits.proxy, "socks5h://user:secret@127.0.0.1:1080");
   for (const char* good : {"http://proxy.example:3128", "https://[::1]:443/", "socks5://10.0.0.1:1080"})
     EXPECT_EQ(proxyProblem(QString::fromLatin1(good)), "") << good;

@@ -41,16 +41,21 @@ run 0 watches add 北京 上海 2026-12-15..2026-12-17 --seats 硬卧 --min-seat
 grep -q '"version": 1' "$list" || fail "the list has no version: $(cat "$list")"
 run 0 watches add 北京 上海 2026-12-14,2026-12-16 --train T107 --depart-after 20:00
 [ "$(cut -f1 <<<"$out")" = "北京-上海 (2)" ] || fail "a second watch of the route: $out"
-run 0 watches add 北京 广州 2026-12-20 --name 南下 --interval 30
+run 0 watches add 北京 广州 2026-12-20 --name 南下 --interval 30 --ring 10 --ring-in-quiet-hours
+grep -q '"ringMinutes": 10' "$list" && grep -q '"ringInQuietHours": true' "$list" || fail "the ring: $(cat "$list")"
+[ "$(grep -c '"ringMinutes"' "$list")" = 1 ] || fail "watches without --ring ring: $(cat "$list")"
 before=$(cat "$list")
 for bad in "北京 上海 2026-12-13" "北京 上海 2026-12-20 --min-seats 0" "北京 火星 2026-12-20" \
   "北京 上海 2026-12-20 --name 南下" "北京 上海 2026-12-20..2026-12-18" "北京 上海 2026-12-20 --seats 卧铺" \
-  "北京 北京 2026-12-20" "北京 上海 2026-12-20 --train @@" "北京 上海 2026-12-20 --train G101,@@"; do
+  "北京 北京 2026-12-20" "北京 上海 2026-12-20 --train @@" "北京 上海 2026-12-20 --train G101,@@" \
+  "北京 上海 2026-12-20 --ring 0" "北京 上海 2026-12-20 --ring 61" "北京 上海 2026-12-20 --ring-in-quiet-hours"; do
   run 2 watches add $bad
   [ "$(cat "$list")" = "$before" ] || fail "watches add $bad changed the list"
 done
 run 2 watches add 北京 上海 2026-12-20 --name 南下
 said "--name: there is a watch named 南下 already"
+run 2 watches add 北京 上海 2026-12-20 --ring-in-quiet-hours
+said "--ring-in-quiet-hours goes with --ring MINUTES"
 run 2 watches add 北京 北京 2026-12-20
 said "FROM and TO are the same station: give two different stations"
 run 2 watches add 北京 上海 2026-12-20 --train "G 1"

@@ -31,6 +31,23 @@ TEST(SavedWatchInput, DefaultsFillWhatWasNotGiven) {
   EXPECT_FALSE(w.intervalSeconds);
   EXPECT_TRUE(w.trains.empty());
   EXPECT_FALSE(w.paused);
+  EXPECT_FALSE(w.ringMinutes);
+  EXPECT_FALSE(w.ringInQuietHours);
+}
+
+TEST(SavedWatchInput, RingTakesItsMinutesAndItsQuietHours) {
+  WatchInput in = beijingShanghai();
+  in.ring = true;
+  const SavedWatch plain = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
+  EXPECT_EQ(plain.ringMinutes, kDefaultRingMinutes);
+  EXPECT_FALSE(plain.ringInQuietHours);
+  in.ringMinutes = "60";
+  in.ringInQuietHours = true;
+  const SavedWatch night = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
+  EXPECT_EQ(night.ringMinutes, 60);
+  EXPECT_TRUE(night.ringInQuietHours);
+  // The sound does not change what is asked: the watch's passes run on.
+  EXPECT_TRUE(night.sameQuery(plain));
 }
 
 TEST(SavedWatchInput, ListsAreSplitAndKeptOnce) {
@@ -89,6 +106,12 @@ TEST(SavedWatchInput, EachFaultNamesItsField) {
       {"short interval", [](WatchInput& in) { in.interval = "14"; }, WatchField::Interval,
        "--interval wants"},
       {"name on two lines", [](WatchInput& in) { in.name = "a\nb"; }, WatchField::Name, "--name wants"},
+      {"ring for no time", [](WatchInput& in) { in.ring = true; in.ringMinutes = "0"; }, WatchField::Ring,
+       "--ring wants"},
+      {"ring for hours", [](WatchInput& in) { in.ring = true; in.ringMinutes = "61"; }, WatchField::Ring,
+       "--ring wants"},
+      {"quiet hours without ring", [](WatchInput& in) { in.ringInQuietHours = true; }, WatchField::Ring,
+       "--ring-in-quiet-hours goes with --ring"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,18 +165,34 @@ TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
   in.minSeats = "3";
   SavedWatch w = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
   w.paused = true;
+  w.ringMinutes = 10;
+  w.ringInQuietHours = true;
   w.unknown.insert("colour", "red");
   const QJsonObject json = watchToJson(w);
   EXPECT_EQ(json.value("seats").toArray().at(0).toString(), QStringLiteral("硬卧"));
   EXPECT_FALSE(json.contains("departBefore"));
+  EXPECT_EQ(json.value("ringMinutes").toInt(), 10);
   const auto back = watchFromJson(json);
   ASSERT_TRUE(std::holds_alternative<SavedWatch>(back)) << std::get<std::string>(back);
   const SavedWatch& read = std::get<SavedWatch>(back);
   EXPECT_TRUE(read.sameQuery(w));
   EXPECT_EQ(read.name, w.name);
   EXPECT_TRUE(read.paused);
+  EXPECT_EQ(read.ringMinutes, 10);
+  EXPECT_TRUE(read.ringInQuietHours);
+  EXPECT_FALSE(read.unknown.contains("ringMinutes"));
   EXPECT_EQ(read.unknown.value("colour").toString(), QStringLiteral("red"));
   EXPECT_EQ(watchToJson(read), json);
+}
+
+TEST(SavedWatchJson, AListWithoutRingMembersReadsAsNoRingAndStaysSo) {
+  const QJsonObject old = watchToJson(std::get<SavedWatch>(checkWatchInput(beijingShanghai(), 15, kClock)));
+  EXPECT_FALSE(old.contains("ringMinutes"));
+  EXPECT_FALSE(old.contains("ringInQuietHours"));
+  const SavedWatch read = std::get<SavedWatch>(watchFromJson(old));
+  EXPECT_FALSE(read.ringMinutes);
+  EXPECT_FALSE(read.ringInQuietHours);
+  EXPECT_EQ(watchToJson(read), old);
 }
 
 TEST(SavedWatchJson, AMemberThatCannotBeReadIsNamed) {
@@ -170,6 +209,9 @@ TEST(SavedWatchJson, AMemberThatCannotBeReadIsNamed) {
       {"departAfter", "8:00", "departAfter"},
       {"minSeats", 0, "minSeats"},
       {"paused", "no", "paused"},
+      {"ringMinutes", 0, "ringMinutes"},
+      {"ringMinutes", "5", "ringMinutes"},
+      {"ringInQuietHours", 1, "ringInQuietHours"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);

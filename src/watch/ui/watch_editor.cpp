@@ -79,6 +79,24 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   windowRow->addWidget(departAfterBox);
   windowRow->addWidget(new QLabel(QStringLiteral("至"), window));
   windowRow->addWidget(departBeforeBox);
+  // The sound's minutes and its quiet-hours box count only while it is on.
+  auto* ring = new QWidget(this);
+  auto* ringRow = new QHBoxLayout(ring);
+  ringRow->setContentsMargins(0, 0, 0, 0);
+  ringBox = named(new QCheckBox(QStringLiteral("响铃提醒"), ring), "ringBox");
+  ringMinutesBox = lineBox(ring, "ringMinutesBox", "响铃时长（分钟）");
+  ringMinutesBox->setPlaceholderText(QString::number(kDefaultRingMinutes));
+  ringMinutesBox->setMaximumWidth(60);
+  ringInQuietHoursBox = named(new QCheckBox(QStringLiteral("静默时段也响"), ring), "ringInQuietHoursBox");
+  ringRow->addWidget(ringBox);
+  ringRow->addWidget(ringMinutesBox);
+  ringRow->addWidget(new QLabel(QStringLiteral("分钟"), ring));
+  ringRow->addWidget(ringInQuietHoursBox);
+  ringRow->addStretch(1);
+  for (QWidget* part : std::initializer_list<QWidget*>{ringMinutesBox, ringInQuietHoursBox}) {
+    part->setEnabled(false);
+    connect(ringBox, &QCheckBox::toggled, part, &QWidget::setEnabled);
+  }
 
   // Labels as the main window writes them, each beside its field.
   auto* form = new QFormLayout;
@@ -92,6 +110,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   form->addRow(QStringLiteral("发车时段："), window);
   form->addRow(QStringLiteral("最少张数："), minSeatsBox);
   form->addRow(QStringLiteral("查询间隔（秒）："), intervalBox);
+  form->addRow(QStringLiteral("声音："), ring);
   fieldBoxes_ = {{WatchField::Name, nameBox},
                  {WatchField::From, fromBox},
                  {WatchField::To, toBox},
@@ -101,7 +120,8 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
                  {WatchField::DepartAfter, departAfterBox},
                  {WatchField::DepartBefore, departBeforeBox},
                  {WatchField::MinSeats, minSeatsBox},
-                 {WatchField::Interval, intervalBox}};
+                 {WatchField::Interval, intervalBox},
+                 {WatchField::Ring, ringMinutesBox}};
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
@@ -160,6 +180,9 @@ void WatchEditor::setWatch(const SavedWatch& watch) {
   departBeforeBox->setText(clockText(watch.window.before));
   minSeatsBox->setText(QString::number(watch.minSeats));
   intervalBox->setText(watch.intervalSeconds ? QString::number(*watch.intervalSeconds) : QString());
+  ringBox->setChecked(watch.ringMinutes.has_value());
+  ringMinutesBox->setText(watch.ringMinutes ? QString::number(*watch.ringMinutes) : QString());
+  ringInQuietHoursBox->setChecked(watch.ringInQuietHours);
 }
 
 void WatchEditor::setDraft(const std::string& from, const std::string& to, const std::string& date,
@@ -187,6 +210,11 @@ WatchInput WatchEditor::input() const {
   in.departBefore = departBeforeBox->text().trimmed().toStdString();
   in.minSeats = minSeatsBox->text().trimmed().toStdString();
   in.interval = intervalBox->text().trimmed().toStdString();
+  in.ring = ringBox->isChecked();
+  if (in.ring) {
+    in.ringMinutes = ringMinutesBox->text().trimmed().toStdString();
+    in.ringInQuietHours = ringInQuietHoursBox->isChecked();
+  }
   return in;
 }
 

@@ -65,6 +65,9 @@ class WatchEditor : public QDialog {
   QLineEdit* departBeforeBox = nullptr;
   QLineEdit* minSeatsBox = nullptr;
   QLineEdit* intervalBox = nullptr;
+  QCheckBox* ringBox = nullptr;
+  QLineEdit* ringMinutesBox = nullptr;
+  QCheckBox* ringInQuietHoursBox = nullptr;
   FieldHint* hint_ = nullptr;
 };
 

@@ -158,6 +158,22 @@ class DesktopNoticesTest : public QObject {
     QTRY_COMPARE(chosen.count(), 1);
     QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("watch b"));
 
+    // Closed by the user, a notice is dismissed (which ends its ring); one
+    // that timed out or was closed otherwise is not.
+    QSignalSpy dismissed(&notices, &DesktopNotices::dismissed);
+    const auto close = [&](uint id, uint reason) {
+      QDBusMessage closed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                      QStringLiteral("org.freedesktop.Notifications"),
+                                                      QStringLiteral("NotificationClosed"));
+      closed << id << reason;
+      QVERIFY(serviceBus.send(closed));
+    };
+    close(41, 1u);  // expired
+    close(99, 2u);
+    close(42, 2u);
+    QTRY_COMPARE(dismissed.count(), 1);
+    QCOMPARE(dismissed.at(0).at(0).toString(), QStringLiteral("watch b"));
+
     // A service that goes away mid-run: the notice comes back as failed.
     serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
     notices.show(QStringLiteral("watch a"), QStringLiteral("t"), QStringLiteral("x"));

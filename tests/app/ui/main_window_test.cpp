@@ -25,8 +25,10 @@
 #include "fetch/fetch_failure.h"
 #include "history/history_store.h"
 #include "notify/channel_delivery.h"
+#include "notify/ringer.h"
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
+#include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
@@ -354,6 +356,48 @@ class MainWindowTest : public QObject {
     form.giveNotice("resale", "Corvaly提示", "搜集到新的火车票转让信息");
     for (QMessageBox* other : form.findChildren<QMessageBox*>("windowNotice"))
       if (other != notice) QVERIFY(!other->findChild<QPushButton*>("seeAllHitsButton"));
+  }
+
+  // A watch with 响铃提醒 rings through the ring command when it hits, until
+  // 知道了 on its notice; a watch without it stays silent.
+  void aRingingWatchRingsUntilItsNoticeIsAcknowledged() {
+    QTemporaryDir dir;
+    Settings settings = Settings::demoDefaults();
+    settings.file = dir.filePath("corvaly.ini");
+    settings.ringCommand = test::recordingRingCommand(dir);
+    QVERIFY(!settings.ringCommand.empty());
+    MainWindow form(settings, fixedClock());
+    if (form.trayAvailable()) QSKIP("this desktop has a tray");
+    form.show();
+    for (const auto& [name, ring] : {std::pair{"静", std::optional<int>()}, std::pair{"响", std::optional(5)}}) {
+      SavedWatch watch;
+      watch.name = utf8ToGbk(name);
+      watch.from = utf8ToGbk("北京");
+      watch.to = utf8ToGbk("上海");
+      watch.dates = {QDate(2011, 1, 7)};
+      watch.seatClasses = {2};
+      watch.paused = true;  // no pass of its own: the hit is given below
+      watch.ringMinutes = ring;
+      QVERIFY(form.savedWatches().add(watch));
+    }
+    SeatWatchJob job;
+    job.date = "2011-01-07";
+    const std::vector<SeatHit> hits(1);
+    job.name = utf8ToGbk("静");
+    emit form.savedWatches().hitsFound(job, hits);
+    QVERIFY(!form.ringer().ringing());
+    job.name = utf8ToGbk("响");
+    emit form.savedWatches().hitsFound(job, hits);
+    QVERIFY(form.ringer().ringing());
+    QTRY_COMPARE(test::ringPlays(dir), 1);
+
+    QMessageBox* notice = nullptr;
+    for (QMessageBox* box : form.findChildren<QMessageBox*>("windowNotice"))
+      if (box->windowTitle().startsWith(QStringLiteral("响"))) notice = box;
+    QVERIFY(notice);
+    for (QAbstractButton* button : notice->buttons())
+      if (button->text() == QStringLiteral("知道了")) button->click();
+    QVERIFY(!form.ringer().ringing());
   }
 
   // At the window's narrowest, with the watches' site and the three boards'

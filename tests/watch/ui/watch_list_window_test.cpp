@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -336,6 +337,54 @@ class WatchListWindowTest : public QObject {
     QVERIFY2(hintRoom >= hintNeeds, qPrintable(QStringLiteral("%1 < %2").arg(hintRoom).arg(hintNeeds)));
     QCOMPARE(child<QTableWidget>(*window, "watchTable")->rowCount(), 1);
     QVERIFY(!note->isVisible());
+  }
+
+  // 响铃提醒 with its minutes and its quiet-hours box: off at first, its
+  // parts usable only while it is ticked, a fault shown at the minutes, and
+  // the watch kept with them in the list file and filled in again on 修改.
+  void theEditorSetsAWatchsRing() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    bool offAtFirst = false;
+    QString hint;
+    clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+      auto* ring = child<QCheckBox>(editor, "ringBox");
+      offAtFirst = !ring->isChecked() && !child<QLineEdit>(editor, "ringMinutesBox")->isEnabled() &&
+                   !child<QCheckBox>(editor, "ringInQuietHoursBox")->isEnabled();
+      fill(editor, "fromBox", "北京");
+      fill(editor, "toBox", "上海");
+      fill(editor, "datesBox", "2011-01-20");
+      ring->setChecked(true);
+      fill(editor, "ringMinutesBox", "90");
+      child<QPushButton>(editor, "saveWatchButton")->click();
+      hint = child<TextLabel>(editor, "fieldHintText")->text();
+      fill(editor, "ringMinutesBox", "10");
+      child<QCheckBox>(editor, "ringInQuietHoursBox")->setChecked(true);
+      child<QPushButton>(editor, "saveWatchButton")->click();
+    });
+    QVERIFY(offAtFirst);
+    QCOMPARE(hint, QStringLiteral("响铃请填 1 到 60 分钟！"));
+    QCOMPARE(form->savedWatches().watches().size(), 1u);
+    const SavedWatch& saved = form->savedWatches().watches().front();
+    QCOMPARE(saved.ringMinutes, std::optional(10));
+    QVERIFY(saved.ringInQuietHours);
+    QFile file(dir_->filePath("watches.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\"ringMinutes\": 10"));
+
+    child<QTableWidget>(*window, "watchTable")->selectRow(0);
+    QStringList filled;
+    clickInto(child<QPushButton>(*window, "editWatchButton"), "watchEditor", [&](QWidget& editor) {
+      filled << child<QLineEdit>(editor, "ringMinutesBox")->text();
+      for (const char* box : {"ringBox", "ringInQuietHoursBox"})
+        if (child<QCheckBox>(editor, box)->isChecked()) filled << box;
+      child<QCheckBox>(editor, "ringBox")->setChecked(false);
+      child<QPushButton>(editor, "saveWatchButton")->click();
+    });
+    QCOMPARE(filled, (QStringList{"10", "ringBox", "ringInQuietHoursBox"}));
+    QVERIFY(!form->savedWatches().watches().front().ringMinutes);
+    QVERIFY(!form->savedWatches().watches().front().ringInQuietHours);
   }
 
   // A list file that cannot be read: the program starts, says which file
