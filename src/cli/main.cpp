@@ -32,7 +32,8 @@ const Command kCommands[] = {
     {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
     {"yp", cmdYp,
      "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
-     "                                         remaining tickets"},
+     "   [--with-seats [N]]                    remaining tickets; --with-seats: only the trains with\n"
+     "                                         N seats (1 if not given) or 有 left in some class"},
     {"watch", cmdWatch,
      "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
      "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"
