@@ -116,6 +116,8 @@ ReadArguments readArguments(const CommandSyntax& syntax, const std::vector<std::
     if (option == syntax.options.end()) throw UsageError{"unknown option " + word};
     std::vector<std::string>& values = out.options_[word];
     if (option->kind == ValueKind::None) continue;
+    if (option->valueOptional && (i + 1 >= args.size() || !fits(option->kind, args[i + 1], INT_MIN)))
+      continue;
     if (i + 1 >= args.size())
       throw wants(word, whatOf(option->kind, option->what, option->least, option->unit));
     check(*option, args[++i]);

@@ -33,6 +33,7 @@ struct OptionSyntax {
   std::string unit = {};      // WholeNumber: "seconds"
   bool repeatable = false;    // every value is kept; otherwise the last one given counts
   bool emptyAllowed = false;  // an empty value passes, meaning none given
+  bool valueOptional = false;  // the next word is its value only when it fits the kind; otherwise none
 };
 
 enum class WordCount { One, Optional, OneOrMore };

@@ -13,6 +13,7 @@
 #include "core/gbk.h"
 #include "history/history_store.h"
 #include "remaining/seat_watch_rules.h"
+#include "stations/station_match.h"
 #include "watch/watch_store.h"
 
 namespace corvaly::cli {
@@ -96,6 +97,14 @@ int seats(const Context& ctx, const std::vector<std::string>& words) {
   });
 }
 
+// A station of the table stands for its city as well: a board's search
+// for 北京 lists posts of 北京南 and 北京西 too. Any other text is taken as
+// it stands.
+PostStation postStation(const std::optional<std::string>& utf8Name) {
+  const std::string name = utf8Name.value_or("");
+  return {name, !name.empty() && isKnownStation(utf8ToGbk(name))};
+}
+
 int posts(const Context& ctx, const std::vector<std::string>& words) {
   const ReadArguments args = readArguments({"history posts",
                                             {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
@@ -103,8 +112,8 @@ int posts(const Context& ctx, const std::vector<std::string>& words) {
                                              sinceOption()},
                                             {}},
                                            words);
-  const std::string from = args.value("--from").value_or("");
-  const std::string to = args.value("--to").value_or("");
+  const PostStation from = postStation(args.value("--from"));
+  const PostStation to = postStation(args.value("--to"));
   const std::int64_t since = readSince(args);
   return withStore(ctx, false, [&](HistoryStore* store) {
     RecordPrinter printer(ctx, {"firstSeen", "sourceName", "trainNo", "startStation", "endStation",

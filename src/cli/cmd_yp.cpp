@@ -22,12 +22,18 @@ constexpr const char* kClassesWanted = "class letters of CGDZTKPL, e.g. GDZ";
 struct RemainingArgs {
   std::string from, to, date, train;  // GBK
   std::string classes{kInitialClassFilter};
+  int withSeats = 0;  // 0: every train
   DepartWindow window;
 };
 
 RemainingArgs readArgs(const std::vector<std::string>& words) {
   std::vector<OptionSyntax> options = departOptions();
   options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted});
+  options.push_back({.name = "--with-seats",
+                     .kind = ValueKind::WholeNumber,
+                     .least = 1,
+                     .unit = "seats",
+                     .valueOptional = true});
   const ReadArguments args = readArguments({"yp",
                                             options,
                                             {{.name = "FROM"},
@@ -44,6 +50,7 @@ RemainingArgs readArgs(const std::vector<std::string>& words) {
     if (!isKnownClassFilter(*classes)) throw wants("--classes", kClassesWanted);
     out.classes = *classes;
   }
+  if (args.given("--with-seats")) out.withSeats = args.number("--with-seats").value_or(1);
   out.window = departWindow(args);
   return out;
 }
@@ -72,7 +79,8 @@ int cmdYp(Context& ctx) {
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());
-    for (const RemainingTicketRow& record : collectShownRows(*state, args.classes, args.train))
+    for (const RemainingTicketRow& record :
+         collectShownRows(*state, args.classes, args.train, args.withSeats))
       if (args.window.contains(record.departTime)) printer.print(remainingFieldValues(record));
   }
   if (!args.train.empty() && !progress.failed() &&

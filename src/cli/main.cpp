@@ -35,7 +35,8 @@ const Command kCommands[] = {
     {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
     {"yp", cmdYp,
      "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
-     "                                         remaining tickets"},
+     "   [--with-seats [N]]                    remaining tickets; --with-seats: only the trains with\n"
+     "                                         N seats (1 if not given) or 有 left in some class"},
     {"watch", cmdWatch,
      "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
      "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"
@@ -68,7 +69,8 @@ const Command kCommands[] = {
      "    history seats FROM TO DATE [--train T] [--class C] [--since TIME]\n"
      "                                         seat counts: time, route, train, class, seats, hit\n"
      "    history posts [--from S] [--to S] [--since TIME]\n"
-     "                                         resale posts collected, with when first seen\n"
+     "                                         resale posts collected, with when first seen; a\n"
+     "                                         city's station takes in its others (北京: 北京南)\n"
      "    history alerts [--since TIME]        alerts delivered: time, kind, target, result\n"
      "    history prune                        removes the rows older than historyDays now\n"
      "    history stats                        the file's size in bytes, its rows by kind, its\n"

@@ -47,6 +47,14 @@ struct PostRecord {
   std::string train, from, to, seat, count, departDate, postTime;
 };
 
+// A station the posts are asked for: its name, and, for the name of a
+// city, every station whose name starts with it (北京 takes in 北京南 and
+// 北京西, as a board's search for 北京 lists them). An empty name means any.
+struct PostStation {
+  std::string name;
+  bool withCityStations = false;
+};
+
 // One alert's delivery to the alert command or a channel.
 struct AlertRecord {
   std::int64_t timeMs = 0;

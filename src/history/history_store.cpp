@@ -472,13 +472,20 @@ std::vector<PassSeen> HistoryStore::passes(const HistoryRoute& route, std::strin
   return rows;
 }
 
-std::vector<PostRecord> HistoryStore::posts(std::string_view from, std::string_view to, std::int64_t sinceMs) {
+std::vector<PostRecord> HistoryStore::posts(const PostStation& from, const PostStation& to, std::int64_t sinceMs) {
   std::vector<PostRecord> rows;
+  // substr and length count characters: a city's name never matches half of one.
   SqlStatement select(*db_,
                       "SELECT address, board, first_seen, train, from_station, to_station, seat, count, depart_date,"
-                      " post_time FROM posts WHERE first_seen >= ?1 AND (?2 = '' OR from_station = ?2)"
-                      " AND (?3 = '' OR to_station = ?3) ORDER BY first_seen, rowid");
-  select.bind(1, secondFrom(sinceMs)).bind(2, from).bind(3, to);
+                      " post_time FROM posts WHERE first_seen >= ?1"
+                      " AND (?2 = '' OR from_station = ?2 OR (?4 AND substr(from_station, 1, length(?2)) = ?2))"
+                      " AND (?3 = '' OR to_station = ?3 OR (?5 AND substr(to_station, 1, length(?3)) = ?3))"
+                      " ORDER BY first_seen, rowid");
+  select.bind(1, secondFrom(sinceMs))
+      .bind(2, from.name)
+      .bind(3, to.name)
+      .bind(4, static_cast<std::int64_t>(from.withCityStations))
+      .bind(5, static_cast<std::int64_t>(to.withCityStations));
   while (select.step())
     rows.push_back({select.text(0), select.text(1), select.number(2) * 1000, select.text(3), select.text(4),
                     select.text(5), select.text(6), select.text(7), select.text(8), select.text(9)});

@@ -74,8 +74,7 @@ class HistoryStore {
   std::vector<KeptSeatCount> seatCounts(const HistoryRoute& route, std::string_view train,
                                         std::string_view seatClass, std::int64_t sinceMs);
   std::vector<PassSeen> passes(const HistoryRoute& route, std::string_view train, std::int64_t sinceMs);
-  // An empty station means any.
-  std::vector<PostRecord> posts(std::string_view from, std::string_view to, std::int64_t sinceMs);
+  std::vector<PostRecord> posts(const PostStation& from, const PostStation& to, std::int64_t sinceMs);
   std::vector<AlertRecord> alerts(std::int64_t sinceMs);
   std::vector<std::string> postAddresses(std::int64_t sinceMs);  // folded, GBK
   HistoryStats stats();

@@ -2,6 +2,7 @@
 #include "remaining/remaining_filter.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 
 #include "remaining/seat_watch_rules.h"
 
@@ -48,14 +49,20 @@ std::string filterAfterAllBox(bool checked) {
 
 int resultGridRowCount(size_t shownRows) { return static_cast<int>(shownRows) + 18; }
 
+bool offersSeats(const RemainingTicketRow& record, int least) {
+  return std::any_of(std::begin(kSeatClasses), std::end(kSeatClasses),
+                     [&](const SeatClass& c) { return hasSeats(record.*c.member, least); });
+}
+
 std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter,
-                                                 std::string_view train) {
+                                                 std::string_view train, int withSeats) {
   while (!train.empty() && train.front() == ' ') train.remove_prefix(1);
   while (!train.empty() && train.back() == ' ') train.remove_suffix(1);
   std::vector<RemainingTicketRow> shown;
   QMutexLocker lock(&state.listLock);
   for (const RemainingTicketRow& record : state.rows)
-    if (passesClassFilter(record, classFilter) && (train.empty() || sameTrain(record.trainNo, train)))
+    if (passesClassFilter(record, classFilter) && (train.empty() || sameTrain(record.trainNo, train)) &&
+        (withSeats <= 0 || offersSeats(record, withSeats)))
       shown.push_back(record);
   return shown;
 }

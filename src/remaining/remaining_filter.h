@@ -51,11 +51,17 @@ std::string filterAfterAllBox(bool checked);
 // The grid always keeps 18 rows below the results.
 int resultGridRowCount(size_t shownRows);
 
+// Whether some seat class of the row still offers at least `least` seats
+// (有 always does).
+bool offersSeats(const RemainingTicketRow& record, int least);
+
 // Copies, under listLock and in list order, the state's rows to show.
 // Copies, because workers may grow the list while the caller reads them.
 // With a train number (blanks around it aside), that train's rows only: the
 // site answers a train number with every train whose number begins with it.
+// With `withSeats` above 0, only the rows that offer that many seats in
+// some class.
 std::vector<RemainingTicketRow> collectShownRows(RemainingQueryState& state, std::string_view classFilter,
-                                                 std::string_view train = {});
+                                                 std::string_view train = {}, int withSeats = 0);
 
 }  // namespace corvaly

@@ -22,7 +22,8 @@ const CommandSyntax& exampleCommand() {
        {.name = "--max", .kind = ValueKind::WholeNumber},
        {.name = "--after", .kind = ValueKind::ClockTime},
        {.name = "--day", .kind = ValueKind::Date},
-       {.name = "--filter-day", .kind = ValueKind::Date, .emptyAllowed = true}},
+       {.name = "--filter-day", .kind = ValueKind::Date, .emptyAllowed = true},
+       {.name = "--seats", .kind = ValueKind::WholeNumber, .least = 1, .valueOptional = true}},
       {{.name = "FROM"},
        {.name = "DATE", .kind = ValueKind::Date},
        {.name = "TRAIN", .count = WordCount::Optional}}};
@@ -95,6 +96,30 @@ TEST(ArgumentReader, RepeatedOptions) {
   // A value the last one replaces is checked all the same.
   EXPECT_EQ(refusal(exampleCommand(), {"北京", "2026-12-14", "--after", "25:00", "--after", "08:00"}),
             "--after wants a time of day as HH:MM, 00:00 to 23:59");
+}
+
+// An option whose value may be left out takes the next word only when it
+// is one of the kind; a number below the least is refused, not taken as a word.
+TEST(ArgumentReader, AnOptionalValue) {
+  const struct {
+    Words words;
+    std::optional<int> seats;
+    Words positional;
+  } cases[] = {
+      {{"--seats"}, std::nullopt, {"北京", "2026-12-14"}},
+      {{"--seats", "3"}, 3, {"北京", "2026-12-14"}},
+      {{"--seats", "K101"}, std::nullopt, {"北京", "2026-12-14", "K101"}},
+      {{"--seats", "--once"}, std::nullopt, {"北京", "2026-12-14"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "" : c.words.back());
+    const ReadArguments args = read(c.words);
+    EXPECT_TRUE(args.given("--seats"));
+    EXPECT_EQ(args.number("--seats"), c.seats);
+    EXPECT_EQ(args.words(), c.positional);
+  }
+  EXPECT_EQ(refusal(exampleCommand(), {"北京", "2026-12-14", "--seats", "0"}),
+            "--seats wants a whole number from 1 up");
 }
 
 TEST(ArgumentReader, RefusesEachFaultInOneForm) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// corvaly-cli and a history file that another program keeps locked: the
-// command waits a little, then says on stderr what it could not write, and
-// its exit status says it too.
+// corvaly-cli and its history file: one that another program keeps locked
+// (the command waits a little, then says on stderr what it could not write,
+// and its exit status says it too), and the posts it lists by station.
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "history/history_store.h"
 #include "pages/remaining_site.h"
@@ -76,6 +77,55 @@ TEST(CliHistory, ACommandSaysWhatItCouldNotWriteToALockedHistory) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_EQ(run.err.find(lost) != std::string::npos, c.locked) << run.err;
     EXPECT_EQ(passesIn(history), c.passesAfter);
+  }
+}
+
+// A board's search for 北京 to 上海 lists the posts of every station of the
+// two cities: `history posts` asked for the cities finds them all, asked
+// for one station only its own, and a text no station bears only itself.
+TEST(CliHistory, PostsOfACityTakeInItsStations) {
+  if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
+  QTemporaryDir dir;
+  const QString history = dir.filePath(QStringLiteral("history.sqlite"));
+  {
+    HistoryOpening opening = HistoryStore::openForWriting(history, QDateTime::currentDateTime());
+    ASSERT_TRUE(opening.store);
+    std::vector<PostRecord> posts;
+    const std::pair<const char*, const char*> routes[] = {
+        {"北京", "上海"}, {"北京南", "上海虹桥"}, {"北京西", "上海"}, {"北京南", "广州"}, {"北", "上海"}};
+    for (const auto& [from, to] : routes)
+      posts.push_back({std::string("http://a/") + from + to, "58同城", 1000 * static_cast<std::int64_t>(posts.size()),
+                       std::string("T") + std::to_string(posts.size()), from, to, "二等座", "1", "2011-01-20", ""});
+    opening.store->writePosts(posts);
+  }
+  const QString config = dir.filePath(QStringLiteral("corvaly.ini"));
+  std::ofstream(config.toStdString()) << "historyFile=" << history.toStdString() << "\n";
+  struct Case {
+    QStringList filter;
+    std::string trains;  // each post's train, in the order listed
+  };
+  const Case cases[] = {
+      {{"--from", "北京", "--to", "上海"}, "T0 T1 T2"},
+      {{"--from", "北京"}, "T0 T1 T2 T3"},
+      {{"--to", "上海虹桥"}, "T1"},
+      {{"--from", "北京南"}, "T1 T3"},
+      {{"--from", "北"}, "T4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter.join(QLatin1Char(' ')).toStdString());
+    const test::CliRun run = test::runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("history"),
+                                                      QStringLiteral("posts")} +
+                                          c.filter);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string trains;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string field;
+      for (int i = 0; i < 3; ++i) std::getline(fields, field, '\t');
+      trains += (trains.empty() ? "" : " ") + field;
+    }
+    EXPECT_EQ(trains, c.trains);
   }
 }
 

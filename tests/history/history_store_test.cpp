@@ -124,11 +124,11 @@ TEST_F(HistoryFile, PostsKeepTheirFirstTimeAndPruningRemovesWhatIsOld) {
   post.count = "2";
   store->writePosts({post});  // seen again: keeps the first
   store->writePosts({{"http://a/2", "火车网", t0 + 2 * day, "K2", "北京", "广州", "硬卧", "1", "2026-12-24", ""}});
-  ASSERT_EQ(store->posts("", "", kAll).size(), 2u);
-  EXPECT_EQ(store->posts("", "", kAll)[0].firstSeenMs, t0);
-  EXPECT_EQ(store->posts("", "", kAll)[0].count, "1");
-  EXPECT_EQ(store->posts("北京南", "", kAll).size(), 1u);
-  EXPECT_EQ(store->posts("", "", t0 + day).size(), 1u);
+  ASSERT_EQ(store->posts({}, {}, kAll).size(), 2u);
+  EXPECT_EQ(store->posts({}, {}, kAll)[0].firstSeenMs, t0);
+  EXPECT_EQ(store->posts({}, {}, kAll)[0].count, "1");
+  EXPECT_EQ(store->posts({"北京南"}, {}, kAll).size(), 1u);
+  EXPECT_EQ(store->posts({}, {}, t0 + day).size(), 1u);
 
   store->writePass({kRoute, t0, true, "watch", {train("G1", {"1", "--", "--", "--", "--"})}});
   store->writePass({{"北京", "广州", "2026-12-30"}, t0, true, "query", {train("G1", {"1", "--", "--", "--", "--"})}});
@@ -300,8 +300,8 @@ TEST_F(HistoryFile, PruningRemovesExactlyTheRowsBeforeTheCut) {
   EXPECT_EQ(counts.front().count, "100");
   EXPECT_TRUE(store->passes(other, "K2", kAll).empty());
   EXPECT_EQ(store->connection().number("SELECT count(*) FROM routes"), 1);
-  ASSERT_EQ(store->posts("", "", kAll).size(), 2u);
-  EXPECT_EQ(store->posts("", "", kAll).front().firstSeenMs, cut);
+  ASSERT_EQ(store->posts({}, {}, kAll).size(), 2u);
+  EXPECT_EQ(store->posts({}, {}, kAll).front().firstSeenMs, cut);
   EXPECT_EQ(store->alerts(kAll).size(), 2u);
   const HistoryStats stats = store->stats();
   EXPECT_EQ(stats.passes, 51);

@@ -286,7 +286,7 @@ TEST_F(HistoryWriting, PostsSeenInAnEarlierRunAreNotNewAndRaiseNoAlert) {
 
   HistoryOpening opening = HistoryStore::openForReading(path_);
   ASSERT_TRUE(opening.store);
-  const std::vector<PostRecord> kept = opening.store->posts("", "", kAll);
+  const std::vector<PostRecord> kept = opening.store->posts({}, {}, kAll);
   ASSERT_EQ(kept.size(), 3u);
   EXPECT_EQ(kept[0].foldedAddress, "http://a/1");
   EXPECT_EQ(kept[0].from, "北京南");

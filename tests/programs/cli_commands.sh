@@ -95,6 +95,14 @@ for classes in X d "D Z"; do
   run 2 yp --classes "$classes" 北京 上海 2026-12-14
   grep -q -- "--classes wants" "$work/err" || fail "yp --classes $classes: $(cat "$work/err")"
 done
+# --with-seats [N]: only the trains with 有 or N seats in one of the five classes.
+run 0 yp 北京 上海 2026-12-14
+all=$out
+for least in "" 1 20; do
+  run 0 yp 北京 上海 2026-12-14 --with-seats $least
+  kept=$(awk -F'\t' -v n="${least:-1}" '{ for (i = 6; i <= 10; i++) if ($i == "有" || ($i ~ /^[0-9]+$/ && $i + 0 >= n)) { print; next } }' <<<"$all")
+  [ -n "$kept" ] && [ "$out" = "$kept" ] || fail "yp --with-seats $least: $out"
+done
 run 2 yp 北京 上海 2026-12-13
 said "DATE has passed: give today or a later day"
 run 2 yp "" 上海 2026-12-14

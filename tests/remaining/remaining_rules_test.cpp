@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/gbk.h"
 #include "remaining/remaining_filter.h"
+#include "remaining/seat_watch_rules.h"
 
 namespace corvaly {
 namespace {
@@ -93,6 +96,22 @@ TEST(RemainingFilter, CollectsShownRowsInListOrderAndCountsGridRows) {
   shown.clear();
   for (const RemainingTicketRow& r : collectShownRows(state, kAllTrainClasses, " k1 ")) shown.push_back(r.trainNo);
   EXPECT_EQ(shown, (std::vector<std::string>{"K1"}));
+  // With seats asked for: 有 in any class, or a count that reaches them.
+  const std::pair<const char*, std::array<const char*, 5>> seated[] = {{"K6", {"有", "--", "--", "--", "--"}},
+                                                                       {"K7", {"无", "--", "无", "--", "无"}},
+                                                                       {"K8", {"--", "--", "--", "--", "2"}},
+                                                                       {"K9", {"0", "--", "--", "--", ""}}};
+  for (const auto& [number, cells] : seated) {
+    RemainingTicketRow row = train(number);
+    for (int c = 0; c < kSeatClassCount; ++c) row.*kSeatClasses[c].member = utf8ToGbk(cells[c]);
+    state.rows.push_back(row);
+  }
+  for (const auto& [least, expected] : std::vector<std::pair<int, std::vector<std::string>>>{
+           {1, {"K6", "K8"}}, {2, {"K6", "K8"}}, {3, {"K6"}}}) {
+    shown.clear();
+    for (const RemainingTicketRow& r : collectShownRows(state, "K", "", least)) shown.push_back(r.trainNo);
+    EXPECT_EQ(shown, expected) << least;
+  }
   EXPECT_EQ(resultGridRowCount(5), 23);
   EXPECT_EQ(resultGridRowCount(0), 18);
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <variant>
 
@@ -68,6 +69,10 @@ void RemainingView::connectHandlers() {
     connect(
         classBoxes[i], &CheckBox::changed, this,
         [this, box = classBoxes[i], letter = kTrainClassBoxes[i].letter] { classBoxToggled(*box, letter); });
+  connect(withSeatsBox, &CheckBox::changed, this, &RemainingView::withSeatsChanged);
+  connect(leastSeatsBox, &QSpinBox::valueChanged, this, [this] {
+    if (withSeatsBox->isChecked()) withSeatsChanged();
+  });
 
   connect(startStationBox, &TextBox::focusGained, this, &RemainingView::showPinyinHint);
   connect(startStationBox, &TextBox::focusLost, this, &RemainingView::startStationLeft);
@@ -146,7 +151,8 @@ void RemainingView::pageEnded(const RemainingPageReport& report) {
 }
 
 void RemainingView::redrawGrid() {
-  const std::vector<RemainingTicketRow> shown = collectShownRows(*query_, classFilter_, lastTrain_);
+  const std::vector<RemainingTicketRow> shown =
+      collectShownRows(*query_, classFilter_, lastTrain_, withSeats());
   StringGrid& grid = *resultGrid;
   grid.beginUpdate();
   grid.setRowCount(resultGridRowCount(shown.size()));
@@ -196,10 +202,14 @@ void RemainingView::showEmptyResultNote(std::size_t shownRows) {
     return;
   }
   const bool found = !collectShownRows(*query_, kAllTrainClasses, lastTrain_).empty();
+  const bool ofClasses = !collectShownRows(*query_, classFilter_, lastTrain_).empty();
   const QString train = toQString(lastTrain_).trimmed();
-  emptyResultNote->setText(found             ? QStringLiteral("所选车型没有车次")
-                           : train.isEmpty() ? QStringLiteral("没有查到车次")
-                                             : QStringLiteral("没有查到车次 %1").arg(train));
+  const int least = withSeats();
+  emptyResultNote->setText(ofClasses && least > 1 ? QStringLiteral("没有余票 %1 张以上的车次").arg(least)
+                           : ofClasses            ? QStringLiteral("没有余票的车次")
+                           : found                ? QStringLiteral("所选车型没有车次")
+                           : train.isEmpty()      ? QStringLiteral("没有查到车次")
+                                                  : QStringLiteral("没有查到车次 %1").arg(train));
   emptyResultNote->show();
   emptyResultNote->raise();
 }
@@ -210,6 +220,13 @@ void RemainingView::classBoxToggled(const CheckBox& box, char letter) {
   // 全选 stays ticked exactly while every class box is.
   allClassesBox->setCheckedQuietly(
       std::all_of(classBoxes.begin(), classBoxes.end(), [](const CheckBox* b) { return b->isChecked(); }));
+  redrawGrid();
+}
+
+int RemainingView::withSeats() const { return withSeatsBox->isChecked() ? leastSeatsBox->value() : 0; }
+
+void RemainingView::withSeatsChanged() {
+  clearGrid(*resultGrid);
   redrawGrid();
 }
 

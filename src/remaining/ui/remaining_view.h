@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remaining-ticket view (余票): the four fields, the train-class boxes,
-// the query button and the result grid, the one-time pinyin hint under the
-// departure box, and the query whose pages its workers hand over here.
-// The widget itself is remainingView; each component's objectName is its
-// name.
+// 仅有票 with its seat count, the query button and the result grid, the
+// one-time pinyin hint under the departure box, and the query whose pages
+// its workers hand over here. The widget itself is remainingView; each
+// component's objectName is its name.
 
 #include <QWidget>
 #include <string>
@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query.h"
@@ -64,6 +65,8 @@ class RemainingView : public QWidget, public RemainingReceiver {
  public:
   // The train-class letters whose rows the grid shows.
   const std::string& classFilter() const { return classFilter_; }
+  // The seats a train must offer in some class to be shown; 0: every train.
+  int withSeats() const;
 
  private:
   void buildFieldsAndGrid();
@@ -80,6 +83,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   void moveToArrivalOnEnter(int key);
   void allClassesToggled();
   void classBoxToggled(const CheckBox& box, char letter);
+  void withSeatsChanged();
   void openSelectedTimetable();
   // 有票提醒: asks for a watch of the row's train.
   void watchSelectedTrain();
@@ -106,6 +110,8 @@ class RemainingView : public QWidget, public RemainingReceiver {
   TextBox* trainBox = nullptr;
   CheckBox* allClassesBox = nullptr;
   std::vector<CheckBox*> classBoxes;  // in kTrainClassBoxes order
+  CheckBox* withSeatsBox = nullptr;   // 仅有票
+  QSpinBox* leastSeatsBox = nullptr;  // how many seats 仅有票 asks for
   QPushButton* queryButton = nullptr;
   StringGrid* resultGrid = nullptr;
   QLabel* emptyResultNote = nullptr;  // over the grid

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The components of the remaining-ticket view: the input band with the four
-// fields, 全选 and the eight class boxes and the query button, the result grid, and
-// the pinyin hint under the departure box.
+// fields, 全选 and the eight class boxes, 仅有票 with its seat count and the
+// query button, the result grid, and the pinyin hint under the departure box.
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,7 +33,7 @@ namespace {
 constexpr int kBandHeight = 66;
 constexpr int kFieldsRow = 7;
 constexpr int kBoxesRow = 38;
-constexpr int kBoxSpacing = 64;  // nine boxes within the band
+constexpr int kBoxSpacing = 60;  // nine boxes, then 仅有票 and its count, within the band
 constexpr int kGridRows = 50;
 constexpr int kRowHeight = 21;
 
@@ -50,7 +52,7 @@ CheckBox* classBox(QWidget* band, const char* name, const char* utf8Caption, int
 
 void RemainingView::buildFieldsAndGrid() {
   auto* band = new QWidget(this);
-  band->setFixedSize(600, kBandHeight);
+  band->setFixedHeight(kBandHeight);
   startStationBox = field<TextBox>(band, "startStationBox", "发站：", 10);
   arrivalStationBox = field<TextBox>(band, "arrivalStationBox", "到站：", 157);
   dateBox = field<CalendarBox>(band, "dateBox", "日期：", 304);
@@ -60,6 +62,23 @@ void RemainingView::buildFieldsAndGrid() {
   int index = 1;
   for (const TrainClassBox& known : kTrainClassBoxes)
     classBoxes.push_back(classBox(band, known.objectName, known.caption, index++));
+  // Off at start, so that every train shows.
+  withSeatsBox = classBox(band, "withSeatsBox", "仅有票", index);
+  withSeatsBox->setCheckedQuietly(false);
+  withSeatsBox->setToolTip(QStringLiteral("只显示某一席别余票（“有”或张数）不少于右边张数的车次"));
+  leastSeatsBox = new QSpinBox(band);
+  leastSeatsBox->setObjectName(QStringLiteral("leastSeatsBox"));
+  leastSeatsBox->setAccessibleName(QStringLiteral("最少张数"));
+  // Screen readers meet the count's text field, not the box around it.
+  for (QLineEdit* text : leastSeatsBox->findChildren<QLineEdit*>())
+    text->setAccessibleName(leastSeatsBox->accessibleName());
+  leastSeatsBox->setRange(1, 999);
+  leastSeatsBox->setSuffix(QStringLiteral(" 张"));
+  // Each as wide as its text wants (the count's up to 999), the band's end after them.
+  withSeatsBox->resize(std::max(withSeatsBox->width(), withSeatsBox->sizeHint().width()), 22);
+  leastSeatsBox->setGeometry(withSeatsBox->geometry().right() + 3, kBoxesRow,
+                             leastSeatsBox->sizeHint().width(), 22);
+  band->setFixedWidth(leastSeatsBox->geometry().right() + 1);
 
   queryButton = new QPushButton(QStringLiteral("查   询"), this);
   queryButton->setObjectName(QStringLiteral("queryButton"));

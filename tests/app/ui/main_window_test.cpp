@@ -214,11 +214,11 @@ class MainWindowTest : public QObject {
       return visited;
     };
     const QStringList header{"resaleViewButton", "timetableButton", "aboutButton", "menuButton"};
-    QCOMPARE(tabbing(20),
+    QCOMPARE(tabbing(22),
              (header + QStringList{"startStationBox", "arrivalStationBox", "dateBox", "trainBox",
                                    "allClassesBox", "intercityBox", "highSpeedBox", "motorTrainBox",
                                    "directBox", "expressBox", "fastBox", "ordinaryFastBox", "temporaryBox",
-                                   "queryButton", "resultGrid", "remainingViewButton"}));
+                                   "withSeatsBox", "leastSeatsBox", "queryButton", "resultGrid", "remainingViewButton"}));
     form->showResaleView();
     child<QWidget>(*form, "remainingViewButton")->setFocus();
     QCOMPARE(tabbing(15),

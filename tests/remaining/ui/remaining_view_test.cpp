@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -231,9 +232,9 @@ class RemainingViewTest : public QObject {
  public:
   static void initMain() { test::setUpCurl(); }
  private slots:
-  // Every field with its label, every class box and the query button stand
-  // whole inside the window, clear of one another and of the grid, their
-  // captions uncut; the pinyin hint shows its whole text under the
+  // Every field with its label, every class box, 仅有票 with its count and
+  // the query button stand whole inside the window, clear of one another
+  // and of the grid, their captions uncut; the pinyin hint shows its whole text under the
   // departure box without hiding it.
   void inputsStandWholeAndApart() {
     auto form = shownForm("127.0.0.1:1");
@@ -241,7 +242,8 @@ class RemainingViewTest : public QObject {
     std::vector<const QWidget*> inputs;
     for (const QWidget* w : start.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!w->isHidden()) inputs.push_back(w);
-    QCOMPARE(inputs.size(), size_t{4 * 2 + 9});  // fields with labels, 全选 and the class boxes
+    // Fields with labels, 全选 and the class boxes, 仅有票 and its count.
+    QCOMPARE(inputs.size(), size_t{4 * 2 + 9 + 2});
     inputs.push_back(child<QPushButton>(*form, "queryButton"));
     inputs.push_back(child<StringGrid>(*form, "resultGrid"));
     for (const QWidget* w : inputs) {
@@ -355,6 +357,62 @@ class RemainingViewTest : public QObject {
     QVERIFY(!note.isVisible());
     clickBox(child<CheckBox>(*form, "highSpeedBox"));
     QVERIFY(note.isVisible());
+  }
+
+  // 仅有票 keeps the trains that still sell some class: 有 always, a count
+  // only from the number asked; unticked, every train is back.
+  void withSeatsBoxKeepsOnlyTrainsWithSeats() {
+    FixedSite::Route route = routeOf({{"K1", "K2", "K3", "K4"}});
+    std::vector<demo::RemainingRow>& rows = route.pages[0];
+    rows[0].seats = {"有", "--", "--", "--", "--"};
+    rows[1].seats = {"无", "--", "无", "--", "无"};
+    rows[2].seats = {"1", "--", "--", "--", "无"};
+    rows[3].seats = {"--", "--", "--", "3", "0"};
+    FixedSite site({{"beijing-shanghai", route}});
+    auto form = shownForm(site.host());
+    CheckBox& box = *child<CheckBox>(*form, "withSeatsBox");
+    QSpinBox& least = *child<QSpinBox>(*form, "leastSeatsBox");
+    QVERIFY(!box.isChecked());
+
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"K1", "K2", "K3", "K4"}));
+    clickBox(&box);
+    QCOMPARE(gridTrains(*form), (Trains{"K1", "K3", "K4"}));
+    least.setValue(2);
+    QCOMPARE(gridTrains(*form), (Trains{"K1", "K4"}));
+    least.setValue(4);
+    QCOMPARE(gridTrains(*form), (Trains{"K1"}));
+    // The class boxes and 仅有票 both hold.
+    clickBox(child<CheckBox>(*form, "allClassesBox"));
+    clickBox(child<CheckBox>(*form, "fastBox"));
+    QCOMPARE(gridTrains(*form), (Trains{"K1"}));
+    QVERIFY(!child<QLabel>(*form, "emptyResultNote")->isVisible());
+    clickBox(&box);
+    QCOMPARE(gridTrains(*form), (Trains{"K1", "K2", "K3", "K4"}));
+    least.setValue(10);  // unticked: the count alone changes nothing
+    QCOMPARE(gridTrains(*form), (Trains{"K1", "K2", "K3", "K4"}));
+  }
+
+  // A count that no train of the query reaches says so over the grid.
+  void withSeatsBoxSaysWhenNoTrainHasThem() {
+    FixedSite::Route bare = routeOf({{"K2"}});
+    bare.pages[0][0].seats = {"5", "--", "无", "--", "--"};
+    FixedSite few({{"beijing-shanghai", bare}});
+    auto form = shownForm(few.host());
+    clickBox(child<CheckBox>(*form, "withSeatsBox"));
+    child<QSpinBox>(*form, "leastSeatsBox")->setValue(6);
+    enterQuery(*form, "北京", "上海");
+    QSignalSpy reported(&remainingView(*form), &RemainingView::pageReported);
+    clickStart(*form);
+    QVERIFY(reported.wait());
+    const QLabel& note = *child<QLabel>(*form, "emptyResultNote");
+    QVERIFY(note.isVisible());
+    QCOMPARE(note.text(), QStringLiteral("没有余票 6 张以上的车次"));
+    QVERIFY(test::labelTextFits(note));
+    child<QSpinBox>(*form, "leastSeatsBox")->setValue(1);
+    QCOMPARE(gridTrains(*form), (Trains{"K2"}));
+    QVERIFY(!note.isVisible());
   }
 
   // A row whose field the site would not show is left out, with a quiet note
