@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings.h"
 
+#include <arpa/inet.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <iterator>
 
 #include "core/ini_edit.h"
@@ -85,7 +87,8 @@ const SettingsKey kSettingsKeys[] = {
      "watch's notice waits (default canberra-gtk-play --id=alarm-clock-elapsed; the desktop bell when it "
      "cannot be run)"},
     {"maxRequestsPerMinute",
-     "automatic requests (watch and resale collection passes) per site and minute, spread evenly (default 20)"},
+     "automatic requests (watch and resale collection passes) per site and minute, spread evenly (default "
+     "20)"},
     {"quietHours",
      "HH:MM-HH:MM, may pass midnight: no automatic fetch in this daily window; queries you start still go "
      "(default none)"},
@@ -132,7 +135,8 @@ QString readChecked(const QSettings& ini, const QString& place, const char* name
   const QString text = readText(ini, place, name, expected);
   const std::string problem = problemOf(text);
   if (problem.empty()) return text;
-  QString message = QStringLiteral("%1: key \"%2\" %3").arg(place, QLatin1String(name), QString::fromStdString(problem));
+  QString message =
+      QStringLiteral("%1: key \"%2\" %3").arg(place, QLatin1String(name), QString::fromStdString(problem));
   if (!text.isEmpty()) message += QStringLiteral(": \"%1\"").arg(text);
   throw SettingsError(message.toStdString());
 }
@@ -206,12 +210,24 @@ Settings readSettingsFile(const QString& path) {
   if (!info.isReadable() || !info.isFile())
     throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
 
-  QSettings ini(path, QSettings::IniFormat);
-  // QSettings reads the file on first use; its status tells nothing before.
-  const QStringList keys = ini.allKeys();
   // Messages name the line to correct; QSettings itself tells no lines.
   QByteArray text;
-  if (QFile file(path); file.open(QIODevice::ReadOnly)) text = file.readAll();
+  if (QFile file(path); file.open(QIODevice::ReadOnly))
+    text = file.readAll();
+  else
+    throw SettingsError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
+  // QSettings keeps what it read of a file and reads it again only when its
+  // size or time has changed: a file saved anew within that time, at the
+  // same size, would read as before. So it reads these very bytes, from a
+  // copy of a name it has never seen (the user's alone, gone at once).
+  QTemporaryFile copy;
+  if (!copy.open() || copy.write(text) != text.size() || !copy.flush())
+    throw SettingsError(QStringLiteral("%1: cannot be read: no room for a copy in %2")
+                            .arg(path, QDir::tempPath())
+                            .toStdString());
+  QSettings ini(copy.fileName(), QSettings::IniFormat);
+  // QSettings reads the file on first use; its status tells nothing before.
+  const QStringList keys = ini.allKeys();
   const auto at = [&](const QString& key) { return iniPlace(path, iniKeyLine(text, key)); };
   if (ini.status() == QSettings::FormatError)
     throw SettingsError(QStringLiteral("%1: not a valid INI line (want key=value or [section])")
@@ -251,12 +267,12 @@ Settings readSettingsFile(const QString& path) {
     s.watchIntervalSeconds = value;
   }
   if (ini.contains(QLatin1String(kMaxRequestsKey)))
-    s.maxRequestsPerMinute = readChecked(ini, at(QLatin1String(kMaxRequestsKey)), kMaxRequestsKey, "one number",
-                                         requestBudgetValueProblem)
+    s.maxRequestsPerMinute = readChecked(ini, at(QLatin1String(kMaxRequestsKey)), kMaxRequestsKey,
+                                         "one number", requestBudgetValueProblem)
                                  .toInt();
   if (ini.contains(QLatin1String(kQuietHoursKey)))
-    s.quietHours = QuietHours::read(
-        readChecked(ini, at(QLatin1String(kQuietHoursKey)), kQuietHoursKey, "one time span", quietHoursValueProblem));
+    s.quietHours = QuietHours::read(readChecked(ini, at(QLatin1String(kQuietHoursKey)), kQuietHoursKey,
+                                                "one time span", quietHoursValueProblem));
   if (ini.contains(QLatin1String(kAlertCommandKey)))
     s.alertCommand = readText(ini, at(QLatin1String(kAlertCommandKey)), kAlertCommandKey,
                               "one command line (quote it when it holds a comma)")
@@ -278,7 +294,8 @@ Settings readSettingsFile(const QString& path) {
     s.fetchLimits.proxy = text.toStdString();
   }
   if (ini.contains(QLatin1String(kAskBeforeQuitKey))) {
-    const QString text = readChecked(ini, path, kAskBeforeQuitKey, "true or false", plainValueProblem).toLower();
+    const QString text =
+        readChecked(ini, path, kAskBeforeQuitKey, "true or false", plainValueProblem).toLower();
     if (text != QLatin1String("true") && text != QLatin1String("false"))
       throw SettingsError(QStringLiteral("%1: key \"%2\" wants true or false: \"%3\"")
                               .arg(path, QLatin1String(kAskBeforeQuitKey), text)
@@ -357,8 +374,8 @@ bool isPort(const QString& text) {
 
 std::string hostValueProblem(const QString& text) {
   if (const std::string problem = plainValueProblem(text); !problem.empty()) return problem;
-  if (text.contains(QLatin1String("://")) || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('?')) ||
-      text.contains(QLatin1Char('#')))
+  if (text.contains(QLatin1String("://")) || text.contains(QLatin1Char('/')) ||
+      text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('#')))
     return kWantsBareHost;
   QString host = text;
   std::optional<QString> port;
@@ -386,7 +403,8 @@ std::string webAddressValueProblem(const QString& text) {
   const char* wanted = "wants an http:// or https:// address";
   qsizetype start = -1;
   for (const char* scheme : {"http://", "https://"})
-    if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive)) start = static_cast<qsizetype>(qstrlen(scheme));
+    if (text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
+      start = static_cast<qsizetype>(qstrlen(scheme));
   if (start < 0) return wanted;
   qsizetype end = start;
   while (end < text.size() && !QStringView(u"/?#").contains(text[end])) ++end;
@@ -402,9 +420,9 @@ std::string fetchLimitValueProblem(const QString& text) {
 }
 
 std::string watchIntervalValueProblem(const QString& text) {
-  return wholeNumberProblem(text, Settings::kLeastWatchIntervalSeconds,
-                            "wants a whole number of seconds from " +
-                                std::to_string(Settings::kLeastWatchIntervalSeconds) + " up");
+  return wholeNumberProblem(
+      text, Settings::kLeastWatchIntervalSeconds,
+      "wants a whole number of seconds from " + std::to_string(Settings::kLeastWatchIntervalSeconds) + " up");
 }
 
 std::string requestBudgetValueProblem(const QString& text) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "core/atomic_file.h"
 #include "support/env_guard.h"
 
 namespace corvaly {
@@ -70,8 +71,9 @@ TEST_F(SettingsLoader, EveryKeyIsRead) {
                                             "resaleLinkHost58=h4\nresaleHostHuoche=h5\n"
                                             "resaleHostHuochepiao=h6\nfallbackAddress=http://h7/\n"
                                             "updateHost=h8\nhomePage=https://h9/\n"));
-  const std::string hosts[] = {s.remainingTicketHost, s.timetableHost,        s.resaleHost58, s.resaleLinkHost58,
-                               s.resaleHostHuoche,    s.resaleHostHuochepiao, s.updateHost};
+  const std::string hosts[] = {s.remainingTicketHost, s.timetableHost,    s.resaleHost58,
+                               s.resaleLinkHost58,    s.resaleHostHuoche, s.resaleHostHuochepiao,
+                               s.updateHost};
   const char* const names[] = {"h1", "h2", "h3", "h4", "h5", "h6", "h8"};
   for (size_t i = 0; i < std::size(hosts); ++i) EXPECT_EQ(hosts[i], names[i]);
   EXPECT_EQ(s.fallbackAddress, "http://h7/");
@@ -137,11 +139,23 @@ TEST_F(SettingsLoader, HistoryKeys) {
   EXPECT_EQ(unset.historyFile, atDefault);
   EXPECT_EQ(unset.historyDays, 60);
   EXPECT_TRUE(readSettingsFile(write("off.ini", "historyFile=\n")).historyFile.isEmpty());
-  const Settings named = readSettingsFile(write("conf/named.ini", "historyFile=keep/h.sqlite\nhistoryDays=7\n"));
+  const Settings named =
+      readSettingsFile(write("conf/named.ini", "historyFile=keep/h.sqlite\nhistoryDays=7\n"));
   EXPECT_EQ(named.historyFile, path("conf/keep/h.sqlite"));
   EXPECT_EQ(named.historyDays, 7);
   EXPECT_EQ(readSettingsFile(write("abs.ini", "historyFile=/var/tmp/h.sqlite\n")).historyFile,
             QStringLiteral("/var/tmp/h.sqlite"));
+}
+
+// A file saved anew at once, as the settings window saves it, reads as it
+// is now, also when only a value of the same length changed.
+TEST_F(SettingsLoader, AFileSavedAnewReadsAsItIsNow) {
+  const QString file = path("corvaly.ini");
+  for (int round = 0; round < 50; ++round)
+    for (const int days : {30, 60}) {
+      writeFileAtomically(file, "historyDays=" + QByteArray::number(days) + "\n");
+      ASSERT_EQ(readSettingsFile(file).historyDays, days) << "round " << round;
+    }
 }
 
 TEST_F(SettingsLoader, RefusedProxyKeepsItsPasswordOut) {
@@ -271,10 +285,13 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"alert-list.ini", "alertCommand=/bin/notify a,b\n", ":1: key \"alertCommand\" holds a list"},
       {"days-zero.ini", "historyDays=0\n", ":1: key \"historyDays\" wants a whole number of days from 1"},
       {"days-word.ini", "historyDays=long\n", ":1: key \"historyDays\" wants a whole number"},
-      {"budget-zero.ini", "maxRequestsPerMinute=0\n", ":1: key \"maxRequestsPerMinute\" wants a whole number from 1"},
-      {"quiet-one-end.ini", "; night\nquietHours=23:00\n", ":2: key \"quietHours\" wants two different times"},
+      {"budget-zero.ini", "maxRequestsPerMinute=0\n",
+       ":1: key \"maxRequestsPerMinute\" wants a whole number from 1"},
+      {"quiet-one-end.ini", "; night\nquietHours=23:00\n",
+       ":2: key \"quietHours\" wants two different times"},
       {"quiet-hour-25.ini", "quietHours=23:00-25:00\n", ":1: key \"quietHours\" wants two different times"},
-      {"quiet-empty-span.ini", "quietHours=06:00-06:00\n", ":1: key \"quietHours\" wants two different times"},
+      {"quiet-empty-span.ini", "quietHours=06:00-06:00\n",
+       ":1: key \"quietHours\" wants two different times"},
       {"quiet-list.ini", "quietHours=01:00-02:00,03:00-04:00\n", ":1: key \"quietHours\" holds a list"},
       {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", ":1: key \"proxy\": wants http://"},
       {"proxy-port.ini", "proxy=http://127.0.0.1\n", ":1: key \"proxy\": wants http://"},
@@ -290,13 +307,16 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
        ":4: key \"updateHost\" is set twice, first at line 1"},
       {"repeated-channel.ini", "[notify.phone]\ntype=bark\nkey=k1\n[other]\nx=1\n[notify.phone]\nkey=k2\n",
        ":7: [notify.phone] key \"key\" is set twice, first at line 3"},
-      {"repeated-crlf.ini", "[other]\r\nx=1\r\nx=2\r\n[General]\r\nhomePage=http://a/\r\nhomePage=http://a/\r\n",
+      {"repeated-crlf.ini",
+       "[other]\r\nx=1\r\nx=2\r\n[General]\r\nhomePage=http://a/\r\nhomePage=http://a/\r\n",
        ":6: key \"homePage\" is set twice, first at line 5"},
       // What the adapters put after http:// must be a host, and a page a full address.
-      {"host-cut.ini", "resaleHostHuochepiao=127.0.0.\n", ":1: key \"resaleHostHuochepiao\" wants a host name"},
+      {"host-cut.ini", "resaleHostHuochepiao=127.0.0.\n",
+       ":1: key \"resaleHostHuochepiao\" wants a host name"},
       {"host-scheme.ini", "timetableHost=http://127.0.0.1:31371\n",
        ":1: key \"timetableHost\" wants a host without scheme or path"},
-      {"host-port.ini", "updateHost=127.0.0.1:99999\n", ":1: key \"updateHost\" wants a port from 1 to 65535"},
+      {"host-port.ini", "updateHost=127.0.0.1:99999\n",
+       ":1: key \"updateHost\" wants a port from 1 to 65535"},
       {"address-bare.ini", "fallbackAddress=127.0.0.1:31374\n",
        ":1: key \"fallbackAddress\" wants an http:// or https:// address"},
       {"address-cut.ini", "homePage=http://127.0.0./\n", ":1: key \"homePage\" wants a host name"},
