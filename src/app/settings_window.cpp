@@ -30,6 +30,7 @@
 #include "history/history_store.h"
 #include "notify/channel_config.h"
 #include "notify/channel_delivery.h"
+#include "widgets/dialog_style.h"
 #include "widgets/field_hint.h"
 #include "widgets/named.h"
 
@@ -167,6 +168,7 @@ void SettingsWindow::buildComponents() {
   layout->addWidget(fileLabel);
   layout->addWidget(settingsPages, 1);
   layout->addLayout(buttons);
+  applyDialogStyle(*this, saveButton);
 
   fieldHint = new FieldHint(pictures_, this);
 }

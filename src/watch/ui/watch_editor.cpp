@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "stations/ui/station_suggestions.h"
 #include "watch/travel_dates.h"
+#include "widgets/dialog_style.h"
 #include "widgets/field_hint.h"
 #include "widgets/named.h"
 #include "widgets/string_list_box.h"
@@ -147,6 +148,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   layout->addLayout(form);
   layout->addStretch(1);
   layout->addWidget(buttons);
+  applyDialogStyle(*this, buttons->button(QDialogButtonBox::Save));
   hint_ = new FieldHint(pictures, this);
   // Tall enough for the station names offered under the arrival box.
   setMinimumHeight(kStationListRoom);

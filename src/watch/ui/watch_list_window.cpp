@@ -18,6 +18,7 @@
 #include "fetch/quiet_hours.h"
 #include "watch/travel_dates.h"
 #include "watch/ui/watch_editor.h"
+#include "widgets/dialog_style.h"
 #include "widgets/named.h"
 
 namespace corvaly {
@@ -87,7 +88,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
 
   watchListFault = named(new QLabel(this), "watchListFault");
   watchListFault->setWordWrap(true);
-  watchListFault->setStyleSheet(QStringLiteral("color: #B03000;"));
+  markAsFault(*watchListFault);
   watchListFault->hide();
   watchPaceNote = named(new QLabel(this), "watchPaceNote");
   watchPaceNote->setWordWrap(true);
@@ -142,6 +143,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   layout->addWidget(watchTable, 1);
   layout->addWidget(watchDeliveryNote);
   layout->addLayout(buttons);
+  applyDialogStyle(*this, addWatchButton);
 
   connect(addWatchButton, &QPushButton::clicked, this, &WatchListWindow::addNewWatch);
   connect(editWatchButton, &QPushButton::clicked, this, &WatchListWindow::editSelectedWatch);
