@@ -170,7 +170,7 @@ void SettingsWindow::buildComponents() {
   layout->addLayout(buttons);
   applyDialogStyle(*this, saveButton);
 
-  fieldHint = new FieldHint(pictures_, this);
+  fieldHint = new FieldHint(pictures_, this, FieldHint::Placement::ClearOfFields);
 }
 
 QScrollArea* SettingsWindow::page(const QString& title) {

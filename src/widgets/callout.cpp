@@ -11,12 +11,22 @@ Callout::Callout(Tail tail, QWidget* parent) : QWidget(parent), tail_(tail) {
 }
 
 QRect Callout::bodyRect() const {
-  return tail_.edge == TailEdge::Bottom ? rect().adjusted(0, 0, 0, -tail_.length)
-                                        : rect().adjusted(0, tail_.length, 0, 0);
+  switch (tail_.edge) {
+    case TailEdge::Bottom:
+      return rect().adjusted(0, 0, 0, -tail_.length);
+    case TailEdge::Left:
+      return rect().adjusted(tail_.length, 0, 0, 0);
+    case TailEdge::Right:
+      return rect().adjusted(0, 0, -tail_.length, 0);
+    case TailEdge::Top:
+      break;
+  }
+  return rect().adjusted(0, tail_.length, 0, 0);
 }
 
-void Callout::setTailEdge(TailEdge edge) {
+void Callout::setTail(TailEdge edge, int offset) {
   tail_.edge = edge;
+  tail_.offset = offset;
   if (!testAttribute(Qt::WA_TransparentForMouseEvents)) setMask(shape());
   update();
 }
@@ -39,9 +49,10 @@ void Callout::setTakesClicks(bool takes) {
 // the drawing cut off by the mask.
 QRegion Callout::shape() const {
   const QRect body = bodyRect();
-  const QRect tail = tail_.edge == TailEdge::Bottom
-                         ? QRect(tail_.offset, body.bottom() + 1, tail_.width + 1, tail_.length)
-                         : QRect(tail_.offset, 0, tail_.width + 1, tail_.length);
+  QRect tail(tail_.offset, 0, tail_.width + 1, tail_.length);
+  if (tail_.edge == TailEdge::Bottom) tail.moveTop(body.bottom() + 1);
+  if (tail_.edge == TailEdge::Left) tail = QRect(0, tail_.offset, tail_.length, tail_.width + 1);
+  if (tail_.edge == TailEdge::Right) tail = QRect(body.right() + 1, tail_.offset, tail_.length, tail_.width + 1);
   return QRegion(body).united(tail);
 }
 
@@ -57,16 +68,30 @@ void Callout::paintEvent(QPaintEvent*) {
   QPainterPath path;
   path.addRoundedRect(body, 6, 6);
   QPainterPath tail;
-  const qreal left = tail_.offset;
-  const qreal right = tail_.offset + tail_.width;
-  if (tail_.edge == TailEdge::Bottom) {
-    tail.moveTo(left, body.bottom() - 1);
-    tail.lineTo(left, height() - 0.5);
-    tail.lineTo(right, body.bottom() - 1);
-  } else {
-    tail.moveTo(left, body.top() + 1);
-    tail.lineTo(left, 0.5);
-    tail.lineTo(right, body.top() + 1);
+  // Along the edge: from the offset to the offset and the width.
+  const qreal start = tail_.offset;
+  const qreal end = tail_.offset + tail_.width;
+  switch (tail_.edge) {
+    case TailEdge::Bottom:
+      tail.moveTo(start, body.bottom() - 1);
+      tail.lineTo(start, height() - 0.5);
+      tail.lineTo(end, body.bottom() - 1);
+      break;
+    case TailEdge::Top:
+      tail.moveTo(start, body.top() + 1);
+      tail.lineTo(start, 0.5);
+      tail.lineTo(end, body.top() + 1);
+      break;
+    case TailEdge::Left:
+      tail.moveTo(body.left() + 1, start);
+      tail.lineTo(0.5, start);
+      tail.lineTo(body.left() + 1, end);
+      break;
+    case TailEdge::Right:
+      tail.moveTo(body.right() - 1, start);
+      tail.lineTo(width() - 0.5, start);
+      tail.lineTo(body.right() - 1, end);
+      break;
   }
   tail.closeSubpath();
   path = path.united(tail);

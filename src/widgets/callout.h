@@ -2,7 +2,7 @@
 #pragma once
 // A rounded rectangle with a tail that points at a control. The tail lies
 // inside the widget's bounds: on the lower edge it takes the last rows of the
-// height, on the upper edge the first.
+// height, on the upper edge the first, on a side edge the columns there.
 //
 // A hint stands over other controls, so mouse presses go through it to what
 // lies under it, unless its content reacts to them (setTakesClicks).
@@ -15,10 +15,10 @@ namespace corvaly {
 class Callout : public QWidget {
   Q_OBJECT
  public:
-  enum class TailEdge { Top, Bottom };
+  enum class TailEdge { Top, Bottom, Left, Right };
   struct Tail {
     TailEdge edge;
-    int offset;  // from the left end
+    int offset;  // from the left end; on a side edge from the top
     int width;
     int length;
   };
@@ -26,8 +26,8 @@ class Callout : public QWidget {
   Callout(Tail tail, QWidget* parent = nullptr);
   // The area inside the rectangle, for the callout's content.
   QRect bodyRect() const;
-  // The tail moves to the other edge; the body moves with it.
-  void setTailEdge(TailEdge edge);
+  // The tail moves to that edge, `offset` along it; the body moves with it.
+  void setTail(TailEdge edge, int offset);
   void setFill(QColor fill, QColor border);
   // Presses on the rectangle and the tail go to the callout's content (a
   // text clicked to dismiss the hint); those beside the tail still go

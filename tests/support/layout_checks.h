@@ -5,8 +5,11 @@
 // Header only: the support library itself has no widgets.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -132,6 +135,20 @@ inline QString laidOutClearly(const std::vector<const QWidget*>& controls) {
       return name + QStringLiteral(" cuts its text");
   }
   return firstOverlap(controls);
+}
+
+// The name of the first field of the window, other than `field`, whose part
+// in view lies under `callout`; empty when it hides none.
+inline QString fieldUnder(const QWidget& window, const QWidget& field, const QWidget& callout) {
+  const QRect place(callout.mapTo(&window, QPoint(0, 0)), callout.size());
+  for (const QWidget* other : window.findChildren<QWidget*>()) {
+    const bool input = qobject_cast<const QLineEdit*>(other) || qobject_cast<const QAbstractButton*>(other) ||
+                       qobject_cast<const QComboBox*>(other) || qobject_cast<const QAbstractItemView*>(other);
+    if (!input || other == &field || !other->isVisible() || callout.isAncestorOf(other)) continue;
+    const QRect shown = other->visibleRegion().boundingRect().translated(other->mapTo(&window, QPoint(0, 0)));
+    if (shown.intersects(place)) return other->objectName();
+  }
+  return {};
 }
 
 }  // namespace corvaly::test

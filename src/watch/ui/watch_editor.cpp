@@ -149,7 +149,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   layout->addStretch(1);
   layout->addWidget(buttons);
   applyDialogStyle(*this, buttons->button(QDialogButtonBox::Save));
-  hint_ = new FieldHint(pictures, this);
+  hint_ = new FieldHint(pictures, this, FieldHint::Placement::ClearOfFields);
   // Tall enough for the station names offered under the arrival box.
   setMinimumHeight(kStationListRoom);
   // Attached first, so that the name is taken before Enter moves on.

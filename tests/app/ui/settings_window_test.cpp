@@ -298,13 +298,10 @@ class SettingsWindowTest : public QObject {
       QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), said);
       QVERIFY2(test::wrappedTextFits(*child<TextLabel>(window, "fieldHintText"), said), qPrintable(said));
       QCOMPARE(window.focusWidget(), field);
-      // Its tail just below the field, the hint inside the window.
-      const QRect at(field->mapTo(&window, QPoint(0, 0)), field->size());
-      QVERIFY2(hint->geometry().top() > at.bottom() && hint->geometry().top() < at.bottom() + 10 &&
-                   hint->geometry().left() >= at.left() && hint->geometry().left() < at.right() &&
-                   window.rect().contains(hint->geometry()),
-               qPrintable(QStringLiteral("hint %1,%2 field %3,%4")
-                              .arg(hint->x()).arg(hint->geometry().top()).arg(at.left()).arg(at.bottom())));
+      // Inside the window, the other fields left in view.
+      QVERIFY(window.rect().contains(hint->geometry()));
+      const QString covered = test::fieldUnder(window, *field, *hint);
+      QVERIFY2(covered.isEmpty(), qPrintable(covered));
     };
     auto* limit = child<QLineEdit>(window, "pageTimeoutSecondsField");
     type(limit, QStringLiteral("0"));

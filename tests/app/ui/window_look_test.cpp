@@ -8,10 +8,12 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -22,8 +24,11 @@
 #include "app/main_window.h"
 #include "app/settings_window.h"
 #include "support/find_child.h"
+#include "support/layout_checks.h"
 #include "support/test_main.h"
 #include "watch/ui/watch_editor.h"
+#include "core/gbk.h"
+#include "widgets/field_hint.h"
 #include "widgets/picture_list.h"
 
 using namespace corvaly;
@@ -137,6 +142,20 @@ QRgb checkButtons(QWidget& window, QPushButton& primary) {
   return fill;
 }
 
+// The hint at `field` stays inside the window and leaves every other field
+// of it in view.
+void checkHintClear(QWidget& window, QWidget& field) {
+  auto* hint = window.findChild<FieldHint*>();
+  hint->showAt(&field, utf8ToGbk("请按 HH:MM 填写，例如 08:30；留空为不限"), 3);
+  QVERIFY(hint->isVisible());
+  const QRect place = hint->geometry();
+  QVERIFY2(window.rect().contains(place), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(place.x()).arg(place.y())
+                                                          .arg(place.width()).arg(place.height())));
+  const QString covered = test::fieldUnder(window, field, *hint);
+  QVERIFY2(covered.isEmpty(), qPrintable(QStringLiteral("covers %1").arg(covered)));
+}
+
 }  // namespace
 
 class WindowLookTest : public QObject {
@@ -199,6 +218,30 @@ class WindowLookTest : public QObject {
     // One look: the same main action in all three.
     QCOMPARE(QColor(primaries[1]).name(), QColor(primaries[0]).name());
     QCOMPARE(QColor(primaries[2]).name(), QColor(primaries[0]).name());
+  }
+
+  // The second box of the departure window, with the fields under it, and a
+  // channel's address near the window's right edge: the hint stands where it
+  // hides no field and stays in the window.
+  void hintsCoverNoOtherField() {
+    WatchEditor editor(pictures(), Clock(), {}, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    checkHintClear(editor, *child<QLineEdit>(editor, "departBeforeBox"));
+
+    QTemporaryDir dir;
+    Settings settings = Settings::demoDefaults();
+    settings.file = dir.filePath("corvaly.ini");
+    SettingsWindow window(settings, Clock(), pictures());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* pages = child<QTabWidget>(window, "settingsPages");
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == QStringLiteral("提醒通道")) pages->setCurrentIndex(i);
+    child<QPushButton>(window, "addChannelButton")->click();
+    auto* address = child<QLineEdit>(window, "channelUrlField");
+    QVERIFY(address->isVisible());
+    checkHintClear(window, *address);
   }
 };
 
