@@ -51,6 +51,7 @@ constexpr int kFooterHeight = 23;
 constexpr qreal kBodyRadius = 5;
 const QColor kBodyColor(0x41, 0x41, 0x41);
 const QColor kViewColor(0xEE, 0xEE, 0xEE);
+const QColor kViewTextColor(0x1E, 0x1E, 0x1E);
 
 const char* const kHeaderStyle =
     "QToolButton { color: #F0F0F0; background: transparent; border: 1px solid transparent;"
@@ -107,6 +108,9 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   center->setAutoFillBackground(true);
   QPalette viewPalette = center->palette();
   viewPalette.setColor(QPalette::Window, kViewColor);
+  // The view is light on every desktop theme: what is written on it is dark
+  // on every one, also where the theme's own text is light.
+  viewPalette.setColor(QPalette::WindowText, kViewTextColor);
   center->setPalette(viewPalette);
 
   auto* layout = new QVBoxLayout(this);

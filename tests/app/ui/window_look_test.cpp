@@ -4,6 +4,7 @@
 // as rendered, and they share one look (the main action in the accent).
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -12,8 +13,8 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -23,11 +24,13 @@
 
 #include "app/main_window.h"
 #include "app/settings_window.h"
+#include "core/gbk.h"
+#include "remaining/ui/remaining_view.h"
+#include "resale/ui/resale_view.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
 #include "support/test_main.h"
 #include "watch/ui/watch_editor.h"
-#include "core/gbk.h"
 #include "widgets/field_hint.h"
 #include "widgets/picture_list.h"
 
@@ -37,9 +40,10 @@ using corvaly::test::child;
 namespace {
 
 const PictureList& pictures() {
-  static const PictureList list({QStringLiteral(":/corvaly/0_arrow_down.svg"), QStringLiteral(":/corvaly/1_pause.svg"),
-                                 QStringLiteral(":/corvaly/2_puzzled.svg"), QStringLiteral(":/corvaly/3_sad.svg"),
-                                 QStringLiteral(":/corvaly/4_grin.svg")});
+  static const PictureList list(
+      {QStringLiteral(":/corvaly/0_arrow_down.svg"), QStringLiteral(":/corvaly/1_pause.svg"),
+       QStringLiteral(":/corvaly/2_puzzled.svg"), QStringLiteral(":/corvaly/3_sad.svg"),
+       QStringLiteral(":/corvaly/4_grin.svg")});
   return list;
 }
 
@@ -89,7 +93,8 @@ struct Rendered {
 };
 
 Rendered rendered(QWidget& widget, QRect area = {}) {
-  QImage image = widget.grab(area.isNull() ? widget.rect() : area).toImage().convertToFormat(QImage::Format_RGB32);
+  QImage image =
+      widget.grab(area.isNull() ? widget.rect() : area).toImage().convertToFormat(QImage::Format_RGB32);
   std::map<QRgb, int> counts;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xFF000000];
@@ -107,8 +112,8 @@ constexpr double kLeastContrast = 4.5;
 void checkReadable(QWidget& widget, const char* what, QRect area = {}) {
   const double c = rendered(widget, area).textContrast;
   QVERIFY2(c >= kLeastContrast, qPrintable(QStringLiteral("%1 \"%2\": contrast %3")
-                                                .arg(QLatin1String(what), widget.objectName())
-                                                .arg(c, 0, 'f', 2)));
+                                               .arg(QLatin1String(what), widget.objectName())
+                                               .arg(c, 0, 'f', 2)));
 }
 
 // The window's labels that show text.
@@ -150,8 +155,10 @@ void checkHintClear(QWidget& window, QWidget& field) {
   QVERIFY(hint->isVisible());
   const QRect place = hint->geometry();
   QVERIFY2(window.rect().contains(place), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                          .arg(place.x()).arg(place.y())
-                                                          .arg(place.width()).arg(place.height())));
+                                                         .arg(place.x())
+                                                         .arg(place.y())
+                                                         .arg(place.width())
+                                                         .arg(place.height())));
   const QString covered = test::fieldUnder(window, field, *hint);
   QVERIFY2(covered.isEmpty(), qPrintable(QStringLiteral("covers %1").arg(covered)));
 }
@@ -163,6 +170,36 @@ class WindowLookTest : public QObject {
 
  private slots:
   void cleanup() { QApplication::setPalette(QPalette()); }
+
+  // The main window's view is drawn light on every theme: the labels and
+  // boxes on it read under a dark desktop palette too.
+  void theMainWindowsViewReadsOnADarkTheme() {
+    QApplication::setPalette(desktopPalette(true));
+    QTemporaryDir dir;
+    Settings settings = Settings::demoDefaults();
+    settings.file = dir.filePath("corvaly.ini");
+    MainWindow form(settings, Clock(QDateTime(QDate(2011, 1, 20), QTime(8, 30))));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const std::pair<const char*, QWidget*> views[] = {{"余票", form.findChild<RemainingView*>()},
+                                                      {"搜票", form.findChild<ResaleView*>()}};
+    for (const auto& [view, shown] : views) {
+      QVERIFY2(shown, view);
+      if (shown != views[0].second) form.showResaleView();
+      int seen = 0;
+      for (QLabel* label : shown->findChildren<QLabel*>()) {
+        // A label of its own colours looks the same on every theme.
+        if (!label->isVisibleTo(shown) || label->text().isEmpty() || label->width() < 4 ||
+            label->testAttribute(Qt::WA_SetPalette))
+          continue;
+        checkReadable(*label, "label");
+        ++seen;
+      }
+      for (QCheckBox* box : shown->findChildren<QCheckBox*>())
+        if (box->isVisibleTo(shown) && !box->text().isEmpty()) checkReadable(*box, "check box"), ++seen;
+      QVERIFY2(seen > 0, view);
+    }
+  }
 
   void threeWindowsReadAndLookAlike_data() {
     QTest::addColumn<bool>("dark");
@@ -197,8 +234,7 @@ class WindowLookTest : public QObject {
     checkReadable(*table->viewport(), "selected row", table->visualRect(table->model()->index(0, 0)));
     // With no watch, only adding one is open; an edit button as a watch opens it.
     child<QPushButton>(*list, "editWatchButton")->setEnabled(true);
-    primaries.push_back(
-        checkButtons(*list, *child<QPushButton>(*list, "addWatchButton")));
+    primaries.push_back(checkButtons(*list, *child<QPushButton>(*list, "addWatchButton")));
 
     WatchEditor editor(pictures(), Clock(), {}, nullptr);
     editor.show();
