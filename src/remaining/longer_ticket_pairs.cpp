@@ -12,10 +12,10 @@ namespace {
 void keepNearest(std::vector<LongerPair>& pairs, int limit) {
   std::sort(pairs.begin(), pairs.end(), [](const LongerPair& a, const LongerPair& b) {
     // A later boarding stop, then an earlier stop to leave, breaks the ties.
-    return std::tuple(a.extraStops, a.extraKm, b.from, a.to) < std::tuple(b.extraStops, b.extraKm, a.from, b.to);
+    return std::tuple(a.extraStops, a.extraKm, b.from, a.to) <
+           std::tuple(b.extraStops, b.extraKm, a.from, b.to);
   });
-  const auto keep = static_cast<std::size_t>(std::max(0, limit));
-  if (pairs.size() > keep) pairs.resize(keep);
+  pairs.resize(std::min(pairs.size(), static_cast<std::size_t>(std::max(0, limit))));
 }
 
 }  // namespace

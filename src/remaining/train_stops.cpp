@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "remaining/seat_watch_rules.h"
+
 namespace corvaly {
 
 namespace {
@@ -10,14 +12,7 @@ namespace {
 // "08:05" as minutes of the day; -1 for "----" (no time), -2 for anything else.
 int readClock(const std::string& text) {
   if (text.empty() || text.find_first_not_of('-') == std::string::npos) return -1;
-  if (text.size() != 5 || text[2] != ':') return -2;
-  int hour = 0;
-  int minute = 0;
-  if (std::from_chars(text.data(), text.data() + 2, hour).ptr != text.data() + 2 ||
-      std::from_chars(text.data() + 3, text.data() + 5, minute).ptr != text.data() + 5 || hour > 23 ||
-      minute > 59)
-    return -2;
-  return hour * 60 + minute;
+  return readClockTime(text).value_or(-2);
 }
 
 std::optional<int> readKm(const std::string& text) {

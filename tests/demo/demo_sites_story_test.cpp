@@ -20,8 +20,8 @@ std::string pinyinOf(const std::string& station) { return stationPinyin(utf8ToGb
 
 std::optional<RemainingTicketRow> rowOf(const demo::DemoTrain& train, size_t from, size_t to,
                                         const std::string& date, int churn = 0) {
-  const std::string page = demo::remainingSitePage(pinyinOf(train.stops[from].station),
-                                                   pinyinOf(train.stops[to].station), date, train.number, "1", churn);
+  const std::string page = demo::remainingSitePage(
+      pinyinOf(train.stops[from].station), pinyinOf(train.stops[to].station), date, train.number, "1", churn);
   RemainingRowWalk walk(page);
   for (int i = 0; i < walk.count(); ++i) {
     RemainingTicketRow row = readRemainingRow(walk.next());

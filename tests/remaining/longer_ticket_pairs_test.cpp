@@ -2,12 +2,13 @@
 // The pairs a longer ticket on the same train is asked for, and the days its
 // stops fall on.
 
+#include "remaining/longer_ticket_pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/gbk.h"
-#include "remaining/longer_ticket_pairs.h"
 
 namespace corvaly {
 namespace {
@@ -25,8 +26,8 @@ TimetableStopRow stopRow(const std::string& station, const std::string& arrive, 
 // A night train: it leaves 北京 at 22:30, passes midnight at 天津 and runs
 // on through the next day past a second midnight.
 std::vector<TimetableStopRow> nightTrain() {
-  return {stopRow("北京", "----", "22:30", "0"),    stopRow("天津", "23:50", "00:05", "137"),
-          stopRow("济南", "03:10", "03:18", "495"), stopRow("南京", "09:00", "09:00", "1160"),
+  return {stopRow("北京", "----", "22:30", "0"),     stopRow("天津", "23:50", "00:05", "137"),
+          stopRow("济南", "03:10", "03:18", "495"),  stopRow("南京", "09:00", "09:00", "1160"),
           stopRow("上海", "23:10", "23:20", "1463"), stopRow("杭州", "01:40", "----", "1664")};
 }
 
@@ -49,7 +50,9 @@ TEST(TrainStops, AnUnreadableStopRejectsTheTrain) {
   const struct {
     int stop;
     std::string arrive, depart, km;
-  } cases[] = {{2, "25:00", "03:18", "495"}, {2, "3:10", "03:18", "495"}, {2, "03:10", "03:18", "4九5"},
+  } cases[] = {{2, "25:00", "03:18", "495"},
+               {2, "3:10", "03:18", "495"},
+               {2, "03:10", "03:18", "4九5"},
                {2, "03:10", "03:18", "100"},  // runs backwards
                {2, "----", "----", "495"}};
   for (const auto& c : cases) {
@@ -83,8 +86,8 @@ TEST(LongerPairs, ATicketFromBeforeMidnightIsForTheDayBefore) {
 std::vector<TrainStop> twentyStops() {
   std::vector<TrainStop> stops;
   for (int i = 0; i < 20; ++i)
-    stops.push_back({"S" + std::to_string(i), i == 0 ? -1 : 60 * i, i == 19 ? -1 : 60 * i + 2,
-                     i * 40 + (i * 37) % 23});
+    stops.push_back(
+        {"S" + std::to_string(i), i == 0 ? -1 : 60 * i, i == 19 ? -1 : 60 * i + 2, i * 40 + (i * 37) % 23});
   return stops;
 }
 
@@ -106,8 +109,7 @@ TEST(LongerPairs, EachPairOnceNearestFirstWithinTheLimit) {
     } else {
       EXPECT_GE(p.to, 12u);
     }
-    EXPECT_EQ(p.extraStops, static_cast<int>(5 - p.from) +
-                                std::abs(static_cast<int>(p.to) - 12));
+    EXPECT_EQ(p.extraStops, static_cast<int>(5 - p.from) + std::abs(static_cast<int>(p.to) - 12));
     if (i > 0 && i != wider) {
       const LongerPair& q = all[i - 1];
       EXPECT_TRUE(q.extraStops < p.extraStops || (q.extraStops == p.extraStops && q.extraKm <= p.extraKm))

@@ -42,9 +42,10 @@ std::string demoHeldSeats(const DemoLeg& leg, const std::string& runDate, int pl
   const int below = demoHeldBelowKm(train, runDate, churn);
   if (dealt.empty() || wholeRun || below == 0) return dealt;
   if (leg.km() < below) return "无";
-  const std::uint64_t h = hashOf(leg.fromStop().station + "-" + leg.toStop().station,
-                                 runSeed(train, runDate, churn) + static_cast<std::uint64_t>(place) * 7919u) >>
-                          7;
+  const std::uint64_t h =
+      hashOf(leg.fromStop().station + "-" + leg.toStop().station,
+             runSeed(train, runDate, churn) + static_cast<std::uint64_t>(place) * 7919u) >>
+      7;
   switch (h % 6) {
     case 0:
       return "无";
