@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "core/gbk.h"
 #include "pages/demo_trains.h"
 #include "pages/remaining_site.h"
+#include "pages/timetable_site.h"
 #include "remaining/remaining_source.h"
+#include "remaining/train_stops.h"
 #include "stations/pinyin.h"
+#include "timetable/timetable_page_kinds.h"
+#include "timetable/timetable_reading.h"
 
 namespace corvaly {
 namespace {
@@ -40,23 +45,45 @@ bool hasSeats(const RemainingTicketRow& row) {
   return false;
 }
 
+std::string clockOf(int minutes) { return demo::demoClock(minutes); }
+
 TEST(DemoSitesStory, EveryPairOfATrainAgreesWithItsTimetable) {
-  // A high-speed train, a night train past midnight and a slow one.
+  const std::string host = "127.0.0.1:17812";
+  // A high-speed train, a night train past midnight and a slow one, read as
+  // the program reads the by-train page.
   for (const char* number : {"G101", "Z11", "K599"}) {
     const demo::DemoTrain* train = demo::demoTrainByNumber(number);
     ASSERT_NE(train, nullptr) << number;
-    for (size_t i = 0; i < train->stops.size(); ++i) {
-      for (size_t j = i + 1; j < train->stops.size(); ++j) {
-        const demo::DemoStop& a = train->stops[i];
-        const demo::DemoStop& b = train->stops[j];
+    const std::optional<std::vector<TrainStop>> stops =
+        readTrainStops(readTimetablePage(trainStopsPage(), demo::timetableTrainPage(host, number), host));
+    ASSERT_TRUE(stops) << number;
+    ASSERT_EQ(stops->size(), train->stops.size()) << number;
+    for (size_t i = 0; i < stops->size(); ++i) {
+      for (size_t j = i + 1; j < stops->size(); ++j) {
+        const TrainStop& a = (*stops)[i];
+        const TrainStop& b = (*stops)[j];
+        const std::string pair =
+            std::string(number) + " " + gbkToUtf8(a.station) + "-" + gbkToUtf8(b.station);
         const std::optional<RemainingTicketRow> row = rowOf(*train, i, j, "2026-12-14");
-        ASSERT_TRUE(row) << number << " " << a.station << "-" << b.station;
-        EXPECT_EQ(row->fromStation, utf8ToGbk(a.station));
-        EXPECT_EQ(row->toStation, utf8ToGbk(b.station));
-        EXPECT_EQ(row->departTime, demo::demoClock(a.depart));
-        EXPECT_EQ(row->arriveTime, demo::demoClock(b.arrive));
-        EXPECT_EQ(row->distanceDuration.substr(0, row->distanceDuration.find(' ')),
-                  utf8ToGbk(std::to_string(b.km - a.km) + "公里"));
+        ASSERT_TRUE(row) << pair;
+        EXPECT_EQ(row->fromStation, a.station) << pair;
+        EXPECT_EQ(row->toStation, b.station) << pair;
+        EXPECT_EQ(row->departTime, clockOf(a.depart)) << pair;
+        EXPECT_EQ(row->arriveTime, clockOf(b.arrive)) << pair;
+        const int minutes = b.arrive - a.depart;
+        EXPECT_EQ(row->distanceDuration,
+                  utf8ToGbk(std::to_string(b.km - a.km) + "公里 - " + std::to_string(minutes / 60) + "小时" +
+                            std::to_string(minutes % 60) + "分"))
+            << pair;
+        const std::vector<TimetableTrainRow> listed = readTimetablePage(
+            stationToStationPage(),
+            demo::timetableStationsPage(host, gbkToUtf8(a.station), gbkToUtf8(b.station)), host);
+        const auto same = std::find_if(listed.begin(), listed.end(),
+                                       [&](const TimetableTrainRow& r) { return r.trainNo == number; });
+        ASSERT_NE(same, listed.end()) << pair;
+        EXPECT_EQ(same->startTime, row->departTime) << pair;
+        EXPECT_EQ(same->endTime, row->arriveTime) << pair;
+        EXPECT_EQ(same->distance, std::to_string(b.km - a.km)) << pair;
       }
     }
   }
