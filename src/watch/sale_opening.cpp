@@ -12,7 +12,7 @@ constexpr qint64 kChinaAheadOfUtcSeconds = 8 * 3600;
 }  // namespace
 
 QDateTime saleOpening(const QDate& travelDay, int presaleDays, int saleMinutes) {
-  const QDateTime midnightUtc(travelDay.addDays(-presaleDays), QTime(0, 0), Qt::UTC);
+  const QDateTime midnightUtc(travelDay.addDays(1 - presaleDays), QTime(0, 0), Qt::UTC);
   return midnightUtc.addSecs(qint64{saleMinutes} * 60 - kChinaAheadOfUtcSeconds);
 }
 

@@ -23,11 +23,12 @@ TEST(SaleOpening, ADayGoesOnSaleAtItsOpeningInChinaTime) {
     int saleMinutes;
     QDateTime opening;
   } cases[] = {
-      {QDate(2027, 1, 20), 15, 15 * 60 + 30, utc(2027, 1, 5, 7, 30)},
+      // Fifteen days counting the opening day: on sale from 6 January.
+      {QDate(2027, 1, 20), 15, 15 * 60 + 30, utc(2027, 1, 6, 7, 30)},
       // 06:00 in Beijing is the evening before in UTC.
-      {QDate(2027, 1, 20), 15, 6 * 60, utc(2027, 1, 4, 22, 0)},
-      {QDate(2027, 3, 1), 30, 8 * 60, utc(2027, 1, 30, 0, 0)},
-      {QDate(2027, 1, 5), 0, 0, utc(2027, 1, 4, 16, 0)},
+      {QDate(2027, 1, 20), 15, 6 * 60, utc(2027, 1, 5, 22, 0)},
+      {QDate(2027, 3, 1), 30, 8 * 60, utc(2027, 1, 31, 0, 0)},
+      {QDate(2027, 1, 5), 1, 0, utc(2027, 1, 4, 16, 0)},
   };
   for (const auto& c : cases) {
     const QDateTime opening = saleOpening(c.travelDay, c.presaleDays, c.saleMinutes);
@@ -36,7 +37,7 @@ TEST(SaleOpening, ADayGoesOnSaleAtItsOpeningInChinaTime) {
     EXPECT_TRUE(onSale(c.travelDay, c.presaleDays, c.saleMinutes, c.opening));
   }
   // The moment holds in whatever zone "now" is given: here eight hours behind UTC.
-  const QDateTime losAngeles = utc(2027, 1, 5, 7, 30).toTimeZone(QTimeZone(-8 * 3600));
+  const QDateTime losAngeles = utc(2027, 1, 6, 7, 30).toTimeZone(QTimeZone(-8 * 3600));
   EXPECT_TRUE(onSale(QDate(2027, 1, 20), 15, 15 * 60 + 30, losAngeles));
   EXPECT_FALSE(onSale(QDate(2027, 1, 20), 15, 15 * 60 + 30, losAngeles.addSecs(-1)));
 }
@@ -60,13 +61,13 @@ TEST(SiteClock, TheThreeDateFormsReadAlike) {
 
 TEST(SiteClock, AnOffsetFromDateMovesTheOpening) {
   // Received at 07:29:57.250 local; the site says 07:30:00: it runs ahead.
-  const QDateTime received = utc(2027, 1, 5, 7, 29, 57, 250);
-  const std::optional<qint64> offset = siteClockOffsetMs("Tue, 05 Jan 2027 07:30:00 GMT", received);
+  const QDateTime received = utc(2027, 1, 6, 7, 29, 57, 250);
+  const std::optional<qint64> offset = siteClockOffsetMs("Wed, 06 Jan 2027 07:30:00 GMT", received);
   ASSERT_TRUE(offset);
   EXPECT_EQ(*offset, 2750);
   EXPECT_FALSE(onSale(QDate(2027, 1, 20), 15, 15 * 60 + 30, received));
   EXPECT_TRUE(onSale(QDate(2027, 1, 20), 15, 15 * 60 + 30, received, *offset));
-  EXPECT_EQ(saleOpeningOnLocalClock(QDate(2027, 1, 20), 15, 15 * 60 + 30, -4000), utc(2027, 1, 5, 7, 30, 4));
+  EXPECT_EQ(saleOpeningOnLocalClock(QDate(2027, 1, 20), 15, 15 * 60 + 30, -4000), utc(2027, 1, 6, 7, 30, 4));
   EXPECT_FALSE(siteClockOffsetMs("soon", received));
 }
 
