@@ -73,7 +73,8 @@ std::vector<TransferPlan> joinTransferLegs(const std::vector<TransferLeg>& first
     for (std::size_t k = 0; k < second.size(); ++k) {
       const TransferLeg& b = second[k];
       const std::optional<LegTimes>& bt = secondTimes[k];
-      if (!bt) continue;
+      // Staying on the same train is the direct ride, not a change.
+      if (!bt || b.row.trainNo == a.row.trainNo) continue;
       const bool sameStation = a.row.toStation == b.row.fromStation;
       if (!sameStation && !oneCity(a.row.toStation, b.row.fromStation)) continue;
       const int change = bt->departs - at->arrives;

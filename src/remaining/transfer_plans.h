@@ -44,7 +44,8 @@ struct TransferPlan {
   int totalMinutes() const { return secondTimes.arrives - firstTimes.departs; }
 };
 
-// Every first leg joined with every second leg that leaves the station it
+// Every first leg joined with every second leg, of another train, that
+// leaves the station it
 // arrives at, or another station of its city, within the window after it
 // arrives (at least acrossCityMinutes, then, when that is more than
 // minMinutes). Earliest arrival first, then the shortest whole journey, then

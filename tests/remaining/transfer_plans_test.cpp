@@ -74,6 +74,7 @@ TEST(TransferPlans, TheChangeLiesInTheWindowAndAcrossACityTakesLonger) {
       leg("S360", "南京南", "上海", "16:00", "1小时"), leg("S361", "南京南", "上海", "16:01", "1小时"),
       leg("C89", "南京", "上海", "11:29", "1小时"),    leg("C90", "南京", "上海", "11:30", "1小时"),
       leg("X", "镇江", "上海", "11:00", "1小时"),      leg("Y", "南京南", "上海", "10:45", "1小时", 1),
+      leg("G1", "南京南", "上海", "10:40", "1小时"),  // the same train
   };
   const std::vector<TransferPlan> plans = joinTransferLegs(first, second, ChangeWindow{}, 10);
   EXPECT_EQ(secondTrains(plans), (std::vector<std::string>{"S30", "C90", "S360"}));
