@@ -11,6 +11,7 @@
 #include "core/gbk.h"
 #include "pages/demo_sites.h"
 #include "pages/demo_trains.h"
+#include "pages/seat_holds.h"
 #include "stations/pinyin.h"
 
 namespace corvaly::demo {
@@ -179,8 +180,14 @@ RemainingRow rowOf(const Listing& l, const std::string& date, int churn) {
   row.duration = durationText(l.minutes);
   const bool sold[5] = {prices.hardSeat > 0, prices.softSeat > 0, prices.hardSleeperLower > 0,
                         prices.softSleeperLower > 0, prices.hardSeat > 0};
-  for (int i = 0; i < 5; ++i)
-    row.seats[static_cast<size_t>(i)] = ticketsLeft(sold[i], l.trainNo, date, i, churn);
+  // Relief runs are in no timetable, so only regular trains hold seats back
+  // for the longer pairs a traveller can find in it.
+  const bool regular = l.trainNo == train.number;
+  const std::string runDate = demoRunDate(*l.leg, date);
+  for (int i = 0; i < 5; ++i) {
+    const std::string dealt = ticketsLeft(sold[i], l.trainNo, date, i, churn);
+    row.seats[static_cast<size_t>(i)] = regular ? demoHeldSeats(*l.leg, runDate, i, churn, dealt) : dealt;
+  }
   return row;
 }
 
