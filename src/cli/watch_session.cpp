@@ -12,16 +12,12 @@
 
 #include "cli/history_keeping.h"
 #include "cli/output.h"
-#include "core/alert_command.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
-#include "history/history_recording.h"
 #include "fetch/host_pace.h"
-#include "notify/channel_delivery.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_file_watcher.h"
 #include "watch/watch_run_lock.h"
-#include "watch/watch_runner.h"
 #include "watch/watch_store.h"
 
 namespace corvaly::cli {
@@ -72,7 +68,8 @@ void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<Remai
 }  // namespace
 
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form) {
-  const std::vector<Channel> channels = readChannels(ctx.settings);
+  Engine& engine = *ctx.engine;
+  std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
     printMessage(warning);
   const bool severalDays = watches.size() == 1 && watches.front().dates.size() > 1;
@@ -85,19 +82,10 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   // Blocked before the first worker starts, which inherits the mask.
   const QuitSignals quitSignals;
   QEventLoop loop;
-  AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
-  ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
-  channelDelivery.listenTo(alerts);
+  AlertRunner& alerts = engine.alerts();
+  ChannelDelivery& channelDelivery = engine.openChannels(std::move(channels));
   HistoryKeeping history(ctx);
-  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
-                      std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds, ctx.scheduler.get()},
-                     ctx.clock);
-  if (HistoryWriter* writer = history.writer()) {
-    QObject::connect(&runner.seatWatches(), &SeatWatchList::watchStarted,
-                     [writer](SeatWatch* watch) { recordWatchPasses(*watch, *writer); });
-    recordAlerts(alerts, *writer);
-    recordAlerts(channelDelivery, *writer);
-  }
+  WatchRunner& runner = engine.openWatchRunner();
   int hits = 0;
   bool stopping = false;
   bool hurried = false;        // stopped a second time
@@ -125,7 +113,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   const auto stop = [&](bool signalled, bool awaitRetries) {
     hurried = stopping;
     stopping = true;
-    runner.stopAll();
+    engine.stopWatches();
     if (signalled)
       channelDelivery.leave();
     else if (awaitRetries)
@@ -134,10 +122,10 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
       channelDelivery.stopRetrying();
     endIfSettled();
   };
-  QObject::connect(&alerts, &AlertRunner::failed,
+  QObject::connect(&engine, &Engine::alertFailed,
                    [](const QString& message) { printMessage(message.toStdString()); });
   QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
-  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [&](const ChannelReport& report) {
+  QObject::connect(&engine, &Engine::channelReported, [&](const ChannelReport& report) {
     printMessage(report.text().toStdString());
     if (report.final && !report.arrived) alertFailed = true;
     if (!report.final && retryDeadline.isActive() && !waitTold) {
@@ -150,17 +138,16 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   QObject::connect(&runner, &WatchRunner::refused, [](const SavedWatch& watch, const QString& why) {
     printMessage(gbkToUtf8(watch.name) + ": " + why.toStdString() + ": correct the watch");
   });
+  // The engine has raised the hit's alert already.
   QObject::connect(
-      &runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
-        if (stopping) return;
+      &engine, &Engine::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
         for (const SeatHit& hit : found)
           printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
         hits += static_cast<int>(found.size());
-        alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
         if (form.once) stop(false, true);
       });
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
-  QObject::connect(&runner, &WatchRunner::passEnded,
+  QObject::connect(&engine, &Engine::passEnded,
                    [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
                      const SeatWatch* watch = nullptr;
                      for (const SeatWatch* w : runner.seatWatches().watches())
