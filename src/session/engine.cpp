@@ -17,6 +17,13 @@ Engine::Engine(Settings settings, Clock clock, QObject* parent)
   connect(scheduler_, &FetchScheduler::coolDownBegan, this, &Engine::coolDownBegan);
   connect(scheduler_, &FetchScheduler::coolDownsChanged, this, &Engine::coolDownsChanged);
   connect(alerts_, &AlertRunner::failed, this, &Engine::alertFailed);
+  connect(alerts_, &AlertRunner::ended, this, &Engine::endIfSettled);
+  retryDeadline_.setSingleShot(true);
+  retryDeadline_.setInterval(kLongestRetryWait);
+  connect(&retryDeadline_, &QTimer::timeout, this, [this] {
+    if (channels_) channels_->tryWaitingNow();
+    endIfSettled();
+  });
 }
 
 // The watches go first, so that their last passes and the alerts' last
@@ -72,6 +79,7 @@ ChannelDelivery& Engine::openChannels(std::vector<Channel> channels) {
 
 void Engine::wireChannels() {
   connect(channels_, &ChannelDelivery::reported, this, &Engine::channelReported);
+  connect(channels_, &ChannelDelivery::settled, this, &Engine::endIfSettled);
   if (history_) recordAlerts(*channels_, *history_);
 }
 

@@ -15,6 +15,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +37,13 @@
 namespace corvaly {
 
 class ResalePostMemory;
+
+// How a run of the watches ends (see Engine::endWatches).
+enum class WatchesEnd {
+  Quit,          // a quit signal: deliveries in flight are cancelled, none is tried again
+  AfterRetries,  // a failed delivery of the last hit's alert has its retries, up to kLongestRetryWait
+  Now,           // no delivery is tried again
+};
 
 class Engine : public QObject {
   Q_OBJECT
@@ -86,6 +95,20 @@ class Engine : public QObject {
   // passes in flight end by themselves (settled() of the runner).
   void stopWatches();
 
+  // How long a run that ends after its hit waits for an alert's failed
+  // deliveries to be tried again: about the standard retries (10 s, 1 min,
+  // 5 min). A delivery still waiting then makes its last try at once.
+  static constexpr std::chrono::minutes kLongestRetryWait{6};
+  // Ends a run of the watches: watchesEnded() follows once the passes in
+  // flight have let go of their workers and the alert of the last hit has
+  // run and reached its channels or failed. A second call does not wait for
+  // the alert command.
+  void endWatches(WatchesEnd how);
+  // endWatches() has been called.
+  bool watchesEnding() const { return watchesStopped_; }
+  // The run waits for a failed delivery's next tries.
+  bool waitingForRetries() const { return retryDeadline_.isActive(); }
+
   // What the collections remember of the posts they have seen: kept in the
   // history, or nowhere (each post is new to each run) without one.
   std::shared_ptr<ResalePostMemory> postMemory();
@@ -117,6 +140,8 @@ class Engine : public QObject {
   void alertFailed(const QString& message);
   // The history could not be written or read.
   void historyProblem(const QString& message);
+  // A run ended by endWatches() has settled.
+  void watchesEnded();
 
  private:
   WatchRunSetup watchSetup() const;
@@ -126,6 +151,7 @@ class Engine : public QObject {
   // Passes told and recorded, whichever runner runs them.
   void wireRunner(const WatchRunner& runner);
   void hitsOf(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
+  void endIfSettled();
 
   Settings settings_;
   const Settings startedWith_;
@@ -140,6 +166,8 @@ class Engine : public QObject {
   WatchRunner* ownRunner_ = nullptr;     // for watches kept in no list
   const WatchRunner* runner_ = nullptr;  // the list's, or the own one
   bool watchesStopped_ = false;
+  bool endHurried_ = false;  // ended a second time
+  QTimer retryDeadline_;
 };
 
 }  // namespace corvaly

@@ -30,6 +30,7 @@ WatchRunner& Engine::openWatchRunner() {
 
 void Engine::wireRunner(const WatchRunner& runner) {
   runner_ = &runner;
+  connect(&runner, &WatchRunner::settled, this, &Engine::endIfSettled);
   connect(&runner, &WatchRunner::passEnded, this, &Engine::passEnded);
   if (history_) recordPassesOf(runner.seatWatches());
 }
@@ -50,6 +51,28 @@ void Engine::hitsOf(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
 void Engine::stopWatches() {
   watchesStopped_ = true;
   if (ownRunner_) ownRunner_->stopAll();
+}
+
+// A quit signal does not wait for the channels: their deliveries in flight
+// are cancelled and, within a moment, reported as not sent.
+void Engine::endWatches(WatchesEnd how) {
+  endHurried_ = watchesStopped_;
+  stopWatches();
+  if (channels_) {
+    if (how == WatchesEnd::Quit)
+      channels_->leave();
+    else if (how == WatchesEnd::AfterRetries)
+      retryDeadline_.start();
+    else
+      channels_->stopRetrying();
+  }
+  endIfSettled();
+}
+
+void Engine::endIfSettled() {
+  if (!watchesStopped_ || (runner_ && runner_->busy()) || (!alerts_->idle() && !endHurried_)) return;
+  if (channels_ && (channels_->busy() || channels_->waitingToRetry())) return;
+  emit watchesEnded();
 }
 
 }  // namespace corvaly
