@@ -27,7 +27,7 @@ struct Context {
   std::vector<std::string> args;  // after the command name
   Settings settings;
   Clock clock;
-  std::unique_ptr<Engine> engine;  // of these settings and this clock
+  std::unique_ptr<Engine> engine;       // of these settings and this clock
   FetchScheduler* scheduler = nullptr;  // the engine's
   bool json = false;
 };

@@ -12,12 +12,16 @@ Engine::Engine(Settings settings, Clock clock, QObject* parent)
       clock_(std::move(clock)),
       shared_(std::make_shared<SharedState>()),
       scheduler_(new FetchScheduler(settings_, clock_, this)),
-      alerts_(new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs,
-                              this)) {
+      alerts_(new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_,
+                              AlertRunner::kTimeLimitMs, this)) {
   connect(scheduler_, &FetchScheduler::coolDownBegan, this, &Engine::coolDownBegan);
   connect(scheduler_, &FetchScheduler::coolDownsChanged, this, &Engine::coolDownsChanged);
   connect(alerts_, &AlertRunner::failed, this, &Engine::alertFailed);
   connect(alerts_, &AlertRunner::ended, this, &Engine::endIfSettled);
+  connect(alerts_, &AlertRunner::raised, this,
+          [this](const QString& kind, const QDateTime& time, const QJsonArray& rows) {
+            if (kind == QLatin1String("resale")) emit newPosts(time, rows);
+          });
   retryDeadline_.setSingleShot(true);
   retryDeadline_.setInterval(kLongestRetryWait);
   connect(&retryDeadline_, &QTimer::timeout, this, [this] {
@@ -58,7 +62,8 @@ std::shared_ptr<ResalePostMemory> Engine::postMemory() { return postMemory_; }
 
 void Engine::recordQuery(const std::string& from, const std::string& to, const std::string& date,
                          const std::vector<RemainingTicketRow>& rows, bool succeeded) {
-  if (history_) history_->record(seatPassOf(historyRoute(from, to, date), rows, succeeded, clock_.now(), "query"));
+  if (history_)
+    history_->record(seatPassOf(historyRoute(from, to, date), rows, succeeded, clock_.now(), "query"));
 }
 
 ChannelDelivery& Engine::openChannels() {
@@ -70,8 +75,8 @@ ChannelDelivery& Engine::openChannels() {
 
 ChannelDelivery& Engine::openChannels(std::vector<Channel> channels) {
   if (channels_) return *channels_;
-  channels_ = new ChannelDelivery(std::move(channels), settings_.fetchLimits, clock_, standardRetryDelays(), {},
-                                  alerts_);
+  channels_ = new ChannelDelivery(std::move(channels), settings_.fetchLimits, clock_, standardRetryDelays(),
+                                  {}, alerts_);
   channels_->listenTo(*alerts_);
   wireChannels();
   return *channels_;

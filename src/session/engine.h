@@ -142,6 +142,9 @@ class Engine : public QObject {
   void historyProblem(const QString& message);
   // A run ended by endWatches() has settled.
   void watchesEnded();
+  // A collection showed posts not seen before; their alert has been raised.
+  // The rows as the alert carries them.
+  void newPosts(const QDateTime& time, const QJsonArray& rows);
 
  private:
   WatchRunSetup watchSetup() const;

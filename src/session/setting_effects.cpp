@@ -33,8 +33,10 @@ bool quietHoursDiffer(const Settings& a, const Settings& b) {
 // start; the scheduler, the history and the update check are set up at start.
 constexpr std::array<KeyEffect, 12> kWaiting{{
     {"remainingTicketHost", SettingEffect::ForNewWatches, differ<&Settings::remainingTicketHost>},
-    {"connectTimeoutSeconds", SettingEffect::ForNewWatches, limitsDiffer<&FetchLimits::connectTimeoutSeconds>},
-    {"lowSpeedBytesPerSecond", SettingEffect::ForNewWatches, limitsDiffer<&FetchLimits::lowSpeedBytesPerSecond>},
+    {"connectTimeoutSeconds", SettingEffect::ForNewWatches,
+     limitsDiffer<&FetchLimits::connectTimeoutSeconds>},
+    {"lowSpeedBytesPerSecond", SettingEffect::ForNewWatches,
+     limitsDiffer<&FetchLimits::lowSpeedBytesPerSecond>},
     {"lowSpeedSeconds", SettingEffect::ForNewWatches, limitsDiffer<&FetchLimits::lowSpeedSeconds>},
     {"pageTimeoutSeconds", SettingEffect::ForNewWatches, limitsDiffer<&FetchLimits::pageTimeoutSeconds>},
     {"proxy", SettingEffect::ForNewWatches, limitsDiffer<&FetchLimits::proxy>},
@@ -49,16 +51,19 @@ constexpr std::array<KeyEffect, 12> kWaiting{{
 }  // namespace
 
 SettingEffect settingEffect(std::string_view key) {
-  const auto* found = std::find_if(kWaiting.begin(), kWaiting.end(), [&](const KeyEffect& k) { return k.key == key; });
+  const auto* found =
+      std::find_if(kWaiting.begin(), kWaiting.end(), [&](const KeyEffect& k) { return k.key == key; });
   return found == kWaiting.end() ? SettingEffect::AtOnce : found->effect;
 }
 
-SettingsApplied settingsAppliedBetween(const Settings& inEffect, const Settings& startedWith, const Settings& next) {
+SettingsApplied settingsAppliedBetween(const Settings& inEffect, const Settings& startedWith,
+                                       const Settings& next) {
   SettingsApplied applied;
   for (const KeyEffect& k : kWaiting) {
     if (k.effect == SettingEffect::ForNewWatches && k.differs(inEffect, next))
       applied.forNewWatches.push_back(k.key);
-    if (k.effect == SettingEffect::AtNextStart && k.differs(startedWith, next)) applied.atNextStart.push_back(k.key);
+    if (k.effect == SettingEffect::AtNextStart && k.differs(startedWith, next))
+      applied.atNextStart.push_back(k.key);
   }
   return applied;
 }

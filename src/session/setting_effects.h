@@ -23,6 +23,7 @@ struct SettingsApplied {
   std::vector<std::string_view> atNextStart;    // different from what the program started with
 };
 
-SettingsApplied settingsAppliedBetween(const Settings& inEffect, const Settings& startedWith, const Settings& next);
+SettingsApplied settingsAppliedBetween(const Settings& inEffect, const Settings& startedWith,
+                                       const Settings& next);
 
 }  // namespace corvaly

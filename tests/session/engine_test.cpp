@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <limits>
 
@@ -70,10 +71,13 @@ TEST_F(EngineTest, AHitIsRecordedAndDeliveredOnceWhoeverListens) {
     QObject::connect(&engine, &Engine::hitsFound, [&](const SeatWatchJob&, const std::vector<SeatHit>& hits) {
       toldSecond += static_cast<int>(hits.size());
     });
-    QObject::connect(&engine, &Engine::passEnded, [&](const SeatWatchJob&, bool, const QString&) { ++passes; });
-    QObject::connect(&engine, &Engine::channelReported, [&](const ChannelReport& r) { reports.push_back(r); });
+    QObject::connect(&engine, &Engine::passEnded,
+                     [&](const SeatWatchJob&, bool, const QString&) { ++passes; });
+    QObject::connect(&engine, &Engine::channelReported,
+                     [&](const ChannelReport& r) { reports.push_back(r); });
     runner.follow({hardSleeperWatch()});
-    ASSERT_TRUE(test::waitUntil([&] { return passes >= 1 && !reports.empty() && !engine.channels()->busy(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return passes >= 1 && !reports.empty() && !engine.channels()->busy(); }));
     engine.stopWatches();
     ASSERT_TRUE(test::waitUntil([&] { return !runner.busy(); }));
     EXPECT_EQ(toldFirst, 1);
@@ -119,6 +123,19 @@ TEST_F(EngineTest, NoHitIsToldAfterTheWatchesStop) {
   EXPECT_EQ(told, 0);
   EXPECT_FALSE(engine.channels()->busy());
   EXPECT_EQ(phone.requests(), 0);
+}
+
+// New posts are told by their alert, whoever collected them; a watch's
+// alert is no post.
+TEST_F(EngineTest, NewPostsAreToldByTheirAlert) {
+  Engine engine(Settings::demoDefaults(), Clock(QDateTime(kDay, QTime(8, 0))));
+  std::vector<QJsonArray> told;
+  QObject::connect(&engine, &Engine::newPosts,
+                   [&](const QDateTime&, const QJsonArray& rows) { told.push_back(rows); });
+  const QJsonArray posts{QJsonObject{{QStringLiteral("trainNo"), QStringLiteral("G1")}}};
+  engine.alerts().alert(QStringLiteral("watch"), QJsonArray{});
+  engine.alerts().alert(QStringLiteral("resale"), posts);
+  EXPECT_EQ(told, std::vector<QJsonArray>{posts});
 }
 
 // What waits for new watches or the next start is said by key; the rest applies at once.

@@ -52,17 +52,19 @@ class WindowAndCliHistoryTest : public QObject {
     {
       QFile file(ini);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(("remainingTicketHost=" + site_.host() + "\nhistoryFile=" + cliHistory.toStdString() + "\n").c_str());
+      file.write(("remainingTicketHost=" + site_.host() + "\nhistoryFile=" + cliHistory.toStdString() + "\n")
+                     .c_str());
     }
     const auto cli = [&](const QStringList& arguments) {
       auto process = std::make_unique<QProcess>();
-      process->start(QStringLiteral(CORVALY_CLI),
-                     QStringList{QStringLiteral("--config"), ini, QStringLiteral("--now"), QLatin1String(kNow)} +
-                         arguments);
+      process->start(QStringLiteral(CORVALY_CLI), QStringList{QStringLiteral("--config"), ini,
+                                                              QStringLiteral("--now"), QLatin1String(kNow)} +
+                                                      arguments);
       return process;
     };
     {
-      const auto add = cli({"watches", "add", "北京", "上海", "2011-01-20", "--name", "回家", "--seats", "硬卧"});
+      const auto add =
+          cli({"watches", "add", "北京", "上海", "2011-01-20", "--name", "回家", "--seats", "硬卧"});
       QVERIFY(add->waitForFinished(60000));
       QCOMPARE(add->exitCode(), 0);
     }
