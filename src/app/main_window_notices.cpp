@@ -82,7 +82,7 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
 bool MainWindow::userAgreesToQuit() {
   const int watches = watches_->runner().runningCount();
   const bool collecting = stopResaleAction->isEnabled();
-  if (!settings_.askBeforeQuit || (watches == 0 && !collecting)) return true;
+  if (!settings().askBeforeQuit || (watches == 0 && !collecting)) return true;
   QStringList running;
   if (watches > 0) running << QStringLiteral("%1 个有票提醒").arg(watches);
   if (collecting) running << QStringLiteral("搜票");

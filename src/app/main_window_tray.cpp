@@ -115,7 +115,7 @@ void MainWindow::toggleShown() {
 }
 
 void MainWindow::openHomePage() {
-  const QUrl home(QString::fromStdString(settings_.homePage));
+  const QUrl home(QString::fromStdString(settings().homePage));
   if (isWebAddress(home)) QDesktopServices::openUrl(home);
 }
 

@@ -5,7 +5,6 @@
 #include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "core/gbk.h"
-#include "history/history_recording.h"
 #include "resale/resale_collector.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_filters.h"
@@ -79,9 +78,9 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
   ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {},
-                ctx.scheduler.get()};
+                ctx.scheduler};
   HistoryKeeping history(ctx);
-  if (history.writer()) job.collection->setMemory(std::make_shared<HistoryPostMemory>(history.writer()->queue()));
+  job.collection->setMemory(ctx.engine->postMemory());
   ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);

@@ -8,7 +8,6 @@
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
 #include "core/gbk.h"
-#include "history/history_recording.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
@@ -69,9 +68,7 @@ int cmdYp(Context& ctx) {
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const RemainingQueryProgress progress =
       runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
-  if (history.writer())
-    history.writer()->record(seatPassOf(historyRoute(args.from, args.to, args.date), state->rows,
-                                        !progress.failed(), ctx.clock.now(), "query"));
+  ctx.engine->recordQuery(args.from, args.to, args.date, state->rows, !progress.failed());
   // The user's query went at once; it still counts against the site's budget.
   ctx.scheduler->sent(address, progress.reported());
   ctx.scheduler->answered(address, progress.failed() ? std::optional(progress.failures().front().failure)

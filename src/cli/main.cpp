@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) ctx.args.emplace_back(argv[i]);
   try {
     ctx.settings = loadSettings(configFile);
-    ctx.scheduler = std::make_unique<FetchScheduler>(ctx.settings, ctx.clock);
+    ctx.engine = std::make_unique<Engine>(ctx.settings, ctx.clock);
+    ctx.scheduler = &ctx.engine->scheduler();
     reportPacing(*ctx.scheduler, ctx.settings);
     return command->run(ctx);
   } catch (const SettingsError& e) {
