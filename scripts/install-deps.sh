@@ -19,6 +19,8 @@ PACKAGES=(
   # the icons, manual pages and package, and the tests of what is installed
   librsvg2-bin help2man man-db
   desktop-file-utils appstream
+  # systemd-analyze, which checks the user units
+  systemd
   dpkg-dev file lintian
   # the fuzz and sanitizer builds; glibc's symbols name its frames in their
   # reports, which the thread checker's suppressions go by

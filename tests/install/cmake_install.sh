@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into an empty prefix: exactly the listed files, a desktop
 # entry and AppStream description that their validators accept, icons of the
-# sizes their folders say, readable manual pages, and programs that run from
-# there with the installed example settings.
+# sizes their folders say, a user unit systemd reads, readable manual pages,
+# and programs that run from there with the installed example settings.
 # Arguments: BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -15,6 +15,14 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$work/list"
 
 desktop-file-validate "$prefix/share/applications/corvaly.desktop"
+
+# The user unit runs the watch list with the corvaly-cli on systemd's search
+# path; pointed at the installed one, systemd reads it without a complaint.
+unit=$prefix/lib/systemd/user/corvaly-watches.service
+grep -qx 'ExecStart=corvaly-cli watches run' "$unit"
+sed "s|^ExecStart=corvaly-cli|ExecStart=$prefix/bin/corvaly-cli|" "$unit" >"$work/corvaly-watches.service"
+systemd-analyze --man=no verify "$work/corvaly-watches.service" >"$work/unit.log" 2>&1 || true
+[ ! -s "$work/unit.log" ] || { cat "$work/unit.log" >&2; exit 1; }
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
