@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "fetch/row_walk.h"
 #include "fetch/text_cut.h"
+#include "fuzz/request_check.h"
 #include "remaining/remaining_source.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_dates.h"
@@ -499,7 +500,8 @@ const std::vector<std::string>& checkNames() {
   static const std::vector<std::string> names = {"text",      "pinyin",        "gbk",
                                                  "remaining", "timetable_zz",  "timetable_cc",
                                                  "resale_58", "resale_huoche", "resale_huochepiao",
-                                                 "update",    "settings",      "output"};
+                                                 "update",    "settings",      "output",
+                                                 "request"};
   return names;
 }
 
@@ -520,6 +522,7 @@ Check makeCheck(std::string_view name) {
   if (name == "update") return checkUpdate;
   if (name == "settings") return [c = std::make_shared<SettingsCheck>()](std::string_view t) { (*c)(t); };
   if (name == "output") return checkOutput;
+  if (name == "request") return checkRequest;
   throw std::invalid_argument("no fuzz check named " + std::string(name));
 }
 
