@@ -24,9 +24,9 @@
 
 #include "remaining/seat_watch.h"
 #include "update/update_check.h"
+#include "views/view_shell.h"
 #include "watch/saved_watch_list.h"
 #include "widgets/picture_list.h"
-#include "widgets/view_shell.h"
 
 class QAction;
 class QDialog;
