@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "remaining/seat_watch.h"
 #include "update/update_check.h"
 #include "views/view_shell.h"
 #include "watch/saved_watch_list.h"
+#include "watch/seat_watch.h"
 #include "widgets/picture_list.h"
 
 class QAction;

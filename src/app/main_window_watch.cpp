@@ -32,7 +32,11 @@ QStringList hitLines(const std::string& date, const std::vector<SeatHit>& hits) 
 void MainWindow::buildWatches() {
   watches_ = new SavedWatchList(
       watchListPath(settings_),
-      {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds, scheduler_},
+      {.hostName = settings_.remainingTicketHost,
+       .limits = settings_.fetchLimits,
+       .shared = shared_,
+       .intervalSeconds = settings_.watchIntervalSeconds,
+       .scheduler = scheduler_},
       clock_,
       randomJitter(), this);
   watchListFailure_ = watches_->faultNote();

@@ -89,8 +89,11 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
   channelDelivery.listenTo(alerts);
   HistoryKeeping history(ctx);
-  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
-                      std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds, ctx.scheduler.get()},
+  WatchRunner runner({.hostName = ctx.settings.remainingTicketHost,
+                      .limits = ctx.settings.fetchLimits,
+                      .shared = std::make_shared<SharedState>(),
+                      .intervalSeconds = ctx.settings.watchIntervalSeconds,
+                      .scheduler = ctx.scheduler.get()},
                      ctx.clock);
   if (HistoryWriter* writer = history.writer()) {
     QObject::connect(&runner.seatWatches(), &SeatWatchList::watchStarted,
