@@ -22,12 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "remaining/seat_watch.h"
 #include "session/engine.h"
 #include "update/update_check.h"
+#include "views/view_shell.h"
 #include "watch/saved_watch_list.h"
+#include "watch/seat_watch.h"
 #include "widgets/picture_list.h"
-#include "widgets/view_shell.h"
 
 class QAction;
 class QDialog;

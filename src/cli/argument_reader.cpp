@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "core/date_form.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly::cli {
 

@@ -12,8 +12,8 @@
 #include "cli/output.h"
 #include "core/gbk.h"
 #include "history/history_store.h"
-#include "remaining/seat_watch_rules.h"
 #include "stations/station_match.h"
+#include "watch/seat_watch_rules.h"
 #include "watch/watch_store.h"
 
 namespace corvaly::cli {

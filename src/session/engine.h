@@ -147,7 +147,7 @@ class Engine : public QObject {
   void newPosts(const QDateTime& time, const QJsonArray& rows);
 
  private:
-  WatchRunSetup watchSetup() const;
+  SeatWatchJob watchSetup() const;
   void wireChannels();
   // Records the passes of every watch the list runs now or starts later.
   void recordPassesOf(const SeatWatchList& list);

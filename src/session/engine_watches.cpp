@@ -7,9 +7,12 @@
 
 namespace corvaly {
 
-WatchRunSetup Engine::watchSetup() const {
-  return {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds,
-          scheduler_};
+SeatWatchJob Engine::watchSetup() const {
+  return {.hostName = settings_.remainingTicketHost,
+          .limits = settings_.fetchLimits,
+          .shared = shared_,
+          .intervalSeconds = settings_.watchIntervalSeconds,
+          .scheduler = scheduler_};
 }
 
 SavedWatchList& Engine::openSavedWatches(const QString& path, std::function<double()> jitter) {

@@ -5,12 +5,12 @@
 
 namespace corvaly {
 
-SavedWatchList::SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+SavedWatchList::SavedWatchList(const QString& path, SeatWatchJob common, const Clock& clock,
                                std::function<double()> jitter, QObject* parent)
     : QObject(parent),
       store_(path, clock),
       runLock_(path),
-      runner_(std::move(setup), clock, std::move(jitter)),
+      runner_(std::move(common), clock, std::move(jitter)),
       fileWatcher_(path) {
   connect(&runner_, &WatchRunner::changed, this, &SavedWatchList::changed);
   connect(&runner_, &WatchRunner::hitsFound, this, &SavedWatchList::hitsFound);

@@ -24,7 +24,7 @@ class SavedWatchList : public QObject {
   Q_OBJECT
  public:
   // Reads the file and starts its running watches. The clock must outlive the list.
-  SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+  SavedWatchList(const QString& path, SeatWatchJob common, const Clock& clock,
                  std::function<double()> jitter = randomJitter(), QObject* parent = nullptr);
 
   const std::vector<SavedWatch>& watches() const { return watches_; }

@@ -31,7 +31,8 @@ const QDate kDay(2011, 1, 20);
 
 struct WatchedRun {
   explicit WatchedRun(const std::string& host, Clock& clock)
-      : runner({host, limits(), std::make_shared<SharedState>(), 60}, clock, [] { return 0.0; }) {
+      : runner({.hostName = host, .limits = limits(), .shared = std::make_shared<SharedState>()}, clock,
+               [] { return 0.0; }) {
     QObject::connect(&runner, &WatchRunner::hitsFound,
                      [this](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
                        for (const SeatHit& hit : h)

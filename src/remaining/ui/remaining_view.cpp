@@ -16,6 +16,7 @@
 #include "fetch/field_rules.h"
 #include "remaining/remaining_query_check.h"
 #include "stations/ui/station_suggestions.h"
+#include "views/view_shell.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
@@ -24,7 +25,6 @@
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
 #include "widgets/visual_tag.h"
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "core/gbk.h"
-#include "remaining/seat_watch_rules.h"
 #include "remaining/ui/remaining_view.h"
+#include "watch/seat_watch_rules.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"

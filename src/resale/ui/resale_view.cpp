@@ -23,6 +23,7 @@
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
 #include "stations/ui/station_suggestions.h"
+#include "views/view_shell.h"
 #include "widgets/calendar_box.h"
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
@@ -33,7 +34,6 @@
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
 #include "widgets/visual_tag.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "remaining/seat_watch.h"
+#include "watch/seat_watch.h"
 
 #include <QJsonObject>
 #include <QMutexLocker>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -9,9 +9,9 @@
 
 #include "fetch/fetch_scheduler.h"
 #include "remaining/remaining_filter.h"
-#include "remaining/seat_watch.h"
 #include "support/qt_wait.h"
 #include "support/remaining_test_site.h"
+#include "watch/seat_watch.h"
 
 namespace corvaly {
 namespace {

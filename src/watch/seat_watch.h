@@ -21,22 +21,27 @@
 #include "fetch/fetch_scheduler.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_query.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 
+// What one seat watch runs. WatchRunner is handed one that holds what all
+// its watches share (host, limits, shared state, scheduler and the interval
+// of a watch that names none) and fills in the rest for each watch and day.
+// Every field has a default, so that a job is written with the names of the
+// fields it sets, in this order: {.hostName = ..., .limits = ...}.
 struct SeatWatchJob {
-  std::string hostName;  // handed to httpGet
-  std::string address;   // the first page's, as buildRemainingUrl gives it
-  std::string date;      // GBK yyyy-mm-dd, carried into the hits
-  FetchLimits limits;
-  SharedStatePtr shared;  // its listLock guards the watch's rows
-  SeatWatchScope scope;
+  std::string hostName{};  // handed to httpGet
+  std::string address{};   // the first page's, as buildRemainingUrl gives it
+  std::string date{};      // GBK yyyy-mm-dd, carried into the hits
+  FetchLimits limits{};
+  SharedStatePtr shared{};  // its listLock guards the watch's rows
+  SeatWatchScope scope{};
   int intervalSeconds = 60;
-  std::string fromStation, toStation;  // GBK, as the query named them
+  std::string fromStation{}, toStation{};  // GBK, as the query named them
   // Paces the passes with every other automatic fetch; none: each pass goes when due.
   FetchScheduler* scheduler = nullptr;
-  std::string name;  // GBK: the saved watch this date belongs to; carried into alerts
+  std::string name{};  // GBK: the saved watch this date belongs to; carried into alerts
 };
 
 // A hit as a record: field names and GBK values, the train number among them.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "remaining/seat_watch.h"
+#include "watch/seat_watch.h"
 
 namespace corvaly {
 
