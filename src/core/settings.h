@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "fetch/http_fetch.h"
-#include "fetch/quiet_hours.h"
+#include "core/fetch_limits.h"
+#include "core/quiet_hours.h"
 
 namespace corvaly {
 
