@@ -7,8 +7,8 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "core/quiet_hours.h"
 #include "fetch/host_pace.h"
-#include "fetch/quiet_hours.h"
 #include "notify/alert_message.h"
 #include "notify/ringer.h"
 #include "remaining/ui/remaining_view.h"

@@ -32,18 +32,25 @@ std::string readSeat(const std::string& utf8) {
   throw wants("--seat", seatsWanted());
 }
 
+CommandSyntax syntax() {
+  return {"resale",
+          {{.name = "--from", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           {.name = "--to", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           {.name = "--train", .kind = ValueKind::Text, .what = "a train", .value = "T"},
+           {.name = "--date", .kind = ValueKind::Date, .emptyAllowed = true},
+           {.name = "--seat", .kind = ValueKind::Text, .what = seatsWanted(), .value = "CHOICE"},
+           {.name = "--passes", .kind = ValueKind::WholeNumber, .least = 1},
+           {.name = "--interval",
+            .kind = ValueKind::WholeNumber,
+            .least = 0,
+            .unit = "milliseconds",
+            .value = "MS"}},
+          {},
+          "transfer posts of the three boards, after N passes"};
+}
+
 ResaleArgs readArgs(const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments(
-      {"resale",
-       {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
-        {.name = "--to", .kind = ValueKind::Text, .what = "a station"},
-        {.name = "--train", .kind = ValueKind::Text, .what = "a train"},
-        {.name = "--date", .kind = ValueKind::Date, .emptyAllowed = true},
-        {.name = "--seat", .kind = ValueKind::Text, .what = seatsWanted()},
-        {.name = "--passes", .kind = ValueKind::WholeNumber, .least = 1},
-        {.name = "--interval", .kind = ValueKind::WholeNumber, .least = 0, .unit = "milliseconds"}},
-       {}},
-      words);
+  const ReadArguments args = readArguments(syntax(), words);
   ResaleArgs out;
   out.query.startStation = argToGbk(args.value("--from").value_or(""));
   out.query.arriveStation = argToGbk(args.value("--to").value_or(""));
@@ -127,5 +134,7 @@ int cmdResale(Context& ctx) {
   }
   return history.finish(anyNeverDelivered ? kFetchFailed : kOk);
 }
+
+const Command kResaleCommand{"resale", cmdResale, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -25,21 +25,27 @@ struct RemainingArgs {
   DepartWindow window;
 };
 
-RemainingArgs readArgs(const std::vector<std::string>& words) {
-  std::vector<OptionSyntax> options = departOptions();
-  options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted});
+CommandSyntax syntax() {
+  std::vector<OptionSyntax> options = {
+      {.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted, .value = "LETTERS"}};
+  std::ranges::copy(departOptions(), std::back_inserter(options));
   options.push_back({.name = "--with-seats",
                      .kind = ValueKind::WholeNumber,
                      .least = 1,
                      .unit = "seats",
                      .valueOptional = true});
-  const ReadArguments args = readArguments({"yp",
-                                            options,
-                                            {{.name = "FROM"},
-                                             {.name = "TO"},
-                                             {.name = "DATE", .kind = ValueKind::Date},
-                                             {.name = "TRAIN", .count = WordCount::Optional}}},
-                                           words);
+  return {"yp",
+          options,
+          {{.name = "FROM"},
+           {.name = "TO"},
+           {.name = "DATE", .kind = ValueKind::Date},
+           {.name = "TRAIN", .count = WordCount::Optional}},
+          "remaining tickets; --with-seats: only the trains with\n"
+          "N seats (1 if not given) or 有 left in some class"};
+}
+
+RemainingArgs readArgs(const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(syntax(), words);
   RemainingArgs out;
   out.from = argToGbk(args.words()[0]);
   out.to = argToGbk(args.words()[1]);
@@ -71,8 +77,8 @@ int cmdYp(Context& ctx) {
   ctx.engine->recordQuery(args.from, args.to, args.date, state->rows, !progress.failed());
   // The user's query went at once; it still counts against the site's budget.
   ctx.scheduler->sent(address, progress.reported());
-  ctx.scheduler->answered(address, progress.failed() ? std::optional(progress.failures().front().failure)
-                                                     : std::nullopt);
+  ctx.scheduler->answered(
+      address, progress.failed() ? std::optional(progress.failures().front().failure) : std::nullopt);
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());
@@ -91,13 +97,16 @@ int cmdYp(Context& ctx) {
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);
   if (progress.failed()) {
     const FetchFailure& first = progress.failures().front().failure;
-    printMessage(first.kind == FetchFailureKind::RefusedBySite
-                     ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
-                           "): wait a while, then try again"
-                     : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
-                       "file and the network, then try again");
+    printMessage(
+        first.kind == FetchFailureKind::RefusedBySite
+            ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
+                  "): wait a while, then try again"
+            : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
+              "file and the network, then try again");
   }
   return history.finish(progress.failed() ? kFetchFailed : kOk);
 }
+
+const Command kYpCommand{"yp", cmdYp, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

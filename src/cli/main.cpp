@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/usage_text.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "fetch/http_fetch.h"
@@ -21,62 +22,6 @@ using namespace corvaly;
 using namespace corvaly::cli;
 
 namespace {
-
-struct Command {
-  const char* name;
-  int (*run)(Context&);
-  const char* usage;
-};
-
-const Command kCommands[] = {
-    {"pinyin", cmdPinyin, "pinyin [--flags N] [--max N] TEXT...   pinyin of each TEXT"},
-    {"fetch", cmdFetch, "fetch [--http] ADDRESS                 the body as fetched, raw"},
-    {"suggest", cmdSuggest, "suggest TEXT                           station names offered for TEXT"},
-    {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
-    {"yp", cmdYp,
-     "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
-     "   [--with-seats [N]]                    remaining tickets; --with-seats: only the trains with\n"
-     "                                         N seats (1 if not given) or 有 left in some class"},
-    {"watch", cmdWatch,
-     "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
-     "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"
-     "                                         a line for each train, day and class whose seats\n"
-     "                                         appear; DATE may be a comma list or FIRST..LAST;\n"
-     "                                         ends on SIGINT: 0 after hits, 3 without"},
-    {"watches", cmdWatches,
-     "watches list|add|remove|pause|resume|run [NAME]... [FROM TO DATE] [--train T]...\n"
-     "      [--seats LIST] [--depart-after HH:MM] [--depart-before HH:MM] [--min-seats N]\n"
-     "      [--name TEXT] [--interval S] [--ring MINUTES [--ring-in-quiet-hours]]\n"
-     "                                         the saved watch list (watches.json beside the\n"
-     "                                         settings): list it; add FROM TO DATE with the options\n"
-     "                                         of watch; remove, pause or resume the NAMEd watches;\n"
-     "                                         run every running one until SIGINT, its hits as watch\n"
-     "                                         prints them with the watch's name first"},
-    {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
-    {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
-    {"resale", cmdResale,
-     "resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] [--passes N] [--interval MS]\n"
-     "                                         transfer posts of the three boards, after N passes"},
-    {"update-parse", cmdUpdateParse,
-     "update-parse FILE                      the release's address if FILE announces a newer one"},
-    {"update-check", cmdUpdateCheck,
-     "update-check                           the same against the update server"},
-    {"notify-test", cmdNotifyTest,
-     "notify-test [NAME]...                  a test alert to each named alert channel (all enabled\n"
-     "                                         ones by default): name, type, ok or failed, reason"},
-    {"history", cmdHistory,
-     "history seats|posts|alerts|prune|stats ...  what the history file keeps:\n"
-     "    history seats FROM TO DATE [--train T] [--class C] [--since TIME]\n"
-     "                                         seat counts: time, route, train, class, seats, hit\n"
-     "    history posts [--from S] [--to S] [--since TIME]\n"
-     "                                         resale posts collected, with when first seen; a\n"
-     "                                         city's station takes in its others (北京: 北京南)\n"
-     "    history alerts [--since TIME]        alerts delivered: time, kind, target, result\n"
-     "    history prune                        removes the rows older than historyDays now\n"
-     "    history stats                        the file's size in bytes, its rows by kind, its\n"
-     "                                         oldest and newest day, and the size projected at\n"
-     "                                         historyDays for the watches running now"},
-};
 
 void printClassLetters(std::ostream& out) {
   out << "Train classes (yp --classes LETTERS, e.g. --classes DZT):\n ";
@@ -139,7 +84,7 @@ void printHelp(std::ostream& out) {
          "  3   a watch ended without a hit\n"
          "  4   watch --once hit, but its alert did not reach every alert channel\n\n"
          "Commands:\n";
-  for (const Command& c : kCommands) out << "  " << c.usage << '\n';
+  for (const Command* command : commands()) out << usageEntry(*command);
 }
 
 // The waits the scheduler imposes, said as they begin.
@@ -198,8 +143,8 @@ int main(int argc, char** argv) {
 
   const std::string name = argv[i++];
   const Command* command = nullptr;
-  for (const Command& c : kCommands)
-    if (name == c.name) command = &c;
+  for (const Command* c : commands())
+    if (name == c->name) command = c;
   if (!command) {
     printMessage("unknown command \"" + name + "\": see corvaly-cli --help for the commands");
     return kRefused;
@@ -220,7 +165,8 @@ int main(int argc, char** argv) {
     return kRefused;
   } catch (const UsageError& e) {
     printMessage(e.message);
-    printMessage(std::string("usage: corvaly-cli ") + command->usage);
+    const std::string usage = usageEntry(*command);
+    printMessage("usage: corvaly-cli " + usage.substr(2, usage.size() - 3));
     return kRefused;
   } catch (const std::system_error& e) {
     // A watch that could not take its quit signals, rather than an abort.

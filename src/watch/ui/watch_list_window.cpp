@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "core/quiet_hours.h"
 #include "fetch/pace_shortfall.h"
-#include "fetch/quiet_hours.h"
 #include "watch/travel_dates.h"
 #include "watch/ui/watch_editor.h"
 #include "widgets/dialog_style.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fetch/quiet_hours.h"
+#include "core/quiet_hours.h"
 
 #include <QTime>
 
