@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// When a changed setting takes effect in a running program: at once, for
-// the watches started from then on (a running watch keeps what it started
-// with), or at the next start (what is set up once: the pace, the quiet
-// hours, the history, the update check). The one place that knows it.
+// What a changed setting means in a running program, as the settings table
+// says each key applies: at once, for the watches started from then on (a
+// running watch keeps what it started with), or at the next start (what is
+// set up once: the pace, the quiet hours, the history, the update check).
 
 #include <string_view>
 #include <vector>
 
 #include "core/settings.h"
+#include "core/settings_key.h"
 
 namespace corvaly {
 
-enum class SettingEffect { AtOnce, ForNewWatches, AtNextStart };
-
-// A key of the settings file that is not one of these applies at once.
-SettingEffect settingEffect(std::string_view key);
+// The table's word for `key`; a key of the settings file that is not in
+// the table (an alert channel's) applies at once.
+SettingApplies settingApplies(std::string_view key);
 
 // The keys that changed and do not apply at once, as their names.
 struct SettingsApplied {

@@ -156,8 +156,8 @@ TEST(SettingEffects, TheEngineSaysWhatWaits) {
   applied = engine.apply(next);
   EXPECT_TRUE(applied.forNewWatches.empty());
   EXPECT_EQ(applied.atNextStart, (std::vector<std::string_view>{"historyDays"}));
-  EXPECT_EQ(settingEffect("alertCommand"), SettingEffect::AtOnce);
-  EXPECT_EQ(settingEffect("quietHours"), SettingEffect::AtNextStart);
+  EXPECT_EQ(settingApplies("alertCommand"), SettingApplies::Now);
+  EXPECT_EQ(settingApplies("quietHours"), SettingApplies::AtNextStart);
 }
 
 }  // namespace
