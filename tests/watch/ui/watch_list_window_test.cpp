@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "app/main_window.h"
@@ -385,6 +386,27 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(filled, (QStringList{"10", "ringBox", "ringInQuietHoursBox"}));
     QVERIFY(!form->savedWatches().watches().front().ringMinutes);
     QVERIFY(!form->savedWatches().watches().front().ringInQuietHours);
+  }
+
+  // Trains leave on the railway's clock: the editor marks the departure
+  // window 北京时间 where the machine keeps another zone.
+  void theEditorMarksTheDepartureWindowWhereTheZonesDiffer() {
+    auto form = startWindow();
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    const QByteArray zone = qgetenv("TZ");
+    for (const auto& [machineZone, marked] : {std::pair{"UTC0", true}, std::pair{"CST-8", false}}) {
+      qputenv("TZ", machineZone);
+      tzset();
+      QString note = QStringLiteral("none");
+      clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+        if (auto* label = editor.findChild<QLabel*>(QStringLiteral("departZoneNote"))) note = label->text();
+        static_cast<QDialog&>(editor).reject();
+      });
+      qputenv("TZ", zone);
+      tzset();
+      QCOMPARE(note, marked ? QStringLiteral("北京时间") : QStringLiteral("none"));
+    }
   }
 
   // A list file that cannot be read: the program starts, says which file
