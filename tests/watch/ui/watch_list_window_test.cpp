@@ -93,12 +93,13 @@ class WatchListWindowTest : public QObject {
       {{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
-  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
+  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {},
+                                          const QDateTime& now = QDateTime(kDay, QTime(8, 30))) {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site_.host();
     settings.file = dir_->filePath("corvaly.ini");
     if (change) change(settings);
-    auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    auto form = std::make_unique<MainWindow>(settings, Clock(now));
     form->show();
     return form;
   }
@@ -600,18 +601,24 @@ class WatchListWindowTest : public QObject {
   }
 
   // A failing watch says so in the window's words, with when it tries
-  // again; why, as the fetch said it, is in the tooltip.
+  // again, a time of the machine's day by its clock alone, also in the
+  // evening, when Beijing has begun the next day; why, as the fetch said
+  // it, is in the tooltip.
   void aFailingWatchShowsItsStateInShort() {
-    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); });
-    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
-    form->openWatchList();
-    auto* table = child<QTableWidget>(*form, "watchTable");
-    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
-    const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
-    QCOMPARE(rowText(*table, 0).at(7),
-             QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
-    const QString tip = table->item(0, 7)->toolTip();
-    QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+    for (const QTime& at : {QTime(8, 30), QTime(20, 0)}) {
+      const QDateTime now(kDay, at);
+      auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); }, now);
+      QVERIFY(form->savedWatches().add(watchOf("早车", {Clock(now).today()})));
+      form->openWatchList();
+      auto* table = child<QTableWidget>(*form, "watchTable");
+      QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
+      const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
+      QCOMPARE(rowText(*table, 0).at(7),
+               QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+      const QString tip = table->item(0, 7)->toolTip();
+      QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+      QVERIFY(form->savedWatches().remove(utf8ToGbk("早车")));
+    }
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
