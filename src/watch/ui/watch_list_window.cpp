@@ -29,6 +29,7 @@ const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     
                                 "最少", "状态", "上次查询", "下次查询", "最近有票", "提醒送达"};
 
 constexpr int kPassClockMs = 1000;
+constexpr int kWindowColumn = 5;
 constexpr int kStateColumn = 7;
 constexpr int kDeliveryColumn = 11;
 // The column shows the start of a long answer; the line under the table the whole.
@@ -96,6 +97,8 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable = named(new QTableWidget(0, static_cast<int>(std::size(kColumns)), this), "watchTable");
   QStringList headers;
   for (const char* column : kColumns) headers << QString::fromUtf8(column);
+  // Trains leave on the railway's clock; a user in another zone is told so.
+  if (!clock_.localIsRailwayTime()) headers[kWindowColumn] += QStringLiteral("（北京时间）");
   watchTable->setHorizontalHeaderLabels(headers);
   watchTable->setAccessibleName(QStringLiteral("有票提醒列表"));
   watchTable->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -389,23 +389,31 @@ class WatchListWindowTest : public QObject {
     QVERIFY(!form->savedWatches().watches().front().ringInQuietHours);
   }
 
-  // Trains leave on the railway's clock: the editor marks the departure
-  // window 北京时间 where the machine keeps another zone.
-  void theEditorMarksTheDepartureWindowWhereTheZonesDiffer() {
-    auto form = startWindow();
-    form->openWatchList();
-    auto* window = child<WatchListWindow>(*form, "watchListWindow");
-    const QByteArray zone = qgetenv("TZ");
-    for (const auto& [machineZone, marked] : {std::pair{"UTC0", true}, std::pair{"CST-8", false}}) {
-      qputenv("TZ", machineZone);
-      tzset();
+  // Trains leave on the railway's clock: the list and the editor mark the
+  // departure window 北京时间 where the machine keeps another zone.
+  void theDepartureWindowIsMarkedWhereTheZonesDiffer() {
+    // The machine's zone for one case, as POSIX rules; the test's own after it.
+    struct MachineZone {
+      explicit MachineZone(const char* rule) : was(qgetenv("TZ")) { set(rule); }
+      ~MachineZone() { set(was); }
+      static void set(const QByteArray& rule) {
+        qputenv("TZ", rule);
+        tzset();
+      }
+      QByteArray was;
+    };
+    for (const auto& [rule, marked] : {std::pair{"UTC0", true}, std::pair{"CST-8", false}}) {
+      const MachineZone machineZone(rule);
+      auto form = startWindow();
+      form->openWatchList();
+      auto* window = child<WatchListWindow>(*form, "watchListWindow");
+      QCOMPARE(child<QTableWidget>(*window, "watchTable")->horizontalHeaderItem(5)->text(),
+               marked ? QStringLiteral("发车时段（北京时间）") : QStringLiteral("发车时段"));
       QString note = QStringLiteral("none");
       clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
         if (auto* label = editor.findChild<QLabel*>(QStringLiteral("departZoneNote"))) note = label->text();
         static_cast<QDialog&>(editor).reject();
       });
-      qputenv("TZ", zone);
-      tzset();
       QCOMPARE(note, marked ? QStringLiteral("北京时间") : QStringLiteral("none"));
     }
   }
