@@ -20,7 +20,9 @@ inline constexpr int kRailwayUtcOffsetSeconds = 8 * 3600;
 inline QTimeZone railwayZone() { return QTimeZone(kRailwayUtcOffsetSeconds); }
 
 // A wall time of the railway's clock, as its pages write one.
-inline QDateTime railwayTime(const QDate& date, const QTime& time) { return QDateTime(date, time, railwayZone()); }
+inline QDateTime railwayTime(const QDate& date, const QTime& time) {
+  return QDateTime(date, time, railwayZone());
+}
 
 class Clock {
  public:

@@ -35,8 +35,9 @@ std::optional<int> readOffset(std::string_view text) {
 
 std::optional<QDateTime> readFixedMoment(std::string_view text) {
   if (text.size() < kWallTimeLength) return std::nullopt;
-  const QDateTime wall = QDateTime::fromString(
-      QString::fromLatin1(text.data(), static_cast<qsizetype>(kWallTimeLength)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDateTime wall =
+      QDateTime::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(kWallTimeLength)),
+                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (!wall.isValid()) return std::nullopt;
   std::string_view zone = text.substr(kWallTimeLength);
   if (zone.starts_with(' ')) zone.remove_prefix(1);

@@ -30,7 +30,8 @@ const Moment kMoments[] = {
      QDate(2027, 1, 4)},
     {"Los Angeles summer time at 09:00, Beijing's midnight", "2027-07-03 09:00:00 -0700", QDate(2027, 7, 4)},
     {"a UTC machine at 17:00, one in the morning in Beijing", "2027-01-03 17:00:00 Z", QDate(2027, 1, 4)},
-    {"a UTC machine at 15:59, Beijing's last minute of the day", "2027-01-03 15:59:00 UTC", QDate(2027, 1, 3)},
+    {"a UTC machine at 15:59, Beijing's last minute of the day", "2027-01-03 15:59:00 UTC",
+     QDate(2027, 1, 3)},
     {"Beijing at 23:30", "2027-01-03 23:30:00 +08:00", QDate(2027, 1, 3)},
 };
 
@@ -62,7 +63,8 @@ TEST(RailwayTime, DateChecksFollowBeijingsDay) {
       EXPECT_EQ(clock.now().timeSpec(), Qt::LocalTime);
 
       const std::string yesterday = isoDay(m.railwayDay.addDays(-1)), today = isoDay(m.railwayDay);
-      const RemainingQueryCheck refused = prepareRemainingQuery({beijing, shanghai, yesterday, ""}, "h", clock);
+      const RemainingQueryCheck refused =
+          prepareRemainingQuery({beijing, shanghai, yesterday, ""}, "h", clock);
       ASSERT_TRUE(std::holds_alternative<RemainingInputProblem>(refused));
       EXPECT_EQ(std::get<RemainingInputProblem>(refused).hint, past);
       EXPECT_TRUE(std::holds_alternative<PreparedRemainingQuery>(
@@ -95,10 +97,12 @@ TEST(RailwayTime, AWatchDropsItsDayAtBeijingsMidnight) {
   WatchRunner runner({site.host(), limits, std::make_shared<SharedState>(), 60}, clock, [] { return 0.0; });
   std::set<std::string> hits;
   std::size_t passes = 0;
-  QObject::connect(&runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
-    for (const SeatHit& hit : h) hits.insert(job.date + " " + hit.row.trainNo);
-  });
-  QObject::connect(&runner, &WatchRunner::passEnded, [&](const SeatWatchJob&, bool, const QString&) { ++passes; });
+  QObject::connect(&runner, &WatchRunner::hitsFound,
+                   [&](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
+                     for (const SeatHit& hit : h) hits.insert(job.date + " " + hit.row.trainNo);
+                   });
+  QObject::connect(&runner, &WatchRunner::passEnded,
+                   [&](const SeatWatchJob&, bool, const QString&) { ++passes; });
 
   SavedWatch watch;
   watch.name = "home";

@@ -254,7 +254,8 @@ void WatchListWindow::redraw() {
       item->setToolTip(cells[column]);
       watchTable->setItem(row, column, item);
     }
-    watchTable->item(row, kStateColumn)->setToolTip(stateTip(status, list_.runner().dayStatuses(w), shownToday));
+    watchTable->item(row, kStateColumn)
+        ->setToolTip(stateTip(status, list_.runner().dayStatuses(w), shownToday));
     if (std::find(selected.begin(), selected.end(), w.name) != selected.end()) reselect.push_back(row);
   }
   // The watches then take their turns at the interval said; run by another
