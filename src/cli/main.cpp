@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/usage_text.h"
+#include "core/fixed_moment.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "fetch/http_fetch.h"
@@ -57,14 +58,16 @@ void printSettingsKeys(std::ostream& out) {
 }
 
 void printHelp(std::ostream& out) {
-  out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
+  out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS [ZONE]\"] [--json] COMMAND ...\n\n"
          "Finds railway tickets in mainland China from the command line, with the engine\n"
          "of the desktop program corvaly and its settings.\n\n"
          "Options:\n"
          "  --config FILE   read the settings from FILE (an INI file) instead of the\n"
          "                  user's settings file\n"
-         "  --now \"YYYY-MM-DD HH:MM:SS\"\n"
-         "                  take this as the present time (which days have passed)\n"
+         "  --now \"YYYY-MM-DD HH:MM:SS [ZONE]\"\n"
+         "                  take this as the present time, in the machine's zone or in\n"
+         "                  ZONE (Z, UTC or an offset such as +08:00); the travel days\n"
+         "                  that have passed go by railway time (UTC+8) all the same\n"
          "  --json          print the records as one JSON array of objects keyed by\n"
          "                  field name, instead of lines\n"
          "  --help          print this help and exit\n"
@@ -126,9 +129,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--config" && i + 1 < argc) {
       configFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--now" && i + 1 < argc) {
-      now = QDateTime::fromString(QString::fromUtf8(argv[++i]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      if (!now->isValid()) {
-        printMessage("--now wants a time as \"YYYY-MM-DD HH:MM:SS\", e.g. \"2026-12-14 08:00:00\"");
+      now = readFixedMoment(argv[++i]);
+      if (!now) {
+        printMessage("--now wants a time as \"YYYY-MM-DD HH:MM:SS\", perhaps with its zone, e.g. "
+                     "\"2026-12-14 08:00:00\" or \"2026-12-14 08:00:00 +08:00\"");
         return kRefused;
       }
     } else {

@@ -12,7 +12,7 @@
 namespace corvaly {
 namespace {
 
-const Clock kClock(QDateTime(QDate(2011, 1, 6), QTime(10, 5)));
+const Clock kClock(railwayTime(QDate(2011, 1, 6), QTime(10, 5)));
 
 Settings hosts() {
   Settings s;

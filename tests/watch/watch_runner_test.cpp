@@ -61,7 +61,7 @@ struct WatchedRun {
 TEST(WatchRunner, RunsEachDayAndDropsThePastOnes) {
   test::ensureApp();
   test::RemainingTestSite site({{"beijing-shanghai", {{{trainRow("K101", "5")}}}}});
-  Clock clock(QDateTime(kDay, QTime(23, 0)));
+  Clock clock(railwayTime(kDay, QTime(23, 0)));
   WatchedRun run(site.host(), clock);
   const SavedWatch home = watchOf("home", {kDay.addDays(-1), kDay, kDay.addDays(1)});
   run.runner.follow({home});

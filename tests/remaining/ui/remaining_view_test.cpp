@@ -454,11 +454,11 @@ class RemainingViewTest : public QObject {
     QTest::addColumn<QString>("date");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("today, a second before midnight")
-        << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-20" << true;
-    QTest::newRow("today, at midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-20" << true;
-    QTest::newRow("tomorrow") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-21" << true;
-    QTest::newRow("yesterday, just after midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-19" << false;
-    QTest::newRow("yesterday, late") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-19" << false;
+        << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-20" << true;
+    QTest::newRow("today, at midnight") << railwayTime(kDay, QTime(0, 0)) << "2011-01-20" << true;
+    QTest::newRow("tomorrow") << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-21" << true;
+    QTest::newRow("yesterday, just after midnight") << railwayTime(kDay, QTime(0, 0)) << "2011-01-19" << false;
+    QTest::newRow("yesterday, late") << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-19" << false;
   }
 
   void travelDayAroundMidnight() {

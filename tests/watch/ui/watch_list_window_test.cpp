@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "app/main_window.h"
@@ -92,12 +93,13 @@ class WatchListWindowTest : public QObject {
       {{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
-  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
+  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {},
+                                          const QDateTime& now = QDateTime(kDay, QTime(8, 30))) {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site_.host();
     settings.file = dir_->filePath("corvaly.ini");
     if (change) change(settings);
-    auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    auto form = std::make_unique<MainWindow>(settings, Clock(now));
     form->show();
     return form;
   }
@@ -387,6 +389,35 @@ class WatchListWindowTest : public QObject {
     QVERIFY(!form->savedWatches().watches().front().ringInQuietHours);
   }
 
+  // Trains leave on the railway's clock: the list and the editor mark the
+  // departure window 北京时间 where the machine keeps another zone.
+  void theDepartureWindowIsMarkedWhereTheZonesDiffer() {
+    // The machine's zone for one case, as POSIX rules; the test's own after it.
+    struct MachineZone {
+      explicit MachineZone(const char* rule) : was(qgetenv("TZ")) { set(rule); }
+      ~MachineZone() { set(was); }
+      static void set(const QByteArray& rule) {
+        qputenv("TZ", rule);
+        tzset();
+      }
+      QByteArray was;
+    };
+    for (const auto& [rule, marked] : {std::pair{"UTC0", true}, std::pair{"CST-8", false}}) {
+      const MachineZone machineZone(rule);
+      auto form = startWindow();
+      form->openWatchList();
+      auto* window = child<WatchListWindow>(*form, "watchListWindow");
+      QCOMPARE(child<QTableWidget>(*window, "watchTable")->horizontalHeaderItem(5)->text(),
+               marked ? QStringLiteral("发车时段（北京时间）") : QStringLiteral("发车时段"));
+      QString note = QStringLiteral("none");
+      clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+        if (auto* label = editor.findChild<QLabel*>(QStringLiteral("departZoneNote"))) note = label->text();
+        static_cast<QDialog&>(editor).reject();
+      });
+      QCOMPARE(note, marked ? QStringLiteral("北京时间") : QStringLiteral("none"));
+    }
+  }
+
   // A list file that cannot be read: the program starts, says which file
   // and where, and leaves it as it is until a new list is saved, which
   // keeps a copy first.
@@ -578,18 +609,24 @@ class WatchListWindowTest : public QObject {
   }
 
   // A failing watch says so in the window's words, with when it tries
-  // again; why, as the fetch said it, is in the tooltip.
+  // again, a time of the machine's day by its clock alone, also in the
+  // evening, when Beijing has begun the next day; why, as the fetch said
+  // it, is in the tooltip.
   void aFailingWatchShowsItsStateInShort() {
-    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); });
-    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
-    form->openWatchList();
-    auto* table = child<QTableWidget>(*form, "watchTable");
-    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
-    const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
-    QCOMPARE(rowText(*table, 0).at(7),
-             QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
-    const QString tip = table->item(0, 7)->toolTip();
-    QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+    for (const QTime& at : {QTime(8, 30), QTime(20, 0)}) {
+      const QDateTime now(kDay, at);
+      auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); }, now);
+      QVERIFY(form->savedWatches().add(watchOf("早车", {Clock(now).today()})));
+      form->openWatchList();
+      auto* table = child<QTableWidget>(*form, "watchTable");
+      QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
+      const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
+      QCOMPARE(rowText(*table, 0).at(7),
+               QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+      const QString tip = table->item(0, 7)->toolTip();
+      QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+      QVERIFY(form->savedWatches().remove(utf8ToGbk("早车")));
+    }
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
