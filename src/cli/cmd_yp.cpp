@@ -72,13 +72,11 @@ int cmdYp(Context& ctx) {
 
   HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
+  // The user's query goes at once; its pages still count against the site's budget.
   const RemainingQueryProgress progress =
-      runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
+      runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits,
+                        ctx.scheduler->fetchAtOnce());
   ctx.engine->recordQuery(args.from, args.to, args.date, state->rows, !progress.failed());
-  // The user's query went at once; it still counts against the site's budget.
-  ctx.scheduler->sent(address, progress.reported());
-  ctx.scheduler->answered(
-      address, progress.failed() ? std::optional(progress.failures().front().failure) : std::nullopt);
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());

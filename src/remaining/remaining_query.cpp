@@ -82,8 +82,8 @@ void RemainingPageWorker::runPage(int page) {
   report.first = first;
   report.failed = !runFetchSteps(report.failure, report.error, [&] {
     const std::string text =
-        httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName, job_.limits,
-                cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
+        job_.fetch.get(first ? address_ : address_ + std::to_string(page), job_.hostName, job_.limits,
+                       cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
     requireResultPage(text, kRemainingRowMarker, kRemainingResultFrame);
     RemainingRowWalk walk(text);
     if (first) startFurtherPages(readPageCount(walk.rows()), report);

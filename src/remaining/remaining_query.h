@@ -18,6 +18,7 @@
 
 #include "core/hand_over.h"
 #include "fetch/http_fetch.h"
+#include "fetch/paced_fetch.h"
 #include "remaining/remaining_query_state.h"
 
 namespace corvaly {
@@ -77,6 +78,8 @@ struct RemainingQueryJob {
   // The first page's worker starts no further pages: the caller starts each
   // with startRemainingPage when its turn comes.
   bool furtherPagesByCaller = false;
+  // Every page goes through it, and the scheduler that handed it out counts them.
+  PacedFetch fetch = {};
 };
 
 // Empties the state's rows under listLock and makes a new query current; rows that

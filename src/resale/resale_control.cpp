@@ -126,10 +126,10 @@ int ResaleCollectionControl::turnsWaiting() const {
   return static_cast<int>(std::count_if(turns_.begin(), turns_.end(), [](const auto& t) { return t.has_value(); }));
 }
 
-void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url) {
+void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url, PacedFetch fetch) {
   // Its previous worker has ended: a board's turn is asked for only then.
   job_.collection->busyFlag(board).store(true);
-  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url));
+  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url), std::move(fetch));
   ++workersStarted_;
 }
 
@@ -147,9 +147,9 @@ void ResaleCollectionControl::runPass() {
       continue;
     }
     const std::string asked = url;
-    turn = scheduler_->waitForTurn(asked, [this, id, url = std::move(url)] {
+    turn = scheduler_->waitForTurn(asked, [this, id, url = std::move(url)](PacedFetch fetch) {
       turns_[static_cast<std::size_t>(id)].reset();
-      launchWorker(id, url);
+      launchWorker(id, url, std::move(fetch));
     });
   }
   if (!host_.keepCollecting()) {

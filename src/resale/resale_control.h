@@ -114,7 +114,7 @@ class ResaleCollectionControl : public QObject {
  private:
   std::optional<ResaleInputHint> startOrStop(bool afresh);
   void setState(const ResaleControlState& state);
-  void launchWorker(ResaleBoard board, std::string url);
+  void launchWorker(ResaleBoard board, std::string url, PacedFetch fetch = {});
   void withdrawTurns();
 
   ResaleJob job_;

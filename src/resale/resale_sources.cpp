@@ -265,11 +265,11 @@ std::string decodeResalePage(const ResaleSource& source, std::string body) {
 }
 
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
-                            const FetchCancel& cancelled) {
+                            const FetchCancel& cancelled, const PacedFetch& fetch) {
   const FetchLimits& limits = settings.fetchLimits;
   return decodeResalePage(source, source.fetch == ResaleFetch::HttpGet
-                                      ? httpGet(url, settings.*source.fetchHost + "/", limits, cancelled)
-                                      : downloadText(url, limits, cancelled));
+                                      ? fetch.get(url, settings.*source.fetchHost + "/", limits, cancelled)
+                                      : fetch.download(url, limits, cancelled));
 }
 
 ResalePost readResaleRow(const ResaleSource& source, std::string_view row,

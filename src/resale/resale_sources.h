@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "fetch/field_rules.h"
+#include "fetch/paced_fetch.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
@@ -81,10 +82,10 @@ const ResaleSource* resaleSourceNamed(std::string_view name);
 // which is empty when ill-formed.
 std::string decodeResalePage(const ResaleSource& source, std::string body);
 
-// The page at url as the source's rules read it (GBK). Throws FetchError,
-// also when cancelled.
+// The page at url as the source's rules read it (GBK), fetched through
+// `fetch`. Throws FetchError, also when cancelled.
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
-                            const FetchCancel& cancelled = {});
+                            const FetchCancel& cancelled = {}, const PacedFetch& fetch = {});
 
 // Every field of one row by the source's rules, sourceName included.
 ResalePost readResaleRow(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);

@@ -85,9 +85,9 @@ void SeatWatch::runPage(int page) {
   }
   turn_ = scheduler_->waitForTurn(
       job_.address,
-      [this, page] {
+      [this, page](PacedFetch fetch) {
         turn_.reset();
-        startPage(page);
+        startPage(page, std::move(fetch));
       },
       [this](const PaceWait& wait) { setWait(wait); }, page == 1 ? 0 : passTurn_);
   if (page == 1) passTurn_ = *turn_;
@@ -104,32 +104,30 @@ void SeatWatch::setWait(const PaceWait& wait) {
   emit waitChanged(wait_);
 }
 
-RemainingQueryJob SeatWatch::queryJob() {
-  return RemainingQueryJob{job_.hostName,        state_,
-                           progress_->queryId(), RemainingTarget::of(this, job_.shared->leaving),
-                           job_.limits,          pagedByTurns_};
+RemainingQueryJob SeatWatch::queryJob(PacedFetch fetch) {
+  return RemainingQueryJob{
+      job_.hostName, state_,        progress_->queryId(), RemainingTarget::of(this, job_.shared->leaving),
+      job_.limits,   pagedByTurns_, std::move(fetch)};
 }
 
-void SeatWatch::startPage(int page) {
+void SeatWatch::startPage(int page, PacedFetch fetch) {
   if (page == 1) {
-    startPass();
+    startPass(std::move(fetch));
     return;
   }
   pageUnderWay_ = true;
-  startRemainingPage(queryJob(), job_.address, page);
+  startRemainingPage(queryJob(std::move(fetch)), job_.address, page);
 }
 
-void SeatWatch::startPass() {
+void SeatWatch::startPass(PacedFetch fetch) {
   progress_.emplace(beginRemainingQuery(*state_));
   pagedByTurns_ = !scheduler_.isNull();
   pageUnderWay_ = true;
-  startRemainingQuery(queryJob(), job_.address);
+  startRemainingQuery(queryJob(std::move(fetch)), job_.address);
 }
 
 void SeatWatch::pageEnded(const RemainingPageReport& report) {
   if (!progress_ || !progress_->add(report)) return;
-  if (scheduler_)
-    scheduler_->answered(job_.address, report.failed ? std::optional(report.failure) : std::nullopt);
   pageUnderWay_ = false;
   const bool more = !progress_->done();
   if (stopped_) {

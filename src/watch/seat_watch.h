@@ -93,10 +93,11 @@ class SeatWatch : public QObject, public RemainingReceiver {
  private:
   // Asks the scheduler for the page's turn, or starts it; page 1 begins a pass.
   void runPage(int page);
-  void startPage(int page);
-  void startPass();
+  // The page goes through the fetch of its turn; none without a scheduler.
+  void startPage(int page, PacedFetch fetch = {});
+  void startPass(PacedFetch fetch);
   // What the pass in flight's workers share.
-  RemainingQueryJob queryJob();
+  RemainingQueryJob queryJob(PacedFetch fetch);
   void setWait(const PaceWait& wait);
   void withdrawTurn();
   void pageFailed(const RemainingPageReport&) override {}

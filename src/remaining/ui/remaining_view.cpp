@@ -121,7 +121,9 @@ void RemainingView::startQuery() {
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
   startRemainingQuery(
-      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits},
+      // The user's query goes at once; its pages still count against the site's budget.
+      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits, false,
+                        shell_.fetchScheduler().fetchAtOnce()},
       prepared.address);
 }
 
@@ -135,11 +137,6 @@ void RemainingView::pageFailed(const RemainingPageReport& report) {
 }
 
 void RemainingView::pageEnded(const RemainingPageReport& report) {
-  // The user's query went at once; its pages still count against the site's budget.
-  FetchScheduler& scheduler = shell_.fetchScheduler();
-  scheduler.sent(shell_.settings().remainingTicketHost);
-  scheduler.answered(shell_.settings().remainingTicketHost,
-                     report.failed ? std::optional(report.failure) : std::nullopt);
   const bool counted = progress_.add(report);
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
