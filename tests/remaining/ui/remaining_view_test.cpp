@@ -882,7 +882,7 @@ class RemainingViewTest : public QObject {
     auto* window = child<SeatChartWindow>(form, "seatChartWindow");
     QVERIFY(window->windowTitle().contains(toQString(train)));
     const auto points = [&] {
-      const SeatChart& chart = window->chartView->chart();
+      const SeatChart& chart = window->chart();
       return chart.empty() ? std::size_t(0) : chart.lines[0].runs.back().size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);

@@ -693,7 +693,7 @@ class WatchListWindowTest : public QObject {
     auto* chart = child<SeatChartWindow>(*form, "seatChartWindow");
     QVERIFY(chart->windowTitle().contains(QStringLiteral("T109")));
     QVERIFY(chart->windowTitle().contains(QStringLiteral("2011-01-20")));
-    QTRY_VERIFY(!chart->chartView->chart().empty());
+    QTRY_VERIFY(!chart->chart().empty());
     chart->close();
     QTRY_VERIFY(!form->findChild<SeatChartWindow*>());
 
