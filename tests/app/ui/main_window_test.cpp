@@ -282,6 +282,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("搜集到新的火车票转让信息，请及时查看！！"));
   }
 
+  // The tick runs no other handler inside it: one due meanwhile runs after
+  // it, from the event loop, so that no handler is entered again halfway.
+  void theTickRunsNoOtherHandler() {
+    MainWindow form(Settings::demoDefaults(), fixedClock());
+    bool ran = false;
+    QMetaObject::invokeMethod(&form, [&] { ran = true; }, Qt::QueuedConnection);
+    form.housekeepingTick();
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
+  }
+
   // A newer release opens the update window once, for that release.
   void aNewerReleaseOpensTheUpdateWindow() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
