@@ -123,6 +123,8 @@ class MainWindow : public QWidget, public ViewShell {
   // hidden in the tray stays hidden.
   void comeForward();
   bool trayAvailable() const { return trayAvailable_; }
+  // The program is shown, not hidden in the tray.
+  bool programShown() const { return programShown_; }
 
  signals:
   // The window has closed: the program ends.
@@ -177,6 +179,7 @@ class MainWindow : public QWidget, public ViewShell {
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
   bool quitWithoutAsking_ = false;
+  bool programShown_ = true;
 
   PictureList pictures_;
 

@@ -148,7 +148,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->itemIndex(), 0);
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
     QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜索"));
-    QCOMPARE(tagOf(child<PictureButton>(form, "collectButton")), 0);
+    QVERIFY(!child<ResaleView>(form, "resaleView")->collecting());
     QVERIFY(!child<PictureButton>(form, "collectButton")->icon().isNull());
     QCOMPARE(child<TextLabel>(form, "fraudWarning")->text(),
              QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
@@ -235,22 +235,22 @@ class MainWindowTest : public QObject {
 
     form->hideProgram();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
     QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("显示程序"));
 
     form->toggleShown();
     QVERIFY(form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 0);
+    QVERIFY(form->programShown());
     QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("隐藏程序"));
 
     form->toggleShown();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
 
     // A second start of the program leaves a hidden window hidden...
     form->comeForward();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
 
     form->toggleShown();
     QVERIFY(form->isVisible());
