@@ -327,7 +327,7 @@ void MainWindow::openTimetableForTrain(std::string_view gbkTrainNo) {
 void MainWindow::showAbout() {
   AboutWindow about(versionText, settings_.file, this);
   bool settingsAsked = false;
-  connect(about.settingsButton, &QAbstractButton::clicked, &about, [&] {
+  connect(&about, &AboutWindow::settingsRequested, &about, [&] {
     settingsAsked = true;
     about.close();
   });

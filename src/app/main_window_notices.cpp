@@ -13,9 +13,9 @@
 
 #include "app/desktop_notices.h"
 #include "app/main_window.h"
-#include "resale/ui/resale_view.h"
 #include "notify/alert_message.h"
 #include "notify/ringer.h"
+#include "resale/ui/resale_view.h"
 
 namespace corvaly {
 

@@ -13,7 +13,8 @@ SeatChartReader::SeatChartReader(QString historyFile, HistoryRoute route, std::s
 
 SeatChartReader::~SeatChartReader() {
   // The connection ends on the thread that used it.
-  QMetaObject::invokeMethod(&onThread_, [this] { store_.reset(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      &onThread_, [this] { store_.reset(); }, Qt::BlockingQueuedConnection);
   thread_.quit();
   thread_.wait();
 }

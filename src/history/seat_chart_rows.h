@@ -26,7 +26,7 @@ class SeatChartRows {
  private:
   HistoryRoute route_;
   std::string train_;
-  std::vector<PassSeen> passes_;      // oldest first
+  std::vector<PassSeen> passes_;       // oldest first
   std::vector<KeptSeatCount> counts_;  // oldest first
 };
 

@@ -76,7 +76,8 @@ bool SavedWatchList::edit(WatchEditQueue::Change change) {
 
 void SavedWatchList::takeEdited(const WatchStore::Edited& edited) {
   if (!edited.setAside.isEmpty())
-    emit failed(QStringLiteral("提醒列表无法读取：%1。原文件已另存为 %2").arg(path(), edited.setAside), fault_);
+    emit failed(QStringLiteral("提醒列表无法读取：%1。原文件已另存为 %2").arg(path(), edited.setAside),
+                fault_);
   fault_.clear();
   watches_ = edited.watches;
   follow();

@@ -64,7 +64,7 @@ class SeatChartWindow : public QWidget {
   HistoryRoute route_;
   std::string train_;
   SeatChartView* chartView = nullptr;
-  QLabel* chartNote = nullptr;  // why nothing is drawn
+  QLabel* chartNote = nullptr;               // why nothing is drawn
   std::unique_ptr<SeatChartReader> reader_;  // none without a history file
 };
 

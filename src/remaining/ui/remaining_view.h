@@ -103,6 +103,8 @@ class RemainingView : public QWidget, public RemainingReceiver {
   std::string classFilter_{kInitialClassFilter};
   std::string lastFrom_, lastTo_, lastDate_;  // of the latest query (GBK), which a watch repeats
   std::string lastTrain_;                     // the latest query's train number, empty for every train
+  // The grid's rows as the query gave them; the grid's row keys count from 1.
+  std::vector<RemainingTicketRow> shownRows_;
 
   TextBox* startStationBox = nullptr;  // Tag 1 once the pinyin hint is dismissed
   TextBox* arrivalStationBox = nullptr;

@@ -287,7 +287,8 @@ class MainWindowTest : public QObject {
   void theTickRunsNoOtherHandler() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     bool ran = false;
-    QMetaObject::invokeMethod(&form, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &form, [&] { ran = true; }, Qt::QueuedConnection);
     form.housekeepingTick();
     QVERIFY(!ran);
     QTRY_VERIFY(ran);

@@ -212,7 +212,8 @@ TimetableSeen doubleClickRow(MainWindow& form, int row) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     TimetableWindow* window = form.findChild<TimetableWindow*>();
     if (!window) return;
-    seen = {true, child<TabControl>(*window, "queryTabs")->itemIndex(), child<TextBox>(*window, "trainNoBox")->text()};
+    seen = {true, child<TabControl>(*window, "queryTabs")->itemIndex(),
+            child<TextBox>(*window, "trainNoBox")->text()};
     window->reject();
   });
   closer.start();

@@ -147,11 +147,13 @@ PictureButton* buttonCaptioned(const MainWindow& form, const QString& caption) {
 }
 
 bool busyShown(const TimetableWindow& w) {
-  return child<QWidget>(w, "messagePanel")->isVisible() && child<QWidget>(w, "busyView")->isVisible() && !child<QWidget>(w, "alertView")->isVisible();
+  return child<QWidget>(w, "messagePanel")->isVisible() && child<QWidget>(w, "busyView")->isVisible() &&
+         !child<QWidget>(w, "alertView")->isVisible();
 }
 
 bool alertShown(const TimetableWindow& w) {
-  return child<QWidget>(w, "messagePanel")->isVisible() && !child<QWidget>(w, "busyView")->isVisible() && child<QWidget>(w, "alertView")->isVisible();
+  return child<QWidget>(w, "messagePanel")->isVisible() && !child<QWidget>(w, "busyView")->isVisible() &&
+         child<QWidget>(w, "alertView")->isVisible();
 }
 
 // Chinese arrives from the input method as committed text; ASCII as keys.
@@ -245,11 +247,15 @@ class TimetableWindowTest : public QObject {
     QVERIFY(insideWindow(*child<TextLabel>(w, "titleLabel")));
     QVERIFY(textFits(*child<TextLabel>(w, "titleLabel"), child<TextLabel>(w, "titleLabel")->text()));
     QVERIFY(insideWindow(*child<CloseButton>(w, "closeButton")));
-    const int titleRight =
-        (child<TextLabel>(w, "titleLabel")->width() + child<TextLabel>(w, "titleLabel")->fontMetrics().horizontalAdvance(child<TextLabel>(w, "titleLabel")->text())) / 2;
+    const int titleRight = (child<TextLabel>(w, "titleLabel")->width() +
+                            child<TextLabel>(w, "titleLabel")
+                                ->fontMetrics()
+                                .horizontalAdvance(child<TextLabel>(w, "titleLabel")->text())) /
+                           2;
     QVERIFY(child<CloseButton>(w, "closeButton")->x() > titleRight);
     QVERIFY(child<CloseButton>(w, "closeButton")->x() > w.width() / 2);
-    QVERIFY(child<CloseButton>(w, "closeButton")->geometry().bottom() <= child<TextLabel>(w, "titleLabel")->geometry().bottom());
+    QVERIFY(child<CloseButton>(w, "closeButton")->geometry().bottom() <=
+            child<TextLabel>(w, "titleLabel")->geometry().bottom());
 
     QCOMPARE(child<TabControl>(w, "queryTabs")->itemIndex(), 0);
     QCOMPARE(child<TabControl>(w, "queryTabs")->widget(0), child<QWidget>(w, "stationsTab"));
@@ -259,7 +265,8 @@ class TimetableWindowTest : public QObject {
     for (int tab = 0; tab < 2; ++tab) {
       const QString text = child<TabControl>(w, "queryTabs")->tabText(tab);
       QCOMPARE(text, tab == 0 ? QStringLiteral("站站查询") : QStringLiteral("车次查询"));
-      QVERIFY(QFontMetrics(boldTab).horizontalAdvance(text) <= child<TabControl>(w, "queryTabs")->tabBar()->tabRect(tab).width());
+      QVERIFY(QFontMetrics(boldTab).horizontalAdvance(text) <=
+              child<TabControl>(w, "queryTabs")->tabBar()->tabRect(tab).width());
     }
 
     struct Tab {
@@ -341,8 +348,10 @@ class TimetableWindowTest : public QObject {
     w.queryStations();  // both boxes empty: the alert
     QVERIFY(child<QWidget>(w, "messagePanel")->isVisible());
     QVERIFY(insideWindow(*child<QWidget>(w, "messagePanel")));
-    QVERIFY((child<QWidget>(w, "messagePanel")->geometry().center() - w.rect().center()).manhattanLength() <= 2);
-    QVERIFY(insideWindow(*child<ImageBox>(w, "alertPicture")) && insideWindow(*child<TextLabel>(w, "alertText")));
+    QVERIFY((child<QWidget>(w, "messagePanel")->geometry().center() - w.rect().center()).manhattanLength() <=
+            2);
+    QVERIFY(insideWindow(*child<ImageBox>(w, "alertPicture")) &&
+            insideWindow(*child<TextLabel>(w, "alertText")));
     QVERIFY(!overlaps(*child<ImageBox>(w, "alertPicture"), *child<TextLabel>(w, "alertText")));
     // The longest alert, too, stands on one line.
     child<TextLabel>(w, "alertText")->setText(utf8ToGbk(kPageNotRecognisedText));
@@ -350,7 +359,8 @@ class TimetableWindowTest : public QObject {
     child<TextBox>(w, "startStationBox")->setText(std::string_view("a"));
     child<TextBox>(w, "endStationBox")->setText(std::string_view("b"));
     w.queryStations();  // the busy view while the query runs
-    QVERIFY(insideWindow(*child<BusyIndicator>(w, "busyIndicator")) && insideWindow(*child<TextLabel>(w, "busyText")));
+    QVERIFY(insideWindow(*child<BusyIndicator>(w, "busyIndicator")) &&
+            insideWindow(*child<TextLabel>(w, "busyText")));
     QVERIFY(!overlaps(*child<BusyIndicator>(w, "busyIndicator"), *child<TextLabel>(w, "busyText")));
     QVERIFY(textFits(*child<TextLabel>(w, "busyText"), child<TextLabel>(w, "busyText")->text()));
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(w, "stationsQueryButton")->isEnabled(), kWait);
@@ -377,7 +387,8 @@ class TimetableWindowTest : public QObject {
 
     // A route without trains says so rather than leaving a blank grid.
     QCOMPARE(alertShown(*w), trains == 0);
-    if (trains == 0) QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("没有查到这两站之间的车次！"));
+    if (trains == 0)
+      QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("没有查到这两站之间的车次！"));
     const auto records = readTimetablePage(
         stationToStationPage(), site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
     QCOMPARE(static_cast<int>(records.size()), trains);
@@ -482,7 +493,8 @@ class TimetableWindowTest : public QObject {
     child<QPushButton>(*w, "trainQueryButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
     QVERIFY(alertShown(*w));
-    QVERIFY(cellsOf(*child<StringGrid>(*w, "stopsGrid")) == expectedCells(trainStopsPage(), std::vector<TimetableStopRow>{}));
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "stopsGrid")) ==
+            expectedCells(trainStopsPage(), std::vector<TimetableStopRow>{}));
   }
 
   void bothKindsRunAtOnceAndTheFirstEndHidesTheOverlay() {

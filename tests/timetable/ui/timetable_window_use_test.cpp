@@ -190,7 +190,8 @@ class TimetableWindowUseTest : public QObject {
     site_.markFirstStop(false);
     QVERIFY(child<QLabel>(*w, "stopsDroppedNote")->isVisible());
     QCOMPARE(child<QLabel>(*w, "stopsDroppedNote")->text(), QStringLiteral("1 条结果内容异常，未显示"));
-    QTRY_VERIFY(test::rectInWindow(*child<StringGrid>(*w, "stopsGrid")).contains(test::rectInWindow(*child<QLabel>(*w, "stopsDroppedNote"))));
+    QTRY_VERIFY(test::rectInWindow(*child<StringGrid>(*w, "stopsGrid"))
+                    .contains(test::rectInWindow(*child<QLabel>(*w, "stopsDroppedNote"))));
     QCOMPARE(child<StringGrid>(*w, "stopsGrid")->cell(0, stops - 2), "G1");
     QVERIFY(child<StringGrid>(*w, "stopsGrid")->cell(0, stops - 1).empty());
 
@@ -212,18 +213,21 @@ class TimetableWindowUseTest : public QObject {
     query(*w, "北京", "");
     QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
     QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("出发站和到达站都不能为空！"));
-    QCOMPARE(face(child<ImageBox>(*w, "alertPicture"))->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
+    QCOMPARE(face(child<ImageBox>(*w, "alertPicture"))->text(QAccessible::Description),
+             QStringLiteral("红色暂停标志"));
 
     query(*w, "北京", "上海");
     QVERIFY(child<QWidget>(*w, "busyView")->isVisible() && !child<QWidget>(*w, "alertView")->isVisible());
-    QCOMPARE(face(child<QWidget>(*w, "messagePanel"))->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
+    QCOMPARE(face(child<QWidget>(*w, "messagePanel"))->text(QAccessible::Name),
+             QStringLiteral("正在连接远程数据库......"));
     // Typing leaves the busy view while its query runs ...
     QTest::keyClicks(child<TextBox>(*w, "trainNoBox"), QStringLiteral("K"));
     QVERIFY(child<QWidget>(*w, "busyView")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
     QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
     // ... and takes a shown alert away, in any box.
-    for (TextBox* box : {child<TextBox>(*w, "startStationBox"), child<TextBox>(*w, "endStationBox"), child<TextBox>(*w, "trainNoBox")}) {
+    for (TextBox* box : {child<TextBox>(*w, "startStationBox"), child<TextBox>(*w, "endStationBox"),
+                         child<TextBox>(*w, "trainNoBox")}) {
       query(*w, "北京", "");
       QVERIFY(child<QWidget>(*w, "messagePanel")->isVisible());
       QTest::keyClicks(box, QStringLiteral("1"));
@@ -242,7 +246,8 @@ class TimetableWindowUseTest : public QObject {
     QTest::keyClicks(child<TextBox>(*w, "startStationBox"), QStringLiteral("beijing"));
     QVERIFY(list.isVisible());
     QCOMPARE(list.item(0), utf8ToGbk("北京"));
-    const QRect box(child<TextBox>(*w, "startStationBox")->mapTo(w.get(), QPoint(0, 0)), child<TextBox>(*w, "startStationBox")->size());
+    const QRect box(child<TextBox>(*w, "startStationBox")->mapTo(w.get(), QPoint(0, 0)),
+                    child<TextBox>(*w, "startStationBox")->size());
     const QRect listAt(list.mapTo(w.get(), QPoint(0, 0)), list.size());
     QVERIFY(listAt.top() >= box.bottom() && listAt.left() == box.left());
     QVERIFY(w->rect().contains(listAt));
@@ -273,8 +278,8 @@ class TimetableWindowUseTest : public QObject {
       QCOMPARE(given[9], 85);  // 硬卧上/中/下
 
       const std::string train = sleeperTrain();
-      QPushButton* button =
-          grid == child<StringGrid>(*w, "trainsGrid") ? query(*w, "北京", "上海") : query(*w, train.c_str(), nullptr);
+      QPushButton* button = grid == child<StringGrid>(*w, "trainsGrid") ? query(*w, "北京", "上海")
+                                                                        : query(*w, train.c_str(), nullptr);
       QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
       QVERIFY(!grid->cell(0, 0).empty());
 
@@ -307,8 +312,10 @@ class TimetableWindowUseTest : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, (QList<QWidget*>{child<TextBox>(*w, "endStationBox"), child<QPushButton>(*w, "stationsQueryButton"), child<StringGrid>(*w, "trainsGrid"),
-                                       child<TabControl>(*w, "queryTabs")->tabBar(), child<TextBox>(*w, "startStationBox")}));
+    QCOMPARE(visited, (QList<QWidget*>{
+                          child<TextBox>(*w, "endStationBox"), child<QPushButton>(*w, "stationsQueryButton"),
+                          child<StringGrid>(*w, "trainsGrid"), child<TabControl>(*w, "queryTabs")->tabBar(),
+                          child<TextBox>(*w, "startStationBox")}));
   }
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {

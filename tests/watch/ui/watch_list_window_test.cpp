@@ -253,8 +253,8 @@ class WatchListWindowTest : public QObject {
     QVERIFY(form->savedWatches().add(watchOf("甲", {kDay})));
     form->openWatchList();
     auto* saving = child<QLabel>(*form, "watchSavingNote");
-    test::ChildHolder other([lock = path + QStringLiteral(".lock")] { return (new QLockFile(lock))->tryLock(0); },
-                            60000);
+    test::ChildHolder other(
+        [lock = path + QStringLiteral(".lock")] { return (new QLockFile(lock))->tryLock(0); }, 60000);
     QVERIFY(other.holding());
     QVERIFY(form->savedWatches().setPaused(utf8ToGbk("甲"), true));
     QVERIFY(saving->isVisible());
