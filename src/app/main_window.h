@@ -210,7 +210,7 @@ class MainWindow : public QWidget, public ViewShell {
   QSystemTrayIcon* trayIcon = nullptr;
   QMenu* trayMenu = nullptr;
   QAction* stopResaleAction = nullptr;   // 终止搜票
-  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序; Tag 1 while hidden
+  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序
   QAction* settingsAction = nullptr;     // 设置
   QAction* aboutAction = nullptr;        // 关于
   QAction* homePageAction = nullptr;     // 官方网站

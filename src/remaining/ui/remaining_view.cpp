@@ -26,7 +26,6 @@
 #include "widgets/text_label.h"
 #include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -255,13 +254,13 @@ void RemainingView::chartSelectedTrain() {
 }
 
 void RemainingView::showPinyinHint() {
-  if (tagOf(startStationBox) != 0) return;
+  if (pinyinHintDismissed_) return;
   pinyinHint->show();
   pinyinHint->raise();
 }
 
 void RemainingView::dismissPinyinHint() {
-  setTag(startStationBox, 1);
+  pinyinHintDismissed_ = true;
   pinyinHint->hide();
 }
 

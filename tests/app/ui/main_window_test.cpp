@@ -46,7 +46,6 @@
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/visual_tag.h"
 
 using namespace corvaly;
 using corvaly::test::child;
@@ -125,7 +124,7 @@ class MainWindowTest : public QObject {
                           child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")})
       QVERIFY(box->isChecked());
     QCOMPARE(child<QPushButton>(form, "queryButton")->text(), QStringLiteral("查   询"));
-    QCOMPARE(tagOf(child<TextBox>(form, "startStationBox")), 0);
+    QVERIFY(!child<RemainingView>(form, "remainingView")->pinyinHintDismissed());
 
     StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     QCOMPARE(grid.rowCount(), 50);
@@ -604,7 +603,7 @@ class MainWindowTest : public QObject {
              QStringLiteral("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
     child<TextBox>(*form, "arrivalStationBox")->setFocus();
     QTRY_VERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    QVERIFY(child<RemainingView>(*form, "remainingView")->pinyinHintDismissed());
     child<TextBox>(*form, "startStationBox")->setFocus();
     QTRY_VERIFY(child<TextBox>(*form, "startStationBox")->hasFocus());
     QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
@@ -616,7 +615,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
     QTest::mouseClick(child<TextLabel>(*form, "pinyinHintText"), Qt::LeftButton);
     QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    QVERIFY(child<RemainingView>(*form, "remainingView")->pinyinHintDismissed());
   }
 
   void closingStopsTheResaleTimer() {
