@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "history/seat_chart_reader.h"
 
+#include "core/hand_over.h"
 #include "history/history_store.h"
 
 namespace corvaly {
@@ -13,8 +14,7 @@ SeatChartReader::SeatChartReader(QString historyFile, HistoryRoute route, std::s
 
 SeatChartReader::~SeatChartReader() {
   // The connection ends on the thread that used it.
-  QMetaObject::invokeMethod(
-      &onThread_, [this] { store_.reset(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(&onThread_, QueuedCall([this] { store_.reset(); }), Qt::BlockingQueuedConnection);
   thread_.quit();
   thread_.wait();
 }
@@ -25,7 +25,7 @@ void SeatChartReader::read() {
     return;
   }
   reading_ = true;
-  QMetaObject::invokeMethod(&onThread_, [this] { readOnThread(); });
+  QMetaObject::invokeMethod(&onThread_, QueuedCall([this] { readOnThread(); }), Qt::QueuedConnection);
 }
 
 void SeatChartReader::readOnThread() {
@@ -44,8 +44,9 @@ void SeatChartReader::readOnThread() {
       store_.reset();
     }
   }
-  QMetaObject::invokeMethod(
-      this, [this, chart = rows_.chart(), problem] { done(chart, problem); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this,
+                            QueuedCall([this, chart = rows_.chart(), problem] { done(chart, problem); }),
+                            Qt::QueuedConnection);
 }
 
 void SeatChartReader::done(SeatChart chart, QString problem) {

@@ -2,6 +2,7 @@
 #include "watch/watch_edit_queue.h"
 
 #include "core/clock.h"
+#include "core/hand_over.h"
 
 namespace corvaly {
 
@@ -43,21 +44,17 @@ void WatchEditQueue::run() {
       WatchStore::Edited edited = WatchStore(path_, clock).edit([&](std::vector<SavedWatch>& watches) {
         for (const Change& change : changes) change(watches);
       });
-      QMetaObject::invokeMethod(
-          this,
-          [this, edited = std::move(edited), edits] {
-            emit saved(edited);
-            answered(edits);
-          },
-          Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, QueuedCall([this, edited = std::move(edited), edits] {
+                                  emit saved(edited);
+                                  answered(edits);
+                                }),
+                                Qt::QueuedConnection);
     } catch (const WatchStoreError& e) {
-      QMetaObject::invokeMethod(
-          this,
-          [this, what = QString::fromStdString(e.what()), edits] {
-            emit failed(what);
-            answered(edits);
-          },
-          Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, QueuedCall([this, what = QString::fromStdString(e.what()), edits] {
+                                  emit failed(what);
+                                  answered(edits);
+                                }),
+                                Qt::QueuedConnection);
     }
   }
 }
