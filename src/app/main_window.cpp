@@ -332,7 +332,7 @@ void MainWindow::openTimetableForTrain(std::string_view gbkTrainNo) {
 void MainWindow::showAbout() {
   AboutWindow about(versionText, settings().file, this);
   bool settingsAsked = false;
-  connect(about.settingsButton, &QAbstractButton::clicked, &about, [&] {
+  connect(&about, &AboutWindow::settingsRequested, &about, [&] {
     settingsAsked = true;
     about.close();
   });

@@ -128,6 +128,8 @@ class MainWindow : public QWidget, public ViewShell {
   // hidden in the tray stays hidden.
   void comeForward();
   bool trayAvailable() const { return trayAvailable_; }
+  // The program is shown, not hidden in the tray.
+  bool programShown() const { return programShown_; }
 
  signals:
   // The window has closed: the program ends.
@@ -176,6 +178,7 @@ class MainWindow : public QWidget, public ViewShell {
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
   bool quitWithoutAsking_ = false;
+  bool programShown_ = true;
 
   PictureList pictures_;
 
@@ -206,7 +209,7 @@ class MainWindow : public QWidget, public ViewShell {
   QSystemTrayIcon* trayIcon = nullptr;
   QMenu* trayMenu = nullptr;
   QAction* stopResaleAction = nullptr;   // 终止搜票
-  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序; Tag 1 while hidden
+  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序
   QAction* settingsAction = nullptr;     // 设置
   QAction* aboutAction = nullptr;        // 关于
   QAction* homePageAction = nullptr;     // 官方网站

@@ -35,7 +35,7 @@ std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& q, const Cloc
 }
 
 ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
-  s.tag = 1;
+  s.run = ResaleRunState::Collecting;
   s.caption = kResaleCaptionCollecting;
   if (autoCollect) s.picture = kPicturePause;
   s.timerOn = true;
@@ -45,7 +45,7 @@ ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
 }
 
 ResaleControlState resaleStopped(ResaleControlState s) {
-  s.tag = 0;
+  s.run = ResaleRunState::Idle;
   s.caption = kResaleCaptionIdle;
   s.picture = kPictureArrow;
   s.timerOn = false;
@@ -62,7 +62,7 @@ ResaleControlState resaleSinglePassEnded(ResaleControlState s) {
 }
 
 ResaleControlState resaleTrayStopped(ResaleControlState s) {
-  s.tag = 0;
+  s.run = ResaleRunState::Idle;
   s.picture = kPicturePuzzled;
   s.timerOn = false;
   s.trayStopEnabled = false;
@@ -92,7 +92,7 @@ std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop(bool afresh)
   const ResaleQuery query = host_.currentQuery();
   if (std::optional<ResaleInputHint> hint = checkResaleQuery(query, job_.clock)) return hint;
   timer_->setInterval(kResaleFirstTickMs);
-  if (state_.tag == 1) {
+  if (state_.run == ResaleRunState::Collecting) {
     timer_->stop();
     withdrawTurns();
     setState(resaleStopped(state_));

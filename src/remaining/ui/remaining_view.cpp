@@ -26,7 +26,6 @@
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
 #include "widgets/virtual_key.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -148,15 +147,19 @@ void RemainingView::pageEnded(const RemainingPageReport& report) {
 }
 
 void RemainingView::redrawGrid() {
-  const std::vector<RemainingTicketRow> shown =
-      collectShownRows(*query_, classFilter_, lastTrain_, withSeats());
+  shownRows_ = collectShownRows(*query_, classFilter_, lastTrain_, withSeats());
+  const std::vector<RemainingTicketRow>& shown = shownRows_;
   StringGrid& grid = *resultGrid;
   grid.beginUpdate();
   grid.setRowCount(resultGridRowCount(shown.size()));
-  for (size_t row = 0; row < shown.size(); ++row)
+  for (int row = 0; row < grid.rowCount(); ++row) grid.setRowKey(row, 0);
+  for (size_t row = 0; row < shown.size(); ++row) {
     for (size_t column = 0; column < std::size(kRemainingFields); ++column)
       grid.setCell(static_cast<int>(column), static_cast<int>(row),
                    shown[row].*kRemainingFields[column].member);
+    // Its record, whatever order the grid is sorted in.
+    grid.setRowKey(static_cast<int>(row), row + 1);
+  }
   grid.endUpdate();
   grid.scrollBy(-1);
   showEmptyResultNote(shown.size());
@@ -236,10 +239,9 @@ void RemainingView::openSelectedTimetable() {
 void RemainingView::watchSelectedTrain() {
   const int row = resultGrid->selectedRow();
   if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
-  RemainingTicketRow shown;
-  for (size_t column = 0; column < std::size(kRemainingFields); ++column)
-    shown.*kRemainingFields[column].member = resultGrid->cell(static_cast<int>(column), row);
-  emit watchRequested(lastFrom_, lastTo_, lastDate_, shown);
+  const std::uint64_t key = resultGrid->rowKey(row);
+  if (key == 0 || key > shownRows_.size()) return;
+  emit watchRequested(lastFrom_, lastTo_, lastDate_, shownRows_[key - 1]);
 }
 
 void RemainingView::chartSelectedTrain() {
@@ -249,13 +251,13 @@ void RemainingView::chartSelectedTrain() {
 }
 
 void RemainingView::showPinyinHint() {
-  if (tagOf(startStationBox) != 0) return;
+  if (pinyinHintDismissed_) return;
   pinyinHint->show();
   pinyinHint->raise();
 }
 
 void RemainingView::dismissPinyinHint() {
-  setTag(startStationBox, 1);
+  pinyinHintDismissed_ = true;
   pinyinHint->hide();
 }
 

@@ -35,7 +35,6 @@
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
 #include "widgets/virtual_key.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -132,7 +131,7 @@ void ResaleView::startOrStop() { startOrStop(false); }
 void ResaleView::startAfreshOrStop() { startOrStop(true); }
 
 void ResaleView::startOrStop(bool afresh) {
-  const bool wasCollecting = control_->state().tag == 1;
+  const bool wasCollecting = collecting();
   std::optional<ResaleInputHint> hint;
   try {
     hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
@@ -171,12 +170,15 @@ void ResaleView::startOrStop(bool afresh) {
 
 void ResaleView::stopFromTray() { control_->stopFromTray(); }
 
+bool ResaleView::collecting() const { return control_->state().run == ResaleRunState::Collecting; }
+
+bool ResaleView::stoppable() const { return control_->state().trayStopEnabled; }
+
 void ResaleView::showControlState(const ResaleControlState& state) {
-  setTag(collectButton, state.tag);
   collectButton->setCaption(utf8ToGbk(state.caption));
   collectButton->setPicture(shell_.pictures(), state.picture);
   for (TextBox* box : {resaleFromBox, resaleToBox, resaleTrainBox}) box->setEnabled(state.inputsEnabled);
-  if (state.tag == 1 && !everStarted_) {
+  if (state.run == ResaleRunState::Collecting && !everStarted_) {
     everStarted_ = true;
     showBoardStates();
     boardStateRow->show();
@@ -186,12 +188,12 @@ void ResaleView::showControlState(const ResaleControlState& state) {
 }
 
 void ResaleView::showCollectionState() {
-  const bool collecting = control_->state().tag == 1;
-  stopCollectingButton->setVisible(collecting && !resaleSearchPanel->isExpanded());
+  const bool running = collecting();
+  stopCollectingButton->setVisible(running && !resaleSearchPanel->isExpanded());
   if (!everStarted_) return;
   const int posts = static_cast<int>(collection_->size());
-  const QDateTime quietEnd = collecting ? quietUntil() : QDateTime();
-  const QString doing = !collecting          ? QStringLiteral("已停止")
+  const QDateTime quietEnd = running ? quietUntil() : QDateTime();
+  const QString doing = !running             ? QStringLiteral("已停止")
                         : quietEnd.isValid() ? quietHoursNote(quietEnd)
                                              : QStringLiteral("正在搜索");
   QString text = doing + QStringLiteral("：共 %1 条转让信息").arg(posts);
@@ -202,7 +204,7 @@ void ResaleView::showCollectionState() {
 
 // A board that fails every pass would otherwise look like a quiet one.
 void ResaleView::showBoardStates() {
-  const QDateTime quietEnd = control_->state().tag == 1 ? quietUntil() : QDateTime();
+  const QDateTime quietEnd = collecting() ? quietUntil() : QDateTime();
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = collection_->boardHealth(board);
     TextLabel* label = boardStateTexts[static_cast<std::size_t>(board)];

@@ -68,6 +68,10 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // empty grid; a stop keeps the posts.
   void startAfreshOrStop();
   void stopFromTray();  // 终止搜票, the shell's tray item
+  // A collection runs: started and neither stopped nor ended after its single pass.
+  bool collecting() const;
+  // 终止搜票 may be used: a collection runs, or its single pass may still be under way.
+  bool stoppable() const;
   // The clock moved on: the texts that follow it are said again.
   void clockMoved();
   // A worker's last word: the grid is drawn again.
@@ -129,7 +133,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   CalendarBox* resaleDateBox = nullptr;
   CheckBox* autoCollectBox = nullptr;
   CheckBox* alertNewPostsBox = nullptr;
-  PictureButton* collectButton = nullptr;  // Tag 0 idle, 1 collecting
+  PictureButton* collectButton = nullptr;
   TextLabel* collectionStateText = nullptr;
   QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;

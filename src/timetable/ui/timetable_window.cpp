@@ -300,6 +300,12 @@ void TimetableWindow::queryTrain() {
   startQuery(trainStopsPage(), TimetableQuery::ofTrain(trainNoBox->text()), *stopsGrid, trainQueryButton);
 }
 
+void TimetableWindow::queryTrainNo(std::string_view gbkTrainNo) {
+  trainNoBox->setText(gbkTrainNo);
+  queryTabs->setItemIndex(1);
+  queryTrain();
+}
+
 template <typename Record>
 void TimetableWindow::startQuery(const TimetablePageKind<Record>& kind, const TimetableQuery& query,
                                  StringGrid& grid, QPushButton* button) {

@@ -137,6 +137,10 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
        {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
+  // Beside the buttons, so that the table keeps its place as it comes and goes.
+  watchSavingNote = named(new QLabel(QStringLiteral("正在保存"), this), "watchSavingNote");
+  watchSavingNote->setVisible(list_.saving());
+  buttons->addWidget(watchSavingNote);
   buttons->addWidget(pauseAllButton);
   buttons->addWidget(resumeAllButton);
 
@@ -166,6 +170,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   connect(watchTable, &QTableWidget::itemSelectionChanged, this, &WatchListWindow::selectionChanged);
   connect(watchTable, &QTableWidget::cellDoubleClicked, this, &WatchListWindow::editSelectedWatch);
   connect(&list_, &SavedWatchList::changed, this, &WatchListWindow::redraw);
+  connect(&list_, &SavedWatchList::savingChanged, watchSavingNote, &QWidget::setVisible);
   connect(&list_, &SavedWatchList::failed, this, [this](const QString& message, const QString& detail) {
     watchListFault->setText(message);
     watchListFault->setToolTip(detail);

@@ -659,7 +659,7 @@ class SettingsWindowTest : public QObject {
         opened = window != nullptr;
         if (window) window->close();
       });
-      about->settingsButton->click();
+      child<QPushButton>(*about, "settingsButton")->click();
     });
     form.showAbout();
     QVERIFY(opened);

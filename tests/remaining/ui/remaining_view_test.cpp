@@ -212,7 +212,8 @@ TimetableSeen doubleClickRow(MainWindow& form, int row) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     TimetableWindow* window = form.findChild<TimetableWindow*>();
     if (!window) return;
-    seen = {true, window->queryTabs->itemIndex(), window->trainNoBox->text()};
+    seen = {true, child<TabControl>(*window, "queryTabs")->itemIndex(),
+            child<TextBox>(*window, "trainNoBox")->text()};
     window->reject();
   });
   closer.start();
@@ -858,6 +859,41 @@ class RemainingViewTest : public QObject {
     QVERIFY(saved.watches[0].paused);
   }
 
+  // A watch asked on a row of a sorted grid is of that row: the query's own
+  // record, not the one in that place before the sort.
+  void aWatchOfASortedGridTakesTheRowsRecord() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"K123", "T109"}));
+    StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QHeaderView& header = *grid.horizontalHeader();
+    const QPoint trainHeader(header.sectionViewportPosition(0) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, trainHeader);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, trainHeader);
+    QCOMPARE(toQString(grid.cell(0, 0)), QStringLiteral("T109"));
+
+    auto* view = child<RemainingView>(*form, "remainingView");
+    std::optional<RemainingTicketRow> asked;
+    QObject::connect(view, &RemainingView::watchRequested, form.get(),
+                     [&](const std::string&, const std::string&, const std::string&,
+                         const RemainingTicketRow& row) { asked = row; });
+    QMenu* menu = openRowMenu(*form);
+    QVERIFY(menu);
+    menu->hide();
+    QTimer::singleShot(0, [&] {
+      if (auto* editor = form->findChild<QDialog*>("watchEditor")) editor->reject();
+    });
+    child<QAction>(*form, "watchSeatsAction")->trigger();
+    QVERIFY(asked);
+    QCOMPARE(toQString(asked->trainNo), QStringLiteral("T109"));
+    const std::vector<RemainingTicketRow>& rows = view->query().rows;
+    QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const RemainingTicketRow& row) {
+      return remainingFieldValues(row) == remainingFieldValues(*asked);
+    }));
+  }
+
   // 余票走势 on a row: the window charts that train from the history, the
   // query's counts first, then each pass of a watch as it is written.
   void seatChartFromTheGridFollowsTheQueryAndTheWatch() {
@@ -882,7 +918,7 @@ class RemainingViewTest : public QObject {
     auto* window = child<SeatChartWindow>(form, "seatChartWindow");
     QVERIFY(window->windowTitle().contains(toQString(train)));
     const auto points = [&] {
-      const SeatChart& chart = window->chartView->chart();
+      const SeatChart& chart = window->chart();
       return chart.empty() ? std::size_t(0) : chart.lines[0].runs.back().size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);

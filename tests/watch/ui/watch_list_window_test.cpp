@@ -4,7 +4,8 @@
 // restart of the window; a list file that cannot be read; the station
 // boxes' suggestions; a site cooling down; the chart of a watch's day and
 // train; how a watch's alerts went on each channel; a budget too small for
-// the watches; a list run by another program.
+// the watches; a list run by another program; edits waiting for the lock
+// another program holds.
 
 #include "watch/ui/watch_list_window.h"
 
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include "core/alert_command.h"
 #include "core/gbk.h"
 #include "history/ui/seat_chart_window.h"
+#include "support/child_holder.h"
 #include "support/curl_setup.h"
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
@@ -191,6 +194,79 @@ class WatchListWindowTest : public QObject {
     auto* table = child<QTableWidget>(*form, "watchTable");
     QCOMPARE(rowText(*table, 0).at(7), QStringLiteral("运行中"));
     QCOMPARE(form->savedWatches().runner().seatWatches().count(), 2);
+  }
+
+  // Another program holds the list's lock for 5 s: a click that edits the
+  // list leaves the window answering, another row's click at once, with
+  // 正在保存 shown; the edits asked meanwhile are saved once the lock is
+  // free, in their order.
+  void editsWaitForTheLockWithoutHoldingTheWindow() {
+    const QString path = dir_->filePath("watches.json");
+    auto form = startWindow();
+    for (const char* name : {"甲", "乙"}) QVERIFY(form->savedWatches().add(watchOf(name, {kDay})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    auto* pause = child<QPushButton>(*window, "pauseWatchButton");
+    auto* saving = child<QLabel>(*window, "watchSavingNote");
+    QVERIFY(saving->isHidden());
+    const auto pausedInFile = [&] {
+      QStringList paused;
+      for (const SavedWatch& w : WatchStore(path, Clock()).read().watches)
+        paused << QString::number(w.paused);
+      return paused;
+    };
+
+    test::ChildHolder other(
+        [lock = path + QStringLiteral(".lock")] {
+          // Held until the child ends, as a program that is busy with the list holds it.
+          return (new QLockFile(lock))->tryLock(0);
+        },
+        5000);
+    QVERIFY(other.holding());
+    table->selectRow(0);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(saving->isVisible());
+    QCOMPARE(saving->text(), QStringLiteral("正在保存"));
+    QCOMPARE(pausedInFile(), (QStringList{"0", "0"}));
+    const QRect second = table->visualItemRect(table->item(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().front().row(), 1);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    // Asked last, so it undoes the first click's pause.
+    QVERIFY(form->savedWatches().setPaused(utf8ToGbk("甲"), false));
+    QCOMPARE(pausedInFile(), (QStringList{"0", "0"}));
+    QVERIFY(saving->isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(saving->isHidden(), 15000);
+    QCOMPARE(pausedInFile(), (QStringList{"0", "1"}));
+    QVERIFY(rowText(*table, 0).at(7) != QStringLiteral("已暂停"));
+    QCOMPARE(rowText(*table, 1).at(7), QStringLiteral("已暂停"));
+    QVERIFY(child<QLabel>(*window, "watchListFault")->isHidden());
+  }
+
+  // A lock held past the wait: the edit is said not saved, as a write that
+  // failed is, and 正在保存 goes.
+  void anEditTheLockOutlastsIsSaidNotSaved() {
+    const QString path = dir_->filePath("watches.json");
+    auto form = startWindow();
+    QVERIFY(form->savedWatches().add(watchOf("甲", {kDay})));
+    form->openWatchList();
+    auto* saving = child<QLabel>(*form, "watchSavingNote");
+    test::ChildHolder other(
+        [lock = path + QStringLiteral(".lock")] { return (new QLockFile(lock))->tryLock(0); }, 60000);
+    QVERIFY(other.holding());
+    QVERIFY(form->savedWatches().setPaused(utf8ToGbk("甲"), true));
+    QVERIFY(saving->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(saving->isHidden(), 20000);
+    auto* fault = child<QLabel>(*form, "watchListFault");
+    QVERIFY(fault->isVisible());
+    QCOMPARE(fault->text(), QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path));
+    QVERIFY(fault->toolTip().contains(QStringLiteral("another Corvaly is changing the watch list")));
+    QVERIFY(!form->savedWatches().watches().front().paused);
+    QVERIFY(!WatchStore(path, Clock()).read().watches.front().paused);
   }
 
   // Editing fills every field, checks them as adding does, and keeps the
@@ -654,7 +730,7 @@ class WatchListWindowTest : public QObject {
     auto* chart = child<SeatChartWindow>(*form, "seatChartWindow");
     QVERIFY(chart->windowTitle().contains(QStringLiteral("T109")));
     QVERIFY(chart->windowTitle().contains(QStringLiteral("2011-01-20")));
-    QTRY_VERIFY(!chart->chartView->chart().empty());
+    QTRY_VERIFY(!chart->chart().empty());
     chart->close();
     QTRY_VERIFY(!form->findChild<SeatChartWindow*>());
 
