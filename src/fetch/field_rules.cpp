@@ -117,7 +117,45 @@ bool isSiteAddress(std::string_view field, std::span<const std::string_view> hos
   });
 }
 
+// A line break tag: "<br>", "<br/>" or "<br />", in any case; its length, or 0.
+size_t lineBreakAt(std::string_view text, size_t at) {
+  for (std::string_view tag : {"<br>", "<br/>", "<br />"})
+    if (startsWithNoCase(text.substr(at), tag)) return tag.size();
+  return 0;
+}
+
+// The value a cut that caught markup holds: up to the first quote or tag
+// that is not a line break, each line break read as a blank.
+std::string valueBeforeMarkup(std::string_view field) {
+  std::string value;
+  for (size_t at = 0; at < field.size();) {
+    const char c = field[at];
+    if (c == '"' || c == '>') break;
+    if (c == '<') {
+      const size_t tag = lineBreakAt(field, at);
+      if (tag == 0) break;
+      value += ' ';
+      at += tag;
+      continue;
+    }
+    const size_t length = characterAt(field, at);
+    value.append(field.substr(at, length));
+    at += length;
+  }
+  return value;
+}
+
 }  // namespace
+
+bool settleField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts) {
+  if (checkField(field, check, hosts)) return true;
+  if (field.find_first_of("\"<>") == std::string::npos) return false;
+  std::string value = valueBeforeMarkup(field);
+  // Nothing before the markup: the cut caught no value at all.
+  if (!checkField(value, check, hosts) || value.empty()) return false;
+  field = std::move(value);
+  return true;
+}
 
 void requireSomeRowKept(int kept, int dropped) {
   if (kept == 0 && dropped > 0)
@@ -126,6 +164,14 @@ void requireSomeRowKept(int kept, int dropped) {
 }
 
 std::string droppedRowsText(int dropped) { return std::to_string(dropped) + " 条结果内容异常，未显示"; }
+
+std::string emptiedFieldsText(int emptied) { return std::to_string(emptied) + " 项内容无法识别"; }
+
+std::string readingNoteText(int dropped, int emptied) {
+  std::string note = dropped > 0 ? droppedRowsText(dropped) : std::string();
+  if (emptied > 0) note += (note.empty() ? "" : "；") + emptiedFieldsText(emptied);
+  return note;
+}
 
 bool checkField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts) {
   trimBlanks(field);

@@ -6,12 +6,12 @@
 
 namespace corvaly {
 
-RowWalk::RowWalk(std::string_view page, std::string_view marker, int extra)
+RowWalk::RowWalk(std::string_view page, std::string_view marker, int extra, int cap)
     : marker_(marker),
       extra_(extra),
       rows_(cutToMark(page, marker)),
       row_(rows_),
-      count_(countMarks(rows_, marker)) {}
+      count_(countMarks(rows_, marker, cap)) {}
 
 std::string_view RowWalk::next() {
   row_ = skipMarks(row_, marker_, 1, extra_);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walking the result rows of a page in one pass: the page is cut to its first
-// row marker, the rows are counted (at most 100), and row i + 1 is taken from
+// row marker, the rows are counted (at most a cap, 100 unless given), and row i + 1 is taken from
 // row i by one more skip. Row i gives the same bytes as
 // skipMarks(cut page, marker, i, extra) from the start.
 
@@ -11,7 +11,7 @@ namespace corvaly {
 
 class RowWalk {
  public:
-  RowWalk(std::string_view page, std::string_view marker, int extra);
+  RowWalk(std::string_view page, std::string_view marker, int extra, int cap = 100);
 
   std::string_view rows() const { return rows_; }  // the page from its first row marker on
   int count() const { return count_; }

@@ -25,34 +25,30 @@ struct RemainingTicketRow {
   std::string trainType;
 };
 
-// The fields in record (and grid column) order, with their names and what
-// each may hold as the site shows it: "北京南 - 上海虹桥" for a route,
-// "1318公里 - 6小时23分" for distance and duration, "高速动车" for a type.
+// The fields in record (and grid column) order, with their names; what each
+// may hold is the site description's.
 struct RemainingFieldInfo {
   const char* name;
   std::string RemainingTicketRow::*member;
-  FieldCheck check;
 };
 
-inline constexpr FieldCheck kRemainingTrainNoCheck{FieldShape::TrainNumber, 6};
-inline constexpr FieldCheck kRemainingStationCheck{FieldShape::Text, 12};
-inline constexpr FieldCheck kRemainingTimeCheck{FieldShape::Text, 8};
-inline constexpr FieldCheck kRemainingSeatsCheck{FieldShape::Text, 6};
+// What a train number the site shows may be.
+inline constexpr FieldCheck kRemainingTrainNoCheck{FieldShape::TrainNumber, 6, true};
 
 inline constexpr RemainingFieldInfo kRemainingFields[] = {
-    {"trainNo", &RemainingTicketRow::trainNo, kRemainingTrainNoCheck},
-    {"fromStation", &RemainingTicketRow::fromStation, kRemainingStationCheck},
-    {"toStation", &RemainingTicketRow::toStation, kRemainingStationCheck},
-    {"departTime", &RemainingTicketRow::departTime, kRemainingTimeCheck},
-    {"arriveTime", &RemainingTicketRow::arriveTime, kRemainingTimeCheck},
-    {"hardSeat", &RemainingTicketRow::hardSeat, kRemainingSeatsCheck},
-    {"softSeat", &RemainingTicketRow::softSeat, kRemainingSeatsCheck},
-    {"hardSleeper", &RemainingTicketRow::hardSleeper, kRemainingSeatsCheck},
-    {"softSleeper", &RemainingTicketRow::softSleeper, kRemainingSeatsCheck},
-    {"standing", &RemainingTicketRow::standing, kRemainingSeatsCheck},
-    {"route", &RemainingTicketRow::route, {FieldShape::Text, 30}},
-    {"distanceDuration", &RemainingTicketRow::distanceDuration, {FieldShape::Text, 24}},
-    {"trainType", &RemainingTicketRow::trainType, {FieldShape::Text, 10}},
+    {"trainNo", &RemainingTicketRow::trainNo},
+    {"fromStation", &RemainingTicketRow::fromStation},
+    {"toStation", &RemainingTicketRow::toStation},
+    {"departTime", &RemainingTicketRow::departTime},
+    {"arriveTime", &RemainingTicketRow::arriveTime},
+    {"hardSeat", &RemainingTicketRow::hardSeat},
+    {"softSeat", &RemainingTicketRow::softSeat},
+    {"hardSleeper", &RemainingTicketRow::hardSleeper},
+    {"softSleeper", &RemainingTicketRow::softSleeper},
+    {"standing", &RemainingTicketRow::standing},
+    {"route", &RemainingTicketRow::route},
+    {"distanceDuration", &RemainingTicketRow::distanceDuration},
+    {"trainType", &RemainingTicketRow::trainType},
 };
 
 inline std::vector<std::string> remainingFieldNames() {

@@ -127,14 +127,17 @@ using Stop = TimetableStopRow;
 // What each field may hold, as the site shows it: station names of a few
 // characters, times like "08:03" or "----", running times like "30小时10分",
 // prices like "1654.5" or "442.5/460.5/478".
-constexpr FieldCheck kTrainNo{FieldShape::TrainNumber, 6};
+// The train number, and a stop's number and station, are what a row is;
+// the other fields of a row that has them are shown, empty when unreadable.
+constexpr FieldCheck kTrainNo{FieldShape::TrainNumber, 6, true};
 constexpr FieldCheck kMark{FieldShape::Text, 2};
-constexpr FieldCheck kStation{FieldShape::Text, 12};
-constexpr FieldCheck kTime{FieldShape::Text, 8};
-constexpr FieldCheck kDistance{FieldShape::Text, 6};
-constexpr FieldCheck kRunTime{FieldShape::Text, 12};
-constexpr FieldCheck kStopNo{FieldShape::Text, 3};
-constexpr FieldCheck kPrice{FieldShape::Text, 24};
+constexpr FieldCheck kStation{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kStopStation{FieldShape::Text, kTextFieldChars, true};
+constexpr FieldCheck kTime{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kDistance{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kRunTime{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kStopNo{FieldShape::Text, 3, true};
+constexpr FieldCheck kPrice{FieldShape::Text, kTextFieldChars};
 
 // The start column shows the start mark, " - " and the start station.
 const TimetableField<Train> kStationFields[] = {
@@ -156,7 +159,7 @@ const TimetableField<Train> kStationFields[] = {
 const TimetableField<Stop> kStopFields[] = {
     {"trainNo", &Stop::trainNo, stop_rows::trainNo, "trainNo", "车次", 70, kTrainNo},
     {"stopNo", &Stop::stopNo, stop_rows::stopNo, "stopNo", "站次", 50, kStopNo},
-    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80, kStation},
+    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80, kStopStation},
     {"arriveTime", &Stop::arriveTime, stop_rows::arriveTime, "arriveTime", "到达时间", 70, kTime},
     {"departTime", &Stop::departTime, stop_rows::departTime, "departTime", "开车时间", 65, kTime},
     {"distance", &Stop::distance, stop_rows::distance, "distance", "里程", 50, kDistance},

@@ -120,9 +120,12 @@ void RemainingView::startQuery() {
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
-  startRemainingQuery(
-      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits},
-      prepared.address);
+  RemainingQueryJob job{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits};
+  const SiteChoice site = chooseSite("remaining");
+  job.site = site.site;
+  siteProblem_ = site.problem;
+  showDroppedRowsNote();
+  startRemainingQuery(job, prepared.address);
 }
 
 void RemainingView::pageFailed(const RemainingPageReport& report) {
@@ -190,10 +193,12 @@ void RemainingView::allClassesToggled() {
     showEmptyResultNote(0);
 }
 
-// Quiet: rows of a damaged page are left out, and the rows shown stay usable.
+// Quiet: rows of a damaged page are left out, and the rows shown stay usable;
+// so does a description of the user's that the program could not use.
 void RemainingView::showDroppedRowsNote() {
-  const int dropped = progress_.dropped();
-  showQuietNote(*droppedRowsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+  std::string note = readingNoteText(progress_.dropped(), progress_.emptied());
+  if (!siteProblem_.empty()) note += (note.empty() ? "" : "；") + siteProblem_;
+  showQuietNote(*droppedRowsNote, note);
 }
 
 void RemainingView::showEmptyResultNote(std::size_t shownRows) {
