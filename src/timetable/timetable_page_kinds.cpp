@@ -14,13 +14,20 @@ constexpr std::string_view kLinkOpener = "<a href=\"";
 constexpr std::string_view kTimeCellOpener = "height=\"18\">";
 constexpr std::string_view kCentredCellOpener = "align=\"center\">";
 constexpr std::string_view kCellCloser = "</td>";
+constexpr std::string_view kRowEnd = "</tr>";
 constexpr std::string_view kLinkCloser = "</a>";
 constexpr std::string_view kHotelLinkText = "\xB6\xA9\xBE\xC6\xB5\xEA";  // 订酒店
 constexpr std::string_view kBookingLinkEnd = "\xD4\xA4\xB6\xA9</a>";     // 预订</a>
 constexpr std::string_view kMinuteMark = "\xB7\xD6";                     // 分
 
 // The steps every rule is made of.
-std::string_view cut(std::string_view text, std::string_view mark) { return cutToMark(text, mark); }
+
+// From `mark` on; nothing when the rest of the page lacks it, since the cells
+// a rule counts from the mark are then no cells of this row.
+std::string_view cut(std::string_view text, std::string_view mark) {
+  const size_t at = text.find(mark);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
 
 // k times: drop through the next `mark` and the one byte after it.
 std::string_view skip(std::string_view text, std::string_view mark, int k) {
@@ -42,24 +49,28 @@ using Links = TimetableSiteLinks;
 
 namespace station_rows {
 
+// The row from the end of its train cell on: a title on the train link is
+// no part of the start station's cell.
+std::string_view afterTrainCell(std::string_view row) { return cut(row, kCellCloser); }
+
 std::string trainNo(std::string_view row, const Links&) {
   return between(row, kTrainLinkOpener, kCellOpener);
 }
 
 std::string startMark(std::string_view row, const Links&) {
-  return first2(between(row, kTitleOpener, kCellOpener));
+  return first2(between(afterTrainCell(row), kTitleOpener, kCellOpener));
 }
 
 std::string startStation(std::string_view row, const Links& links) {
-  return between(cut(cut(row, kTitleOpener), links.shortSiteLink()), kCellOpener, kLinkCloser);
+  return between(cut(cut(afterTrainCell(row), kTitleOpener), links.shortSiteLink()), kCellOpener, kLinkCloser);
 }
 
 std::string startTime(std::string_view row, const Links&) {
-  return between(cut(row, kTitleOpener), kTimeCellOpener, kCellCloser);
+  return between(cut(afterTrainCell(row), kTitleOpener), kTimeCellOpener, kCellCloser);
 }
 
 std::string endStation(std::string_view row, const Links& links) {
-  return between(skip(cut(row, kTitleOpener), links.siteLink(), 4), kCellOpener, kLinkCloser);
+  return between(skip(cut(afterTrainCell(row), kTitleOpener), links.siteLink(), 4), kCellOpener, kLinkCloser);
 }
 
 std::string endTime(std::string_view row, const Links&) { return cellAfter(cut(row, kHotelLinkText), 0); }
@@ -90,9 +101,12 @@ int priceSkip(std::string_view afterMinute, int usual, int motorTrain) {
   return motor ? motorTrain : usual;
 }
 
+// A price cell of this row: a row with fewer price cells has none there,
+// rather than a cell of the row after it.
 std::string price(std::string_view row, int usual, int motorTrain) {
   const std::string_view afterMinute = cut(row, kMinuteMark);
-  return cellAfter(afterMinute, priceSkip(afterMinute, usual, motorTrain));
+  const std::string_view cells = afterMinute.substr(0, afterMinute.find(kRowEnd));
+  return cellAfter(cells, priceSkip(afterMinute, usual, motorTrain));
 }
 
 std::string trainNo(std::string_view row, const Links&) { return cellAfter(row, 1); }
