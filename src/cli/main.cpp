@@ -76,6 +76,17 @@ const Command kCommands[] = {
      "    history stats                        the file's size in bytes, its rows by kind, its\n"
      "                                         oldest and newest day, and the size projected at\n"
      "                                         historyDays for the watches running now"},
+    {"site", cmdSite,
+     "site list|show|check ...               the site descriptions the program reads pages by:\n"
+     "    site list                            id, label, format and where each comes from\n"
+     "                                         (built in, or the user's file in\n"
+     "                                         ~/.config/corvaly/sites, which wins)\n"
+     "    site show ID                         the description in effect, ready to edit\n"
+     "    site check FILE|ID PAGE...           reads saved pages by a description: recognised\n"
+     "                                         or not and by which marker, rows read, rows\n"
+     "                                         dropped with their key field, fields emptied;\n"
+     "                                         1 unless every page is recognised and no row\n"
+     "                                         is dropped"},
 };
 
 void printClassLetters(std::ostream& out) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <map>
+#include <set>
 
 #include "sites/built_in_sites.h"
 #include "sites/site_loader.h"
@@ -54,27 +55,56 @@ SiteDescriptionPtr builtInSite(std::string_view id) {
   return found == sites.end() ? nullptr : found->second;
 }
 
-SiteChoice chooseSite(std::string_view id, const std::string& folder) {
-  SiteChoice choice{builtInSite(id), {}};
-  if (folder.empty()) return choice;
+namespace {
+
+// Every description of the user's folder that loads, and what is wrong with
+// those that do not, each by the id it is (or means to be) about.
+struct UserSites {
+  std::map<std::string, SiteDescriptionPtr> loaded;
+  std::map<std::string, std::string> problems;
+};
+
+UserSites readUserSites(const std::string& folder) {
+  UserSites found;
+  if (folder.empty()) return found;
   const QDir dir(QString::fromStdString(folder));
   for (const QFileInfo& file : dir.entryInfoList({"*.yaml"}, QDir::Files | QDir::Readable, QDir::Name)) {
     QFile in(file.filePath());
     if (!in.open(QIODevice::ReadOnly)) continue;
     const std::string text = in.readAll().toStdString();
-    const std::string path = file.filePath().toStdString();
     try {
-      SiteDescription d = loadSiteDescription(text, path);
-      if (d.id != id) continue;
-      choice.site = std::make_shared<const SiteDescription>(std::move(d));
-      choice.problem.clear();
-      return choice;
+      SiteDescription d = loadSiteDescription(text, file.filePath().toStdString());
+      const std::string id = d.id;
+      found.loaded.emplace(id, std::make_shared<const SiteDescription>(std::move(d)));
     } catch (const SiteLoadError& e) {
-      if (intendedId(text, file) == id && choice.problem.empty())
-        choice.problem = std::string(e.what()) + " (using the built-in description of " + std::string(id) + ")";
+      found.problems.emplace(intendedId(text, file), e.what());
     }
   }
+  return found;
+}
+
+SiteChoice choiceOf(const std::string& id, const UserSites& user) {
+  if (const auto mine = user.loaded.find(id); mine != user.loaded.end()) return {mine->second, {}};
+  SiteChoice choice{builtInSite(id), {}};
+  if (const auto problem = user.problems.find(id); problem != user.problems.end())
+    choice.problem = problem->second + " (using the built-in description of " + id + ")";
   return choice;
+}
+
+}  // namespace
+
+SiteChoice chooseSite(std::string_view id, const std::string& folder) {
+  return choiceOf(std::string(id), readUserSites(folder));
+}
+
+std::vector<SiteChoice> sitesInEffect(const std::string& folder) {
+  const UserSites user = readUserSites(folder);
+  std::set<std::string> ids;
+  for (const auto& [id, site] : builtIns()) ids.insert(id);
+  for (const auto& [id, site] : user.loaded) ids.insert(id);
+  std::vector<SiteChoice> sites;
+  for (const std::string& id : ids) sites.push_back(choiceOf(id, user));
+  return sites;
 }
 
 SiteChoice chooseSite(std::string_view id) { return chooseSite(id, userSitesFolder()); }

@@ -31,4 +31,8 @@ SiteChoice chooseSite(std::string_view id, const std::string& folder);
 // The same from userSitesFolder().
 SiteChoice chooseSite(std::string_view id);
 
+// Every site in effect, by id: the program's own, each replaced by the
+// user's file of its id in `folder`, and those only the user describes.
+std::vector<SiteChoice> sitesInEffect(const std::string& folder);
+
 }  // namespace corvaly

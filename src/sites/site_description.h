@@ -79,6 +79,7 @@ struct SiteDescription {
   std::vector<std::string> postHosts;  // host patterns a post address may name besides the configured hosts
   std::size_t maxPageBytes = kDefaultMaxPageBytes;
   std::string source;  // where it was read from: "built in" or the file's path
+  std::string text;    // the YAML it was read from, comments and all
 };
 
 using SiteDescriptionPtr = std::shared_ptr<const SiteDescription>;

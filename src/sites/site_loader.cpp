@@ -238,6 +238,7 @@ SiteDescription loadSiteDescription(std::string_view yamlText, const std::string
   try {
     SiteDescription d = reader.description(root);
     d.source = file;
+    d.text = std::string(yamlText);
     return d;
   } catch (const YAML::Exception& e) {
     reader.fail(e.mark, e.msg);
