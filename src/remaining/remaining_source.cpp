@@ -12,9 +12,19 @@ namespace corvaly {
 
 namespace {
 
-// The site as the program describes it; a description of the program's
-// own is always there.
-const SiteDescription& builtInRemaining() { return *builtInSite("remaining"); }
+// The site as the program describes it, with the member each of its fields
+// fills: read once, as the built-in description never changes.
+struct BuiltInRemaining {
+  const SiteDescription& site;
+  RemainingMembers members;
+};
+
+const BuiltInRemaining& builtIn() {
+  static const BuiltInRemaining described{*builtInSite("remaining"), remainingMembers(*builtInSite("remaining"))};
+  return described;
+}
+
+const SiteDescription& builtInRemaining() { return builtIn().site; }
 
 std::string readBuiltInField(std::string_view name, std::string_view row) {
   for (const SiteField& field : builtInRemaining().fields)
@@ -73,7 +83,7 @@ RemainingMembers remainingMembers(const SiteDescription& site) {
   return members;
 }
 
-RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>&& fields) {
+RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>& fields) {
   RemainingTicketRow row;
   for (size_t i = 0; i < members.size(); ++i)
     if (members[i]) row.*members[i] = std::move(fields[i]);
@@ -81,8 +91,11 @@ RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<s
 }
 
 RemainingTicketRow readRemainingRow(std::string_view row) {
-  const SiteDescription& site = builtInRemaining();
-  return remainingRowOf(remainingMembers(site), readSiteRow(site, row));
+  const BuiltInRemaining& described = builtIn();
+  RemainingTicketRow record;
+  for (size_t i = 0; i < described.members.size(); ++i)
+    if (described.members[i]) record.*described.members[i] = readSiteField(described.site.fields[i], row);
+  return record;
 }
 
 bool isPlausibleRemainingRow(RemainingTicketRow& row) {
@@ -100,8 +113,8 @@ SitePageReading readRemainingPage(const SiteDescription& site, std::string_view 
                                   const std::function<void(int)>& pageCount,
                                   const std::function<void(RemainingTicketRow&&)>& keep) {
   const RemainingMembers members = remainingMembers(site);
-  return readSitePage(site, page, {}, pageCount, [&](std::vector<std::string>&& fields) {
-    keep(remainingRowOf(members, std::move(fields)));
+  return readSitePage(site, page, {}, pageCount, [&](std::vector<std::string>& fields) {
+    keep(remainingRowOf(members, fields));
   });
 }
 

@@ -48,8 +48,8 @@ int readPageCount(std::string_view page);
 // for a field the record has none of.
 using RemainingMembers = std::vector<std::string RemainingTicketRow::*>;
 RemainingMembers remainingMembers(const SiteDescription& site);
-// A record from the fields `site` read from a row.
-RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>&& fields);
+// A record from the fields `site` read from a row, moved out of them.
+RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>& fields);
 
 // Each field of one row text by the built-in description's rule for it,
 // unchecked. Named after the fields, inside remaining_field:: so they do not

@@ -13,9 +13,9 @@ namespace corvaly {
 namespace {
 
 // The steps from `text` on. Cuts and skips narrow the view; the steps that
-// make a new text keep it in `owned`, which the view then points into.
-std::string applySteps(std::span<const SiteStep> steps, std::string_view text) {
-  std::string owned;
+// make a new text keep it in `owned`, which the view then points into, so
+// that no step copies the rest of the page.
+std::string_view applySteps(std::span<const SiteStep> steps, std::string_view text, std::string& owned) {
   std::string_view value = text;
   const auto own = [&](std::string made) {
     owned = std::move(made);
@@ -50,6 +50,10 @@ std::string applySteps(std::span<const SiteStep> steps, std::string_view text) {
         break;
     }
   }
+  return value;
+}
+
+std::string taken(std::string_view value, std::string& owned) {
   return owned.data() == value.data() && owned.size() == value.size() ? std::move(owned) : std::string(value);
 }
 
@@ -79,21 +83,16 @@ int SitePageReading::emptiedFields() const {
 }
 
 std::string readSiteField(const SiteField& field, std::string_view row) {
-  if (field.parts.empty()) return applySteps(field.steps, row);
-  const std::string base = applySteps(field.steps, row);
+  std::string owned;
+  const std::string_view base = applySteps(field.steps, row, owned);
+  if (field.parts.empty()) return taken(base, owned);
   std::string joined;
   for (size_t i = 0; i < field.parts.size(); ++i) {
     if (i > 0) joined += field.join;
-    joined += applySteps(field.parts[i], base);
+    std::string part;
+    joined += applySteps(field.parts[i], base, part);
   }
   return joined;
-}
-
-std::vector<std::string> readSiteRow(const SiteDescription& site, std::string_view row) {
-  std::vector<std::string> values;
-  values.reserve(site.fields.size());
-  for (const SiteField& field : site.fields) values.push_back(readSiteField(field, row));
-  return values;
 }
 
 SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
@@ -111,9 +110,11 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
   if (pageCount) pageCount(reading.pageCount);
   const SiteField* key = firstKeyField(site);
   const size_t keyIndex = key ? static_cast<size_t>(key - site.fields.data()) : 0;
+  std::vector<std::string> values(site.fields.size());  // one row's, reused
   for (int i = 0; i < walk.count(); ++i) {
     ++reading.rows;
-    std::vector<std::string> values = readSiteRow(site, walk.next());
+    const std::string_view row = walk.next();
+    for (size_t f = 0; f < site.fields.size(); ++f) values[f] = readSiteField(site.fields[f], row);
     if (key && values[keyIndex].empty()) {
       ++reading.withoutKey;
       continue;
@@ -136,7 +137,7 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
       ++reading.emptied[field->name];
     }
     ++reading.kept;
-    if (keep) keep(std::move(values));
+    if (keep) keep(values);
   }
   return reading;
 }

@@ -42,10 +42,8 @@ struct SitePageReading {
 // running to the end of the page), by its steps; unchecked.
 std::string readSiteField(const SiteField& field, std::string_view row);
 
-// Every field of a row, in the description's order, unchecked.
-std::vector<std::string> readSiteRow(const SiteDescription& site, std::string_view row);
-
-using SiteRowSink = std::function<void(std::vector<std::string>&& fields)>;
+// Takes a kept row's fields, in the description's order; it may move them out.
+using SiteRowSink = std::function<void(std::vector<std::string>& fields)>;
 
 // Reads a page: recognises it, tells `pageCount` its page count (only for a
 // recognised page, before any row), then hands every kept row's fields,

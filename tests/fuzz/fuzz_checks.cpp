@@ -415,7 +415,7 @@ void checkSite(std::string_view text) {
   std::string page;
   for (const std::string& marker : site.frame) page += marker;
   for (int i = 0; i < 3; ++i) page += site.rowMarker + "\n" + std::string(text.substr(0, 200));
-  const SitePageReading reading = readSitePage(site, page, {}, {}, [&](std::vector<std::string>&& fields) {
+  const SitePageReading reading = readSitePage(site, page, {}, {}, [&](std::vector<std::string>& fields) {
     require(fields.size() == site.fields.size(), "a row without every field");
   });
   require(reading.recognised(), "a page of its own markers not recognised");
