@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
 #include <iostream>
+#include <variant>
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/remaining_query_refusal.h"
 #include "core/gbk.h"
+#include "fetch/http_fetch.h"
+#include "remaining/remaining_query_check.h"
 #include "sites/site_catalog.h"
 #include "sites/site_loader.h"
 #include "sites/site_reader.h"
@@ -14,7 +20,7 @@ namespace corvaly::cli {
 
 namespace {
 
-constexpr const char* kWhat = "one of list, show, check";
+constexpr const char* kWhat = "one of list, show, check, save";
 
 int listSites(Context& ctx, const std::vector<std::string>& words) {
   readArguments({"site list", {}, {}}, words);
@@ -89,6 +95,45 @@ int checkSite(const std::vector<std::string>& words) {
   return allRead ? kOk : kFetchFailed;
 }
 
+// The first result page a remaining-ticket query would fetch, within the
+// limits and counted against the site's budget as the user's query is, saved
+// as it came.
+int saveSite(Context& ctx, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments({"site save",
+                                            {},
+                                            {{.name = "ID"},
+                                             {.name = "FROM"},
+                                             {.name = "TO"},
+                                             {.name = "DATE", .kind = ValueKind::Date},
+                                             {.name = "FILE"}}},
+                                           words);
+  if (args.words()[0] != "remaining") throw wants("ID", "remaining: the site whose pages a query saves so far");
+  const SiteDescriptionPtr site = siteInEffect("remaining");
+  const std::string& host = ctx.settings.remainingTicketHost;
+  const RemainingQueryCheck checked = prepareRemainingQuery(
+      {argToGbk(args.words()[1]), argToGbk(args.words()[2]), argToGbk(args.words()[3]), {}}, host, ctx.clock);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) return refuseRemainingQuery(*problem);
+  const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
+  FetchLimits limits = ctx.settings.fetchLimits;
+  limits.maxBodyBytes = std::min(limits.maxBodyBytes, site->maxPageBytes);
+  std::string page;
+  std::optional<FetchFailure> failure;
+  try {
+    page = httpGet(address, host, limits);
+  } catch (const FetchError& e) {
+    failure = e.failure();
+    printMessage(std::string(e.what()) + ": check remainingTicketHost in the settings file and the network");
+  }
+  ctx.scheduler->sent(address);
+  ctx.scheduler->answered(address, failure);
+  if (failure) return kFetchFailed;
+  QSaveFile file(QString::fromStdString(args.words()[4]));
+  if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), static_cast<qint64>(page.size())) < 0 ||
+      !file.commit())
+    throw UsageError{"cannot write " + args.words()[4] + ": check that its folder exists and is writable"};
+  return kOk;
+}
+
 }  // namespace
 
 int cmdSite(Context& ctx) {
@@ -98,6 +143,7 @@ int cmdSite(Context& ctx) {
   if (what == "list") return listSites(ctx, words);
   if (what == "show") return showSite(words);
   if (what == "check") return checkSite(words);
+  if (what == "save") return saveSite(ctx, words);
   throw wants("site", kWhat);
 }
 

@@ -77,7 +77,7 @@ const Command kCommands[] = {
      "                                         oldest and newest day, and the size projected at\n"
      "                                         historyDays for the watches running now"},
     {"site", cmdSite,
-     "site list|show|check ...               the site descriptions the program reads pages by:\n"
+     "site list|show|check|save ...          the site descriptions the program reads pages by:\n"
      "    site list                            id, label, format and where each comes from\n"
      "                                         (built in, or the user's file in\n"
      "                                         ~/.config/corvaly/sites, which wins)\n"
@@ -86,7 +86,10 @@ const Command kCommands[] = {
      "                                         or not and by which marker, rows read, rows\n"
      "                                         dropped with their key field, fields emptied;\n"
      "                                         1 unless every page is recognised and no row\n"
-     "                                         is dropped"},
+     "                                         is dropped\n"
+     "    site save remaining FROM TO DATE FILE\n"
+     "                                         the first page that query fetches, saved raw\n"
+     "                                         in FILE for a check or a report"},
 };
 
 void printClassLetters(std::ostream& out) {

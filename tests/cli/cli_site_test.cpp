@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "pages/remaining_site.h"
 #include "support/cli_run.h"
 #include "support/env_guard.h"
+#include "support/local_server.h"
 #include "support/process_start.h"
 
 namespace corvaly {
@@ -95,6 +97,29 @@ TEST_F(CliSite, ACheckFailsForAPageNoMarkerRecognises) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("not recognised: none of the row marker \"<tr class=\"th2\">\""), std::string::npos)
       << run.out;
+}
+
+// The page a query would fetch, saved as it came, checks as the query reads it.
+TEST_F(CliSite, ASavedPageIsThePageAsFetched) {
+  std::ifstream in(page_, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  test::LocalServer site;
+  std::string asked;
+  site.server().Get(R"(/([\w-]+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.target;
+    res.set_content(page, "text/html; charset=gb2312");
+  });
+  site.start();
+  const std::string config = path("corvaly.ini");
+  std::ofstream(config) << "remainingTicketHost=" << site.host() << "\n";
+  const std::string saved = path("saved.html");
+  const CliRun run = cli({"--config", QString::fromStdString(config), "site", "save", "remaining", "北京", "上海",
+                          "2011-01-21", QString::fromStdString(saved)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(asked, "/beijing-shanghai.html?date=2011-01-21&checi=&page=");
+  std::ifstream back(saved, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), page);
+  EXPECT_EQ(cli({"site", "check", "remaining", QString::fromStdString(saved)}).exitCode, 0);
 }
 
 }  // namespace
