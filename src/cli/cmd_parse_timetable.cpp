@@ -12,7 +12,7 @@ namespace {
 // The records a worker would keep from this page, every field in order.
 template <typename Record>
 int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
-  requireResultPage(page, kind.rowMarker, kind.resultFrame);
+  requireResultPage(page, kind.rowMarker, kind.resultFrame, kind.emptyPage);
   int dropped = 0;
   int emptied = 0;
   const std::vector<Record> records =

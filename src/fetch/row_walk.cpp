@@ -18,8 +18,10 @@ std::string_view RowWalk::next() {
   return row_;
 }
 
-void requireResultPage(std::string_view page, std::string_view rowMarker, std::string_view resultFrame) {
-  if (page.find(rowMarker) != std::string_view::npos || page.find(resultFrame) != std::string_view::npos)
+void requireResultPage(std::string_view page, std::string_view rowMarker, std::string_view resultFrame,
+                       std::string_view emptyPage) {
+  if (page.find(rowMarker) != std::string_view::npos || page.find(resultFrame) != std::string_view::npos ||
+      (!emptyPage.empty() && page.find(emptyPage) != std::string_view::npos))
     return;
   throw PageNotRecognised("neither a result row nor the result frame \"" + std::string(resultFrame) +
                           "\" in a page of " + std::to_string(page.size()) + " bytes");

@@ -26,11 +26,13 @@ class RowWalk {
   int count_;
 };
 
-// Throws PageNotRecognised unless the page has a row or carries its site's
-// result frame: the marker every result page of that site holds, with rows
-// or without. A site that changed its layout, or an answer of stray bytes,
-// would otherwise read as a route without trains.
-void requireResultPage(std::string_view page, std::string_view rowMarker, std::string_view resultFrame);
+// Throws PageNotRecognised unless the page has a row, carries its site's
+// result frame (the marker every result page of that site holds, with rows
+// or without) or says there is nothing (`emptyPage`, when given). A site
+// that changed its layout, or an answer of stray bytes, would otherwise read
+// as a route without trains.
+void requireResultPage(std::string_view page, std::string_view rowMarker, std::string_view resultFrame,
+                       std::string_view emptyPage = {});
 
 // Calls fn(rowText) for each row of a page, each marker taken with the one
 // byte after it, walking the page once.

@@ -187,12 +187,16 @@ const TimetableField<Stop> kStopFields[] = {
 // Both result pages, with trains or without, stand under the site's query box.
 constexpr std::string_view kQueryBox = "<div id=\"search\">";
 
+// GBK: 没有找到从 (…到…的直达列车), 没有找到车次 (…的信息).
+constexpr std::string_view kNoTrainsBetween = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xB4\xD3";
+constexpr std::string_view kNoSuchTrain = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xB3\xB5\xB4\xCE";
+
 const TimetablePageKind<Train> kStationToStation = {
-    TimetableKind::StationToStation, stationToStationAddress, "<tr id=\"tr", kQueryBox,
+    TimetableKind::StationToStation, stationToStationAddress, "<tr id=\"tr", kQueryBox, kNoTrainsBetween,
     &TimetableLists::trains,         kStationFields};
 
 const TimetablePageKind<Stop> kTrainStops = {
-    TimetableKind::ByTrain, trainStopsAddress, "<tr bgcolor=\"#ffffff\" onMouseOver", kQueryBox,
+    TimetableKind::ByTrain, trainStopsAddress, "<tr bgcolor=\"#ffffff\" onMouseOver", kQueryBox, kNoSuchTrain,
     &TimetableLists::stops, kStopFields};
 
 }  // namespace

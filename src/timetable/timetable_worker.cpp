@@ -24,7 +24,7 @@ class TimetableWorker final : public QThread {
     report.kind = kind_.kind;
     report.failed = !runFetchSteps(report.failure, report.error, [&] {
       const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
-      requireResultPage(page, kind_.rowMarker, kind_.resultFrame);
+      requireResultPage(page, kind_.rowMarker, kind_.resultFrame, kind_.emptyPage);
       forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
         const TimetableRowVerdict verdict = keepRow(row);
         if (verdict == TimetableRowVerdict::Kept) ++report.rows;

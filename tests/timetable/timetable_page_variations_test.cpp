@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/gbk.h"
+#include "fetch/fetch_failure.h"
+#include "fetch/row_walk.h"
 #include "timetable/timetable_reading.h"
 
 namespace corvaly {
@@ -130,6 +132,24 @@ TEST(TimetablePageVariations, EveryTrainShowsWhatCanBeRead) {
     EXPECT_EQ(dropped, 0) << v.what;
     EXPECT_EQ(emptied, v.emptied) << v.what;
   }
+}
+
+// A page that says there are no trains is a result page in any layout; one
+// that says nothing of the kind, without rows or frame, is not.
+TEST(TimetablePageVariations, ANoTrainsPageWithoutTheFrameIsAResultPage) {
+  const auto recognised = [](const auto& kind, const std::string& utf8) {
+    try {
+      requireResultPage(utf8ToGbk(utf8), kind.rowMarker, kind.resultFrame, kind.emptyPage);
+      return true;
+    } catch (const PageNotRecognised&) {
+      return false;
+    }
+  };
+  EXPECT_TRUE(recognised(stationToStationPage(),
+                         "<p>对不起，没有找到从 <b>北京</b> 到 <b>拉萨</b> 的直达列车，请检查站名后重新查询。</p>"));
+  EXPECT_TRUE(recognised(trainStopsPage(), "<p>对不起，没有找到车次 <b>K9</b> 的信息，请检查车次后重新查询。</p>"));
+  EXPECT_FALSE(recognised(stationToStationPage(), "<p>系统维护中</p>"));
+  EXPECT_FALSE(recognised(trainStopsPage(), "<p>系统维护中</p>"));
 }
 
 }  // namespace
