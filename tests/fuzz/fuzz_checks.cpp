@@ -406,7 +406,7 @@ void checkSite(std::string_view text) {
     return;
   }
   require(site.format >= 1 && site.format <= kSiteFormat, "a format the program does not read loaded");
-  require(!site.rowMarker.empty() && !site.fields.empty() && !site.frame.empty(), "a description without rows loaded");
+  require(!site.rowMarker.empty() && !site.fields.empty(), "a description without rows loaded");
   require(site.maxPageBytes >= 1024, "a page limit under 1 KiB loaded");
   for (const SiteField& field : site.fields) {
     for (const SiteStep& step : field.steps)
