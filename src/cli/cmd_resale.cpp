@@ -127,9 +127,14 @@ int cmdResale(Context& ctx) {
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = job.collection->boardHealth(board);
     int dropped = 0;
+    int emptied = 0;
     for (const ResaleReport& report : run.reports)
-      if (report.source == board) dropped += report.rows.dropped;
+      if (report.source == board) {
+        dropped += report.rows.dropped;
+        emptied += report.rows.emptied;
+      }
     printMessage(boardSummary(resaleSource(board), health, dropped));
+    if (emptied > 0) printMessage(gbkToUtf8(resaleSource(board).label) + ": " + emptiedFieldsText(emptied));
     anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
   return history.finish(anyNeverDelivered ? kFetchFailed : kOk);

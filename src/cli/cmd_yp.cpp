@@ -11,6 +11,7 @@
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
+#include "sites/site_catalog.h"
 
 namespace corvaly::cli {
 
@@ -70,6 +71,7 @@ int cmdYp(Context& ctx) {
     return refuseRemainingQuery(*problem);
   const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
+  if (const SiteChoice site = chooseSite("remaining"); !site.problem.empty()) printMessage(site.problem);
   HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   // The user's query goes at once; its pages still count against the site's budget.
@@ -89,7 +91,7 @@ int cmdYp(Context& ctx) {
     printMessage("no train " + gbkToUtf8(args.train) + " for this route and date: corvaly-cli yp " +
                  gbkToUtf8(args.from) + " " + gbkToUtf8(args.to) + " " + gbkToUtf8(args.date) +
                  " lists the trains");
-  if (progress.dropped() > 0) printMessage(droppedRowsNote(progress.dropped()));
+  printReadingNotes(progress.dropped(), progress.emptied());
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);

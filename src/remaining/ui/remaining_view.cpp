@@ -119,11 +119,14 @@ void RemainingView::startQuery() {
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
-  startRemainingQuery(
-      // The user's query goes at once; its pages still count against the site's budget.
-      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits, false,
-                        shell_.fetchScheduler().fetchAtOnce()},
-      prepared.address);
+  RemainingQueryJob job{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits};
+  // The user's query goes at once; its pages still count against the site's budget.
+  job.fetch = shell_.fetchScheduler().fetchAtOnce();
+  const SiteChoice site = chooseSite("remaining");
+  job.site = site.site;
+  siteProblem_ = site.problem;
+  showDroppedRowsNote();
+  startRemainingQuery(job, prepared.address);
 }
 
 void RemainingView::pageFailed(const RemainingPageReport& report) {
@@ -190,10 +193,12 @@ void RemainingView::allClassesToggled() {
     showEmptyResultNote(0);
 }
 
-// Quiet: rows of a damaged page are left out, and the rows shown stay usable.
+// Quiet: rows of a damaged page are left out, and the rows shown stay usable;
+// so does a description of the user's that the program could not use.
 void RemainingView::showDroppedRowsNote() {
-  const int dropped = progress_.dropped();
-  showQuietNote(*droppedRowsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+  std::string note = readingNoteText(progress_.dropped(), progress_.emptied());
+  if (!siteProblem_.empty()) note += (note.empty() ? "" : "；") + siteProblem_;
+  showQuietNote(*droppedRowsNote, note);
 }
 
 void RemainingView::showEmptyResultNote(std::size_t shownRows) {

@@ -103,6 +103,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   RemainingTarget target_;              // where this view's page workers hand over
   bool failureShown_ = false;           // the overlay holds the failure text
   RemainingQueryProgress progress_{0};  // of the current query
+  std::string siteProblem_;             // what is wrong with the user's description (UTF-8)
   std::string classFilter_{kInitialClassFilter};
   std::string lastFrom_, lastTo_, lastDate_;  // of the latest query (GBK), which a watch repeats
   std::string lastTrain_;                     // the latest query's train number, empty for every train

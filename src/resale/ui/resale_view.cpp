@@ -146,7 +146,7 @@ void ResaleView::startOrStop(bool afresh) {
     shell_.hideStatus();
     if (afresh && !wasCollecting) {
       lastPassAt_ = {};
-      droppedRows_ = {};
+      lastTallies_.clear();
       showBoardStates();
       showDroppedRowsNote();
       redrawGrid();  // the emptied lists' rows leave the grid
@@ -232,8 +232,12 @@ void ResaleView::showBoardStates() {
 // board's state says why.
 void ResaleView::showDroppedRowsNote() {
   int dropped = 0;
-  for (int count : droppedRows_) dropped += count;
-  showQuietNote(*droppedPostsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+  int emptied = 0;
+  for (const auto& [board, tally] : lastTallies_) {
+    dropped += tally.dropped;
+    emptied += tally.emptied;
+  }
+  showQuietNote(*droppedPostsNote, readingNoteText(dropped, emptied));
 }
 
 void ResaleView::clockMoved() {
@@ -256,7 +260,7 @@ void ResaleView::showPostAges() {
 
 void ResaleView::receiveReport(const ResaleReport& report) {
   lastPassAt_ = shell_.clock().now();
-  droppedRows_[static_cast<std::size_t>(report.source)] = report.failed ? 0 : report.rows.dropped;
+  lastTallies_[report.source] = report.failed ? ResalePageTally{} : report.rows;
   showBoardStates();
   showDroppedRowsNote();
   redrawGrid();

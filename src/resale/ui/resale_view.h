@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -122,7 +123,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   bool everStarted_ = false;
   int shownPosts_ = 0;
   QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
-  std::array<int, 3> droppedRows_{};  // by ResaleBoard: rows its last page read left out
+  // By board: what its last page read left out or emptied.
+  std::map<ResaleBoard, ResalePageTally> lastTallies_;
   std::unordered_map<std::uint64_t, QDateTime> postedAt_;  // the grid's rows, by key: when each post went up
 
   Expander* resaleSearchPanel = nullptr;

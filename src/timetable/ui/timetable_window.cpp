@@ -341,7 +341,7 @@ QLabel& TimetableWindow::droppedNote(TimetableKind kind) const {
 
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
   showQuietNote(droppedNote(report.kind),
-                report.dropped > 0 ? droppedRowsText(report.dropped) : std::string());
+                readingNoteText(report.dropped, report.emptied));
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
     workerEnded(stationsQueryButton, report, kNoTrainsText);

@@ -420,8 +420,8 @@ class RemainingViewTest : public QObject {
   // in the grid's corner that the next query takes away; a page of nothing
   // but such rows is not recognised, never a route without trains.
   void implausibleRowsAreLeftOutWithAQuietNote() {
-    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "K1<b>", "G7"}})},
-                    {"beijing-tianjin", routeOf({{"K1<b>",
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "<b>K1", "G7"}})},
+                    {"beijing-tianjin", routeOf({{"<b>K1",
                                                   "G\x01"
                                                   "7"}})},
                     {"beijing-nanjing", routeOf({{"D5"}})}});

@@ -52,14 +52,14 @@ class Site {
       const demo::DemoTrain* train = demo::demoTrainByNumber(trainNo);
       if (markFirstStop_ && train) {
         const std::string first = utf8ToGbk(train->stops.front().station) + "</a>";
-        page.replace(page.find(first), first.size() - 4, utf8ToGbk(train->stops.front().station) + "<b>");
+        page.replace(page.find(first), first.size() - 4, "<b>" + utf8ToGbk(train->stops.front().station));
       }
       res.set_content(page, "text/html");
     });
     server_.start();
   }
   std::string host() const { return server_.host(); }
-  // From now on a train's first stop carries a piece of markup in its name.
+  // From now on a train's first stop carries a piece of markup before its name.
   void markFirstStop(bool on) { markFirstStop_ = on; }
 
  private:
