@@ -204,14 +204,17 @@ TEST_F(RemainingQuery, FirstPageStartsOneWorkerPerFurtherPage) {
   EXPECT_EQ(collector_.calls.size(), 4u);
 }
 
-// Page 2 answers last, after pages 3 and 4 have been listed: the rows still
-// read page 1, 2, 3, 4, each page's rows in their own order.
+// Page 2 answers last, after pages 1, 3 and 4 have been listed: the rows
+// still read page 1, 2, 3, 4, each page's rows in their own order. The first
+// page starts the further pages before it lists its own rows, so its report
+// is waited for too.
 TEST_F(RemainingQuery, RowsFollowTheSitesPageOrderWhateverOrderPagesArriveIn) {
   Route late{4, 2};
   late.heldPage = 2;
   serve({{"late", late}});
   const unsigned id = start("late");
-  ASSERT_TRUE(test::waitUntil([&] { return collector_.report(id, 3) && collector_.report(id, 4); }));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return collector_.report(id, 1) && collector_.report(id, 3) && collector_.report(id, 4); }));
   EXPECT_EQ(listedTrainsInOrder(), (std::vector<std::string>{"L11", "L12", "L31", "L32", "L41", "L42"}));
   released_ = true;
   ASSERT_TRUE(finish(id));

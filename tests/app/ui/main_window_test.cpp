@@ -33,6 +33,7 @@
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
 #include "support/layout_checks.h"
+#include "support/process_start.h"
 #include "support/test_main.h"
 #include "update/ui/update_window.h"
 #include "widgets/busy_indicator.h"
@@ -372,6 +373,7 @@ class MainWindowTest : public QObject {
   // A watch with 响铃提醒 rings through the ring command when it hits, until
   // 知道了 on its notice; a watch without it stays silent.
   void aRingingWatchRingsUntilItsNoticeIsAcknowledged() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     QTemporaryDir dir;
     Settings settings = Settings::demoDefaults();
     settings.file = dir.filePath("corvaly.ini");

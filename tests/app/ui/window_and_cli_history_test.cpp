@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "core/gbk.h"
 #include "history/history_store.h"
+#include "support/process_start.h"
 #include "support/remaining_test_site.h"
 #include "support/test_main.h"
 
@@ -45,6 +46,7 @@ class WindowAndCliHistoryTest : public QObject {
 
  private slots:
   void aPassLeavesTheSameRowsFromTheWindowAndTheCommandLine() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("corvaly.ini"));
     const QString cliHistory = dir.filePath(QStringLiteral("cli.sqlite"));
