@@ -37,6 +37,22 @@ const Command kCommands[] = {
      "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
      "   [--with-seats [N]]                    remaining tickets; --with-seats: only the trains with\n"
      "                                         N seats (1 if not given) or 有 left in some class"},
+    {"longer", cmdLonger,
+     "longer FROM TO DATE TRAIN [--pairs N] [--shorter]\n"
+     "                                         when TRAIN is sold out from FROM to TO: its wider\n"
+     "                                         pairs (from a stop before FROM, to one after TO),\n"
+     "                                         nearest first, at most N (longerPairs, default 6);\n"
+     "                                         each line what to buy (买) and to ride (乘), the\n"
+     "                                         seats, the extra stops and km; --shorter adds pairs\n"
+     "                                         ending before TO (需上车补票: pay the rest on board)"},
+    {"transfer", cmdTransfer,
+     "transfer FROM TO DATE [--via STATION]... [--min-change M] [--max-change M] [--plans N]\n"
+     "                                         a change of trains: plans of two legs with seats,\n"
+     "                                         the second leaving between M minutes (30 and 360 by\n"
+     "                                         default; 90 at least between two stations of one\n"
+     "                                         city) after the first arrives, earliest arrival\n"
+     "                                         first, at most N (10); without --via the places to\n"
+     "                                         change are where most direct trains stop"},
     {"watch", cmdWatch,
      "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
      "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"

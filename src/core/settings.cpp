@@ -98,6 +98,9 @@ const SettingsKey kSettingsKeys[] = {
      "the history file (SQLite) of seat counts, resale posts and alerts; empty keeps none (default "
      "$XDG_DATA_HOME/corvaly/history.sqlite)"},
     {"historyDays", "days a row of the history is kept (default 60)"},
+    {"longerPairs",
+     "wider pairs of a train (from a stop before, to a stop after) a longer-ticket search asks for, nearest "
+     "first (default 6)"},
     {"proxy",
      "http://, https://, socks5:// or socks5h:// proxy with host and port for every fetch (default: the "
      "http_proxy, https_proxy, all_proxy and no_proxy environment variables)"},
@@ -110,6 +113,7 @@ constexpr const char* kProxyKey = "proxy";
 constexpr const char* kAskBeforeQuitKey = "askBeforeQuit";
 constexpr const char* kHistoryFileKey = "historyFile";
 constexpr const char* kHistoryDaysKey = "historyDays";
+constexpr const char* kLongerPairsKey = "longerPairs";
 constexpr const char* kMaxRequestsKey = "maxRequestsPerMinute";
 constexpr const char* kQuietHoursKey = "quietHours";
 
@@ -312,6 +316,10 @@ Settings readSettingsFile(const QString& path) {
     s.historyDays = readChecked(ini, at(QLatin1String(kHistoryDaysKey)), kHistoryDaysKey, "one number",
                                 historyDaysValueProblem)
                         .toInt();
+  if (ini.contains(QLatin1String(kLongerPairsKey)))
+    s.longerPairs = readChecked(ini, at(QLatin1String(kLongerPairsKey)), kLongerPairsKey, "one number",
+                                longerPairsValueProblem)
+                        .toInt();
   return s;
 }
 
@@ -436,6 +444,10 @@ std::string quietHoursValueProblem(const QString& text) {
 
 std::string historyDaysValueProblem(const QString& text) {
   return wholeNumberProblem(text, 1, "wants a whole number of days from 1 up");
+}
+
+std::string longerPairsValueProblem(const QString& text) {
+  return wholeNumberProblem(text, 1, "wants a whole number of pairs from 1 up");
 }
 
 QString defaultHistoryFile() {
