@@ -40,6 +40,7 @@ std::string seatsText(const RemainingTicketRow& row) {
 }
 
 std::string minutesText(int minutes) {
+  if (minutes < 60) return std::to_string(minutes) + utf8ToGbk("分");
   const std::string rest = std::to_string(minutes % 60);
   return std::to_string(minutes / 60) + utf8ToGbk("小时") + (rest.size() < 2 ? "0" : "") + rest + utf8ToGbk("分");
 }

@@ -21,7 +21,7 @@ std::string payOnBoardNote();
 std::string seatsText(const RemainingTicketRow& row);
 // The day `days` after a travel day, both yyyy-MM-dd.
 std::string travelDayAfter(const std::string& date, int days);
-// "2小时05分".
+// "2小时05分", "37分".
 std::string minutesText(int minutes);
 
 std::vector<std::string> transferPlanFieldNames();
