@@ -10,6 +10,7 @@
 #include "remaining/remaining_query_check.h"
 #include "remaining/remaining_source.h"
 #include "remaining/transfer_search.h"
+#include "stations/station_match.h"
 #include "remaining/search_rows.h"
 
 namespace corvaly::cli {
@@ -29,7 +30,11 @@ TransferAsk readArgs(const std::vector<std::string>& words) {
   ask.from = argToGbk(args.words()[0]);
   ask.to = argToGbk(args.words()[1]);
   ask.date = argToGbk(args.words()[2]);
-  for (const std::string& via : args.values("--via")) ask.vias.push_back(argToGbk(via));
+  for (const std::string& via : args.values("--via")) {
+    ask.vias.push_back(argToGbk(via));
+    if (!isKnownStation(ask.vias.back()))
+      throw wants("--via", "a station name (corvaly-cli suggest TEXT lists the names)");
+  }
   ask.window.minMinutes = args.number("--min-change").value_or(ask.window.minMinutes);
   ask.window.maxMinutes = args.number("--max-change").value_or(ask.window.maxMinutes);
   if (ask.window.maxMinutes < ask.window.minMinutes)

@@ -54,4 +54,6 @@ run 0 transfer 北京 上海 2026-12-14 --via 南京南 --plans 2
 [ "$(cut -f4 <<<"$out" | sort -u)" = 南京南 ] || fail "transfer --via 南京南 changed elsewhere: $out"
 run 2 transfer 北京 上海 2026-12-14 --min-change 60 --max-change 30
 said "--max-change wants"
+run 2 transfer 北京 上海 2026-12-14 --via 南京南 --via 火星
+said "--via wants a station name"
 echo PASS
