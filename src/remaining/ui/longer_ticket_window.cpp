@@ -2,11 +2,13 @@
 #include "remaining/ui/longer_ticket_window.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "core/gbk.h"
 #include "remaining/search_rows.h"
 #include "remaining/seat_watch_rules.h"
+#include "widgets/named.h"
 
 namespace corvaly {
 
@@ -23,6 +25,12 @@ LongerTicketWindow::LongerTicketWindow(const LongerTicketAsk& ask, const PacedQu
                                 .arg(toQString(ask.train), toQString(ask.from), toQString(ask.to),
                                      toQString(ask.date)));
   frame.showProgress(0, 1);
+  watchButton = named(new QPushButton(QStringLiteral("有票提醒"), this), "watchButton");
+  watchButton->setEnabled(false);
+  frame.addButton(watchButton);
+  connect(frame.table, &QTableWidget::itemSelectionChanged, this,
+          [this] { watchButton->setEnabled(selectedResult() != nullptr); });
+  connect(watchButton, &QPushButton::clicked, this, &LongerTicketWindow::watchSelected);
   connect(&search_, &LongerTicketSearch::resultArrived, this, &LongerTicketWindow::resultArrived);
   connect(&search_, &LongerTicketSearch::progressed, this,
           [this](int finished, int planned) { frame.showProgress(finished, planned); });
@@ -57,6 +65,23 @@ void LongerTicketWindow::resultArrived(int index) {
   cells << notes.join(QStringLiteral("；"));
   frame.appendRow(cells);
   frame.table->resizeColumnsToContents();
+}
+
+}  // namespace corvaly
+
+namespace corvaly {
+
+// Rows go into the table in the order their results came, and stay there.
+const LongerTicketResult* LongerTicketWindow::selectedResult() const {
+  const int row = frame.table->currentRow();
+  if (row < 0 || !frame.table->item(row, 0) || !frame.table->item(row, 0)->isSelected()) return nullptr;
+  const LongerTicketResult& result = search_.results()[static_cast<std::size_t>(row)];
+  return result.row ? &result : nullptr;
+}
+
+void LongerTicketWindow::watchSelected() {
+  if (const LongerTicketResult* result = selectedResult())
+    emit watchRequested(result->buyFrom, result->buyTo, result->date, *result->row);
 }
 
 }  // namespace corvaly

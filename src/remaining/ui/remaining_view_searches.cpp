@@ -29,6 +29,8 @@ void RemainingView::openLongerTickets() {
   ask.pairs = shell_.settings().longerPairs;
   auto* window = new LongerTicketWindow(ask, searchSites(), this);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // A watch of a wider pair is made as one of the grid's rows.
+  connect(window, &LongerTicketWindow::watchRequested, this, &RemainingView::watchRequested);
   window->show();
 }
 

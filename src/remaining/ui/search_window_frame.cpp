@@ -36,14 +36,14 @@ SearchWindowFrame::SearchWindowFrame(QWidget& window, const QString& accessibleN
   closeButton = named(new QPushButton(QStringLiteral("关闭"), &window), "closeButton");
   QObject::connect(closeButton, &QPushButton::clicked, &window, &QWidget::close);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(progressLabel, 1);
-  buttons->addWidget(closeButton);
+  buttons_ = new QHBoxLayout;
+  buttons_->addWidget(progressLabel, 1);
+  buttons_->addWidget(closeButton);
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(askedLabel);
   layout->addWidget(table, 1);
   layout->addWidget(faultLabel);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons_);
   applyDialogStyle(window, closeButton);
 }
 
@@ -57,6 +57,8 @@ void SearchWindowFrame::addFault(const QString& text) {
   faultLabel->setText(before.isEmpty() ? text : before + QLatin1Char('\n') + text);
   faultLabel->show();
 }
+
+void SearchWindowFrame::addButton(QPushButton* button) { buttons_->insertWidget(buttons_->count() - 1, button); }
 
 void SearchWindowFrame::appendRow(const QStringList& cells) {
   const int row = table->rowCount();

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -27,12 +28,17 @@ class SearchWindowFrame {
   // The table's rows, written anew: each a list of cells.
   void setRows(const std::vector<QStringList>& rows);
   void appendRow(const QStringList& cells);
+  // A button of the window's own, left of 关闭.
+  void addButton(QPushButton* button);
 
   QLabel* askedLabel = nullptr;
   QLabel* progressLabel = nullptr;
   QTableWidget* table = nullptr;
   QLabel* faultLabel = nullptr;
   QPushButton* closeButton = nullptr;
+
+ private:
+  QHBoxLayout* buttons_ = nullptr;
 };
 
 }  // namespace corvaly

@@ -3,7 +3,10 @@
 // opens its window, whose rows come in as the queries answer.
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -93,6 +96,20 @@ class SearchWindowsTest : public QObject {
     QCOMPARE(cell(table, 0, 3), QStringLiteral("G103"));
     QCOMPARE(cell(table, 0, 11), QStringLiteral("1"));
     QVERIFY(window->frame.faultLabel->isHidden());
+
+    // 有票提醒 on a row: the watch editor, filled in for the ticket to buy.
+    QVERIFY(!window->watchButton->isEnabled());
+    window->frame.table->selectRow(0);
+    QVERIFY(window->watchButton->isEnabled());
+    QStringList filled;
+    QTimer::singleShot(0, [&] {
+      auto* editor = demo.form->findChild<QDialog*>("watchEditor");
+      for (const char* box : {"fromBox", "toBox", "datesBox", "trainsBox"})
+        filled << editor->findChild<QLineEdit*>(box)->text();
+      editor->reject();
+    });
+    QTest::mouseClick(window->watchButton, Qt::LeftButton);
+    QCOMPARE(filled, (QStringList{"北京南", "南京南", kDay, "G103"}));
     window->close();
   }
 
