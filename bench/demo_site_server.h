@@ -20,7 +20,8 @@ struct DemoSiteServer {
   std::string host;
   std::atomic<int> requests{0};
 
-  DemoSiteServer(void (*registerSite)(httplib::Server&, const demo::DemoOptions&), const demo::DemoOptions& options) {
+  DemoSiteServer(void (*registerSite)(httplib::Server&, const demo::DemoOptions&),
+                 const demo::DemoOptions& options) {
     registerSite(server, options);
     server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests; });
     host = "127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));

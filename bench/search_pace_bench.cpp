@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "core/gbk.h"
-#include "demo_site_server.h"
 #include "core/settings.h"
+#include "demo_site_server.h"
 #include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "remaining/longer_ticket_search.h"

@@ -17,12 +17,12 @@ namespace corvaly::cli {
 namespace {
 
 LongerTicketAsk readArgs(const std::vector<std::string>& words, const Settings& settings) {
-  const ReadArguments args =
-      readArguments({"longer",
-                     {{.name = "--pairs", .kind = ValueKind::WholeNumber, .least = 1, .unit = "pairs"},
-                      {.name = "--shorter"}},
-                     {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}, {.name = "TRAIN"}}},
-                    words);
+  const ReadArguments args = readArguments(
+      {"longer",
+       {{.name = "--pairs", .kind = ValueKind::WholeNumber, .least = 1, .unit = "pairs"},
+        {.name = "--shorter"}},
+       {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}, {.name = "TRAIN"}}},
+      words);
   LongerTicketAsk ask;
   ask.from = argToGbk(args.words()[0]);
   ask.to = argToGbk(args.words()[1]);
@@ -44,9 +44,10 @@ std::vector<std::string> fieldNames() {
 
 int cmdLonger(Context& ctx) {
   const LongerTicketAsk ask = readArgs(ctx.args, ctx.settings);
-  const RemainingQueryCheck checked =
-      prepareRemainingQuery({ask.from, ask.to, ask.date, ask.train}, ctx.settings.remainingTicketHost, ctx.clock);
-  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) return refuseRemainingQuery(*problem);
+  const RemainingQueryCheck checked = prepareRemainingQuery({ask.from, ask.to, ask.date, ask.train},
+                                                            ctx.settings.remainingTicketHost, ctx.clock);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked))
+    return refuseRemainingQuery(*problem);
 
   const PacedQuerySites sites = searchSites(ctx);
   LongerTicketSearch search(ask, sites);
@@ -66,8 +67,8 @@ int cmdLonger(Context& ctx) {
                      " for this pair");
       return;
     }
-    std::vector<std::string> fields{buy, longerRideText(r), r.date, r.row->trainNo,
-                                    r.row->departTime, r.row->arriveTime};
+    std::vector<std::string> fields{
+        buy, longerRideText(r), r.date, r.row->trainNo, r.row->departTime, r.row->arriveTime};
     for (const SeatClass& seat : kSeatClasses) fields.push_back((*r.row).*seat.member);
     fields.push_back(std::to_string(r.pair.extraStops));
     fields.push_back(std::to_string(r.pair.extraKm));

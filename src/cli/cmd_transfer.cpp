@@ -9,23 +9,23 @@
 #include "core/gbk.h"
 #include "remaining/remaining_query_check.h"
 #include "remaining/remaining_source.h"
+#include "remaining/search_rows.h"
 #include "remaining/transfer_search.h"
 #include "stations/station_match.h"
-#include "remaining/search_rows.h"
 
 namespace corvaly::cli {
 
 namespace {
 
 TransferAsk readArgs(const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments(
-      {"transfer",
-       {{.name = "--via", .kind = ValueKind::Text, .what = "a station", .repeatable = true},
-        {.name = "--min-change", .kind = ValueKind::WholeNumber, .least = 0, .unit = "minutes"},
-        {.name = "--max-change", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes"},
-        {.name = "--plans", .kind = ValueKind::WholeNumber, .least = 1, .unit = "plans"}},
-       {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
-      words);
+  const ReadArguments args =
+      readArguments({"transfer",
+                     {{.name = "--via", .kind = ValueKind::Text, .what = "a station", .repeatable = true},
+                      {.name = "--min-change", .kind = ValueKind::WholeNumber, .least = 0, .unit = "minutes"},
+                      {.name = "--max-change", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes"},
+                      {.name = "--plans", .kind = ValueKind::WholeNumber, .least = 1, .unit = "plans"}},
+                     {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
+                    words);
   TransferAsk ask;
   ask.from = argToGbk(args.words()[0]);
   ask.to = argToGbk(args.words()[1]);
@@ -49,7 +49,8 @@ int cmdTransfer(Context& ctx) {
   const TransferAsk ask = readArgs(ctx.args);
   const RemainingQueryCheck checked =
       prepareRemainingQuery({ask.from, ask.to, ask.date, {}}, ctx.settings.remainingTicketHost, ctx.clock);
-  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) return refuseRemainingQuery(*problem);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked))
+    return refuseRemainingQuery(*problem);
 
   const PacedQuerySites sites = searchSites(ctx);
   TransferSearch search(ask, sites);
@@ -58,8 +59,9 @@ int cmdTransfer(Context& ctx) {
   {
     RecordPrinter printer(ctx, transferPlanFieldNames());
     for (const TransferPlan& plan : search.plans())
-      printer.print(transferPlanFields(plan, ask.date), {{QStringLiteral("changeMinutes"), plan.changeMinutes},
-                                                         {QStringLiteral("totalMinutes"), plan.totalMinutes()}});
+      printer.print(transferPlanFields(plan, ask.date),
+                    {{QStringLiteral("changeMinutes"), plan.changeMinutes},
+                     {QStringLiteral("totalMinutes"), plan.totalMinutes()}});
   }
   for (const TransferFailure& failure : search.failures()) printMessage(failure.query + ": " + failure.error);
   if (!problem.isEmpty()) printMessage(problem.toStdString());

@@ -25,7 +25,8 @@ std::size_t findStopOrCity(const std::vector<TrainStop>& stops, std::string_view
   return stops.size();
 }
 
-std::optional<RemainingTicketRow> rowOfTrain(const std::vector<RemainingTicketRow>& rows, std::string_view train) {
+std::optional<RemainingTicketRow> rowOfTrain(const std::vector<RemainingTicketRow>& rows,
+                                             std::string_view train) {
   const std::string wanted = trimmed(train);
   for (const RemainingTicketRow& row : rows)
     if (trimmed(row.trainNo) == wanted) return row;
@@ -44,8 +45,8 @@ void LongerTicketSearch::start() {
 void LongerTicketSearch::stopsRead(const QueryOutcome& outcome) {
   if (outcome.failed) {
     stopsUnread_ = true;
-    emit finished(QString::fromStdString("the stops of " + gbkToUtf8(ask_.train) + " could not be read: " +
-                                         outcome.error));
+    emit finished(QString::fromStdString("the stops of " + gbkToUtf8(ask_.train) +
+                                         " could not be read: " + outcome.error));
     return;
   }
   if (outcome.stops.empty()) {
@@ -56,8 +57,8 @@ void LongerTicketSearch::stopsRead(const QueryOutcome& outcome) {
   const std::size_t a = findStopOrCity(stops_, ask_.from);
   const std::size_t b = a < stops_.size() ? findStopOrCity(stops_, ask_.to, a + 1) : stops_.size();
   if (b >= stops_.size()) {
-    emit finished(QString::fromStdString(gbkToUtf8(ask_.train) + " does not run from " + gbkToUtf8(ask_.from) +
-                                         " to " + gbkToUtf8(ask_.to)));
+    emit finished(QString::fromStdString(gbkToUtf8(ask_.train) + " does not run from " +
+                                         gbkToUtf8(ask_.from) + " to " + gbkToUtf8(ask_.to)));
     return;
   }
   pairs_ = longerPairs(stops_, stops_[a].station, stops_[b].station, ask_.pairs, ask_.shorter);
@@ -70,12 +71,14 @@ void LongerTicketSearch::stopsRead(const QueryOutcome& outcome) {
   for (const LongerPair& pair : pairs_) {
     // A ticket is sold for the day the train leaves its first stop.
     const std::string date = travelDayAfter(ask_.date, pair.dayShift);
-    queries_.askRemaining({stops_[pair.from].station, stops_[pair.to].station, date, trimmed(ask_.train)},
-                          [this, pair, date](const QueryOutcome& answer) { pairAnswered(pair, date, answer); });
+    queries_.askRemaining(
+        {stops_[pair.from].station, stops_[pair.to].station, date, trimmed(ask_.train)},
+        [this, pair, date](const QueryOutcome& answer) { pairAnswered(pair, date, answer); });
   }
 }
 
-void LongerTicketSearch::pairAnswered(const LongerPair& pair, const std::string& date, const QueryOutcome& outcome) {
+void LongerTicketSearch::pairAnswered(const LongerPair& pair, const std::string& date,
+                                      const QueryOutcome& outcome) {
   LongerTicketResult result;
   result.pair = pair;
   result.buyFrom = stops_[pair.from].station;

@@ -26,7 +26,7 @@ struct LongerTicketAsk {
 
 struct LongerTicketResult {
   LongerPair pair;
-  std::string buyFrom, buyTo;  // GBK: the ticket to buy
+  std::string buyFrom, buyTo;    // GBK: the ticket to buy
   std::string rideFrom, rideTo;  // GBK: the part ridden, as the train names it
   std::string date;              // the ticket's day, yyyy-MM-dd
   // The train's row for the pair; none when the site did not list the train.
@@ -37,11 +37,13 @@ struct LongerTicketResult {
 
 // The first stop of the train at `station` (GBK), else the first in its city
 // (北京 for 北京南), from `start` on; stops.size() when there is none.
-std::size_t findStopOrCity(const std::vector<TrainStop>& stops, std::string_view station, std::size_t start = 0);
+std::size_t findStopOrCity(const std::vector<TrainStop>& stops, std::string_view station,
+                           std::size_t start = 0);
 
 // The row of exactly `train` among the site's rows (which answer a number
 // with every train beginning with it).
-std::optional<RemainingTicketRow> rowOfTrain(const std::vector<RemainingTicketRow>& rows, std::string_view train);
+std::optional<RemainingTicketRow> rowOfTrain(const std::vector<RemainingTicketRow>& rows,
+                                             std::string_view train);
 
 class LongerTicketSearch : public QObject {
   Q_OBJECT

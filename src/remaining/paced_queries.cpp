@@ -26,8 +26,8 @@ PacedQueries::~PacedQueries() {
 }
 
 void PacedQueries::askRemaining(const RemainingAsk& ask, Done done) {
-  Pending pending{buildRemainingUrl(sites_.remainingHost, ask.from, ask.to, ask.date, ask.train), {},
-                  std::move(done)};
+  Pending pending{
+      buildRemainingUrl(sites_.remainingHost, ask.from, ask.to, ask.date, ask.train), {}, std::move(done)};
   const bool known = answered_.count(pending.address) > 0 ||
                      (current_ && current_->address == pending.address) ||
                      std::any_of(queue_.begin(), queue_.end(),
@@ -39,10 +39,9 @@ void PacedQueries::askRemaining(const RemainingAsk& ask, Done done) {
 
 void PacedQueries::askStops(const std::string& train, Done done) {
   const TimetableAddress address = trainStopsAddress(TimetableQuery::ofTrain(train), sites_.timetableHost);
-  const bool known = sites_.stopsBook->count(train) > 0 ||
-                     (current_ && current_->address == address.url) ||
-                     std::any_of(queue_.begin(), queue_.end(),
-                                 [&](const Pending& p) { return p.address == address.url; });
+  const bool known =
+      sites_.stopsBook->count(train) > 0 || (current_ && current_->address == address.url) ||
+      std::any_of(queue_.begin(), queue_.end(), [&](const Pending& p) { return p.address == address.url; });
   if (!known) ++planned_;
   queue_.push_back(Pending{address.url, train, std::move(done)});
   if (!current_) QTimer::singleShot(0, this, [this] { runNext(); });
@@ -81,18 +80,14 @@ void PacedQueries::startPage(int page) {
   if (!current_->train.empty()) {
     lists_ = std::make_shared<TimetableLists>();
     launchTimetableWorker(TimetableJob{sites_.shared, lists_, sites_.timetableHost,
-                                       TimetableTarget::of(this, sites_.shared->leaving),
-                                       sites_.limits},
+                                       TimetableTarget::of(this, sites_.shared->leaving), sites_.limits},
                           trainStopsPage(), current_->address);
     return;
   }
   if (page == 1) progress_.emplace(beginRemainingQuery(*state_));
-  const RemainingQueryJob job{sites_.remainingHost,
-                              state_,
-                              progress_->queryId(),
-                              RemainingTarget::of(this, sites_.shared->leaving),
-                              sites_.limits,
-                              true};
+  const RemainingQueryJob job{sites_.remainingHost, state_,
+                              progress_->queryId(), RemainingTarget::of(this, sites_.shared->leaving),
+                              sites_.limits,        true};
   if (page == 1)
     startRemainingQuery(job, current_->address);
   else

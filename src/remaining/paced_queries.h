@@ -35,7 +35,7 @@ struct PacedQuerySites {
   std::string remainingHost;
   std::string timetableHost;
   FetchLimits limits;
-  SharedStatePtr shared;  // its listLock guards the rows; its leaving ends the workers
+  SharedStatePtr shared;                // its listLock guards the rows; its leaving ends the workers
   FetchScheduler* scheduler = nullptr;  // must be given
   TrainStopsBookPtr stopsBook;          // shared by the searches of one program run
 };
@@ -47,8 +47,8 @@ struct RemainingAsk {
 
 struct QueryOutcome {
   bool failed = false;
-  FetchFailure failure;  // its kind, when failed
-  std::string error;     // why (UTF-8); for stops also why there are none
+  FetchFailure failure;                  // its kind, when failed
+  std::string error;                     // why (UTF-8); for stops also why there are none
   std::vector<RemainingTicketRow> rows;  // a remaining-ticket query's
   std::vector<TrainStop> stops;          // a train's; none when the timetable does not list it
 };

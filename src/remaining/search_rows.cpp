@@ -42,13 +42,14 @@ std::string seatsText(const RemainingTicketRow& row) {
 std::string minutesText(int minutes) {
   if (minutes < 60) return std::to_string(minutes) + utf8ToGbk("分");
   const std::string rest = std::to_string(minutes % 60);
-  return std::to_string(minutes / 60) + utf8ToGbk("小时") + (rest.size() < 2 ? "0" : "") + rest + utf8ToGbk("分");
+  return std::to_string(minutes / 60) + utf8ToGbk("小时") + (rest.size() < 2 ? "0" : "") + rest +
+         utf8ToGbk("分");
 }
 
 std::vector<std::string> transferPlanFieldNames() {
-  return {"firstDate",   "firstTrain",   "firstFrom",   "firstTo",     "firstDepart",   "firstArrive",
-          "firstSeats",  "changeMinutes", "secondDate", "secondTrain", "secondFrom",    "secondTo",
-          "secondDepart", "secondArrive", "secondSeats", "totalMinutes", "note"};
+  return {"firstDate",    "firstTrain",    "firstFrom",   "firstTo",      "firstDepart", "firstArrive",
+          "firstSeats",   "changeMinutes", "secondDate",  "secondTrain",  "secondFrom",  "secondTo",
+          "secondDepart", "secondArrive",  "secondSeats", "totalMinutes", "note"};
 }
 
 std::vector<std::string> transferPlanFields(const TransferPlan& plan, const std::string& date) {

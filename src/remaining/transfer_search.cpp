@@ -41,9 +41,10 @@ void TransferSearch::directAnswered(const QueryOutcome& outcome) {
         static_cast<int>(trains.size()) < kDirectTrainsRead)
       trains.push_back(row.trainNo);
   if (trains.empty()) {
-    emit finished(QString::fromStdString(outcome.failed ? "the direct trains could not be read: " + outcome.error
-                                                        : "no direct train to find the places to change from: "
-                                                          "name them with --via"));
+    emit finished(QString::fromStdString(outcome.failed
+                                             ? "the direct trains could not be read: " + outcome.error
+                                             : "no direct train to find the places to change from: "
+                                               "name them with --via"));
     return;
   }
   directStopsAwaited_ = static_cast<int>(trains.size());
@@ -58,7 +59,8 @@ void TransferSearch::directAnswered(const QueryOutcome& outcome) {
 }
 
 void TransferSearch::directStopsRead() {
-  for (const ChangeStation& station : rankChangeStations(directStops_, ask_.from, ask_.to, kChangeStationsTried))
+  for (const ChangeStation& station :
+       rankChangeStations(directStops_, ask_.from, ask_.to, kChangeStationsTried))
     stations_.push_back(station.station);
   if (stations_.empty()) {
     emit finished(QStringLiteral("the direct trains stop nowhere on the way to change"));
@@ -80,9 +82,8 @@ void TransferSearch::askLegs() {
     const auto ask = [this](bool first, int day, const std::string& from, const std::string& to) {
       const std::string date = travelDayAfter(ask_.date, day);
       queries_.askRemaining({from, to, date, {}},
-                            [this, first, day, what = routeText(from, to, date)](const QueryOutcome& outcome) {
-                              legAnswered(first, day, what, outcome);
-                            });
+                            [this, first, day, what = routeText(from, to, date)](
+                                const QueryOutcome& outcome) { legAnswered(first, day, what, outcome); });
     };
     ask(true, 0, ask_.from, place);
     ask(false, 0, place, ask_.to);

@@ -49,8 +49,8 @@ std::vector<TrainStop> twentyStops() {
                          "宿州", "蚌埠", "滁州", "南京", "镇江", "常州", "无锡", "苏州", "昆山", "上海"};
   std::vector<TrainStop> stops;
   for (int i = 0; i < 20; ++i)
-    stops.push_back({utf8ToGbk(names[i]), i == 0 ? -1 : 20 * 60 + i * 60 - 2, i == 19 ? -1 : 20 * 60 + i * 60,
-                     i * 100});
+    stops.push_back(
+        {utf8ToGbk(names[i]), i == 0 ? -1 : 20 * 60 + i * 60 - 2, i == 19 ? -1 : 20 * 60 + i * 60, i * 100});
   return stops;
 }
 
@@ -74,7 +74,8 @@ TEST(LongerTicketSearch, ATwentyStopTrainIsAskedEachPairOnceAndNeverFasterThanTh
   // The log outlives the site, whose threads write to it.
   RequestLog log;
   // An answer without rows, but one pair fails.
-  const std::string failing = "/" + stationPinyin(utf8ToGbk("泰安")) + "-" + stationPinyin(utf8ToGbk("镇江")) + ".html";
+  const std::string failing =
+      "/" + stationPinyin(utf8ToGbk("泰安")) + "-" + stationPinyin(utf8ToGbk("镇江")) + ".html";
   test::LocalServer site;
   log.attach(site);
   site.server().Get(R"(/.*\.html)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -91,7 +92,8 @@ TEST(LongerTicketSearch, ATwentyStopTrainIsAskedEachPairOnceAndNeverFasterThanTh
   FetchScheduler scheduler(kBudget, std::nullopt, clock);
   auto book = std::make_shared<TrainStopsBook>();
   (*book)["G1"] = twentyStops();
-  PacedQuerySites sites{site.host(), test::closedHost(), {}, std::make_shared<SharedState>(), &scheduler, book};
+  PacedQuerySites sites{site.host(), test::closedHost(), {}, std::make_shared<SharedState>(), &scheduler,
+                        book};
   // The workers left end and go before the site does.
   const auto leave = qScopeGuard([&] { finishLeaving(*sites.shared->leaving, std::chrono::seconds(5)); });
   LongerTicketSearch search({utf8ToGbk("曲阜"), utf8ToGbk("南京"), "2026-12-14", "G1", 12, true}, sites);
@@ -151,8 +153,8 @@ class DemoSearches : public ::testing::Test {
   // The leftover workers end and go before the sites and the logs do.
   void TearDown() override { finishLeaving(*shared_->leaving, std::chrono::seconds(5)); }
   PacedQuerySites sites(TrainStopsBookPtr book = nullptr) {
-    return {remaining_.host(), timetable_.host(), {}, shared_, &scheduler_,
-            book ? book : std::make_shared<TrainStopsBook>()};
+    return {remaining_.host(), timetable_.host(), {},
+            shared_,           &scheduler_,       book ? book : std::make_shared<TrainStopsBook>()};
   }
 
   // The logs outlive the sites, whose threads write to them.

@@ -12,18 +12,19 @@
 
 namespace corvaly {
 
-LongerTicketWindow::LongerTicketWindow(const LongerTicketAsk& ask, const PacedQuerySites& sites, QWidget* parent)
+LongerTicketWindow::LongerTicketWindow(const LongerTicketAsk& ask, const PacedQuerySites& sites,
+                                       QWidget* parent)
     : QWidget(parent, Qt::Window),
       frame(*this, QStringLiteral("买长乘短列表"),
-            {"买票区间", "乘车区间", "车票日期", "车次", "开车", "到达", "硬座", "软座", "硬卧", "软卧", "站票",
-             "多买站数", "多买里程", "备注"}),
+            {"买票区间", "乘车区间", "车票日期", "车次", "开车", "到达", "硬座", "软座", "硬卧", "软卧",
+             "站票", "多买站数", "多买里程", "备注"}),
       search_(ask, sites) {
   setObjectName(QStringLiteral("longerTicketWindow"));
   setWindowTitle(QStringLiteral("买长乘短"));
   resize(980, 360);
-  frame.askedLabel->setText(QStringLiteral("%1 次 %2→%3 %4 的车票卖完时，同一趟车更长区间的余票：")
-                                .arg(toQString(ask.train), toQString(ask.from), toQString(ask.to),
-                                     toQString(ask.date)));
+  frame.askedLabel->setText(
+      QStringLiteral("%1 次 %2→%3 %4 的车票卖完时，同一趟车更长区间的余票：")
+          .arg(toQString(ask.train), toQString(ask.from), toQString(ask.to), toQString(ask.date)));
   frame.showProgress(0, 1);
   watchButton = named(new QPushButton(QStringLiteral("有票提醒"), this), "watchButton");
   watchButton->setEnabled(false);
@@ -48,7 +49,8 @@ LongerTicketWindow::LongerTicketWindow(const LongerTicketAsk& ask, const PacedQu
 
 void LongerTicketWindow::resultArrived(int index) {
   const LongerTicketResult& r = search_.results()[index];
-  QStringList cells{toQString(longerBuyText(r)), toQString(longerRideText(r)), QString::fromStdString(r.date)};
+  QStringList cells{toQString(longerBuyText(r)), toQString(longerRideText(r)),
+                    QString::fromStdString(r.date)};
   if (r.row) {
     cells << toQString(r.row->trainNo) << toQString(r.row->departTime) << toQString(r.row->arriveTime);
     for (const SeatClass& seat : kSeatClasses) cells << toQString((*r.row).*seat.member);
@@ -60,8 +62,10 @@ void LongerTicketWindow::resultArrived(int index) {
   QStringList notes;
   if (r.pair.shorter) notes << toQString(payOnBoardNote());
   // A failed query is said as such, never left looking sold out.
-  if (r.failed) notes << QStringLiteral("查询失败：") + QString::fromStdString(r.error);
-  else if (!r.row) notes << QStringLiteral("网站未列出此车次");
+  if (r.failed)
+    notes << QStringLiteral("查询失败：") + QString::fromStdString(r.error);
+  else if (!r.row)
+    notes << QStringLiteral("网站未列出此车次");
   cells << notes.join(QStringLiteral("；"));
   frame.appendRow(cells);
   frame.table->resizeColumnsToContents();

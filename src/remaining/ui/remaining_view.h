@@ -125,6 +125,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
   QAction* seatChartAction = nullptr;   // 余票走势
+
   QAction* longerTicketAction = nullptr;  // 买长乘短
   QAction* transferAction = nullptr;      // 中转
   // The trains' stops read by the searches, kept for the program's run.

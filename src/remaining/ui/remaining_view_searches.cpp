@@ -12,8 +12,8 @@ namespace corvaly {
 
 PacedQuerySites RemainingView::searchSites() const {
   const Settings& settings = shell_.settings();
-  return {settings.remainingTicketHost, settings.timetableHost, settings.fetchLimits, shell_.sharedState(),
-          &shell_.fetchScheduler(), stopsBook_};
+  return {settings.remainingTicketHost, settings.timetableHost,   settings.fetchLimits,
+          shell_.sharedState(),         &shell_.fetchScheduler(), stopsBook_};
 }
 
 void RemainingView::openLongerTickets() {

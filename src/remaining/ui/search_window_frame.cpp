@@ -58,7 +58,9 @@ void SearchWindowFrame::addFault(const QString& text) {
   faultLabel->show();
 }
 
-void SearchWindowFrame::addButton(QPushButton* button) { buttons_->insertWidget(buttons_->count() - 1, button); }
+void SearchWindowFrame::addButton(QPushButton* button) {
+  buttons_->insertWidget(buttons_->count() - 1, button);
+}
 
 void SearchWindowFrame::appendRow(const QStringList& cells) {
   const int row = table->rowCount();

@@ -19,18 +19,19 @@ constexpr int kTotalField = 15;
 TransferWindow::TransferWindow(const TransferAsk& ask, const PacedQuerySites& sites, QWidget* parent)
     : QWidget(parent, Qt::Window),
       frame(*this, QStringLiteral("中转方案列表"),
-            {"日期", "第一程", "出发站", "换乘站", "开车", "到达", "余票", "换乘时间", "日期", "第二程", "换乘站",
-             "到达站", "开车", "到达", "余票", "全程", "备注"}),
+            {"日期", "第一程", "出发站", "换乘站", "开车", "到达", "余票", "换乘时间", "日期", "第二程",
+             "换乘站", "到达站", "开车", "到达", "余票", "全程", "备注"}),
       search_(ask, sites) {
   setObjectName(QStringLiteral("transferWindow"));
   setWindowTitle(QStringLiteral("中转"));
   resize(1180, 400);
-  frame.askedLabel->setText(QStringLiteral("%1→%2 %3 换乘一次的方案（换乘 %4–%5 分钟，同城换站至少 %6 分钟），"
-                                           "按到达时间排列：")
-                                .arg(toQString(ask.from), toQString(ask.to), toQString(ask.date))
-                                .arg(ask.window.minMinutes)
-                                .arg(ask.window.maxMinutes)
-                                .arg(ask.window.acrossCityMinutes));
+  frame.askedLabel->setText(
+      QStringLiteral("%1→%2 %3 换乘一次的方案（换乘 %4–%5 分钟，同城换站至少 %6 分钟），"
+                     "按到达时间排列：")
+          .arg(toQString(ask.from), toQString(ask.to), toQString(ask.date))
+          .arg(ask.window.minMinutes)
+          .arg(ask.window.maxMinutes)
+          .arg(ask.window.acrossCityMinutes));
   frame.showProgress(0, 1);
   connect(&search_, &TransferSearch::plansChanged, this, &TransferWindow::redraw);
   connect(&search_, &TransferSearch::progressed, this,
@@ -41,7 +42,8 @@ TransferWindow::TransferWindow(const TransferAsk& ask, const PacedQuerySites& si
                          .arg(QString::fromStdString(failure.query), QString::fromStdString(failure.error)));
     if (!problem.isEmpty())
       frame.addFault(QStringLiteral("找不到可以换乘的车站：当天的直达车查不到，或沿途不停别的车站"));
-    else if (search_.plans().empty()) frame.addFault(QStringLiteral("没有找到有票的中转方案"));
+    else if (search_.plans().empty())
+      frame.addFault(QStringLiteral("没有找到有票的中转方案"));
   });
   search_.start();
 }

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/main_window.h"
@@ -118,7 +118,8 @@ class SearchWindowsTest : public QObject {
     QVERIFY(demo.queryAndPick("北京", "上海", "", "transferAction"));
     auto* window = child<TransferWindow>(*demo.form, "transferWindow");
     QVERIFY(window->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(window->frame.progressLabel->text().startsWith(QStringLiteral("查询完成")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->frame.progressLabel->text().startsWith(QStringLiteral("查询完成")),
+                             30000);
     const QTableWidget& table = *window->frame.table;
     QVERIFY(table.rowCount() > 0);
     QCOMPARE(static_cast<std::size_t>(table.rowCount()), window->search().plans().size());
