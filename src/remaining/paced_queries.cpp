@@ -52,14 +52,14 @@ void PacedQueries::runNext() {
     Pending next = std::move(queue_.front());
     queue_.pop_front();
     // Asked before: the answer stands, and no request goes for it again.
-    if (!next.train.empty()) {
-      if (const auto kept = sites_.stopsBook->find(next.train); kept != sites_.stopsBook->end()) {
-        QueryOutcome outcome;
-        outcome.stops = kept->second;
-        next.done(outcome);
-        continue;
-      }
-    } else if (const auto kept = answered_.find(next.address); kept != answered_.end()) {
+    if (const auto kept = next.train.empty() ? sites_.stopsBook->end() : sites_.stopsBook->find(next.train);
+        kept != sites_.stopsBook->end()) {
+      QueryOutcome outcome;
+      outcome.stops = kept->second;
+      next.done(outcome);
+      continue;
+    }
+    if (const auto kept = answered_.find(next.address); kept != answered_.end()) {
       next.done(kept->second);
       continue;
     }
@@ -152,6 +152,7 @@ void PacedQueries::timetableQueryEnded(const TimetableReport& report) {
     outcome.stops = *stops;
     (*sites_.stopsBook)[current_->train] = *stops;
   }
+  answered_[current_->address] = outcome;
   finish(std::move(outcome));
 }
 

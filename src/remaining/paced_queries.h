@@ -5,7 +5,7 @@
 // route, train and day, and the stops of a train from the by-train timetable.
 // The one place these searches call the sites' readers. Each query is asked
 // once: the stops of a train are kept in a book for the program's run, and a
-// remaining-ticket query asked again answers from the first time. Lives on
+// query asked again answers from the first time. Lives on
 // the interface thread.
 
 #include <QObject>
@@ -93,7 +93,8 @@ class PacedQueries : public QObject, public RemainingReceiver, public TimetableR
   QPointer<FetchScheduler> scheduler_;
   std::deque<Pending> queue_;
   std::optional<Pending> current_;
-  std::map<std::string, QueryOutcome> answered_;  // by address: a query is asked once
+  // By address: a query is asked once in a search, a failed one too.
+  std::map<std::string, QueryOutcome> answered_;
   RemainingQueryStatePtr state_;
   std::optional<RemainingQueryProgress> progress_;
   std::shared_ptr<TimetableLists> lists_;
