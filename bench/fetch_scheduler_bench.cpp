@@ -27,7 +27,7 @@ void BM_SchedulerStep(benchmark::State& state) {
   // A granted pass asks again at once, so that N always wait.
   std::function<void(const std::string&)> ask = [&](const std::string& address) {
     scheduler.waitForTurn(
-        address, [&, address] { ask(address); }, [&](const PaceWait&) { ++waits; });
+        address, [&, address](PacedFetch) { ask(address); }, [&](const PaceWait&) { ++waits; });
   };
   for (int i = 0; i < state.range(0); ++i) ask(kRemaining);
   for (const std::string& board : kBoards) ask(board);

@@ -10,6 +10,7 @@
 #include "literal_cut.h"
 #include "pages/remaining_site.h"
 #include "remaining/remaining_source.h"
+#include "sites/site_catalog.h"
 
 namespace {
 
@@ -99,6 +100,24 @@ void BM_RemainingPageWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_RemainingPageWalk)->Unit(benchmark::kMicrosecond);
+
+// The page as a query reads it: recognised, its rows read and checked by
+// the site's description in effect.
+std::vector<RemainingTicketRow> readAsQueried(const SiteDescription& site, const std::string& page) {
+  std::vector<RemainingTicketRow> records;
+  readRemainingPage(site, page, {}, [&](RemainingTicketRow&& row) { records.push_back(std::move(row)); });
+  return records;
+}
+
+void BM_RemainingPageRead(benchmark::State& state) {
+  const std::string& page = hundredRowPage();
+  const SiteDescriptionPtr site = builtInSite("remaining");
+  if (!sameRecords(readAsQueried(*site, page), readLiteral(page)))
+    state.SkipWithError("the reader and the literal way read different rows");
+  for (auto _ : state) benchmark::DoNotOptimize(readAsQueried(*site, page));
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_RemainingPageRead)->Unit(benchmark::kMicrosecond);
 
 void BM_RemainingPageLiteral(benchmark::State& state) {
   const std::string& page = hundredRowPage();

@@ -8,7 +8,11 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config bzip2
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
+  # the site descriptions, and the registrable domains of post addresses
+  libyaml-cpp-dev libpsl-dev
   libgtest-dev libbenchmark-dev
+  # the home server's password hashes and random keys
+  libsodium-dev
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils

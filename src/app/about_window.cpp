@@ -119,6 +119,7 @@ AboutWindow::AboutWindow(std::string_view gbkVersionText, const QString& setting
                           QRect(left + 348 - kSettingsButtonWidth, footerTop - gap + (gap - 21) / 2,
                                 kSettingsButtonWidth, 21));
   settingsButton->setToolTip(QStringLiteral("修改设置"));
+  connect(settingsButton, &QAbstractButton::clicked, this, &AboutWindow::settingsRequested);
   freeUseNotice =
       placed(new TextLabel(this), "freeUseNotice", QRect(kPanel.left() + 12, footerTop, 260, kFooterHeight));
   freeUseNotice->setText(utf8ToGbk("本软件免费使用，仅供个人查询车票信息。"));

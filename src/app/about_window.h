@@ -32,6 +32,16 @@ class AboutWindow : public QDialog {
   // settingsFile: the file the settings came from, empty for the built-in ones.
   AboutWindow(std::string_view gbkVersionText, const QString& settingsFile, QWidget* owner);
 
+ signals:
+  // 设置: the owner opens the settings window.
+  void settingsRequested();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void confirm();
+
   TextLabel* nameLabel = nullptr;
   TextLabel* versionLabel = nullptr;
   TextLabel* featureText = nullptr;
@@ -41,13 +51,7 @@ class AboutWindow : public QDialog {
   TextLabel* settingsLabel = nullptr;
   ImageBox* logo = nullptr;
   QPushButton* okButton = nullptr;
-  QPushButton* settingsButton = nullptr;  // 设置: the owner opens the settings window
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  void confirm();
+  QPushButton* settingsButton = nullptr;  // 设置
 };
 
 }  // namespace corvaly

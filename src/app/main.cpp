@@ -18,6 +18,7 @@
 #include "core/quit_signals.h"
 #include "core/settings.h"
 #include "fetch/http_fetch.h"
+#include "session/engine.h"
 #include "update/fetched_release.h"
 #include "update/update_check_worker.h"
 #include "widgets/fonts.h"
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
   // Hidden in the tray, the window is not "closed": only closing it ends the run.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  corvaly::MainWindow form(std::move(settings), corvaly::Clock());
+  // The engine before any window: the window is one of its clients.
+  corvaly::Engine engine(std::move(settings), corvaly::Clock());
+  corvaly::MainWindow form(engine);
   // The update check starts with the window. It is started here rather than
   // by the window itself, so that windows made by the tests ask no server.
   corvaly::UpdateCheck updateCheck;

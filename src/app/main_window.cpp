@@ -88,15 +88,18 @@ PictureButton* headerButton(QWidget* parent, const char* name, const char* utf8C
 
 QString applicationTitle() { return QStringLiteral("Corvaly - 抢票工具"); }
 
+// Its last child, the engine goes after the views and the watch list's
+// window that use it.
 MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
+    : MainWindow(*new Engine(std::move(settings), std::move(clock)), parent) {
+  engine_.setParent(this);
+}
+
+MainWindow::MainWindow(Engine& engine, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       versionText(kVersionText),
       builtInVersionDate(kBuiltInVersionDate),
-      settings_(std::move(settings)),
-      startedWith_(settings_),
-      clock_(std::move(clock)),
-      shared_(std::make_shared<SharedState>()),
-      scheduler_(new FetchScheduler(settings_, clock_, this)),
+      engine_(engine),
       updateWindowFactory_(createUpdateWindow),
       pictures_(picturesInOrder()) {
   setUpFramelessWindow(*this, "MainWindow", applicationTitle(), QSize(kWidth, kHeight),
@@ -137,7 +140,7 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   resaleView->attachSuggestions(*suggestions_);
   desktopNotices_ = new DesktopNotices(QDBusConnection::sessionBus(), this);
   connect(desktopNotices_, &DesktopNotices::failed, this, &MainWindow::giveNoticeHere);
-  ringer_ = new Ringer(QString::fromStdString(settings_.ringCommand), settings_.quietHours, clock_, this);
+  ringer_ = new Ringer(QString::fromStdString(settings().ringCommand), settings().quietHours, clock(), this);
   // Without the sound theme's player, the bell at least.
   connect(ringer_, &Ringer::cannotPlay, this, [] { QApplication::beep(); });
   connect(desktopNotices_, &DesktopNotices::actionChosen, this, [this](const QString& key) {
@@ -151,17 +154,15 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   connect(newPostsNoticeTimer, &QTimer::timeout, this, &MainWindow::showNewPostsNotice);
   connect(resaleView, &ResaleView::newPostsShown, this, &MainWindow::newPostsShown);
   buildWatches();
-  connect(scheduler_, &FetchScheduler::coolDownsChanged, this, &MainWindow::showWatchState);
+  connect(&engine_, &Engine::coolDownsChanged, this, &MainWindow::showWatchState);
   buildTray();
-  alerts_ = new AlertRunner(QString::fromStdString(settings_.alertCommand), clock_, AlertRunner::kTimeLimitMs,
-                            this);
-  connect(alerts_, &AlertRunner::failed, this, [this](const QString& message) {
+  connect(&engine_, &Engine::alertFailed, this, [this](const QString& message) {
     alertFailure_ = message;
     showWatchState();
   });
-  channels_ = attachChannels(*alerts_, settings_, clock_);
-  connect(channels_, &ChannelDelivery::reported, this, &MainWindow::showChannelReport);
-  attachHistory(*channels_);
+  connect(&engine_, &Engine::channelReported, this, &MainWindow::showChannelReport);
+  engine_.openChannels();
+  attachHistory();
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);
@@ -183,7 +184,11 @@ MainWindow::MainWindow(Settings settings, Clock clock, QWidget* parent)
   centreOnScreen(*this);
 }
 
-MainWindow::~MainWindow() { silenceChildrenForTeardown(*this); }
+MainWindow::~MainWindow() {
+  silenceChildrenForTeardown(*this);
+  // An engine that outlives the window tells it nothing more.
+  disconnect(&engine_, nullptr, this, nullptr);
+}
 
 QWidget* MainWindow::buildTitleStrip() {
   auto* strip = new QWidget(this);
@@ -325,9 +330,9 @@ void MainWindow::openTimetableForTrain(std::string_view gbkTrainNo) {
 }
 
 void MainWindow::showAbout() {
-  AboutWindow about(versionText, settings_.file, this);
+  AboutWindow about(versionText, settings().file, this);
   bool settingsAsked = false;
-  connect(about.settingsButton, &QAbstractButton::clicked, &about, [&] {
+  connect(&about, &AboutWindow::settingsRequested, &about, [&] {
     settingsAsked = true;
     about.close();
   });
@@ -349,7 +354,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   resaleView->windowClosing();
   // Alerts waiting for their next try are told as not sent while the
   // history can still keep that; the tries in flight are cancelled.
-  channels_->leave();
+  engine_.leave();
   event->accept();
   emit closed();
 }

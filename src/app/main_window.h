@@ -22,11 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "remaining/seat_watch.h"
+#include "session/engine.h"
 #include "update/update_check.h"
+#include "views/view_shell.h"
 #include "watch/saved_watch_list.h"
+#include "watch/seat_watch.h"
 #include "widgets/picture_list.h"
-#include "widgets/view_shell.h"
 
 class QAction;
 class QDialog;
@@ -43,7 +44,6 @@ class Callout;
 class ChannelDelivery;
 class Ringer;
 struct ChannelReport;
-class HistoryWriter;
 class FieldHint;
 class DesktopNotices;
 class CloseButton;
@@ -65,14 +65,19 @@ class MainWindow : public QWidget, public ViewShell {
   using UpdateWindowFactory =
       std::function<std::unique_ptr<QDialog>(MainWindow& owner, const ReleaseDescription& release)>;
 
+  // The window of the engine the program made before it; the engine
+  // outlives the window.
+  explicit MainWindow(Engine& engine, QWidget* parent = nullptr);
+  // The window with an engine of its own.
   MainWindow(Settings settings, Clock clock, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  const Settings& settings() const override { return settings_; }
-  const Clock& clock() const override { return clock_; }
-  const SharedStatePtr& sharedState() const override { return shared_; }
+  Engine& engine() { return engine_; }
+  const Settings& settings() const override { return engine_.settings(); }
+  const Clock& clock() const override { return engine_.clock(); }
+  const SharedStatePtr& sharedState() const override { return engine_.sharedState(); }
   const PictureList& pictures() const override { return pictures_; }
-  FetchScheduler& fetchScheduler() override { return *scheduler_; }
+  FetchScheduler& fetchScheduler() override { return engine_.scheduler(); }
   void setUpdateWindowFactory(UpdateWindowFactory factory) { updateWindowFactory_ = std::move(factory); }
 
   // Read by the About window and the update check.
@@ -87,7 +92,7 @@ class MainWindow : public QWidget, public ViewShell {
   void reportStatusFailure(std::string_view gbkFailureText) override;
   bool statusShown() const override;
   void openTimetableForTrain(std::string_view gbkTrainNo) override;
-  AlertRunner& alertRunner() override { return *alerts_; }
+  AlertRunner& alertRunner() override { return engine_.alerts(); }
   SavedWatchList& savedWatches() { return *watches_; }
   const Ringer& ringer() const { return *ringer_; }
 
@@ -123,6 +128,8 @@ class MainWindow : public QWidget, public ViewShell {
   // hidden in the tray stays hidden.
   void comeForward();
   bool trayAvailable() const { return trayAvailable_; }
+  // The program is shown, not hidden in the tray.
+  bool programShown() const { return programShown_; }
 
  signals:
   // The window has closed: the program ends.
@@ -161,22 +168,17 @@ class MainWindow : public QWidget, public ViewShell {
   void showWatchState();
   // The alert channels' last deliveries in the footer (main_window_settings.cpp).
   void showChannelReport(const ChannelReport& report);
-  // The history: what the views fetch and collect and the alerts delivered
-  // are kept; 余票走势 reads it.
-  void attachHistory(ChannelDelivery& channels);
+  // The history: the engine keeps what the views fetch and collect and the
+  // alerts delivered; 余票走势 reads it.
+  void attachHistory();
   void openSeatChart(const std::string& from, const std::string& to, const std::string& date,
                      const std::string& trainNo);
 
-  Settings settings_;
-  // As read at start: what the pace, quiet hours and the history were set
-  // up with until the next start.
-  const Settings startedWith_;
-  const Clock clock_;
-  const SharedStatePtr shared_;
-  FetchScheduler* const scheduler_;  // before the views, which use it
+  Engine& engine_;  // before the views, which use its scheduler
   UpdateWindowFactory updateWindowFactory_;
   bool trayAvailable_ = false;
   bool quitWithoutAsking_ = false;
+  bool programShown_ = true;
 
   PictureList pictures_;
 
@@ -207,7 +209,7 @@ class MainWindow : public QWidget, public ViewShell {
   QSystemTrayIcon* trayIcon = nullptr;
   QMenu* trayMenu = nullptr;
   QAction* stopResaleAction = nullptr;   // 终止搜票
-  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序; Tag 1 while hidden
+  QAction* showHideAction = nullptr;     // 隐藏程序 / 显示程序
   QAction* settingsAction = nullptr;     // 设置
   QAction* aboutAction = nullptr;        // 关于
   QAction* homePageAction = nullptr;     // 官方网站
@@ -215,22 +217,19 @@ class MainWindow : public QWidget, public ViewShell {
   QAction* watchListAction = nullptr;    // 有票提醒: the watch-list window
   QAction* stopWatchesAction = nullptr;  // 停止有票提醒, while watches run: pauses them all
 
-  AlertRunner* alerts_ = nullptr;
   Ringer* ringer_ = nullptr;  // the ringing watches' sound, until their notices are acknowledged
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
   QString lastBalloonKey_;  // the source of the tray's last balloon, which a click opens
-  SavedWatchList* watches_ = nullptr;
+  SavedWatchList* watches_ = nullptr;  // the engine's
   WatchListWindow* watchListWindow_ = nullptr;
   QString alertFailure_;      // the last failure of the alert command
   QString watchListFailure_;  // the watch list file could not be read or written
-  ChannelDelivery* channels_ = nullptr;
   struct ChannelState {
     QString text;  // "手机 已送达 08:30:00"
     bool arrived = false;
   };
   std::map<QString, ChannelState> channelStates_;  // each channel's last delivery, by name
-  HistoryWriter* history_ = nullptr;  // none when no history is kept
   QString historyProblem_;            // the history's last trouble
 };
 

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "notify/alert_message.h"
 #include "notify/ringer.h"
+#include "resale/ui/resale_view.h"
 
 namespace corvaly {
 
@@ -81,8 +82,8 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
 
 bool MainWindow::userAgreesToQuit() {
   const int watches = watches_->runner().runningCount();
-  const bool collecting = stopResaleAction->isEnabled();
-  if (!settings_.askBeforeQuit || (watches == 0 && !collecting)) return true;
+  const bool collecting = resaleView->stoppable();
+  if (!settings().askBeforeQuit || (watches == 0 && !collecting)) return true;
   QStringList running;
   if (watches > 0) running << QStringLiteral("%1 个有票提醒").arg(watches);
   if (collecting) running << QStringLiteral("搜票");

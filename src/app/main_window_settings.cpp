@@ -19,21 +19,18 @@
 namespace corvaly {
 
 void MainWindow::openSettings() {
-  SettingsWindow window(settings_, clock_, pictures_, this);
-  window.noteWaitingForStart(startedWith_);
+  SettingsWindow window(settings(), clock(), pictures_, this);
+  window.noteWaitingForStart(engine_.startedWith());
   connect(&window, &SettingsWindow::saved, this, &MainWindow::applySettings);
   window.exec();
 }
 
 void MainWindow::applySettings(const Settings& settings) {
-  settings_ = settings;
-  alerts_->setCommand(QString::fromStdString(settings_.alertCommand));
-  ringer_->setCommand(QString::fromStdString(settings_.ringCommand));
-  // The window checked the channels before it saved them.
-  channels_->useChannels(readChannels(settings_), settings_.fetchLimits);
-  resaleView->useSettings(settings_);
+  engine_.apply(settings);
+  ringer_->setCommand(QString::fromStdString(settings.ringCommand));
+  resaleView->useSettings(settings);
   // A channel that is gone has nothing more to say.
-  const std::vector<Channel>& channels = channels_->channels();
+  const std::vector<Channel>& channels = engine_.channels()->channels();
   std::erase_if(channelStates_, [&](const auto& state) {
     return std::none_of(channels.begin(), channels.end(),
                         [&, name = state.first](const Channel& c) { return c.name == name; });
@@ -45,7 +42,7 @@ void MainWindow::showChannelReport(const ChannelReport& report) {
   if (!report.channel.isEmpty()) {
     QString state;
     if (report.arrived)
-      state = QStringLiteral("%1 已送达 %2").arg(report.channel, clock_.now().toString(QStringLiteral("HH:mm:ss")));
+      state = QStringLiteral("%1 已送达 %2").arg(report.channel, clock().now().toString(QStringLiteral("HH:mm:ss")));
     else if (!report.final)
       state = QStringLiteral("%1 发送失败，%2 秒后重试：%3").arg(report.channel).arg(report.nextTryIn.count()).arg(report.reason);
     else

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The housekeeping tick, which keeps the process small and the texts that
-// follow the clock (quiet hours, the posts' ages) current, and what the window
+// follow the clock (quiet hours, the posts' ages) current (it runs no events
+// of others: the event loop that runs it runs them), and what the window
 // does when the workers' news reaches it: the new-posts notice and the
 // update window.
 
 #include <malloc.h>
 
-#include <QCoreApplication>
 #include <QDialog>
 
 #include "app/main_window.h"
@@ -18,7 +18,6 @@ void MainWindow::housekeepingTick() {
   malloc_trim(0);
   showWatchState();
   resaleView->clockMoved();
-  QCoreApplication::processEvents();
 }
 
 // Each board's report may bring news of its own; the reports of one pass

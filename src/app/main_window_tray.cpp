@@ -16,7 +16,6 @@
 #include "widgets/named.h"
 #include "widgets/picture_button.h"
 #include "widgets/picture_list.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -42,7 +41,6 @@ void MainWindow::buildTray() {
   stopWatchesAction->setVisible(false);
   trayMenu->addSeparator();
   showHideAction = addMenuItem(trayMenu, "showHideAction", "隐藏程序");
-  setTag(showHideAction, 0);
   trayMenu->addSeparator();
   settingsAction = addMenuItem(trayMenu, "settingsAction", "设置");
   aboutAction = addMenuItem(trayMenu, "aboutAction", "关于");
@@ -89,7 +87,7 @@ void MainWindow::buildTray() {
 }
 
 void MainWindow::setShownState(bool shown) {
-  setTag(showHideAction, shown ? 0 : 1);
+  programShown_ = shown;
   showHideAction->setText(shown ? QStringLiteral("隐藏程序") : QStringLiteral("显示程序"));
 }
 
@@ -108,19 +106,19 @@ void MainWindow::showProgram() {
 }
 
 void MainWindow::toggleShown() {
-  if (tagOf(showHideAction) == 1)
+  if (!programShown_)
     showProgram();
   else
     hideProgram();
 }
 
 void MainWindow::openHomePage() {
-  const QUrl home(QString::fromStdString(settings_.homePage));
+  const QUrl home(QString::fromStdString(settings().homePage));
   if (isWebAddress(home)) QDesktopServices::openUrl(home);
 }
 
 void MainWindow::comeForward() {
-  if (tagOf(showHideAction) == 1) return;
+  if (!programShown_) return;
   showProgram();
 }
 

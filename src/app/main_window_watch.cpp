@@ -7,8 +7,8 @@
 
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "core/quiet_hours.h"
 #include "fetch/host_pace.h"
-#include "fetch/quiet_hours.h"
 #include "notify/alert_message.h"
 #include "notify/ringer.h"
 #include "remaining/ui/remaining_view.h"
@@ -30,16 +30,12 @@ QStringList hitLines(const std::string& date, const std::vector<SeatHit>& hits) 
 }  // namespace
 
 void MainWindow::buildWatches() {
-  watches_ = new SavedWatchList(
-      watchListPath(settings_),
-      {settings_.remainingTicketHost, settings_.fetchLimits, shared_, settings_.watchIntervalSeconds, scheduler_},
-      clock_,
-      randomJitter(), this);
+  watches_ = &engine_.openSavedWatches(watchListPath(settings()));
   watchListFailure_ = watches_->faultNote();
-  watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock_, this);
+  watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock(), this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
   connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);
-  connect(watches_, &SavedWatchList::hitsFound, this, &MainWindow::seatsFound);
+  connect(&engine_, &Engine::hitsFound, this, &MainWindow::seatsFound);
   connect(watches_, &SavedWatchList::changed, this, &MainWindow::showWatchState);
   connect(watches_, &SavedWatchList::failed, this, [this](const QString& message) {
     watchListFailure_ = message;
@@ -59,7 +55,6 @@ void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>&
   giveNotice(notice.key, notice.title, notice.text);
   const SavedWatch* watch = findWatch(watches_->watches(), job.name);
   if (watch && watch->ringMinutes) ringer_->start(notice.key, *watch->ringMinutes, watch->ringInQuietHours);
-  alerts_->alert(QStringLiteral("watch"), seatHitRows(hits, job.date, job.name));
 }
 
 void MainWindow::showWatchState() {
@@ -72,7 +67,7 @@ void MainWindow::showWatchState() {
     parts << (watches_->runElsewhere() ? QStringLiteral("有票提醒由另一个 Corvaly 运行")
                                        : QStringLiteral("有票提醒 %1 个").arg(running));
     // Quiet hours hold every pass: nothing is being queried then.
-    const PaceWait wait = scheduler_->waitFor(settings_.remainingTicketHost);
+    const PaceWait wait = engine_.scheduler().waitFor(settings().remainingTicketHost);
     if (running > 0 && wait.kind == PaceWaitKind::QuietHours)
       parts << quietHoursNote(wait.until);
     else if (running > 0)
@@ -82,10 +77,10 @@ void MainWindow::showWatchState() {
   // The watches' site, refusing, keeps every watch waiting: said with its
   // end. Other sites (the resale boards', which 搜票 names) are counted, so
   // that the line keeps its room; the tooltip names each.
-  const std::string watchesHost = paceHostOf(settings_.remainingTicketHost);
+  const std::string watchesHost = paceHostOf(settings().remainingTicketHost);
   QStringList coolDowns;
   int otherSites = 0;
-  for (const auto& [host, coolDown] : scheduler_->coolDowns()) {
+  for (const auto& [host, coolDown] : engine_.scheduler().coolDowns()) {
     coolDowns << QString::fromStdString(coolDownText(host, coolDown));
     if (host == watchesHost)
       parts << coolDowns.back();

@@ -3,8 +3,6 @@
 
 #include "app/main_window.h"
 #include "timetable/ui/timetable_window.h"
-#include "widgets/tab_control.h"
-#include "widgets/text_box.h"
 
 namespace corvaly {
 
@@ -26,11 +24,7 @@ void openTimetable(MainWindow& owner) {
 
 void openTimetableForTrain(MainWindow& owner, std::string_view gbkTrainNo) {
   if (gbkTrainNo.empty()) return;
-  showModally(owner, [&](TimetableWindow& window) {
-    window.trainNoBox->setText(gbkTrainNo);
-    window.queryTabs->setItemIndex(1);
-    window.queryTrain();
-  });
+  showModally(owner, [&](TimetableWindow& window) { window.queryTrainNo(gbkTrainNo); });
 }
 
 }  // namespace corvaly

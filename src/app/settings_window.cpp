@@ -21,11 +21,11 @@
 #include <set>
 #include <tuple>
 
-#include "app/settings_fields.h"
 #include "app/settings_texts.h"
 #include "core/gbk.h"
 #include "core/ini_edit.h"
 #include "core/picture_index.h"
+#include "core/settings_example.h"
 #include "core/settings_save.h"
 #include "history/history_store.h"
 #include "notify/channel_config.h"
@@ -34,29 +34,11 @@
 #include "widgets/field_hint.h"
 #include "widgets/named.h"
 
-// Q_INIT_RESOURCE must stand outside any namespace.
-static void registerExampleSettings() { Q_INIT_RESOURCE(example_settings); }
-
 namespace corvaly {
 
 namespace {
 
 constexpr const char* kSectionPrefix = "notify.";
-
-// The page each heading of settingsFields() stands on; a heading of its own
-// otherwise.
-QString pageOf(const char* group) {
-  static const std::map<std::string, const char*> kPages = {
-      {"网站地址", "网站"},
-      {"抓取限制", "抓取"},
-      {"网络", "抓取"},
-      {"有票提醒", "有票提醒与访问频率"},
-      {"访问频率", "有票提醒与访问频率"},
-      {"历史记录", "历史记录"},
-  };
-  const auto found = kPages.find(group);
-  return QString::fromUtf8(found == kPages.end() ? group : found->second);
-}
 
 // In the order the tabs stand.
 const char* const kPageOrder[] = {"网站", "抓取", "有票提醒与访问频率", "提醒通道", "历史记录"};
@@ -111,16 +93,10 @@ const QString kTestSending = QStringLiteral("正在发送测试提醒……");
 
 }  // namespace
 
-QByteArray exampleSettingsText() {
-  registerExampleSettings();
-  QFile example(QStringLiteral(":/corvaly/example-settings.ini"));
-  example.open(QIODevice::ReadOnly);
-  return example.readAll();
-}
-
 SettingsWindow::SettingsWindow(const Settings& inEffect, const Clock& clock, const PictureList& pictures,
-                               QWidget* owner)
+                               QWidget* owner, std::span<const SettingsKey> keys)
     : QDialog(owner),
+      keys_(keys),
       inEffect_(inEffect),
       clock_(clock),
       pictures_(pictures),
@@ -187,37 +163,39 @@ QScrollArea* SettingsWindow::page(const QString& title) {
 void SettingsWindow::buildFields() {
   std::map<QString, QWidget*> bodies;  // by page
   std::map<QString, std::vector<QLabel*>> labels;
-  std::map<std::string, QFormLayout*> groups;
-  for (const SettingsField& field : settingsFields()) {
-    const QString pageTitle = pageOf(field.group);
+  std::map<const SettingsGroup*, QFormLayout*> groups;
+  for (const SettingsKey& key : keys_) {
+    if (!key.label) continue;
+    const QString pageTitle = QString::fromUtf8(key.group->page);
     QWidget*& body = bodies[pageTitle];
     if (!body) {
       body = new QWidget;
       new QVBoxLayout(body);
       page(pageTitle)->setWidget(body);
     }
-    QFormLayout*& form = groups[field.group];
+    QFormLayout*& form = groups[key.group];
     if (!form) {
-      auto* box = new QGroupBox(QString::fromUtf8(field.group), body);
+      auto* box = new QGroupBox(QString::fromUtf8(key.group->heading), body);
       form = newForm(box);
       body->layout()->addWidget(box);
     }
     auto* edit = new QLineEdit(body);
-    edit->setObjectName(QLatin1String(field.key) + QStringLiteral("Field"));
-    edit->setAccessibleName(QString::fromUtf8(field.label));
-    edit->setToolTip(QStringLiteral("设置文件中的 %1").arg(QLatin1String(field.key)));
-    if (field.secret) edit->setEchoMode(QLineEdit::Password);
+    edit->setObjectName(QLatin1String(key.name) + QStringLiteral("Field"));
+    edit->setAccessibleName(QString::fromUtf8(key.label));
+    edit->setToolTip(QStringLiteral("设置文件中的 %1").arg(QLatin1String(key.name)));
+    if (key.secret) edit->setEchoMode(QLineEdit::Password);
     connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::hideFault);
-    auto* label = new QLabel(QString::fromUtf8(field.label), body);
+    auto* label = new QLabel(QString::fromUtf8(key.label), body);
     label->setBuddy(edit);
     form->addRow(label, edit);
     labels[pageTitle].push_back(label);
-    fieldBoxes_.push_back(edit);
+    fields_.push_back({&key, edit});
   }
   for (const auto& [title, body] : bodies) static_cast<QVBoxLayout*>(body->layout())->addStretch(1);
   for (const auto& [title, pageLabels] : labels) alignLabels(pageLabels);
   // The history file's size now, beside the settings that name and bound it.
-  if (const auto history = groups.find("历史记录"); history != groups.end()) {
+  const SettingsKey* historyFile = settingsKeyNamed(keys_, QStringLiteral("historyFile"));
+  if (const auto history = groups.find(historyFile ? historyFile->group : nullptr); history != groups.end()) {
     auto* size = named(new QLabel(historySizeText(inEffect_.historyFile)), "historySizeLabel");
     history->second->addRow(QStringLiteral("文件大小"), size);
   }
@@ -328,7 +306,7 @@ void SettingsWindow::load() {
   fileSettings_ = inEffect_;
   if (fileExists_) {
     try {
-      fileSettings_ = readSettingsFile(file_);
+      fileSettings_ = readSettingsFile(file_, keys_);
     } catch (const SettingsError& e) {
       // Never written over: the user mends it first.
       fileDamaged_ = true;
@@ -339,8 +317,7 @@ void SettingsWindow::load() {
   saveButton->setEnabled(!fileDamaged_);
   fileLabel->setText(fileExists_ ? QStringLiteral("设置文件：%1").arg(file_)
                                  : QStringLiteral("设置文件：%1（还没有，保存时按示例创建）").arg(file_));
-  const std::vector<SettingsField>& fields = settingsFields();
-  for (size_t i = 0; i < fields.size(); ++i) fieldBoxes_[i]->setText(fields[i].valueIn(fileSettings_));
+  for (const Field& field : fields_) field.box->setText(field.key->valueIn(fileSettings_));
 
   drafts_.clear();
   for (const ChannelSection& section : fileSettings_.channelSections) {
@@ -472,12 +449,11 @@ void SettingsWindow::removeChannel() {
 }
 
 std::optional<SettingsWindow::Fault> SettingsWindow::fieldFault() const {
-  const std::vector<SettingsField>& fields = settingsFields();
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const QString text = fieldBoxes_[i]->text().trimmed();
-    if (text.isEmpty() && fields[i].unsetWhenEmpty) continue;
-    if (std::string problem = fields[i].problem(text); !problem.empty())
-      return Fault{fieldBoxes_[i], problem};
+  for (const Field& field : fields_) {
+    const QString text = field.box->text().trimmed();
+    if (text.isEmpty() && field.key->unsetWhenEmpty) continue;
+    if (const std::optional<SettingFault> fault = valueFault(*field.key, text))
+      return Fault{field.box, chineseText(*fault), QString::fromStdString(englishText(*fault))};
   }
   return std::nullopt;
 }
@@ -491,7 +467,7 @@ std::optional<SettingsWindow::Fault> SettingsWindow::draftFault(const ChannelDra
     QWidget* field = key.isEmpty()                  ? static_cast<QWidget*>(channelNameField)
                      : key == QLatin1String("type") ? static_cast<QWidget*>(channelTypeBox)
                                                     : channelKeyFields_.at(key);
-    return Fault{field, std::move(problem)};
+    return Fault{field, refusalText(problem), QString::fromStdString(problem)};
   };
   if (std::string problem = channelNameProblem(draft.name); !problem.empty()) return at({}, problem);
   for (const auto& other : drafts_)
@@ -510,15 +486,14 @@ std::optional<SettingsWindow::Fault> SettingsWindow::draftFault(const ChannelDra
 
 QByteArray SettingsWindow::editedText(const QByteArray& base, bool fromExample) const {
   IniEdit edit(base);
-  const std::vector<SettingsField>& fields = settingsFields();
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const QString text = fieldBoxes_[i]->text().trimmed();
+  for (const Field& field : fields_) {
+    const QString text = field.box->text().trimmed();
     // Only what changed, so that a value the user wrote differently stays.
-    if (!fromExample && text == fields[i].valueIn(fileSettings_)) continue;
-    if (text.isEmpty() && fields[i].unsetWhenEmpty)
-      edit.removeKey({}, QLatin1String(fields[i].key));
+    if (!fromExample && text == field.key->valueIn(fileSettings_)) continue;
+    if (text.isEmpty() && field.key->unsetWhenEmpty)
+      edit.removeKey({}, QLatin1String(field.key->name));
     else
-      edit.setValue({}, QLatin1String(fields[i].key), text);
+      edit.setValue({}, QLatin1String(field.key->name), text);
   }
   for (const auto& draft : drafts_) {
     const QString saved = kSectionPrefix + draft->savedName;
@@ -575,20 +550,19 @@ bool SettingsWindow::saveChanges() {
 
   QByteArray base;
   if (QFile file(file_); fileExists_ && file.open(QIODevice::ReadOnly)) base = file.readAll();
-  if (!fileExists_) base = exampleSettingsText();
-  const std::vector<SettingsField>& fields = settingsFields();
+  if (!fileExists_) base = exampleSettingsText(keys_);
   bool watchesKeepOld = false;
   bool changedNow =
       std::any_of(drafts_.begin(), drafts_.end(), [&](const auto& d) { return draftChanged(*d); });
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (fieldBoxes_[i]->text().trimmed() == fields[i].valueIn(fileSettings_)) continue;
-    watchesKeepOld = watchesKeepOld || fields[i].takesEffect == SettingTakesEffect::ForNewWatches;
-    changedNow = changedNow || fields[i].takesEffect != SettingTakesEffect::AtNextStart;
+  for (const Field& field : fields_) {
+    if (field.box->text().trimmed() == field.key->valueIn(fileSettings_)) continue;
+    watchesKeepOld = watchesKeepOld || field.key->applies == SettingApplies::ForNewWatches;
+    changedNow = changedNow || field.key->applies != SettingApplies::AtNextStart;
   }
   Settings written;
   try {
-    written =
-        saveSettingsFile(file_, editedText(base, !fileExists_), [](const Settings& s) { readChannels(s); });
+    written = saveSettingsFile(
+        file_, editedText(base, !fileExists_), [](const Settings& s) { readChannels(s); }, keys_);
   } catch (const SettingsError& e) {
     say(QStringLiteral("没有保存：设置文件写不成，原因见提示。"));
     statusLabel->setToolTip(QString::fromUtf8(e.what()));
@@ -632,9 +606,8 @@ bool SettingsWindow::draftChanged(const ChannelDraft& draft) const {
 }
 
 bool SettingsWindow::unsaved() const {
-  const std::vector<SettingsField>& fields = settingsFields();
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (fieldBoxes_[i]->text().trimmed() != fields[i].valueIn(fileSettings_)) return true;
+  for (const Field& field : fields_)
+    if (field.box->text().trimmed() != field.key->valueIn(fileSettings_)) return true;
   return std::any_of(drafts_.begin(), drafts_.end(), [&](const auto& d) { return draftChanged(*d); });
 }
 
@@ -675,10 +648,10 @@ void SettingsWindow::noteWaitingForStart(const Settings& startedWith) {
 
 QStringList SettingsWindow::waitingForStartAfter(const Settings& inFile) const {
   QStringList labels;
-  for (const SettingsField& field : settingsFields())
-    if (field.takesEffect == SettingTakesEffect::AtNextStart &&
-        field.valueIn(inFile) != field.valueIn(startedWith_))
-      labels << QString::fromUtf8(field.label).section(QStringLiteral("（"), 0, 0);
+  for (const Field& field : fields_)
+    if (field.key->applies == SettingApplies::AtNextStart &&
+        field.key->valueIn(inFile) != field.key->valueIn(startedWith_))
+      labels << QString::fromUtf8(field.key->label).section(QStringLiteral("（"), 0, 0);
   return labels;
 }
 
@@ -737,8 +710,8 @@ void SettingsWindow::showFault(const Fault& fault) {
       QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       area->ensureWidgetVisible(fault.field);
     }
-  fieldHint->setToolTip(QString::fromStdString(fault.problem));
-  fieldHint->showAt(fault.field, fromQString(refusalText(fault.problem)), kPicturePuzzled);
+  fieldHint->setToolTip(fault.detail);
+  fieldHint->showAt(fault.field, fromQString(fault.said), kPicturePuzzled);
 }
 
 void SettingsWindow::hideFault() { fieldHint->hide(); }

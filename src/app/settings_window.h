@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The settings window (设置): the settings of settingsFields() and the alert
+// The settings window (设置): the settings of the table that have a label, and the alert
 // channels, each value checked as the settings reader checks it and a fault
 // shown beside its field. Saving changes the values in place in the user's
 // settings file (made from the example when there is none yet) and hands the
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/clock.h"
@@ -38,16 +39,14 @@ class PictureList;
 struct ChannelReport;
 struct ChannelKey;
 
-// The example the settings file is made from when there is none (UTF-8).
-QByteArray exampleSettingsText();
-
 class SettingsWindow : public QDialog {
   Q_OBJECT
  public:
   // inEffect: the settings the program runs with; they name the file, else
   // the user's settings file is written.
+  // keys: the settings it offers, those of the file by default.
   SettingsWindow(const Settings& inEffect, const Clock& clock, const PictureList& pictures,
-                 QWidget* owner = nullptr);
+                 QWidget* owner = nullptr, std::span<const SettingsKey> keys = settingsKeys());
   ~SettingsWindow() override;
 
   // The file that 保存 writes.
@@ -84,10 +83,17 @@ class SettingsWindow : public QDialog {
     QString result;        // the last test's outcome
     QString resultDetail;  // its reason as the delivery gave it
   };
-  // A fault to show: the field and the reason as the reader words it.
+  // A fault to show: the field, the reason as the window says it, and as
+  // the reader words it (for the tooltip, where the user can pass it on).
   struct Fault {
     QWidget* field;
-    std::string problem;
+    QString said;
+    QString detail;
+  };
+  // An offered setting and its box.
+  struct Field {
+    const SettingsKey* key;
+    QLineEdit* box;
   };
 
   void buildComponents();
@@ -115,6 +121,7 @@ class SettingsWindow : public QDialog {
   void hideFault();
   void say(const QString& text);
 
+  const std::span<const SettingsKey> keys_;
   const Settings inEffect_;
   const Clock clock_;
   const PictureList& pictures_;
@@ -130,7 +137,7 @@ class SettingsWindow : public QDialog {
   QLabel* fileLabel = nullptr;
   QTabWidget* settingsPages = nullptr;
   std::map<QString, QScrollArea*> pages_;  // by title
-  std::vector<QLineEdit*> fieldBoxes_;  // one per row of settingsFields()
+  std::vector<Field> fields_;  // in the order of the table
   QListWidget* channelList = nullptr;
   QLabel* noChannelsLabel = nullptr;
   QPushButton* addChannelButton = nullptr;

@@ -7,7 +7,7 @@
 #include <charconv>
 
 #include "core/date_form.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly::cli {
 
@@ -126,8 +126,9 @@ ReadArguments readArguments(const CommandSyntax& syntax, const std::vector<std::
   }
 
   const std::vector<WordSyntax>& words = syntax.words;
-  const bool lastOptional = !words.empty() && words.back().count == WordCount::Optional;
-  const bool lastRepeats = !words.empty() && words.back().count == WordCount::OneOrMore;
+  const WordCount lastCount = words.empty() ? WordCount::One : words.back().count;
+  const bool lastOptional = lastCount == WordCount::Optional || lastCount == WordCount::AnyNumber;
+  const bool lastRepeats = lastCount == WordCount::OneOrMore || lastCount == WordCount::AnyNumber;
   const size_t least = words.size() - (lastOptional ? 1 : 0);
   if (out.words_.size() < least || (!lastRepeats && out.words_.size() > words.size()))
     throw wants(syntax.name, wordsWanted(syntax));

@@ -2,7 +2,8 @@
 #pragma once
 // The words after a command's name, read the same way for every command: the
 // command declares its options and its positional words with the kind of
-// value each takes, and gets the values back or one UsageError. Options may
+// value each takes, and gets the values back or one UsageError. The usage
+// that --help prints is made from the same declaration (usage_text.h). Options may
 // stand anywhere among the words; any other word starting with "--" is an
 // unknown option. Every message reads "NAME wants WHAT" and never repeats
 // the value that was refused.
@@ -34,20 +35,28 @@ struct OptionSyntax {
   bool repeatable = false;    // every value is kept; otherwise the last one given counts
   bool emptyAllowed = false;  // an empty value passes, meaning none given
   bool valueOptional = false;  // the next word is its value only when it fits the kind; otherwise none
+  // The value as the usage writes it ("LETTERS"); by default N for a whole
+  // number, HH:MM for a time, D for a date.
+  std::string value = {};
 };
 
-enum class WordCount { One, Optional, OneOrMore };
+enum class WordCount { One, Optional, OneOrMore, AnyNumber };
 
 struct WordSyntax {
   std::string name;  // "DATE", as the usage line writes it
   ValueKind kind = ValueKind::Text;
-  WordCount count = WordCount::One;  // Optional and OneOrMore only for the last word
+  WordCount count = WordCount::One;  // all but One only for the last word
+  // The words it may be, as the usage writes them in its place ("yp|zz").
+  std::string choices = {};
 };
 
 struct CommandSyntax {
-  std::string name;  // "yp"
+  std::string name;  // "yp", or "history seats" for a subcommand
   std::vector<OptionSyntax> options;
   std::vector<WordSyntax> words;
+  // What it prints, as the usage says it; lines split at '\n'.
+  std::string about = {};
+  bool optionsFirst = false;  // the usage writes the options before the words
 };
 
 class ReadArguments {

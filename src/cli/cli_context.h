@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command of corvaly-cli gets: its arguments (UTF-8, as typed),
-// the settings, the clock, the one scheduler of automatic fetching and the
-// output form.
+// the settings, the clock, the engine with the one scheduler of automatic
+// fetching, and the output form.
 
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "fetch/fetch_scheduler.h"
+#include "session/engine.h"
 
 namespace corvaly::cli {
 
@@ -26,7 +27,8 @@ struct Context {
   std::vector<std::string> args;  // after the command name
   Settings settings;
   Clock clock;
-  std::unique_ptr<FetchScheduler> scheduler;  // reads clock
+  std::unique_ptr<Engine> engine;       // of these settings and this clock
+  FetchScheduler* scheduler = nullptr;  // the engine's
   bool json = false;
 };
 

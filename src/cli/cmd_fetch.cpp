@@ -18,10 +18,14 @@ std::string hostOf(const std::string& address) {
   return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+CommandSyntax syntax() {
+  return {"fetch", {{.name = "--http"}}, {{.name = "ADDRESS"}}, "the body as fetched, raw", true};
+}
+
 }  // namespace
 
 int cmdFetch(Context& ctx) {
-  const ReadArguments args = readArguments({"fetch", {{.name = "--http"}}, {{.name = "ADDRESS"}}}, ctx.args);
+  const ReadArguments args = readArguments(syntax(), ctx.args);
   const bool http = args.given("--http");
   const std::string& address = args.words()[0];
 
@@ -39,5 +43,7 @@ int cmdFetch(Context& ctx) {
   std::fflush(stdout);
   return kOk;
 }
+
+const Command kFetchCommand{"fetch", cmdFetch, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -12,8 +12,8 @@
 #include "cli/output.h"
 #include "core/gbk.h"
 #include "history/history_store.h"
-#include "remaining/seat_watch_rules.h"
 #include "stations/station_match.h"
+#include "watch/seat_watch_rules.h"
 #include "watch/watch_store.h"
 
 namespace corvaly::cli {
@@ -23,7 +23,46 @@ namespace {
 constexpr const char* kTimeWanted = "a time, YYYY-MM-DD or \"YYYY-MM-DD HH:MM[:SS]\"";
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 
-OptionSyntax sinceOption() { return {.name = "--since", .kind = ValueKind::Text, .what = kTimeWanted}; }
+OptionSyntax sinceOption() {
+  return {.name = "--since", .kind = ValueKind::Text, .what = kTimeWanted, .value = "TIME"};
+}
+
+CommandSyntax seatsSyntax() {
+  return {
+      "history seats",
+      {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .value = "T"},
+       {.name = "--class", .kind = ValueKind::Text, .what = "one of 硬座,软座,硬卧,软卧,站票", .value = "C"},
+       sinceOption()},
+      {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}},
+      "seat counts: time, route, train, class, seats, hit"};
+}
+
+CommandSyntax postsSyntax() {
+  return {"history posts",
+          {{.name = "--from", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           {.name = "--to", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           sinceOption()},
+          {},
+          "resale posts collected, with when first seen; a\n"
+          "city's station takes in its others (北京: 北京南)"};
+}
+
+CommandSyntax alertsSyntax() {
+  return {"history alerts", {sinceOption()}, {}, "alerts delivered: time, kind, target, result"};
+}
+
+CommandSyntax pruneSyntax() {
+  return {"history prune", {}, {}, "removes the rows older than historyDays now"};
+}
+
+CommandSyntax statsSyntax() {
+  return {"history stats",
+          {},
+          {},
+          "the file's size in bytes, its rows by kind, its\n"
+          "oldest and newest day, and the size projected at\n"
+          "historyDays for the watches running now"};
+}
 
 // --since as milliseconds since the epoch, local time; the beginning of
 // time when not given.
@@ -74,13 +113,7 @@ int withStore(const Context& ctx, bool forWriting, const std::function<void(Hist
 }
 
 int seats(const Context& ctx, const std::vector<std::string>& words) {
-  const ReadArguments args =
-      readArguments({"history seats",
-                     {{.name = "--train", .kind = ValueKind::Text, .what = "a train"},
-                      {.name = "--class", .kind = ValueKind::Text, .what = "one of 硬座,软座,硬卧,软卧,站票"},
-                      sinceOption()},
-                     {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
-                    words);
+  const ReadArguments args = readArguments(seatsSyntax(), words);
   const std::string seatClass = args.value("--class").value_or("");
   if (!seatClass.empty() && !seatClassIndex(seatClass))
     throw wants("--class", "one of 硬座,软座,硬卧,软卧,站票");
@@ -106,12 +139,7 @@ PostStation postStation(const std::optional<std::string>& utf8Name) {
 }
 
 int posts(const Context& ctx, const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments({"history posts",
-                                            {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
-                                             {.name = "--to", .kind = ValueKind::Text, .what = "a station"},
-                                             sinceOption()},
-                                            {}},
-                                           words);
+  const ReadArguments args = readArguments(postsSyntax(), words);
   const PostStation from = postStation(args.value("--from"));
   const PostStation to = postStation(args.value("--to"));
   const std::int64_t since = readSince(args);
@@ -129,7 +157,7 @@ int posts(const Context& ctx, const std::vector<std::string>& words) {
 }
 
 int alerts(const Context& ctx, const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments({"history alerts", {sinceOption()}, {}}, words);
+  const ReadArguments args = readArguments(alertsSyntax(), words);
   const std::int64_t since = readSince(args);
   return withStore(ctx, false, [&](HistoryStore* store) {
     RecordPrinter printer(ctx, {"time", "kind", "target", "result"});
@@ -140,7 +168,7 @@ int alerts(const Context& ctx, const std::vector<std::string>& words) {
 }
 
 int prune(const Context& ctx, const std::vector<std::string>& words) {
-  readArguments({"history prune", {}, {}}, words);
+  readArguments(pruneSyntax(), words);
   const std::int64_t before = ctx.clock.now().toMSecsSinceEpoch() - ctx.settings.historyDays * kDayMs;
   return withStore(ctx, true, [&](HistoryStore* store) {
     const PruneCounts removed = store->prune(before);
@@ -175,7 +203,7 @@ double passesPerDay(const Context& ctx, int* running) {
 }
 
 int stats(const Context& ctx, const std::vector<std::string>& words) {
-  readArguments({"history stats", {}, {}}, words);
+  readArguments(statsSyntax(), words);
   return withStore(ctx, false, [&](HistoryStore* store) {
     RecordPrinter printer(ctx, {"item", "value"});
     const HistoryStats kept = store ? store->stats() : HistoryStats{};
@@ -218,5 +246,12 @@ int cmdHistory(Context& ctx) {
   if (what == "stats") return stats(ctx, rest);
   throw UsageError{"history wants " + std::string(kWhat) + ", not \"" + what + "\""};
 }
+
+const Command kHistoryCommand{
+    "history", cmdHistory,
+    [] {
+      return std::vector{seatsSyntax(), postsSyntax(), alertsSyntax(), pruneSyntax(), statsSyntax()};
+    },
+    "what the history file keeps:"};
 
 }  // namespace corvaly::cli

@@ -10,19 +10,27 @@
 #include "remaining/longer_ticket_search.h"
 #include "remaining/remaining_query_check.h"
 #include "remaining/search_rows.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly::cli {
 
 namespace {
 
+CommandSyntax syntax() {
+  return {"longer",
+          {{.name = "--pairs", .kind = ValueKind::WholeNumber, .least = 1, .unit = "pairs"},
+           {.name = "--shorter"}},
+          {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}, {.name = "TRAIN"}},
+          "when TRAIN is sold out from FROM to TO: its wider\n"
+          "pairs (from a stop before FROM, to one after TO),\n"
+          "nearest first, at most N (longerPairs, default 6);\n"
+          "each line what to buy (买) and to ride (乘), the\n"
+          "seats, the extra stops and km; --shorter adds pairs\n"
+          "ending before TO (需上车补票: pay the rest on board)"};
+}
+
 LongerTicketAsk readArgs(const std::vector<std::string>& words, const Settings& settings) {
-  const ReadArguments args = readArguments(
-      {"longer",
-       {{.name = "--pairs", .kind = ValueKind::WholeNumber, .least = 1, .unit = "pairs"},
-        {.name = "--shorter"}},
-       {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}, {.name = "TRAIN"}}},
-      words);
+  const ReadArguments args = readArguments(syntax(), words);
   LongerTicketAsk ask;
   ask.from = argToGbk(args.words()[0]);
   ask.to = argToGbk(args.words()[1]);
@@ -83,5 +91,7 @@ int cmdLonger(Context& ctx) {
   }
   return failed ? kFetchFailed : kOk;
 }
+
+const Command kLongerCommand{"longer", cmdLonger, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -33,14 +33,19 @@ std::vector<Channel> chosenChannels(const std::vector<Channel>& all, const std::
   return chosen;
 }
 
+CommandSyntax syntax() {
+  return {"notify-test",
+          {},
+          {{.name = "NAME", .count = WordCount::AnyNumber}},
+          "a test alert to each named alert channel (all enabled\nones by default): name, type, ok or "
+          "failed, reason"};
+}
+
 }  // namespace
 
 // A test alert to each chosen channel, once, and a line for each.
 int cmdNotifyTest(Context& ctx) {
-  std::vector<std::string> names;
-  if (!ctx.args.empty())
-    names = readArguments({"notify-test", {}, {{.name = "NAME", .count = WordCount::OneOrMore}}}, ctx.args)
-                .words();
+  const std::vector<std::string> names = readArguments(syntax(), ctx.args).words();
   const std::vector<Channel> all = readChannels(ctx.settings);
   const std::vector<Channel> chosen = chosenChannels(all, names);
   if (const std::string warning = secretsExposedWarning(ctx.settings, all); !warning.empty())
@@ -73,5 +78,7 @@ int cmdNotifyTest(Context& ctx) {
   }
   return allArrived ? kOk : kFetchFailed;
 }
+
+const Command kNotifyTestCommand{"notify-test", cmdNotifyTest, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -7,8 +7,19 @@
 
 namespace corvaly::cli {
 
+namespace {
+
+CommandSyntax syntax() {
+  return {"parse",
+          {},
+          {{.name = "KIND", .choices = "yp|pages|zz|cc|sp58|sphuoche|sphuochepiao"}, {.name = "FILE"}},
+          "read a fetched page"};
+}
+
+}  // namespace
+
 int cmdParse(Context& ctx) {
-  const ReadArguments args = readArguments({"parse", {}, {{.name = "KIND"}, {.name = "FILE"}}}, ctx.args);
+  const ReadArguments args = readArguments(syntax(), ctx.args);
   const std::string& kind = args.words()[0];
   const std::string page = readFileBytes(args.words()[1]);
   // A file that is no result page of its kind fails as a fetched one does,
@@ -26,5 +37,7 @@ int cmdParse(Context& ctx) {
   }
   throw wants("KIND", "one of yp, pages, zz, cc, sp58, sphuoche, sphuochepiao");
 }
+
+const Command kParseCommand{"parse", cmdParse, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

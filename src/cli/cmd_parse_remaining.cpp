@@ -3,31 +3,24 @@
 
 #include "cli/output.h"
 #include "cli/parse_commands.h"
-#include "fetch/field_rules.h"
-#include "fetch/row_walk.h"
 #include "remaining/remaining_source.h"
+#include "sites/site_catalog.h"
 
 namespace corvaly::cli {
 
 // Every row the query would show from this page, unfiltered.
 int parseYp(Context& ctx, const std::string& page) {
-  requireResultPage(page, kRemainingRowMarker, kRemainingResultFrame);
+  const SiteChoice choice = chooseSite("remaining");
+  if (!choice.problem.empty()) printMessage(choice.problem);
   std::vector<RemainingTicketRow> kept;
-  int dropped = 0;
-  RemainingRowWalk walk(page);
-  for (int i = 0; i < walk.count(); ++i) {
-    RemainingTicketRow row = readRemainingRow(walk.next());
-    if (isPlausibleRemainingRow(row))
-      kept.push_back(std::move(row));
-    else
-      ++dropped;
-  }
-  requireSomeRowKept(static_cast<int>(kept.size()), dropped);
+  const SitePageReading reading = readRemainingPage(
+      *choice.site, page, {}, [&](RemainingTicketRow&& row) { kept.push_back(std::move(row)); });
+  requireReadPage(reading, page);
   {
     RecordPrinter printer(ctx, remainingFieldNames());
     for (const RemainingTicketRow& row : kept) printer.print(remainingFieldValues(row));
   }
-  if (dropped > 0) printMessage(droppedRowsNote(dropped));
+  printReadingNotes(static_cast<int>(reading.dropped.size()), reading.emptiedFields());
   return kOk;
 }
 

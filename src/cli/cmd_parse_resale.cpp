@@ -27,7 +27,7 @@ int parseResale(Context& ctx, const ResaleSource& source, const std::string& pag
     RecordPrinter printer(ctx, resalePostFieldNames());
     for (const ResaleListEntry& entry : collection.posts()) printer.print(resalePostFieldValues(entry.info));
   }
-  if (tally.dropped > 0) printMessage(droppedRowsNote(tally.dropped));
+  printReadingNotes(tally.dropped, tally.emptied);
   if (!stoppedBy.empty())
     printMessage("the posts end at an unreadable date (" + stoppedBy +
                  "); the posts after it are left out: check that FILE is a whole page of that board");

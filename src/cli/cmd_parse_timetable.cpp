@@ -12,15 +12,17 @@ namespace {
 // The records a worker would keep from this page, every field in order.
 template <typename Record>
 int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
-  requireResultPage(page, kind.rowMarker, kind.resultFrame);
+  requireResultPage(page, kind.rowMarker, kind.resultFrame, kind.emptyPage);
   int dropped = 0;
-  const std::vector<Record> records = readTimetablePage(kind, page, ctx.settings.timetableHost, dropped);
+  int emptied = 0;
+  const std::vector<Record> records =
+      readTimetablePage(kind, page, ctx.settings.timetableHost, dropped, emptied);
   requireSomeRowKept(static_cast<int>(records.size()), dropped);
   {
     RecordPrinter printer(ctx, fieldNames(kind));
     for (const Record& record : records) printer.print(fieldsOf(kind, record));
   }
-  if (dropped > 0) printMessage(droppedRowsNote(dropped));
+  printReadingNotes(dropped, emptied);
   return kOk;
 }
 

@@ -5,7 +5,6 @@
 #include "cli/history_keeping.h"
 #include "cli/output.h"
 #include "core/gbk.h"
-#include "history/history_recording.h"
 #include "resale/resale_collector.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_filters.h"
@@ -33,18 +32,25 @@ std::string readSeat(const std::string& utf8) {
   throw wants("--seat", seatsWanted());
 }
 
+CommandSyntax syntax() {
+  return {"resale",
+          {{.name = "--from", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           {.name = "--to", .kind = ValueKind::Text, .what = "a station", .value = "S"},
+           {.name = "--train", .kind = ValueKind::Text, .what = "a train", .value = "T"},
+           {.name = "--date", .kind = ValueKind::Date, .emptyAllowed = true},
+           {.name = "--seat", .kind = ValueKind::Text, .what = seatsWanted(), .value = "CHOICE"},
+           {.name = "--passes", .kind = ValueKind::WholeNumber, .least = 1},
+           {.name = "--interval",
+            .kind = ValueKind::WholeNumber,
+            .least = 0,
+            .unit = "milliseconds",
+            .value = "MS"}},
+          {},
+          "transfer posts of the three boards, after N passes"};
+}
+
 ResaleArgs readArgs(const std::vector<std::string>& words) {
-  const ReadArguments args = readArguments(
-      {"resale",
-       {{.name = "--from", .kind = ValueKind::Text, .what = "a station"},
-        {.name = "--to", .kind = ValueKind::Text, .what = "a station"},
-        {.name = "--train", .kind = ValueKind::Text, .what = "a train"},
-        {.name = "--date", .kind = ValueKind::Date, .emptyAllowed = true},
-        {.name = "--seat", .kind = ValueKind::Text, .what = seatsWanted()},
-        {.name = "--passes", .kind = ValueKind::WholeNumber, .least = 1},
-        {.name = "--interval", .kind = ValueKind::WholeNumber, .least = 0, .unit = "milliseconds"}},
-       {}},
-      words);
+  const ReadArguments args = readArguments(syntax(), words);
   ResaleArgs out;
   out.query.startStation = argToGbk(args.value("--from").value_or(""));
   out.query.arriveStation = argToGbk(args.value("--to").value_or(""));
@@ -79,9 +85,9 @@ std::string boardSummary(const ResaleSource& source, const ResaleBoardHealth& he
 int cmdResale(Context& ctx) {
   const ResaleArgs args = readArgs(ctx.args);
   ResaleJob job{std::make_shared<ResaleCollection>(std::make_shared<QMutex>()), ctx.settings, ctx.clock, {},
-                ctx.scheduler.get()};
+                ctx.scheduler};
   HistoryKeeping history(ctx);
-  if (history.writer()) job.collection->setMemory(std::make_shared<HistoryPostMemory>(history.writer()->queue()));
+  job.collection->setMemory(ctx.engine->postMemory());
   ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);
@@ -121,12 +127,19 @@ int cmdResale(Context& ctx) {
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = job.collection->boardHealth(board);
     int dropped = 0;
+    int emptied = 0;
     for (const ResaleReport& report : run.reports)
-      if (report.source == board) dropped += report.rows.dropped;
+      if (report.source == board) {
+        dropped += report.rows.dropped;
+        emptied += report.rows.emptied;
+      }
     printMessage(boardSummary(resaleSource(board), health, dropped));
+    if (emptied > 0) printMessage(gbkToUtf8(resaleSource(board).label) + ": " + emptiedFieldsText(emptied));
     anyNeverDelivered = anyNeverDelivered || health.neverDelivered();
   }
   return history.finish(anyNeverDelivered ? kFetchFailed : kOk);
 }
+
+const Command kResaleCommand{"resale", cmdResale, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -17,15 +17,28 @@ namespace corvaly::cli {
 
 namespace {
 
+CommandSyntax syntax() {
+  return {
+      "transfer",
+      {{.name = "--via",
+        .kind = ValueKind::Text,
+        .what = "a station",
+        .repeatable = true,
+        .value = "STATION"},
+       {.name = "--min-change", .kind = ValueKind::WholeNumber, .least = 0, .unit = "minutes", .value = "M"},
+       {.name = "--max-change", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes", .value = "M"},
+       {.name = "--plans", .kind = ValueKind::WholeNumber, .least = 1, .unit = "plans"}},
+      {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}},
+      "a change of trains: plans of two legs with seats,\n"
+      "the second leaving between M minutes (30 and 360 by\n"
+      "default; 90 at least between two stations of one\n"
+      "city) after the first arrives, earliest arrival\n"
+      "first, at most N (10); without --via the places to\n"
+      "change are where most direct trains stop"};
+}
+
 TransferAsk readArgs(const std::vector<std::string>& words) {
-  const ReadArguments args =
-      readArguments({"transfer",
-                     {{.name = "--via", .kind = ValueKind::Text, .what = "a station", .repeatable = true},
-                      {.name = "--min-change", .kind = ValueKind::WholeNumber, .least = 0, .unit = "minutes"},
-                      {.name = "--max-change", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes"},
-                      {.name = "--plans", .kind = ValueKind::WholeNumber, .least = 1, .unit = "plans"}},
-                     {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE", .kind = ValueKind::Date}}},
-                    words);
+  const ReadArguments args = readArguments(syntax(), words);
   TransferAsk ask;
   ask.from = argToGbk(args.words()[0]);
   ask.to = argToGbk(args.words()[1]);
@@ -67,5 +80,7 @@ int cmdTransfer(Context& ctx) {
   if (!problem.isEmpty()) printMessage(problem.toStdString());
   return search.failures().empty() ? kOk : kFetchFailed;
 }
+
+const Command kTransferCommand{"transfer", cmdTransfer, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -11,8 +11,14 @@
 namespace corvaly::cli {
 
 // update-parse against the update server's description.
+namespace {
+
+CommandSyntax syntax() { return {"update-check", {}, {}, "the same against the update server"}; }
+
+}  // namespace
+
 int cmdUpdateCheck(Context& ctx) {
-  readArguments({"update-check", {}, {}}, ctx.args);
+  readArguments(syntax(), ctx.args);
   std::optional<ReleaseDescription> release;
   try {
     release = checkForUpdate(ctx.settings.updateHost, kBuiltInVersionDate, 0, ctx.settings.fetchLimits);
@@ -25,5 +31,7 @@ int cmdUpdateCheck(Context& ctx) {
   if (release) printer.print({utf8ToGbk(release->url)});
   return kOk;
 }
+
+const Command kUpdateCheckCommand{"update-check", cmdUpdateCheck, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

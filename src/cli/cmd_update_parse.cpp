@@ -10,13 +10,23 @@ namespace corvaly::cli {
 
 // The release's address when the description in FILE announces a release
 // newer than this one; no record otherwise.
+namespace {
+
+CommandSyntax syntax() {
+  return {"update-parse", {}, {{.name = "FILE"}}, "the release's address if FILE announces a newer one"};
+}
+
+}  // namespace
+
 int cmdUpdateParse(Context& ctx) {
-  const ReadArguments args = readArguments({"update-parse", {}, {{.name = "FILE"}}}, ctx.args);
+  const ReadArguments args = readArguments(syntax(), ctx.args);
   const std::optional<ReleaseDescription> release =
       newerRelease(readFileBytes(args.words()[0]), kBuiltInVersionDate);
   RecordPrinter printer(ctx, {"url"});
   if (release) printer.print({utf8ToGbk(release->url)});
   return kOk;
 }
+
+const Command kUpdateParseCommand{"update-parse", cmdUpdateParse, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

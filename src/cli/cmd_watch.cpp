@@ -6,11 +6,22 @@
 
 namespace corvaly::cli {
 
-// Prints every hit of the watch until SIGINT, or the first with --once.
-int cmdWatch(Context& ctx) {
+namespace {
+
+CommandSyntax syntax() {
   std::vector<OptionSyntax> options = watchOptions();
   options.push_back({.name = "--once"});
-  const ReadArguments args = readArguments({"watch", options, watchWords()}, ctx.args);
+  return {"watch", options, watchWords(),
+          "a line for each train, day and class whose seats\n"
+          "appear; DATE may be a comma list or FIRST..LAST;\n"
+          "ends on SIGINT: 0 after hits, 3 without"};
+}
+
+}  // namespace
+
+// Prints every hit of the watch until SIGINT, or the first with --once.
+int cmdWatch(Context& ctx) {
+  const ReadArguments args = readArguments(syntax(), ctx.args);
   try {
     const SavedWatch watch = readWatch(ctx, args);
     return runWatchSession(ctx, {watch}, {.once = args.given("--once")});
@@ -18,5 +29,7 @@ int cmdWatch(Context& ctx) {
     return refused.status;
   }
 }
+
+const Command kWatchCommand{"watch", cmdWatch, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -100,10 +100,30 @@ int edit(const Context& ctx, WatchStore& store, const std::function<void(std::ve
   }
 }
 
-int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& words) {
+CommandSyntax addSyntax() {
   std::vector<OptionSyntax> options = watchOptions();
   std::ranges::copy(ringOptions(), std::back_inserter(options));
-  const ReadArguments args = readArguments({"watches add", options, watchWords()}, words);
+  return {"watches add", options, watchWords(), "adds a watch, with the options of watch"};
+}
+
+// remove, pause and resume.
+CommandSyntax changeSyntax(const std::string& what) {
+  return {
+      "watches " + what, {}, {{.name = "NAME", .count = WordCount::OneOrMore}}, what + "s the NAMEd watches"};
+}
+
+CommandSyntax listSyntax() { return {"watches list", {}, {}, "a line for each saved watch"}; }
+
+CommandSyntax runSyntax() {
+  return {"watches run",
+          {},
+          {},
+          "every running one until SIGINT, its hits as watch\n"
+          "prints them with the watch's name first"};
+}
+
+int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(addSyntax(), words);
   SavedWatch watch = readWatch(ctx, args);
   const bool named = args.given("--name") && !args.value("--name")->empty();
   std::vector<SavedWatch> touched;
@@ -131,8 +151,7 @@ int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& wo
 // remove, pause and resume: the NAMEd watches, all of them or none.
 int changeWatches(Context& ctx, WatchStore& store, const std::string& what,
                   const std::vector<std::string>& words) {
-  const ReadArguments args =
-      readArguments({"watches " + what, {}, {{.name = "NAME", .count = WordCount::OneOrMore}}}, words);
+  const ReadArguments args = readArguments(changeSyntax(what), words);
   std::vector<std::string> names;
   for (const std::string& word : args.words()) names.push_back(argToGbk(word));
   std::vector<SavedWatch> touched;
@@ -171,7 +190,7 @@ int cmdWatches(Context& ctx) {
   }
   if (what == "remove" || what == "pause" || what == "resume") return changeWatches(ctx, store, what, words);
   if (what == "list" || what == "run") {
-    readArguments({"watches " + what, {}, {}}, words);
+    readArguments(what == "list" ? listSyntax() : runSyntax(), words);
     const std::optional<std::vector<SavedWatch>> watches = readList(store);
     if (!watches) return kRefused;
     if (what == "list") {
@@ -189,5 +208,13 @@ int cmdWatches(Context& ctx) {
   }
   throw wants("watches", "one of list, add, remove, pause, resume, run");
 }
+
+const Command kWatchesCommand{
+    "watches", cmdWatches,
+    [] {
+      return std::vector{listSyntax(),           addSyntax(), changeSyntax("remove"), changeSyntax("pause"),
+                         changeSyntax("resume"), runSyntax()};
+    },
+    "the saved watch list, watches.json beside the\nsettings, shared with the desktop program:"};
 
 }  // namespace corvaly::cli

@@ -8,10 +8,10 @@
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
 #include "core/gbk.h"
-#include "history/history_recording.h"
 #include "remaining/remaining_collector.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
+#include "sites/site_catalog.h"
 
 namespace corvaly::cli {
 
@@ -26,21 +26,27 @@ struct RemainingArgs {
   DepartWindow window;
 };
 
-RemainingArgs readArgs(const std::vector<std::string>& words) {
-  std::vector<OptionSyntax> options = departOptions();
-  options.push_back({.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted});
+CommandSyntax syntax() {
+  std::vector<OptionSyntax> options = {
+      {.name = "--classes", .kind = ValueKind::Text, .what = kClassesWanted, .value = "LETTERS"}};
+  std::ranges::copy(departOptions(), std::back_inserter(options));
   options.push_back({.name = "--with-seats",
                      .kind = ValueKind::WholeNumber,
                      .least = 1,
                      .unit = "seats",
                      .valueOptional = true});
-  const ReadArguments args = readArguments({"yp",
-                                            options,
-                                            {{.name = "FROM"},
-                                             {.name = "TO"},
-                                             {.name = "DATE", .kind = ValueKind::Date},
-                                             {.name = "TRAIN", .count = WordCount::Optional}}},
-                                           words);
+  return {"yp",
+          options,
+          {{.name = "FROM"},
+           {.name = "TO"},
+           {.name = "DATE", .kind = ValueKind::Date},
+           {.name = "TRAIN", .count = WordCount::Optional}},
+          "remaining tickets; --with-seats: only the trains with\n"
+          "N seats (1 if not given) or 有 left in some class"};
+}
+
+RemainingArgs readArgs(const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(syntax(), words);
   RemainingArgs out;
   out.from = argToGbk(args.words()[0]);
   out.to = argToGbk(args.words()[1]);
@@ -65,17 +71,14 @@ int cmdYp(Context& ctx) {
     return refuseRemainingQuery(*problem);
   const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
+  if (const SiteChoice site = chooseSite("remaining"); !site.problem.empty()) printMessage(site.problem);
   HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
+  // The user's query goes at once; its pages still count against the site's budget.
   const RemainingQueryProgress progress =
-      runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits);
-  if (history.writer())
-    history.writer()->record(seatPassOf(historyRoute(args.from, args.to, args.date), state->rows,
-                                        !progress.failed(), ctx.clock.now(), "query"));
-  // The user's query went at once; it still counts against the site's budget.
-  ctx.scheduler->sent(address, progress.reported());
-  ctx.scheduler->answered(address, progress.failed() ? std::optional(progress.failures().front().failure)
-                                                     : std::nullopt);
+      runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits,
+                        ctx.scheduler->fetchAtOnce());
+  ctx.engine->recordQuery(args.from, args.to, args.date, state->rows, !progress.failed());
 
   {
     RecordPrinter printer(ctx, remainingFieldNames());
@@ -88,19 +91,22 @@ int cmdYp(Context& ctx) {
     printMessage("no train " + gbkToUtf8(args.train) + " for this route and date: corvaly-cli yp " +
                  gbkToUtf8(args.from) + " " + gbkToUtf8(args.to) + " " + gbkToUtf8(args.date) +
                  " lists the trains");
-  if (progress.dropped() > 0) printMessage(droppedRowsNote(progress.dropped()));
+  printReadingNotes(progress.dropped(), progress.emptied());
   if (progress.failed()) printMessage(remainingFailedPageText(progress.failures().front().failure));
   for (const RemainingPageReport& failure : progress.failures())
     printMessage("page " + std::to_string(failure.page) + ": " + failure.error);
   if (progress.failed()) {
     const FetchFailure& first = progress.failures().front().failure;
-    printMessage(first.kind == FetchFailureKind::RefusedBySite
-                     ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
-                           "): wait a while, then try again"
-                     : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
-                       "file and the network, then try again");
+    printMessage(
+        first.kind == FetchFailureKind::RefusedBySite
+            ? "the remaining-ticket site refused the query (status " + std::to_string(first.status) +
+                  "): wait a while, then try again"
+            : "the remaining-ticket site could not be read: check remainingTicketHost in the settings "
+              "file and the network, then try again");
   }
   return history.finish(progress.failed() ? kFetchFailed : kOk);
 }
+
+const Command kYpCommand{"yp", cmdYp, [] { return std::vector{syntax()}; }};
 
 }  // namespace corvaly::cli

@@ -1,26 +1,72 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One function per command, each in a file of its own (cmd_<name>.cpp).
+// The commands of corvaly-cli. Each is declared beside its code, in
+// cmd_<name>.cpp: its name, what runs it and the forms it reads, from which
+// the usage, the manual page and the bash completion are made. A new
+// command is its file and two lines here: its declaration and its place in
+// commands().
 
+#include <span>
+#include <vector>
+
+#include "cli/argument_reader.h"
 #include "cli/cli_context.h"
 
 namespace corvaly::cli {
 
-int cmdPinyin(Context& ctx);       // pinyin [--flags N] [--max N] TEXT...
-int cmdFetch(Context& ctx);        // fetch [--http] ADDRESS
-int cmdSuggest(Context& ctx);      // suggest TEXT
-int cmdParse(Context& ctx);        // parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE
-int cmdYp(Context& ctx);           // yp FROM TO DATE [TRAIN] [--classes LETTERS] [--with-seats [N]] ...
-int cmdLonger(Context& ctx);       // longer FROM TO DATE TRAIN [--pairs N] [--shorter]
-int cmdTransfer(Context& ctx);     // transfer FROM TO DATE [--via STATION]... [--min-change M] ...
-int cmdWatch(Context& ctx);        // watch FROM TO DATE [--train T]... [--seats LIST] ... [--once]
-int cmdWatches(Context& ctx);      // watches list|add|remove|pause|resume|run ...
-int cmdZz(Context& ctx);           // zz FROM TO
-int cmdCc(Context& ctx);           // cc TRAIN
-int cmdResale(Context& ctx);       // resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] ...
-int cmdUpdateParse(Context& ctx);  // update-parse FILE
-int cmdUpdateCheck(Context& ctx);  // update-check
-int cmdNotifyTest(Context& ctx);   // notify-test [NAME]...
-int cmdHistory(Context& ctx);      // history seats|posts|alerts|prune|stats ...
+struct Command {
+  const char* name;
+  int (*run)(Context& ctx);
+  // The forms it reads: its own, or one per subcommand ("history seats").
+  std::vector<CommandSyntax> (*forms)();
+  // Of a command with subcommands: what they are about together.
+  const char* about = "";
+};
+
+int cmdPinyin(Context& ctx);
+int cmdFetch(Context& ctx);
+int cmdSuggest(Context& ctx);
+int cmdParse(Context& ctx);
+int cmdYp(Context& ctx);
+int cmdLonger(Context& ctx);
+int cmdTransfer(Context& ctx);
+int cmdWatch(Context& ctx);
+int cmdWatches(Context& ctx);
+int cmdZz(Context& ctx);
+int cmdCc(Context& ctx);
+int cmdResale(Context& ctx);
+int cmdUpdateParse(Context& ctx);
+int cmdUpdateCheck(Context& ctx);
+int cmdNotifyTest(Context& ctx);
+int cmdHistory(Context& ctx);
+int cmdSite(Context& ctx);
+
+extern const Command kPinyinCommand;
+extern const Command kFetchCommand;
+extern const Command kSuggestCommand;
+extern const Command kParseCommand;
+extern const Command kYpCommand;
+extern const Command kLongerCommand;
+extern const Command kTransferCommand;
+extern const Command kWatchCommand;
+extern const Command kWatchesCommand;
+extern const Command kZzCommand;
+extern const Command kCcCommand;
+extern const Command kResaleCommand;
+extern const Command kUpdateParseCommand;
+extern const Command kUpdateCheckCommand;
+extern const Command kNotifyTestCommand;
+extern const Command kHistoryCommand;
+extern const Command kSiteCommand;
+
+// In the order --help lists them.
+inline std::span<const Command* const> commands() {
+  static const Command* const kCommands[] = {
+      &kPinyinCommand,  &kFetchCommand,    &kSuggestCommand,     &kParseCommand,       &kYpCommand,
+      &kLongerCommand,  &kTransferCommand, &kWatchCommand,       &kWatchesCommand,     &kZzCommand,
+      &kCcCommand,      &kResaleCommand,   &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand,
+      &kHistoryCommand, &kSiteCommand};
+  return kCommands;
+}
 
 }  // namespace corvaly::cli

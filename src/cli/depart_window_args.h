@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/argument_reader.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly::cli {
 

@@ -7,28 +7,27 @@
 
 namespace corvaly::cli {
 
-HistoryKeeping::HistoryKeeping(const Context& ctx) {
-  if (ctx.settings.historyFile.isEmpty()) return;
-  path_ = ctx.settings.historyFile;
-  writer_ = std::make_unique<HistoryWriter>(ctx.settings.historyFile, ctx.settings.historyDays, ctx.clock.now());
-  QObject::connect(writer_.get(), &HistoryWriter::problem,
+HistoryKeeping::HistoryKeeping(const Context& ctx) : engine_(*ctx.engine) {
+  if (!engine_.keepHistory()) return;
+  QObject::connect(&engine_, &Engine::historyProblem,
                    [](const QString& message) { printMessage(message.toStdString()); });
 }
 
 HistoryKeeping::~HistoryKeeping() { finish(kOk); }
 
 int HistoryKeeping::finish(int status) {
-  if (!writer_ || finished_) return status;
+  HistoryWriter* writer = engine_.history();
+  if (!writer || finished_) return status;
   finished_ = true;
-  writer_->flush(HistoryWriter::kLeavingMs);
-  const HistoryLeft left = writer_->leave();
+  const HistoryLeft left = engine_.leaveHistory();
   // Its troubles are handed over through the event queue, which no loop
   // runs any more.
-  QCoreApplication::sendPostedEvents(writer_.get());
+  QCoreApplication::sendPostedEvents(writer);
   if (const HistoryLoss& lost = left.untold; lost.count()) {
     const bool one = lost.count() == 1;
-    printMessage("history file " + path_.toStdString() + ": " + describe(lost).toStdString() +
-                 (one ? " was" : " were") + " not written and " + (one ? "is" : "are") + " lost: " +
+    printMessage("history file " + engine_.settings().historyFile.toStdString() + ": " +
+                 describe(lost).toStdString() + (one ? " was" : " were") + " not written and " +
+                 (one ? "is" : "are") + " lost: " +
                  (lost.why.empty() ? "the time for writing at the end ran out" : lost.why));
   }
   return status;

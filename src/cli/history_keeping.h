@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The history as the commands that fetch keep it: a writer when the
-// settings name a file, its troubles on stderr, and what is queued written
-// before the command returns, or said plainly what was not.
-
-#include <memory>
+// The history as the commands that fetch keep it: the engine's writer when
+// the settings name a file, its troubles on stderr, and what is queued
+// written before the command returns, or said plainly what was not.
 
 #include "cli/cli_context.h"
 #include "history/history_writer.h"
@@ -19,15 +17,14 @@ class HistoryKeeping {
   HistoryKeeping& operator=(const HistoryKeeping&) = delete;
 
   // None when no history is kept.
-  HistoryWriter* writer() const { return writer_.get(); }
+  HistoryWriter* writer() const { return engine_.history(); }
 
   // Writes what is queued, within a few seconds, and says on stderr what
   // could not be written. Returns the command's `status` unchanged.
   int finish(int status);
 
  private:
-  QString path_;
-  std::unique_ptr<HistoryWriter> writer_;
+  Engine& engine_;
   bool finished_ = false;
 };
 

@@ -12,6 +12,8 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/usage_text.h"
+#include "core/fixed_moment.h"
 #include "core/settings.h"
 #include "core/version.h"
 #include "fetch/http_fetch.h"
@@ -21,78 +23,6 @@ using namespace corvaly;
 using namespace corvaly::cli;
 
 namespace {
-
-struct Command {
-  const char* name;
-  int (*run)(Context&);
-  const char* usage;
-};
-
-const Command kCommands[] = {
-    {"pinyin", cmdPinyin, "pinyin [--flags N] [--max N] TEXT...   pinyin of each TEXT"},
-    {"fetch", cmdFetch, "fetch [--http] ADDRESS                 the body as fetched, raw"},
-    {"suggest", cmdSuggest, "suggest TEXT                           station names offered for TEXT"},
-    {"parse", cmdParse, "parse yp|pages|zz|cc|sp58|sphuoche|sphuochepiao FILE   read a fetched page"},
-    {"yp", cmdYp,
-     "yp FROM TO DATE [TRAIN] [--classes LETTERS] [--depart-after HH:MM] [--depart-before HH:MM]\n"
-     "   [--with-seats [N]]                    remaining tickets; --with-seats: only the trains with\n"
-     "                                         N seats (1 if not given) or 有 left in some class"},
-    {"longer", cmdLonger,
-     "longer FROM TO DATE TRAIN [--pairs N] [--shorter]\n"
-     "                                         when TRAIN is sold out from FROM to TO: its wider\n"
-     "                                         pairs (from a stop before FROM, to one after TO),\n"
-     "                                         nearest first, at most N (longerPairs, default 6);\n"
-     "                                         each line what to buy (买) and to ride (乘), the\n"
-     "                                         seats, the extra stops and km; --shorter adds pairs\n"
-     "                                         ending before TO (需上车补票: pay the rest on board)"},
-    {"transfer", cmdTransfer,
-     "transfer FROM TO DATE [--via STATION]... [--min-change M] [--max-change M] [--plans N]\n"
-     "                                         a change of trains: plans of two legs with seats,\n"
-     "                                         the second leaving between M minutes (30 and 360 by\n"
-     "                                         default; 90 at least between two stations of one\n"
-     "                                         city) after the first arrives, earliest arrival\n"
-     "                                         first, at most N (10); without --via the places to\n"
-     "                                         change are where most direct trains stop"},
-    {"watch", cmdWatch,
-     "watch FROM TO DATE [--train T]... [--seats 硬座,软座,硬卧,软卧,站票] [--depart-after HH:MM]\n"
-     "      [--depart-before HH:MM] [--min-seats N] [--name TEXT] [--interval S] [--once]\n"
-     "                                         a line for each train, day and class whose seats\n"
-     "                                         appear; DATE may be a comma list or FIRST..LAST;\n"
-     "                                         ends on SIGINT: 0 after hits, 3 without"},
-    {"watches", cmdWatches,
-     "watches list|add|remove|pause|resume|run [NAME]... [FROM TO DATE] [--train T]...\n"
-     "      [--seats LIST] [--depart-after HH:MM] [--depart-before HH:MM] [--min-seats N]\n"
-     "      [--name TEXT] [--interval S] [--ring MINUTES [--ring-in-quiet-hours]]\n"
-     "                                         the saved watch list (watches.json beside the\n"
-     "                                         settings): list it; add FROM TO DATE with the options\n"
-     "                                         of watch; remove, pause or resume the NAMEd watches;\n"
-     "                                         run every running one until SIGINT, its hits as watch\n"
-     "                                         prints them with the watch's name first"},
-    {"zz", cmdZz, "zz FROM TO                             timetable: trains between two stations"},
-    {"cc", cmdCc, "cc TRAIN                               timetable: stops of a train"},
-    {"resale", cmdResale,
-     "resale [--from S] [--to S] [--train T] [--date D] [--seat CHOICE] [--passes N] [--interval MS]\n"
-     "                                         transfer posts of the three boards, after N passes"},
-    {"update-parse", cmdUpdateParse,
-     "update-parse FILE                      the release's address if FILE announces a newer one"},
-    {"update-check", cmdUpdateCheck,
-     "update-check                           the same against the update server"},
-    {"notify-test", cmdNotifyTest,
-     "notify-test [NAME]...                  a test alert to each named alert channel (all enabled\n"
-     "                                         ones by default): name, type, ok or failed, reason"},
-    {"history", cmdHistory,
-     "history seats|posts|alerts|prune|stats ...  what the history file keeps:\n"
-     "    history seats FROM TO DATE [--train T] [--class C] [--since TIME]\n"
-     "                                         seat counts: time, route, train, class, seats, hit\n"
-     "    history posts [--from S] [--to S] [--since TIME]\n"
-     "                                         resale posts collected, with when first seen; a\n"
-     "                                         city's station takes in its others (北京: 北京南)\n"
-     "    history alerts [--since TIME]        alerts delivered: time, kind, target, result\n"
-     "    history prune                        removes the rows older than historyDays now\n"
-     "    history stats                        the file's size in bytes, its rows by kind, its\n"
-     "                                         oldest and newest day, and the size projected at\n"
-     "                                         historyDays for the watches running now"},
-};
 
 void printClassLetters(std::ostream& out) {
   out << "Train classes (yp --classes LETTERS, e.g. --classes DZT):\n ";
@@ -128,14 +58,16 @@ void printSettingsKeys(std::ostream& out) {
 }
 
 void printHelp(std::ostream& out) {
-  out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--json] COMMAND ...\n\n"
+  out << "Usage: corvaly-cli [--config FILE] [--now \"YYYY-MM-DD HH:MM:SS [ZONE]\"] [--json] COMMAND ...\n\n"
          "Finds railway tickets in mainland China from the command line, with the engine\n"
          "of the desktop program corvaly and its settings.\n\n"
          "Options:\n"
          "  --config FILE   read the settings from FILE (an INI file) instead of the\n"
          "                  user's settings file\n"
-         "  --now \"YYYY-MM-DD HH:MM:SS\"\n"
-         "                  take this as the present time (which days have passed)\n"
+         "  --now \"YYYY-MM-DD HH:MM:SS [ZONE]\"\n"
+         "                  take this as the present time, in the machine's zone or in\n"
+         "                  ZONE (Z, UTC or an offset such as +08:00); the travel days\n"
+         "                  that have passed go by railway time (UTC+8) all the same\n"
          "  --json          print the records as one JSON array of objects keyed by\n"
          "                  field name, instead of lines\n"
          "  --help          print this help and exit\n"
@@ -155,7 +87,7 @@ void printHelp(std::ostream& out) {
          "  3   a watch ended without a hit\n"
          "  4   watch --once hit, but its alert did not reach every alert channel\n\n"
          "Commands:\n";
-  for (const Command& c : kCommands) out << "  " << c.usage << '\n';
+  for (const Command* command : commands()) out << usageEntry(*command);
 }
 
 // The waits the scheduler imposes, said as they begin.
@@ -197,9 +129,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--config" && i + 1 < argc) {
       configFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--now" && i + 1 < argc) {
-      now = QDateTime::fromString(QString::fromUtf8(argv[++i]), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-      if (!now->isValid()) {
-        printMessage("--now wants a time as \"YYYY-MM-DD HH:MM:SS\", e.g. \"2026-12-14 08:00:00\"");
+      now = readFixedMoment(argv[++i]);
+      if (!now) {
+        printMessage("--now wants a time as \"YYYY-MM-DD HH:MM:SS\", perhaps with its zone, e.g. "
+                     "\"2026-12-14 08:00:00\" or \"2026-12-14 08:00:00 +08:00\"");
         return kRefused;
       }
     } else {
@@ -214,8 +147,8 @@ int main(int argc, char** argv) {
 
   const std::string name = argv[i++];
   const Command* command = nullptr;
-  for (const Command& c : kCommands)
-    if (name == c.name) command = &c;
+  for (const Command* c : commands())
+    if (name == c->name) command = c;
   if (!command) {
     printMessage("unknown command \"" + name + "\": see corvaly-cli --help for the commands");
     return kRefused;
@@ -227,7 +160,8 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) ctx.args.emplace_back(argv[i]);
   try {
     ctx.settings = loadSettings(configFile);
-    ctx.scheduler = std::make_unique<FetchScheduler>(ctx.settings, ctx.clock);
+    ctx.engine = std::make_unique<Engine>(ctx.settings, ctx.clock);
+    ctx.scheduler = &ctx.engine->scheduler();
     reportPacing(*ctx.scheduler, ctx.settings);
     return command->run(ctx);
   } catch (const SettingsError& e) {
@@ -235,7 +169,8 @@ int main(int argc, char** argv) {
     return kRefused;
   } catch (const UsageError& e) {
     printMessage(e.message);
-    printMessage(std::string("usage: corvaly-cli ") + command->usage);
+    const std::string usage = usageEntry(*command);
+    printMessage("usage: corvaly-cli " + usage.substr(2, usage.size() - 3));
     return kRefused;
   } catch (const std::system_error& e) {
     // A watch that could not take its quit signals, rather than an abort.

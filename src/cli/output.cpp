@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/gbk.h"
+#include "fetch/field_rules.h"
 
 namespace corvaly::cli {
 
@@ -147,6 +148,11 @@ void printError(const std::string& gbkMessage) { printMessage(gbkToUtf8(gbkMessa
 std::string droppedRowsNote(int dropped) {
   return std::to_string(dropped) + (dropped == 1 ? " row" : " rows") +
          " left out: a field did not read as the site writes it (a damaged page or a changed layout)";
+}
+
+void printReadingNotes(int dropped, int emptied) {
+  if (dropped > 0) printMessage(droppedRowsNote(dropped));
+  if (emptied > 0) printMessage(emptiedFieldsText(emptied));
 }
 
 std::string readFileBytes(const std::string& path) {

@@ -55,6 +55,8 @@ void printError(const std::string& gbkMessage);
 // The note for rows a reader dropped because a field did not hold what the
 // site shows: "3 rows left out: ...".
 std::string droppedRowsNote(int dropped);
+// Rows a reader left out and fields it showed empty, those that apply.
+void printReadingNotes(int dropped, int emptied);
 
 // Reads a whole file as bytes; throws UsageError when it cannot.
 std::string readFileBytes(const std::string& path);

@@ -15,8 +15,12 @@
 namespace corvaly::cli {
 
 inline PacedQuerySites searchSites(Context& ctx) {
-  return {ctx.settings.remainingTicketHost, ctx.settings.timetableHost, ctx.settings.fetchLimits,
-          std::make_shared<SharedState>(),  ctx.scheduler.get(),        std::make_shared<TrainStopsBook>()};
+  return {ctx.settings.remainingTicketHost,
+          ctx.settings.timetableHost,
+          ctx.settings.fetchLimits,
+          std::make_shared<SharedState>(),
+          ctx.scheduler,
+          std::make_shared<TrainStopsBook>()};
 }
 
 // Starts the search and returns once it has finished: what it said then.

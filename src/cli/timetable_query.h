@@ -33,7 +33,7 @@ int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, con
     QMutexLocker lock(&job.state->listLock);
     for (const Record& record : (*job.lists).*kind.list) printer.print(gridRow(kind, record));
   }
-  if (report.dropped > 0) printMessage(droppedRowsNote(report.dropped));
+  printReadingNotes(report.dropped, report.emptied);
   if (!report.failed) return kOk;
   printMessage(fetchFailureText(report.failure) + ": " + report.error +
                ": check timetableHost in the settings file and the network, then try again");

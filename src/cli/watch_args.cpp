@@ -6,24 +6,31 @@
 
 namespace corvaly::cli {
 
+// In the order the usage writes them.
 std::vector<OptionSyntax> watchOptions() {
-  std::vector<OptionSyntax> options = departOptions();
+  std::vector<OptionSyntax> options = {
+      {.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true, .value = "T"},
+      {.name = "--seats",
+       .kind = ValueKind::Text,
+       .what = "a comma list of 硬座,软座,硬卧,软卧,站票",
+       .value = "硬座,软座,硬卧,软卧,站票"}};
+  std::ranges::copy(departOptions(), std::back_inserter(options));
   options.insert(
       options.end(),
-      {{.name = "--train", .kind = ValueKind::Text, .what = "a train", .repeatable = true},
-       {.name = "--seats", .kind = ValueKind::Text, .what = "a comma list of 硬座,软座,硬卧,软卧,站票"},
-       {.name = "--min-seats", .kind = ValueKind::WholeNumber, .least = 1, .unit = "seats"},
-       {.name = "--name", .kind = ValueKind::Text, .what = "a name for the watch"},
+      {{.name = "--min-seats", .kind = ValueKind::WholeNumber, .least = 1, .unit = "seats"},
+       {.name = "--name", .kind = ValueKind::Text, .what = "a name for the watch", .value = "TEXT"},
        {.name = "--interval",
         .kind = ValueKind::WholeNumber,
         .least = Settings::kLeastWatchIntervalSeconds,
-        .unit = "seconds"}});
+        .unit = "seconds",
+        .value = "S"}});
   return options;
 }
 
 std::vector<OptionSyntax> ringOptions() {
-  return {{.name = "--ring", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes"},
-          {.name = "--ring-in-quiet-hours"}};
+  return {
+      {.name = "--ring", .kind = ValueKind::WholeNumber, .least = 1, .unit = "minutes", .value = "MINUTES"},
+      {.name = "--ring-in-quiet-hours"}};
 }
 
 std::vector<WordSyntax> watchWords() { return {{.name = "FROM"}, {.name = "TO"}, {.name = "DATE"}}; }

@@ -4,34 +4,23 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <set>
 
 #include "cli/history_keeping.h"
 #include "cli/output.h"
-#include "core/alert_command.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
-#include "history/history_recording.h"
 #include "fetch/host_pace.h"
-#include "notify/channel_delivery.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_file_watcher.h"
 #include "watch/watch_run_lock.h"
-#include "watch/watch_runner.h"
 #include "watch/watch_store.h"
 
 namespace corvaly::cli {
 
 namespace {
-
-// How long --once waits, after its hit, for an alert's failed deliveries to
-// be tried again: about the standard retries (10 s, 1 min, 5 min). A
-// delivery still waiting then makes its last try at once.
-constexpr std::chrono::minutes kLongestRetryWait{6};
 
 // One hit on one line, written out at once: TSV, or a JSON object.
 void printHit(const Context& ctx, const QDateTime& time, const std::string* name,
@@ -72,7 +61,8 @@ void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<Remai
 }  // namespace
 
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form) {
-  const std::vector<Channel> channels = readChannels(ctx.settings);
+  Engine& engine = *ctx.engine;
+  std::vector<Channel> channels = readChannels(ctx.settings);
   if (const std::string warning = secretsExposedWarning(ctx.settings, channels); !warning.empty())
     printMessage(warning);
   const bool severalDays = watches.size() == 1 && watches.front().dates.size() > 1;
@@ -85,89 +75,45 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   // Blocked before the first worker starts, which inherits the mask.
   const QuitSignals quitSignals;
   QEventLoop loop;
-  AlertRunner alerts(QString::fromStdString(ctx.settings.alertCommand), ctx.clock);
-  ChannelDelivery channelDelivery(channels, ctx.settings.fetchLimits, ctx.clock);
-  channelDelivery.listenTo(alerts);
+  engine.openChannels(std::move(channels));
   HistoryKeeping history(ctx);
-  WatchRunner runner({ctx.settings.remainingTicketHost, ctx.settings.fetchLimits,
-                      std::make_shared<SharedState>(), ctx.settings.watchIntervalSeconds, ctx.scheduler.get()},
-                     ctx.clock);
-  if (HistoryWriter* writer = history.writer()) {
-    QObject::connect(&runner.seatWatches(), &SeatWatchList::watchStarted,
-                     [writer](SeatWatch* watch) { recordWatchPasses(*watch, *writer); });
-    recordAlerts(alerts, *writer);
-    recordAlerts(channelDelivery, *writer);
-  }
+  WatchRunner& runner = engine.openWatchRunner();
   int hits = 0;
-  bool stopping = false;
-  bool hurried = false;        // stopped a second time
   bool alertFailed = false;    // a delivery of an alert failed for good
   bool waitTold = false;       // the wait for the retries has been announced
-  // Ends once the passes in flight have let go of their workers and the
-  // alert of the last hit has run and reached its channels or failed; after
-  // the hit of --once a failed delivery has its retries, up to
-  // kLongestRetryWait, else a retry is not waited for. A second signal does
-  // not wait for the alert command. A signal does not wait for the channels:
-  // their deliveries in flight are cancelled and, within a moment, reported
-  // as not sent.
-  const auto endIfSettled = [&] {
-    if (stopping && !runner.busy() && (alerts.idle() || hurried) && !channelDelivery.busy() &&
-        !channelDelivery.waitingToRetry())
-      loop.quit();
-  };
-  QTimer retryDeadline;
-  retryDeadline.setSingleShot(true);
-  retryDeadline.setInterval(kLongestRetryWait);
-  QObject::connect(&retryDeadline, &QTimer::timeout, [&] {
-    channelDelivery.tryWaitingNow();
-    endIfSettled();
-  });
-  const auto stop = [&](bool signalled, bool awaitRetries) {
-    hurried = stopping;
-    stopping = true;
-    runner.stopAll();
-    if (signalled)
-      channelDelivery.leave();
-    else if (awaitRetries)
-      retryDeadline.start();
-    else
-      channelDelivery.stopRetrying();
-    endIfSettled();
-  };
-  QObject::connect(&alerts, &AlertRunner::failed,
+  // After the hit of --once a failed delivery has its retries; a stop
+  // because every day has passed waits for no retry.
+  QObject::connect(&engine, &Engine::watchesEnded, &loop, &QEventLoop::quit);
+  QObject::connect(&engine, &Engine::alertFailed,
                    [](const QString& message) { printMessage(message.toStdString()); });
-  QObject::connect(&alerts, &AlertRunner::ended, endIfSettled);
-  QObject::connect(&channelDelivery, &ChannelDelivery::reported, [&](const ChannelReport& report) {
+  QObject::connect(&engine, &Engine::channelReported, [&](const ChannelReport& report) {
     printMessage(report.text().toStdString());
     if (report.final && !report.arrived) alertFailed = true;
-    if (!report.final && retryDeadline.isActive() && !waitTold) {
+    if (!report.final && engine.waitingForRetries() && !waitTold) {
       waitTold = true;
       printMessage("the watch waits for the alert's next tries, at most 6 minutes: Ctrl-C ends the wait");
     }
   });
-  QObject::connect(&channelDelivery, &ChannelDelivery::settled, endIfSettled);
-  QObject::connect(&runner, &WatchRunner::settled, endIfSettled);
   QObject::connect(&runner, &WatchRunner::refused, [](const SavedWatch& watch, const QString& why) {
     printMessage(gbkToUtf8(watch.name) + ": " + why.toStdString() + ": correct the watch");
   });
+  // The engine has raised the hit's alert already.
   QObject::connect(
-      &runner, &WatchRunner::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
-        if (stopping) return;
+      &engine, &Engine::hitsFound, [&](const SeatWatchJob& job, const std::vector<SeatHit>& found) {
         for (const SeatHit& hit : found)
           printHit(ctx, ctx.clock.now(), form.nameFirst ? &job.name : nullptr, seatHitFields(hit, job.date));
         hits += static_cast<int>(found.size());
-        alerts.alert(QStringLiteral("watch"), seatHitRows(found, job.date, job.name));
-        if (form.once) stop(false, true);
+        if (form.once) engine.endWatches(WatchesEnd::AfterRetries);
       });
   std::set<std::pair<std::string, std::string>> trainsChecked;  // (name, day)
-  QObject::connect(&runner, &WatchRunner::passEnded,
+  QObject::connect(&engine, &Engine::passEnded,
                    [&](const SeatWatchJob& job, bool succeeded, const QString& error) {
                      const SeatWatch* watch = nullptr;
                      for (const SeatWatch* w : runner.seatWatches().watches())
                        if (w->job().name == job.name && w->job().date == job.date) watch = w;
                      if (succeeded && trainsChecked.emplace(job.name, job.date).second && watch)
                        sayWhatTheTrainsDoNotSell(about(job), watch->lastPassRows(), job.scope);
-                     if (succeeded || stopping) return;
+                     if (succeeded || engine.watchesEnding()) return;
                      const QDateTime next = watch ? watch->nextPassAt() : QDateTime();
                      // A site that refuses its callers is waited for: the settings are not at fault.
                      const std::string host = paceHostOf(job.address);
@@ -183,7 +129,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   std::optional<PaceShortfall> shortfallSaid;
   QObject::connect(&runner, &WatchRunner::changed, [&] {
     const std::optional<PaceShortfall> shortfall = runner.paceShortfall();
-    if (shortfall && shortfall != shortfallSaid && !stopping)
+    if (shortfall && shortfall != shortfallSaid && !engine.watchesEnding())
       printMessage("at " + std::to_string(shortfall->maxRequestsPerMinute) +
                    (shortfall->maxRequestsPerMinute == 1 ? " request" : " requests") +
                    " a minute each watched day can be asked only every " +
@@ -194,15 +140,15 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
   });
   // A watch whose days have all passed has ended; the run ends with the last.
   QObject::connect(&runner, &WatchRunner::changed, [&] {
-    if (!stopping && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {
+    if (!engine.watchesEnding() && runner.seatWatches().count() == 0 && form.followFile.isEmpty()) {
       printMessage("every day of the watch has passed");
-      stop(false, false);
+      engine.endWatches(WatchesEnd::Now);
     }
   });
   QSocketNotifier onSignal(quitSignals.fd(), QSocketNotifier::Read);
   QObject::connect(&onSignal, &QSocketNotifier::activated, [&] {
     quitSignals.take();
-    stop(true, false);
+    engine.endWatches(WatchesEnd::Quit);
   });
 
   // A list followed is run by one program at a time: this one waits while
@@ -216,7 +162,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
     fileWatcher.emplace(form.followFile);
     runLock.emplace(form.followFile);
     QObject::connect(&*fileWatcher, &WatchFileWatcher::changed, [&] {
-      if (stopping) return;
+      if (engine.watchesEnding()) return;
       const WatchFileRead read = store->read();
       if (read.fault) {
         printMessage(read.fault->text().toStdString() + ": the watches go on as they were");
@@ -227,7 +173,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
     });
     QObject::connect(&*runLock, &WatchRunLock::holderChanged, [&] {
       const std::optional<WatchRunHolder>& holder = runLock->holder();
-      if (!holder || stopping) return;
+      if (!holder || engine.watchesEnding()) return;
       printMessage("the watch list is run by another Corvaly" +
                    (holder->pid > 0 ? " (" + holder->program.toStdString() + ", pid " +
                                           std::to_string(holder->pid) + ")"
@@ -235,13 +181,13 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
                    ": this one waits and runs it when that one ends");
     });
     QObject::connect(&*runLock, &WatchRunLock::taken, [&] {
-      if (stopping) return;
+      if (engine.watchesEnding()) return;
       printMessage("the other Corvaly has ended: this one runs the watch list now");
       runner.follow(latest);
     });
   }
   if (!runLock || runLock->claim()) runner.follow(watches);
-  if (!stopping) loop.exec();
+  if (!engine.watchesEnding()) loop.exec();
   if (hits == 0) return history.finish(kNoHits);
   return history.finish(form.once && alertFailed ? kAlertNotSent : kOk);
 }

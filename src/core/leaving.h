@@ -11,7 +11,7 @@
 #include <chrono>
 #include <memory>
 
-#include "fetch/http_fetch.h"
+#include "core/fetch_limits.h"
 
 namespace corvaly {
 

@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "fetch/http_fetch.h"
-#include "fetch/quiet_hours.h"
+#include "core/fetch_limits.h"
+#include "core/quiet_hours.h"
+#include "core/settings_fault.h"
+#include "core/settings_key.h"
 
 namespace corvaly {
 
@@ -80,16 +82,6 @@ struct Settings {
   static constexpr int kDemoPortBase = 17810;
 };
 
-// A key of the settings file and what it sets, as the help and the manual
-// page say it.
-struct SettingsKey {
-  const char* name;
-  const char* about;
-};
-// Every key the reader accepts at the top of the file, in the order the help
-// describes them; the [notify.NAME] sections aside.
-std::span<const SettingsKey> settingsKeys();
-
 // Port offsets of the demo sites, shared with corvaly-demo-sites.
 enum class DemoSite : int {
   Home = 0,
@@ -103,7 +95,10 @@ enum class DemoSite : int {
 
 class SettingsError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SettingsError(const std::string& message, std::optional<SettingFault> fault = std::nullopt)
+      : std::runtime_error(message), fault(fault) {}
+  // The value refused, when the message is about one key's value.
+  std::optional<SettingFault> fault;
 };
 
 // --config FILE, else $CORVALY_CONFIG, else $XDG_CONFIG_HOME/corvaly/corvaly.ini
@@ -117,31 +112,8 @@ QString userSettingsFile();
 // $XDG_DATA_HOME/corvaly/history.sqlite (~/.local/share/...).
 QString defaultHistoryFile();
 
-// Reads one INI file over the defaults; throws SettingsError.
-Settings readSettingsFile(const QString& path);
-
-// Why a value is refused for its key ("" when it is fine): the checks the
-// reader applies, also used by the settings window. Any key of one word:
-// not empty, without blanks.
-std::string plainValueProblem(const QString& text);
-// A site's host as the addresses are built on it after "http://": a host
-// name, an IPv4 address or an IPv6 one in brackets, then ":port" (1-65535)
-// if any; no scheme, no path.
-std::string hostValueProblem(const QString& text);
-// A full page address: http:// or https://, a host as above, then any path.
-std::string webAddressValueProblem(const QString& text);
-// A fetch limit: a whole number from 1 up.
-std::string fetchLimitValueProblem(const QString& text);
-// The seconds between watch passes: a whole number from the least up.
-std::string watchIntervalValueProblem(const QString& text);
-std::string historyDaysValueProblem(const QString& text);
-std::string longerPairsValueProblem(const QString& text);
-std::string requestBudgetValueProblem(const QString& text);
-std::string quietHoursValueProblem(const QString& text);
-
-// Why a proxy address is not one that every fetch can use ("" when it is):
-// http, https, socks5 or socks5h, a host and a port, nothing after them.
-// Never quotes the address, which may hold a password.
-std::string proxyProblem(const QString& address);
+// Reads one INI file over the defaults; throws SettingsError. keys are the
+// ones it accepts at the top of the file.
+Settings readSettingsFile(const QString& path, std::span<const SettingsKey> keys = settingsKeys());
 
 }  // namespace corvaly

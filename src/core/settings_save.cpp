@@ -8,7 +8,8 @@
 namespace corvaly {
 
 Settings saveSettingsFile(const QString& path, const QByteArray& text,
-                          const std::function<void(const Settings&)>& check) {
+                          const std::function<void(const Settings&)>& check,
+                          std::span<const SettingsKey> keys) {
   // A link to the settings keeps pointing at them: the file it names is replaced.
   const QFileInfo given(path);
   const QString target = given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath();
@@ -18,7 +19,7 @@ Settings saveSettingsFile(const QString& path, const QByteArray& text,
     file.finish();
     Settings settings;
     try {
-      settings = readSettingsFile(file.hiddenPath());
+      settings = readSettingsFile(file.hiddenPath(), keys);
       check(settings);
     } catch (const SettingsError& e) {
       // The reader names the hidden file; the user knows the real one.

@@ -17,7 +17,9 @@ namespace corvaly {
 // does the new file take the place of the old, at once. The settings read,
 // named after path. Throws SettingsError, naming path, when the text is
 // refused or cannot be written; the old file then stays as it was.
+// keys are those the text may set, as readSettingsFile takes them.
 Settings saveSettingsFile(const QString& path, const QByteArray& text,
-                          const std::function<void(const Settings&)>& check);
+                          const std::function<void(const Settings&)>& check,
+                          std::span<const SettingsKey> keys = settingsKeys());
 
 }  // namespace corvaly

@@ -20,7 +20,9 @@ FetchScheduler::FetchScheduler(int maxRequestsPerMinute, std::optional<QuietHour
 FetchScheduler::FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent)
     : FetchScheduler(settings.maxRequestsPerMinute, settings.quietHours, clock, parent) {}
 
-PaceTurn FetchScheduler::waitForTurn(const std::string& address, std::function<void()> go,
+FetchScheduler::~FetchScheduler() { inbox_->close(); }
+
+PaceTurn FetchScheduler::waitForTurn(const std::string& address, std::function<void(PacedFetch)> go,
                                      std::function<void(const PaceWait&)> waitChanged, PaceTurn continues) {
   const PaceTurn turn = schedule_.ask(paceHostOf(address), continues);
   asked_.emplace(turn, Asked{std::move(go), std::move(waitChanged), {}});
@@ -102,7 +104,7 @@ void FetchScheduler::step() {
     Asked asked = std::move(it->second);
     granted_.erase(it);
     if (asked.wait.kind != PaceWaitKind::None && asked.waitChanged) asked.waitChanged({});
-    asked.go();
+    asked.go(PacedFetch(inbox_, true));
   }
   if (coolingChanged) emit coolDownsChanged();
   if (quietBegan) emit quietHoursHeld(quiet->endAfter(now));

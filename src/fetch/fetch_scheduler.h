@@ -2,21 +2,25 @@
 #pragma once
 // The one scheduler of automatic fetching in a program run: every seat watch
 // pass and every resale collection pass asks it for a turn at the page's
-// host and goes when granted; queries the user starts go at once and are
-// counted. Lives on the interface thread and wakes itself when the next turn
-// or the end of a cool-down is due. The time comes from the clock; a wait the
-// scheduler has sat out counts as passed also when the clock is fixed, as it
-// is for the command line's --now.
+// host and goes when granted; queries the user starts go at once. Every one
+// of them fetches through a PacedFetch it hands out, which counts each
+// request, answer, refusal and failed connection here. Lives on the
+// interface thread and wakes itself when the next turn or the end of a
+// cool-down is due. The time comes from the clock; a wait the scheduler has
+// sat out counts as passed also when the clock is fixed, as it is for the
+// command line's --now.
 
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "core/clock.h"
 #include "fetch/pace_schedule.h"
+#include "fetch/paced_fetch.h"
 
 namespace corvaly {
 
@@ -29,20 +33,26 @@ class FetchScheduler : public QObject {
   FetchScheduler(int maxRequestsPerMinute, std::optional<QuietHours> quietHours, const Clock& clock,
                  QObject* parent = nullptr);
   FetchScheduler(const Settings& settings, const Clock& clock, QObject* parent = nullptr);
+  ~FetchScheduler() override;
 
   // An automatic request to the address's host waits for its turn: `go`
-  // runs once it is granted, never within this call; `waitChanged` runs
-  // whenever what it waits for changes, with None just before `go`. Each
-  // page of a fetch is a turn of its own; a further page names the first
-  // page's turn as `continues` and goes before the turns asked after that.
-  PaceTurn waitForTurn(const std::string& address, std::function<void()> go,
+  // runs once it is granted, never within this call, with the fetch that
+  // takes the turn; `waitChanged` runs whenever what it waits for changes,
+  // with None just before `go`. Each page of a fetch is a turn of its own; a
+  // further page names the first page's turn as `continues` and goes before
+  // the turns asked after that.
+  PaceTurn waitForTurn(const std::string& address, std::function<void(PacedFetch)> go,
                        std::function<void(const PaceWait&)> waitChanged = {}, PaceTurn continues = 0);
   // The turn is given up; neither of its calls runs any more.
   void withdraw(PaceTurn turn);
 
-  // Pages that went outside a turn: a query the user started.
+  // The fetch of the queries the user starts: each request goes at once,
+  // outside the turns, and counts against its host's budget.
+  PacedFetch fetchAtOnce() const { return PacedFetch(inbox_, false); }
+
+  // What the fetches tell: pages that went outside a turn, and how a page
+  // from the address's host ended (nothing when it came).
   void sent(const std::string& address, int requests = 1);
-  // How a page from the address's host ended: nothing when it came.
   void answered(const std::string& address, const std::optional<FetchFailure>& failure);
 
   // What a fetch from the address's host would wait for now.
@@ -67,7 +77,7 @@ class FetchScheduler : public QObject {
 
  private:
   struct Asked {
-    std::function<void()> go;
+    std::function<void(PacedFetch)> go;
     std::function<void(const PaceWait&)> waitChanged;
     PaceWait wait;
   };
@@ -85,6 +95,7 @@ class FetchScheduler : public QObject {
   QTimer wake_;
   QDateTime wakeAt_;   // what wake_ waits for
   QDateTime waited_;   // the end of the last wait sat out
+  std::shared_ptr<PaceInbox> inbox_ = std::make_shared<PaceInbox>(*this);
 };
 
 }  // namespace corvaly

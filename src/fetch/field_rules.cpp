@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fetch/field_rules.h"
 
+#include <libpsl.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "core/gbk.h"
 #include "fetch/ascii_case.h"
@@ -98,9 +101,51 @@ bool isAddressCharacter(char c) {
          std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
 }
 
+// The public suffix list, read once: the system's copy, else the one built
+// into the library. It never changes while the program runs.
+const psl_ctx_t* publicSuffixes() {
+  static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> list(psl_latest(nullptr), psl_free);
+  return list ? list.get() : psl_builtin();
+}
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = asciiLower(c);
+  return lower;
+}
+
+// An address's host without its port, in lower case, and the port ("" for none).
+std::pair<std::string, std::string_view> splitPort(std::string_view host) {
+  const size_t colon = host.rfind(':');
+  if (colon == std::string_view::npos || host.find(']', colon) != std::string_view::npos)
+    return {lowerCase(host), {}};
+  return {lowerCase(host.substr(0, colon)), host.substr(colon + 1)};
+}
+
+bool isIpAddress(std::string_view name) {
+  return name.starts_with('[') ||
+         std::all_of(name.begin(), name.end(), [](char c) { return isDigit(c) || c == '.'; });
+}
+
+// Whether `host` stands on the registrable domain of `allowed` (bj.example.com
+// on example.com), on the same port. An IP address matches only itself.
+bool onRegistrableDomainOf(std::string_view host, std::string_view allowed) {
+  const auto [name, port] = splitPort(host);
+  const auto [allowedName, allowedPort] = splitPort(allowed);
+  // A user part is never taken for a subdomain.
+  if (port != allowedPort || name.empty() || name.find('@') != std::string::npos || isIpAddress(name) ||
+      isIpAddress(allowedName))
+    return false;
+  const psl_ctx_t* list = publicSuffixes();
+  const char* domain = list ? psl_registrable_domain(list, name.c_str()) : nullptr;
+  const char* allowedDomain = list ? psl_registrable_domain(list, allowedName.c_str()) : nullptr;
+  return domain && allowedDomain && std::string_view(domain) == std::string_view(allowedDomain);
+}
+
 // An address to hand to the desktop: only address characters, http or https,
 // and its host (everything up to the path, query or fragment, so a user part
-// or another port counts as another host) one of `hosts`.
+// counts as another host) one of `hosts`, or on the registrable domain of one
+// of them: a board links its posts on its cities' subdomains.
 bool isSiteAddress(std::string_view field, std::span<const std::string_view> hosts) {
   if (!std::all_of(field.begin(), field.end(), isAddressCharacter)) return false;
   size_t schemeLength = 0;
@@ -113,11 +158,49 @@ bool isSiteAddress(std::string_view field, std::span<const std::string_view> hos
   const std::string_view rest = field.substr(schemeLength);
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
   return std::any_of(hosts.begin(), hosts.end(), [&](std::string_view allowed) {
-    return !allowed.empty() && equalsNoCase(host, allowed);
+    return !allowed.empty() && (equalsNoCase(host, allowed) || onRegistrableDomainOf(host, allowed));
   });
 }
 
+// A line break tag: "<br>", "<br/>" or "<br />", in any case; its length, or 0.
+size_t lineBreakAt(std::string_view text, size_t at) {
+  for (std::string_view tag : {"<br>", "<br/>", "<br />"})
+    if (startsWithNoCase(text.substr(at), tag)) return tag.size();
+  return 0;
+}
+
+// The value a cut that caught markup holds: up to the first quote or tag
+// that is not a line break, each line break read as a blank.
+std::string valueBeforeMarkup(std::string_view field) {
+  std::string value;
+  for (size_t at = 0; at < field.size();) {
+    const char c = field[at];
+    if (c == '"' || c == '>') break;
+    if (c == '<') {
+      const size_t tag = lineBreakAt(field, at);
+      if (tag == 0) break;
+      value += ' ';
+      at += tag;
+      continue;
+    }
+    const size_t length = characterAt(field, at);
+    value.append(field.substr(at, length));
+    at += length;
+  }
+  return value;
+}
+
 }  // namespace
+
+bool settleField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts) {
+  if (checkField(field, check, hosts)) return true;
+  if (field.find_first_of("\"<>") == std::string::npos) return false;
+  std::string value = valueBeforeMarkup(field);
+  // Nothing before the markup: the cut caught no value at all.
+  if (!checkField(value, check, hosts) || value.empty()) return false;
+  field = std::move(value);
+  return true;
+}
 
 void requireSomeRowKept(int kept, int dropped) {
   if (kept == 0 && dropped > 0)
@@ -126,6 +209,14 @@ void requireSomeRowKept(int kept, int dropped) {
 }
 
 std::string droppedRowsText(int dropped) { return std::to_string(dropped) + " 条结果内容异常，未显示"; }
+
+std::string emptiedFieldsText(int emptied) { return std::to_string(emptied) + " 项内容无法识别"; }
+
+std::string readingNoteText(int dropped, int emptied) {
+  std::string note = dropped > 0 ? droppedRowsText(dropped) : std::string();
+  if (emptied > 0) note += (note.empty() ? "" : "；") + emptiedFieldsText(emptied);
+  return note;
+}
 
 bool checkField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts) {
   trimBlanks(field);

@@ -35,13 +35,35 @@ enum class FieldShape {
 struct FieldCheck {
   FieldShape shape = FieldShape::Text;
   int maxChars = 0;
+  // A row whose key field fails is no row of its site and is dropped; any
+  // other field that fails is shown empty.
+  bool key = false;
 };
+
+// Text fields are long enough for any real value; their limit catches a cut
+// that ran on through the page.
+inline constexpr int kTextFieldChars = 64;
 
 // Trims blanks (the ideographic space too) at both ends of `field`, then
 // tells whether it holds what `check` allows. `hosts` are the hosts an
 // Address may name, as the settings write them ("host" or "host:port");
 // letters compare in any case.
 bool checkField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts = {});
+
+// checkField, and where the field fails it, the field as a cut that caught
+// markup is read: the text before an attribute quote or a tag (other than a
+// line break), with each line break a blank, checked again. False when that
+// fails too.
+bool settleField(std::string& field, const FieldCheck& check, std::span<const std::string_view> hosts = {});
+
+// What settling a row's fields found: the first key field that failed (its
+// name, or nullptr when the row is kept) and how many other fields failed
+// and were emptied.
+struct RowSettling {
+  const char* failedKey = nullptr;
+  int emptied = 0;
+  bool kept() const { return failedKey == nullptr; }
+};
 
 // Rows a reader found and dropped, every one of them: such a page is no
 // result page of its site (a changed layout, or a damaged answer), which
@@ -51,14 +73,28 @@ void requireSomeRowKept(int kept, int dropped);
 
 // The quiet note of a view whose reader dropped rows (UTF-8).
 std::string droppedRowsText(int dropped);
+// The quiet note of a view whose reader emptied fields it could not read (UTF-8).
+std::string emptiedFieldsText(int emptied);
+// Both notes, those that apply, in one line; empty when neither does.
+std::string readingNoteText(int dropped, int emptied);
 
-// checkField for every field the rules name; rules are anything with a
-// `field` member pointer and a `check`. False at the first field that fails.
+// settleField for every field the rules name; rules are anything with a
+// `name`, a `field` member pointer and a `check`. Stops at the first key
+// field that fails; every other field that fails is emptied and counted.
 template <typename Record, typename Rules>
-bool checkFields(Record& record, const Rules& rules, std::span<const std::string_view> hosts = {}) {
-  for (const auto& rule : rules)
-    if (!checkField(record.*rule.field, rule.check, hosts)) return false;
-  return true;
+RowSettling settleFields(Record& record, const Rules& rules, std::span<const std::string_view> hosts = {}) {
+  RowSettling settling;
+  for (const auto& rule : rules) {
+    std::string& field = record.*rule.field;
+    if (settleField(field, rule.check, hosts)) continue;
+    if (rule.check.key) {
+      settling.failedKey = rule.name;
+      return settling;
+    }
+    field.clear();
+    ++settling.emptied;
+  }
+  return settling;
 }
 
 }  // namespace corvaly

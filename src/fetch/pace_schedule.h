@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/quiet_hours.h"
 #include "fetch/host_pace.h"
-#include "fetch/quiet_hours.h"
 
 namespace corvaly {
 

@@ -89,9 +89,9 @@ std::string getBetween(std::string_view text, std::string_view start, std::strin
   return piece;
 }
 
-int countMarks(std::string_view text, std::string_view marker) {
+int countMarks(std::string_view text, std::string_view marker, int cap) {
   int count = 0;
-  for (int round = 0; round < 100; ++round) {
+  for (int round = 0; round < cap; ++round) {
     const size_t at = findMark(text, marker);
     if (at == std::string_view::npos) break;  // later rounds cannot find it either
     text = dropFront(text, static_cast<long long>(at + marker.size() + 1));

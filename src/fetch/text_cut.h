@@ -15,8 +15,8 @@ namespace corvaly {
 std::string getBetween(std::string_view text, std::string_view start, std::string_view end);
 
 // Occurrences of `marker`, each round dropping the marker and one byte after
-// it; at most 100.
-int countMarks(std::string_view text, std::string_view marker);
+// it; at most `cap`.
+int countMarks(std::string_view text, std::string_view marker, int cap = 100);
 
 // The text from the first `marker` on, or the whole text.
 std::string_view cutToMark(std::string_view text, std::string_view marker);

@@ -8,7 +8,7 @@
 #include "core/gbk.h"
 #include "history/history_writer.h"
 #include "notify/channel_delivery.h"
-#include "remaining/seat_watch.h"
+#include "watch/seat_watch.h"
 
 namespace corvaly {
 

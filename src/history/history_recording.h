@@ -10,8 +10,8 @@
 
 #include "history/history_records.h"
 #include "remaining/remaining_record.h"
-#include "remaining/seat_watch_rules.h"
 #include "resale/resale_collection.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

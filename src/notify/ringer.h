@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "core/clock.h"
-#include "fetch/quiet_hours.h"
+#include "core/quiet_hours.h"
 
 namespace corvaly {
 

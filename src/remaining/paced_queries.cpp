@@ -65,18 +65,18 @@ void PacedQueries::runNext() {
     }
     current_ = std::move(next);
     if (!scheduler_) {
-      startPage(1);
+      startPage(1, {});
       return;
     }
-    turn_ = scheduler_->waitForTurn(current_->address, [this] {
+    turn_ = scheduler_->waitForTurn(current_->address, [this](PacedFetch fetch) {
       turn_.reset();
-      startPage(1);
+      startPage(1, std::move(fetch));
     });
     firstTurn_ = *turn_;
   }
 }
 
-void PacedQueries::startPage(int page) {
+void PacedQueries::startPage(int page, PacedFetch fetch) {
   if (!current_->train.empty()) {
     lists_ = std::make_shared<TimetableLists>();
     launchTimetableWorker(TimetableJob{sites_.shared, lists_, sites_.timetableHost,
@@ -85,9 +85,14 @@ void PacedQueries::startPage(int page) {
     return;
   }
   if (page == 1) progress_.emplace(beginRemainingQuery(*state_));
-  const RemainingQueryJob job{sites_.remainingHost, state_,
-                              progress_->queryId(), RemainingTarget::of(this, sites_.shared->leaving),
-                              sites_.limits,        true};
+  RemainingQueryJob job;
+  job.hostName = sites_.remainingHost;
+  job.state = state_;
+  job.queryId = progress_->queryId();
+  job.target = RemainingTarget::of(this, sites_.shared->leaving);
+  job.limits = sites_.limits;
+  job.furtherPagesByCaller = true;
+  job.fetch = std::move(fetch);
   if (page == 1)
     startRemainingQuery(job, current_->address);
   else
@@ -96,20 +101,18 @@ void PacedQueries::startPage(int page) {
 
 void PacedQueries::pageEnded(const RemainingPageReport& report) {
   if (!current_ || !progress_ || !progress_->add(report)) return;
-  if (scheduler_)
-    scheduler_->answered(current_->address, report.failed ? std::optional(report.failure) : std::nullopt);
   if (!progress_->done()) {
     // Each further page waits for a turn of its own, ahead of later queries.
     const int page = report.page + 1;
     if (!scheduler_) {
-      startPage(page);
+      startPage(page, {});
       return;
     }
     turn_ = scheduler_->waitForTurn(
         current_->address,
-        [this, page] {
+        [this, page](PacedFetch fetch) {
           turn_.reset();
-          startPage(page);
+          startPage(page, std::move(fetch));
         },
         {}, firstTurn_);
     return;
@@ -132,6 +135,8 @@ void PacedQueries::pageEnded(const RemainingPageReport& report) {
 
 void PacedQueries::timetableQueryEnded(const TimetableReport& report) {
   if (!current_ || current_->train.empty()) return;
+  // The timetable's worker fetches outside a PacedFetch: its turn counted
+  // the request, and its answer is told here.
   if (scheduler_)
     scheduler_->answered(current_->address, report.failed ? std::optional(report.failure) : std::nullopt);
   QueryOutcome outcome;

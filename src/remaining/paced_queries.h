@@ -83,7 +83,7 @@ class PacedQueries : public QObject, public RemainingReceiver, public TimetableR
   };
   void runNext();
   void startCurrent();
-  void startPage(int page);
+  void startPage(int page, PacedFetch fetch);
   void finish(QueryOutcome outcome);
   void pageFailed(const RemainingPageReport&) override {}
   void pageEnded(const RemainingPageReport& report) override;

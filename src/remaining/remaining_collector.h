@@ -27,16 +27,19 @@ class RemainingQueryCollector : public QObject, public RemainingReceiver {
 };
 
 // Runs the query whose first page is `address` to its end on the calling
-// thread's event loop; the state then holds the rows it found.
+// thread's event loop; the state then holds the rows it found. Its pages go
+// through `fetch`.
 inline RemainingQueryProgress runRemainingQuery(const std::string& hostName,
                                                 const RemainingQueryStatePtr& state,
-                                                const std::string& address, const FetchLimits& limits = {}) {
+                                                const std::string& address, const FetchLimits& limits = {},
+                                                const PacedFetch& fetch = {}) {
   const unsigned queryId = beginRemainingQuery(*state);
   QEventLoop loop;
   RemainingQueryCollector collector(queryId, loop);
   const auto workers = std::make_shared<Leaving>();
-  startRemainingQuery(
-      RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers), limits}, address);
+  startRemainingQuery(RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers),
+                                        limits, false, fetch},
+                      address);
   loop.exec();
   // Every worker has handed over; their threads end and are deleted here
   // rather than left running when the command returns.

@@ -4,7 +4,7 @@
 #include <QMutexLocker>
 #include <algorithm>
 
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -8,7 +8,6 @@
 
 #include "core/hand_over.h"
 #include "fetch/fetch_steps.h"
-#include "fetch/field_rules.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_source.h"
 
@@ -45,6 +44,7 @@ bool RemainingQueryProgress::add(const RemainingPageReport& report) {
   ++reported_;
   rows_ += report.rows;
   dropped_ += report.dropped;
+  emptied_ += report.emptied;
   if (report.first) expected_ = 1 + report.furtherPages;
   if (report.failed) failures_.push_back(report);
   return true;
@@ -80,21 +80,22 @@ void RemainingPageWorker::runPage(int page) {
   report.queryId = job_.queryId;
   report.page = page;
   report.first = first;
+  const SiteDescription& site = *job_.site;
+  // A page past what the site can plausibly send ends as too large at once.
+  FetchLimits limits = job_.limits;
+  limits.maxBodyBytes = std::min(limits.maxBodyBytes, site.maxPageBytes);
   report.failed = !runFetchSteps(report.failure, report.error, [&] {
     const std::string text =
-        httpGet(first ? address_ : address_ + std::to_string(page), job_.hostName, job_.limits,
-                cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
-    requireResultPage(text, kRemainingRowMarker, kRemainingResultFrame);
-    RemainingRowWalk walk(text);
-    if (first) startFurtherPages(readPageCount(walk.rows()), report);
-    for (int i = 0; i < walk.count(); ++i) {
-      RemainingTicketRow row = readRemainingRow(walk.next());
-      if (!isPlausibleRemainingRow(row))
-        ++report.dropped;
-      else if (appendRow(page, std::move(row)))
-        ++report.rows;
-    }
-    requireSomeRowKept(walk.count() - report.dropped, report.dropped);
+        job_.fetch.get(first ? address_ : address_ + std::to_string(page), job_.hostName, limits,
+                       cancelOnLeaving(job_.target.leaving, [this] { return !current(); }));
+    const SitePageReading reading = readRemainingPage(
+        site, text, [&](int pageCount) { if (first) startFurtherPages(pageCount, report); },
+        [&](RemainingTicketRow&& row) {
+          if (appendRow(page, std::move(row))) ++report.rows;
+        });
+    report.dropped = static_cast<int>(reading.dropped.size());
+    report.emptied = reading.emptiedFields();
+    requireReadPage(reading, text);
   });
   RemainingReceiver* receiver = job_.target.receiver;
   if (report.failed) handOver(job_.target, [&] { receiver->pageFailed(report); });

@@ -18,7 +18,9 @@
 
 #include "core/hand_over.h"
 #include "fetch/http_fetch.h"
+#include "fetch/paced_fetch.h"
 #include "remaining/remaining_query_state.h"
+#include "sites/site_catalog.h"
 
 namespace corvaly {
 
@@ -43,7 +45,8 @@ struct RemainingPageReport {
   int pageCount = 0;     // first page: what its pager said (-1 to 99)
   int furtherPages = 0;  // first page: workers it started for pages 2 and on
   int rows = 0;          // rows it appended to the state's rows
-  int dropped = 0;       // rows left out for a field the site would not show
+  int dropped = 0;       // rows left out for a key field the site would not show
+  int emptied = 0;       // fields of its rows shown empty
 };
 
 // Implemented by an object living on the interface thread. Both calls run
@@ -77,6 +80,10 @@ struct RemainingQueryJob {
   // The first page's worker starts no further pages: the caller starts each
   // with startRemainingPage when its turn comes.
   bool furtherPagesByCaller = false;
+  // Every page goes through it, and the scheduler that handed it out counts them.
+  PacedFetch fetch = {};
+  // How its pages are read: the description in effect when the job was made.
+  SiteDescriptionPtr site = chooseSite("remaining").site;
 };
 
 // Empties the state's rows under listLock and makes a new query current; rows that
@@ -102,6 +109,7 @@ class RemainingQueryProgress {
   int rows() const { return rows_; }
   int reported() const { return reported_; }  // pages that ended, failed or not
   int dropped() const { return dropped_; }
+  int emptied() const { return emptied_; }
 
  private:
   unsigned queryId_;
@@ -109,6 +117,7 @@ class RemainingQueryProgress {
   int expected_ = -1;  // known once the first page has reported
   int rows_ = 0;
   int dropped_ = 0;
+  int emptied_ = 0;
   std::vector<RemainingPageReport> failures_;
 };
 

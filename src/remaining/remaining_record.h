@@ -25,34 +25,33 @@ struct RemainingTicketRow {
   std::string trainType;
 };
 
-// The fields in record (and grid column) order, with their names and what
-// each may hold as the site shows it: "北京南 - 上海虹桥" for a route,
-// "1318公里 - 6小时23分" for distance and duration, "高速动车" for a type.
+// The fields in record (and grid column) order: the command line's names,
+// the grid's headers (UTF-8) and widths. What each may hold is the site
+// description's.
 struct RemainingFieldInfo {
   const char* name;
   std::string RemainingTicketRow::*member;
-  FieldCheck check;
+  const char* header;
+  int width;
 };
 
-inline constexpr FieldCheck kRemainingTrainNoCheck{FieldShape::TrainNumber, 6};
-inline constexpr FieldCheck kRemainingStationCheck{FieldShape::Text, 12};
-inline constexpr FieldCheck kRemainingTimeCheck{FieldShape::Text, 8};
-inline constexpr FieldCheck kRemainingSeatsCheck{FieldShape::Text, 6};
+// What a train number the site shows may be.
+inline constexpr FieldCheck kRemainingTrainNoCheck{FieldShape::TrainNumber, 6, true};
 
 inline constexpr RemainingFieldInfo kRemainingFields[] = {
-    {"trainNo", &RemainingTicketRow::trainNo, kRemainingTrainNoCheck},
-    {"fromStation", &RemainingTicketRow::fromStation, kRemainingStationCheck},
-    {"toStation", &RemainingTicketRow::toStation, kRemainingStationCheck},
-    {"departTime", &RemainingTicketRow::departTime, kRemainingTimeCheck},
-    {"arriveTime", &RemainingTicketRow::arriveTime, kRemainingTimeCheck},
-    {"hardSeat", &RemainingTicketRow::hardSeat, kRemainingSeatsCheck},
-    {"softSeat", &RemainingTicketRow::softSeat, kRemainingSeatsCheck},
-    {"hardSleeper", &RemainingTicketRow::hardSleeper, kRemainingSeatsCheck},
-    {"softSleeper", &RemainingTicketRow::softSleeper, kRemainingSeatsCheck},
-    {"standing", &RemainingTicketRow::standing, kRemainingSeatsCheck},
-    {"route", &RemainingTicketRow::route, {FieldShape::Text, 30}},
-    {"distanceDuration", &RemainingTicketRow::distanceDuration, {FieldShape::Text, 24}},
-    {"trainType", &RemainingTicketRow::trainType, {FieldShape::Text, 10}},
+    {"trainNo", &RemainingTicketRow::trainNo, " 车次", 50},
+    {"fromStation", &RemainingTicketRow::fromStation, "出发站", 70},
+    {"toStation", &RemainingTicketRow::toStation, "目的站", 70},
+    {"departTime", &RemainingTicketRow::departTime, "发时", 50},
+    {"arriveTime", &RemainingTicketRow::arriveTime, "到时", 50},
+    {"hardSeat", &RemainingTicketRow::hardSeat, "硬座", 39},
+    {"softSeat", &RemainingTicketRow::softSeat, "软座", 39},
+    {"hardSleeper", &RemainingTicketRow::hardSleeper, "硬卧", 39},
+    {"softSleeper", &RemainingTicketRow::softSleeper, "软卧", 39},
+    {"standing", &RemainingTicketRow::standing, "站票", 39},
+    {"route", &RemainingTicketRow::route, "始发  -  终点", 90},
+    {"distanceDuration", &RemainingTicketRow::distanceDuration, "  行程 - 历时", 120},
+    {"trainType", &RemainingTicketRow::trainType, "  车型", 60},
 };
 
 inline std::vector<std::string> remainingFieldNames() {

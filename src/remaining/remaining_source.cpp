@@ -5,28 +5,32 @@
 
 #include "core/gbk.h"
 #include "fetch/text_cut.h"
+#include "sites/site_catalog.h"
 #include "stations/pinyin.h"
 
 namespace corvaly {
 
 namespace {
 
-// GBK markers: 上一页, 下一页, 出发, 到达.
-constexpr std::string_view kPrevPage = "\xC9\xCF\xD2\xBB\xD2\xB3";
-constexpr std::string_view kNextPage = "\xCF\xC2\xD2\xBB\xD2\xB3";
-constexpr std::string_view kDepart = "\xB3\xF6\xB7\xA2";
-constexpr std::string_view kDepartBreak = "\xB3\xF6\xB7\xA2<br />";
-constexpr std::string_view kArrive = "\xB5\xBD\xB4\xEF";
+// The site as the program describes it, with the member each of its fields
+// fills: read once, as the built-in description never changes.
+struct BuiltInRemaining {
+  const SiteDescription& site;
+  RemainingMembers members;
+};
 
-// The k-th labelled seat count; the site leaves "0" or nothing for none.
-std::string seatCount(std::string_view row, int k) {
-  std::string count = getBetween(skipMarks(row, "<label>", k, 8), "\">", "</span>");
-  if (count.empty() || count == "0") return "--";
-  return count;
+const BuiltInRemaining& builtIn() {
+  static const BuiltInRemaining described{*builtInSite("remaining"), remainingMembers(*builtInSite("remaining"))};
+  return described;
 }
 
-// The train link cell: its link text is the train, the text after it the type.
-std::string_view trainCell(std::string_view row) { return skipMarks(row, "<td>", 3, 4); }
+const SiteDescription& builtInRemaining() { return builtIn().site; }
+
+std::string readBuiltInField(std::string_view name, std::string_view row) {
+  for (const SiteField& field : builtInRemaining().fields)
+    if (field.name == name) return readSiteField(field, row);
+  return {};
+}
 
 }  // namespace
 
@@ -49,61 +53,69 @@ std::string buildRemainingUrl(std::string_view host, std::string_view start, std
 }
 
 int readPageCount(std::string_view page) {
-  return countMarks(getBetween(page, kPrevPage, kNextPage), "&page=") - 1;
+  const SitePageCount& rule = builtInRemaining().pageCount;
+  return countMarks(getBetween(page, rule.from, rule.until), rule.mark) - 1;
 }
 
 namespace remaining_field {
-
-std::string trainNo(std::string_view row) { return getBetween(trainCell(row), "html\">", "</a><br />"); }
-
-std::string fromStation(std::string_view row) {
-  return getBetween(skipMarks(row, "<td>", 1, 4), "<td>", "<br />");
-}
-
-std::string toStation(std::string_view row) {
-  return getBetween(skipMarks(row, "<br />", 1, 6), "<br />", "</td>");
-}
-
-std::string departTime(std::string_view row) { return getBetween(row, "<td>", kDepart); }
-
-std::string arriveTime(std::string_view row) {
-  return replaceAll(getBetween(row, kDepartBreak, kArrive), "</a>", "");
-}
-
-std::string hardSeat(std::string_view row) { return seatCount(row, 1); }
-std::string softSeat(std::string_view row) { return seatCount(row, 2); }
-std::string hardSleeper(std::string_view row) { return seatCount(row, 3); }
-std::string softSleeper(std::string_view row) { return seatCount(row, 4); }
-std::string standing(std::string_view row) { return seatCount(row, 5); }
-
-std::string route(std::string_view row) {
-  return replaceAll(getBetween(skipMarks(row, "<td>", 4, 4), "html\">", "</a>"), "-", " - ");
-}
-
-std::string distanceDuration(std::string_view row) {
-  const std::string_view cell = skipMarks(row, "<td", 4, 3);
-  return getBetween(cell, "<td>", "<br />") + " - " + getBetween(cell, "<br />", "</td>");
-}
-
-std::string trainType(std::string_view row) { return getBetween(trainCell(row), "</a><br />", "</td>"); }
-
+std::string trainNo(std::string_view row) { return readBuiltInField("trainNo", row); }
+std::string fromStation(std::string_view row) { return readBuiltInField("fromStation", row); }
+std::string toStation(std::string_view row) { return readBuiltInField("toStation", row); }
+std::string departTime(std::string_view row) { return readBuiltInField("departTime", row); }
+std::string arriveTime(std::string_view row) { return readBuiltInField("arriveTime", row); }
+std::string hardSeat(std::string_view row) { return readBuiltInField("hardSeat", row); }
+std::string softSeat(std::string_view row) { return readBuiltInField("softSeat", row); }
+std::string hardSleeper(std::string_view row) { return readBuiltInField("hardSleeper", row); }
+std::string softSleeper(std::string_view row) { return readBuiltInField("softSleeper", row); }
+std::string standing(std::string_view row) { return readBuiltInField("standing", row); }
+std::string route(std::string_view row) { return readBuiltInField("route", row); }
+std::string distanceDuration(std::string_view row) { return readBuiltInField("distanceDuration", row); }
+std::string trainType(std::string_view row) { return readBuiltInField("trainType", row); }
 }  // namespace remaining_field
 
+RemainingMembers remainingMembers(const SiteDescription& site) {
+  RemainingMembers members;
+  for (const SiteField& field : site.fields) {
+    members.push_back(nullptr);
+    for (const RemainingFieldInfo& f : kRemainingFields)
+      if (field.name == f.name) members.back() = f.member;
+  }
+  return members;
+}
+
+RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>& fields) {
+  RemainingTicketRow row;
+  for (size_t i = 0; i < members.size(); ++i)
+    if (members[i]) row.*members[i] = std::move(fields[i]);
+  return row;
+}
+
 RemainingTicketRow readRemainingRow(std::string_view row) {
-  return RemainingTicketRow{remaining_field::trainNo(row),     remaining_field::fromStation(row),
-                            remaining_field::toStation(row),   remaining_field::departTime(row),
-                            remaining_field::arriveTime(row),  remaining_field::hardSeat(row),
-                            remaining_field::softSeat(row),    remaining_field::hardSleeper(row),
-                            remaining_field::softSleeper(row), remaining_field::standing(row),
-                            remaining_field::route(row),       remaining_field::distanceDuration(row),
-                            remaining_field::trainType(row)};
+  const BuiltInRemaining& described = builtIn();
+  RemainingTicketRow record;
+  for (size_t i = 0; i < described.members.size(); ++i)
+    if (described.members[i]) record.*described.members[i] = readSiteField(described.site.fields[i], row);
+  return record;
 }
 
 bool isPlausibleRemainingRow(RemainingTicketRow& row) {
   if (row.trainNo.empty()) return true;  // no train's row: it never shows
-  for (const RemainingFieldInfo& f : kRemainingFields)
-    if (!checkField(row.*f.member, f.check)) return false;
+  for (const SiteField& field : builtInRemaining().fields)
+    for (const RemainingFieldInfo& f : kRemainingFields) {
+      if (field.name != f.name || settleField(row.*f.member, field.check)) continue;
+      if (field.check.key) return false;
+      (row.*f.member).clear();
+    }
   return true;
+}
+
+SitePageReading readRemainingPage(const SiteDescription& site, std::string_view page,
+                                  const std::function<void(int)>& pageCount,
+                                  const std::function<void(RemainingTicketRow&&)>& keep) {
+  const RemainingMembers members = remainingMembers(site);
+  return readSitePage(site, page, {}, pageCount, [&](std::vector<std::string>& fields) {
+    keep(remainingRowOf(members, fields));
+  });
 }
 
 }  // namespace corvaly

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The remaining-ticket site: the address of a result page, the page count of
-// its pager, the row marker and one parser per field of a result row. Texts
-// are GBK bytes; all functions are stateless and safe on any thread.
+// The remaining-ticket site: the address of a result page, and the reading
+// of its pages by the site's description. Texts are GBK bytes; all
+// functions are stateless and safe on any thread.
 
 #include <QDate>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "fetch/row_walk.h"
 #include "remaining/remaining_record.h"
+#include "sites/site_reader.h"
 
 namespace corvaly {
 
@@ -38,13 +40,20 @@ QDate readTravelDate(std::string_view text);
 std::string buildRemainingUrl(std::string_view host, std::string_view start, std::string_view arrival,
                               std::string_view date, std::string_view train);
 
-// Links in the pager between "上一页" and "下一页", minus one: -1 without a
-// pager, at most 99.
+// The page count of the pager by the built-in description: links between
+// "上一页" and "下一页", minus one: -1 without a pager, at most 99.
 int readPageCount(std::string_view page);
 
-// One parser per record field, each reading from the start of its row text
-// (the page after the row's marker and one byte, up to the end of the page).
-// Named after the fields, inside remaining_field:: so they do not shadow them.
+// The record member each field of `site` fills, matched by name; nullptr
+// for a field the record has none of.
+using RemainingMembers = std::vector<std::string RemainingTicketRow::*>;
+RemainingMembers remainingMembers(const SiteDescription& site);
+// A record from the fields `site` read from a row, moved out of them.
+RemainingTicketRow remainingRowOf(const RemainingMembers& members, std::vector<std::string>& fields);
+
+// Each field of one row text by the built-in description's rule for it,
+// unchecked. Named after the fields, inside remaining_field:: so they do not
+// shadow them.
 namespace remaining_field {
 std::string trainNo(std::string_view row);
 std::string fromStation(std::string_view row);
@@ -61,14 +70,22 @@ std::string distanceDuration(std::string_view row);
 std::string trainType(std::string_view row);
 }  // namespace remaining_field
 
-// A record filled by the thirteen parsers.
+// A record of one row text (the page after the row's marker and one byte,
+// up to the end of the page) by the built-in description, unchecked.
 RemainingTicketRow readRemainingRow(std::string_view row);
 
-// Whether every field of a row holds what the site shows (blanks trimmed);
-// a row that does not came from a damaged page or a changed layout and is
-// dropped, never shown. A row without a train number passes unchecked: it
-// is no train's row and the class filter never shows it.
+// Settles a row by the built-in description's checks (blanks trimmed):
+// false when its train number is not one; any other field that is not what
+// the site shows is emptied. A row without a train number passes: it is no
+// train's row and is never shown.
 bool isPlausibleRemainingRow(RemainingTicketRow& row);
+
+// Reads one result page by `site`: its page count to `pageCount` before any
+// row, each row kept to `keep`, in page order. Rows without a train number
+// are left out.
+SitePageReading readRemainingPage(const SiteDescription& site, std::string_view page,
+                                  const std::function<void(int)>& pageCount,
+                                  const std::function<void(RemainingTicketRow&&)>& keep);
 
 // The rows of a page as the query reads them: the page cut at its first row
 // marker, then row i = the text after the i-th marker and one byte, for i up

@@ -3,7 +3,7 @@
 
 #include "core/gbk.h"
 #include "remaining/remaining_source.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "remaining/change_stations.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -35,7 +35,7 @@ std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& q, const Cloc
 }
 
 ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
-  s.tag = 1;
+  s.run = ResaleRunState::Collecting;
   s.caption = kResaleCaptionCollecting;
   if (autoCollect) s.picture = kPicturePause;
   s.timerOn = true;
@@ -45,7 +45,7 @@ ResaleControlState resaleStarted(ResaleControlState s, bool autoCollect) {
 }
 
 ResaleControlState resaleStopped(ResaleControlState s) {
-  s.tag = 0;
+  s.run = ResaleRunState::Idle;
   s.caption = kResaleCaptionIdle;
   s.picture = kPictureArrow;
   s.timerOn = false;
@@ -62,7 +62,7 @@ ResaleControlState resaleSinglePassEnded(ResaleControlState s) {
 }
 
 ResaleControlState resaleTrayStopped(ResaleControlState s) {
-  s.tag = 0;
+  s.run = ResaleRunState::Idle;
   s.picture = kPicturePuzzled;
   s.timerOn = false;
   s.trayStopEnabled = false;
@@ -92,7 +92,7 @@ std::optional<ResaleInputHint> ResaleCollectionControl::startOrStop(bool afresh)
   const ResaleQuery query = host_.currentQuery();
   if (std::optional<ResaleInputHint> hint = checkResaleQuery(query, job_.clock)) return hint;
   timer_->setInterval(kResaleFirstTickMs);
-  if (state_.tag == 1) {
+  if (state_.run == ResaleRunState::Collecting) {
     timer_->stop();
     withdrawTurns();
     setState(resaleStopped(state_));
@@ -126,10 +126,10 @@ int ResaleCollectionControl::turnsWaiting() const {
   return static_cast<int>(std::count_if(turns_.begin(), turns_.end(), [](const auto& t) { return t.has_value(); }));
 }
 
-void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url) {
+void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url, PacedFetch fetch) {
   // Its previous worker has ended: a board's turn is asked for only then.
   job_.collection->busyFlag(board).store(true);
-  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url));
+  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url), std::move(fetch));
   ++workersStarted_;
 }
 
@@ -147,9 +147,9 @@ void ResaleCollectionControl::runPass() {
       continue;
     }
     const std::string asked = url;
-    turn = scheduler_->waitForTurn(asked, [this, id, url = std::move(url)] {
+    turn = scheduler_->waitForTurn(asked, [this, id, url = std::move(url)](PacedFetch fetch) {
       turns_[static_cast<std::size_t>(id)].reset();
-      launchWorker(id, url);
+      launchWorker(id, url, std::move(fetch));
     });
   }
   if (!host_.keepCollecting()) {

@@ -41,11 +41,15 @@ std::optional<ResaleInputHint> checkResaleQuery(const ResaleQuery& query, const 
 inline constexpr const char* kResaleCaptionIdle = "开始搜索";
 inline constexpr const char* kResaleCaptionCollecting = "正在搜索";
 
-// What the view shows of the collection: the button's Tag, caption and
-// picture, whether the timer runs, the tray item 终止搜票 and the departure,
-// arrival and train fields.
+// Whether a collection runs: from a start to a stop, 终止搜票 or the end of
+// a single pass.
+enum class ResaleRunState { Idle, Collecting };
+
+// What the view shows of the collection: whether it runs, the button's
+// caption and picture, whether the timer runs, the tray item 终止搜票 and
+// the departure, arrival and train fields.
 struct ResaleControlState {
-  int tag = 0;  // 1 while collecting
+  ResaleRunState run = ResaleRunState::Idle;
   const char* caption = kResaleCaptionIdle;
   int picture = 0;  // 0 the green arrow, 1 the pause bars, 2 the puzzled face
   bool timerOn = false;
@@ -54,7 +58,7 @@ struct ResaleControlState {
 
   // The caption by its text: one literal may stand at more than one address.
   bool operator==(const ResaleControlState& o) const {
-    return tag == o.tag && std::string_view(caption) == std::string_view(o.caption) && picture == o.picture &&
+    return run == o.run && std::string_view(caption) == std::string_view(o.caption) && picture == o.picture &&
            timerOn == o.timerOn && trayStopEnabled == o.trayStopEnabled && inputsEnabled == o.inputsEnabled;
   }
 };
@@ -114,7 +118,7 @@ class ResaleCollectionControl : public QObject {
  private:
   std::optional<ResaleInputHint> startOrStop(bool afresh);
   void setState(const ResaleControlState& state);
-  void launchWorker(ResaleBoard board, std::string url);
+  void launchWorker(ResaleBoard board, std::string url, PacedFetch fetch = {});
   void withdrawTurns();
 
   ResaleJob job_;

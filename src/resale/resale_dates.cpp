@@ -75,7 +75,7 @@ QDateTime readResaleDateTime(std::string_view text) {
   std::string_view rest = trimBlanks(text);
   const QDate date = readDatePart(rest);
   if (!date.isValid()) unreadable(text);
-  if (rest.empty()) return QDateTime(date, QTime(0, 0));
+  if (rest.empty()) return railwayTime(date, QTime(0, 0));
   if (!isBlank(rest.front())) unreadable(text);
   rest = trimBlanks(rest);
   const int hour = readNumber(rest, 1, 2);
@@ -86,7 +86,7 @@ QDateTime readResaleDateTime(std::string_view text) {
   if (take(rest, ':')) second = readNumber(rest, 1, 2);
   const QTime time(hour, minute, second < 0 ? 0 : second);
   if (second < 0 || !rest.empty() || !time.isValid()) unreadable(text);
-  return QDateTime(date, time);
+  return railwayTime(date, time);
 }
 
 std::string formatResaleDate(const QDate& date) {
@@ -98,7 +98,7 @@ std::string formatResaleDateTime(const QDateTime& dateTime) {
 }
 
 std::string completeYear(std::string_view monthDay, const Clock& clock) {
-  const QDateTime now = clock.now();
+  const QDateTime now = clock.railwayNow();
   const int year = now.date().year();
   const auto withYear = [&](int y) { return std::to_string(y) + "-" + std::string(monthDay); };
   const auto dayOf = [](const std::string& text) {
@@ -120,7 +120,7 @@ std::string completeYear(std::string_view monthDay, const Clock& clock) {
 
 std::string relativePostTime(std::string_view dateTimeText, const Clock& clock) {
   const QTime then = readResaleDateTime(dateTimeText).time();
-  const QTime now = clock.now().time();
+  const QTime now = clock.railwayNow().time();
   const int d = (now.hour() * 60 + now.minute()) - (then.hour() * 60 + then.minute());
   if (d >= 60) return std::to_string(now.hour() - then.hour()) + std::string(kHours);
   if (d >= 1) return std::to_string(d) + std::string(kMinutes);
@@ -145,8 +145,9 @@ QDateTime postedMoment(std::string_view postTime, const QDateTime& readAt) {
 }
 
 std::string postAge(const QDateTime& postedAt, const Clock& clock) {
-  const std::string moment = formatResaleDateTime(postedAt);
-  return postedAt.date() == clock.today() ? relativePostTime(moment, clock) : moment;
+  const QDateTime posted = postedAt.toTimeZone(railwayZone());
+  const std::string moment = formatResaleDateTime(posted);
+  return posted.date() == clock.today() ? relativePostTime(moment, clock) : moment;
 }
 
 }  // namespace corvaly

@@ -2,7 +2,8 @@
 #pragma once
 // The date rules of the resale sources: reading the sites' date texts, giving
 // a month-day date its year, and turning a post time into its age. Every rule
-// reads "now" from the Clock it is given.
+// reads "now" from the Clock it is given, in railway time, the time the
+// boards write.
 
 #include <QDate>
 #include <QDateTime>
@@ -24,8 +25,8 @@ class ResaleDateError : public std::invalid_argument {
 // and day, a real calendar day; blanks around are allowed.
 QDate readResaleDate(std::string_view text);
 
-// A date as above, optionally followed by blanks and hour:minute[:second]; a
-// date alone reads as midnight.
+// A date as above, optionally followed by blanks and hour:minute[:second], in
+// railway time; a date alone reads as midnight.
 QDateTime readResaleDateTime(std::string_view text);
 
 std::string formatResaleDate(const QDate& date);              // yyyy-mm-dd

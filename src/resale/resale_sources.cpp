@@ -132,48 +132,49 @@ std::string extraInfo(std::string_view, const ResaleFieldContext&) { return std:
 
 // What each field may hold, as every board shows it: station names and seat
 // classes of a few characters, a count of a few digits, the age of a post or
-// its date and time.
-constexpr FieldCheck kTrainNoCheck{FieldShape::TrainNumber, 6};
-constexpr FieldCheck kStationCheck{FieldShape::Text, 12};
-constexpr FieldCheck kSeatTypeCheck{FieldShape::Text, 10};
-constexpr FieldCheck kTicketCountCheck{FieldShape::Text, 4};
-constexpr FieldCheck kDepartDateCheck{FieldShape::Date, 10};
-constexpr FieldCheck kPostTimeCheck{FieldShape::Text, 19};
+// its date and time. The train, the date and the address are what a post
+// is; its other fields are shown empty when unreadable.
+constexpr FieldCheck kTrainNoCheck{FieldShape::TrainNumber, 6, true};
+constexpr FieldCheck kStationCheck{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kSeatTypeCheck{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kTicketCountCheck{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kDepartDateCheck{FieldShape::Date, 10, true};
+constexpr FieldCheck kPostTimeCheck{FieldShape::Text, kTextFieldChars};
 constexpr FieldCheck kExtraInfoCheck{FieldShape::Text, 2};
-constexpr FieldCheck kPostURLCheck{FieldShape::Address, 300};
+constexpr FieldCheck kPostURLCheck{FieldShape::Address, 300, true};
 
 const ResaleFieldRule kFields58[] = {
-    {&ResalePost::trainNo, trainNo58, kTrainNoCheck},
-    {&ResalePost::startStation, startStation58, kStationCheck},
-    {&ResalePost::endStation, endStation58, kStationCheck},
-    {&ResalePost::seatType, seatType58, kSeatTypeCheck},
-    {&ResalePost::ticketCount, ticketCount58, kTicketCountCheck},
-    {&ResalePost::departDate, departDate58, kDepartDateCheck},
-    {&ResalePost::postTime, postTime58, kPostTimeCheck},
-    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
-    {&ResalePost::postURL, postURL58, kPostURLCheck},
+    {"trainNo", &ResalePost::trainNo, trainNo58, kTrainNoCheck},
+    {"startStation", &ResalePost::startStation, startStation58, kStationCheck},
+    {"endStation", &ResalePost::endStation, endStation58, kStationCheck},
+    {"seatType", &ResalePost::seatType, seatType58, kSeatTypeCheck},
+    {"ticketCount", &ResalePost::ticketCount, ticketCount58, kTicketCountCheck},
+    {"departDate", &ResalePost::departDate, departDate58, kDepartDateCheck},
+    {"postTime", &ResalePost::postTime, postTime58, kPostTimeCheck},
+    {"extraInfo", &ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {"postURL", &ResalePost::postURL, postURL58, kPostURLCheck},
 };
 const ResaleFieldRule kFieldsHuoche[] = {
-    {&ResalePost::trainNo, trainNoHuoche, kTrainNoCheck},
-    {&ResalePost::startStation, startStationHuoche, kStationCheck},
-    {&ResalePost::endStation, endStationHuoche, kStationCheck},
-    {&ResalePost::seatType, seatTypeHuoche, kSeatTypeCheck},
-    {&ResalePost::ticketCount, ticketCountHuoche, kTicketCountCheck},
-    {&ResalePost::departDate, departDateHuoche, kDepartDateCheck},
-    {&ResalePost::postTime, postTimeHuoche, kPostTimeCheck},
-    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
-    {&ResalePost::postURL, postURLHuoche, kPostURLCheck},
+    {"trainNo", &ResalePost::trainNo, trainNoHuoche, kTrainNoCheck},
+    {"startStation", &ResalePost::startStation, startStationHuoche, kStationCheck},
+    {"endStation", &ResalePost::endStation, endStationHuoche, kStationCheck},
+    {"seatType", &ResalePost::seatType, seatTypeHuoche, kSeatTypeCheck},
+    {"ticketCount", &ResalePost::ticketCount, ticketCountHuoche, kTicketCountCheck},
+    {"departDate", &ResalePost::departDate, departDateHuoche, kDepartDateCheck},
+    {"postTime", &ResalePost::postTime, postTimeHuoche, kPostTimeCheck},
+    {"extraInfo", &ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {"postURL", &ResalePost::postURL, postURLHuoche, kPostURLCheck},
 };
 const ResaleFieldRule kFieldsHuochepiao[] = {
-    {&ResalePost::trainNo, trainNoHuochepiao, kTrainNoCheck},
-    {&ResalePost::startStation, startStationHuochepiao, kStationCheck},
-    {&ResalePost::endStation, endStationHuochepiao, kStationCheck},
-    {&ResalePost::seatType, seatTypeHuochepiao, kSeatTypeCheck},
-    {&ResalePost::ticketCount, ticketCountHuochepiao, kTicketCountCheck},
-    {&ResalePost::departDate, departDateHuochepiao, kDepartDateCheck},
-    {&ResalePost::postTime, postTimeHuochepiao, kPostTimeCheck},
-    {&ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
-    {&ResalePost::postURL, postURLHuochepiao, kPostURLCheck},
+    {"trainNo", &ResalePost::trainNo, trainNoHuochepiao, kTrainNoCheck},
+    {"startStation", &ResalePost::startStation, startStationHuochepiao, kStationCheck},
+    {"endStation", &ResalePost::endStation, endStationHuochepiao, kStationCheck},
+    {"seatType", &ResalePost::seatType, seatTypeHuochepiao, kSeatTypeCheck},
+    {"ticketCount", &ResalePost::ticketCount, ticketCountHuochepiao, kTicketCountCheck},
+    {"departDate", &ResalePost::departDate, departDateHuochepiao, kDepartDateCheck},
+    {"postTime", &ResalePost::postTime, postTimeHuochepiao, kPostTimeCheck},
+    {"extraInfo", &ResalePost::extraInfo, extraInfo, kExtraInfoCheck},
+    {"postURL", &ResalePost::postURL, postURLHuochepiao, kPostURLCheck},
 };
 
 std::string queryAddress58(const ResaleQuery& q, const Settings& s) {
@@ -265,11 +266,11 @@ std::string decodeResalePage(const ResaleSource& source, std::string body) {
 }
 
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
-                            const FetchCancel& cancelled) {
+                            const FetchCancel& cancelled, const PacedFetch& fetch) {
   const FetchLimits& limits = settings.fetchLimits;
   return decodeResalePage(source, source.fetch == ResaleFetch::HttpGet
-                                      ? httpGet(url, settings.*source.fetchHost + "/", limits, cancelled)
-                                      : downloadText(url, limits, cancelled));
+                                      ? fetch.get(url, settings.*source.fetchHost + "/", limits, cancelled)
+                                      : fetch.download(url, limits, cancelled));
 }
 
 ResalePost readResaleRow(const ResaleSource& source, std::string_view row,
@@ -281,11 +282,11 @@ ResalePost readResaleRow(const ResaleSource& source, std::string_view row,
   return record;
 }
 
-bool isPlausiblePost(const ResaleSource& source, ResalePost& post, const Settings& settings) {
+RowSettling settlePost(const ResaleSource& source, ResalePost& post, const Settings& settings) {
   std::array<std::string_view, std::tuple_size_v<decltype(source.postHosts)>> hosts;
   for (size_t i = 0; i < hosts.size(); ++i)
     if (source.postHosts[i]) hosts[i] = settings.*source.postHosts[i];
-  return checkFields(post, source.fields, hosts);
+  return settleFields(post, source.fields, hosts);
 }
 
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,
@@ -296,9 +297,13 @@ void readResalePage(ResaleCollection& collection, const ResaleSource& source, st
     QMutexLocker lock(&collection.listLock());
     ResalePost candidate = readResaleRow(source, row, context);
     // A row without a train number is no post; the admission rule says so.
-    if (!candidate.trainNo.empty() && !isPlausiblePost(source, candidate, context.settings)) {
-      ++tally.dropped;
-      continue;
+    if (!candidate.trainNo.empty()) {
+      const RowSettling settling = settlePost(source, candidate, context.settings);
+      if (!settling.kept()) {
+        ++tally.dropped;
+        continue;
+      }
+      tally.emptied += settling.emptied;
     }
     candidate.serialNo = collection.nextSerialNo();
     if (collection.admit(std::move(candidate), context.clock)) ++tally.admitted;

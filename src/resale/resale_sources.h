@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "core/settings.h"
 #include "fetch/field_rules.h"
+#include "fetch/paced_fetch.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
@@ -50,6 +51,7 @@ struct ResaleFieldContext {
 // and one byte, running to the end of the page. Date rules throw
 // ResaleDateError. `check` is what the field may hold as the board shows it.
 struct ResaleFieldRule {
+  const char* name;  // the record field's name
   std::string ResalePost::*field;
   std::string (*read)(std::string_view row, const ResaleFieldContext& context);
   FieldCheck check;
@@ -81,17 +83,18 @@ const ResaleSource* resaleSourceNamed(std::string_view name);
 // which is empty when ill-formed.
 std::string decodeResalePage(const ResaleSource& source, std::string body);
 
-// The page at url as the source's rules read it (GBK). Throws FetchError,
-// also when cancelled.
+// The page at url as the source's rules read it (GBK), fetched through
+// `fetch`. Throws FetchError, also when cancelled.
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
-                            const FetchCancel& cancelled = {});
+                            const FetchCancel& cancelled = {}, const PacedFetch& fetch = {});
 
 // Every field of one row by the source's rules, sourceName included.
 ResalePost readResaleRow(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
 
-// Whether a post as read holds what its board shows: every field by its
-// rule's check (blanks trimmed), the address on one of the board's hosts.
-bool isPlausiblePost(const ResaleSource& source, ResalePost& post, const Settings& settings);
+// Settles a post as read by its board's checks (blanks trimmed, the address
+// on one of the board's hosts): kept unless a key field fails, the other
+// fields that fail emptied.
+RowSettling settlePost(const ResaleSource& source, ResalePost& post, const Settings& settings);
 
 // What became of a page's rows: taken into the collection, or dropped for a
 // field that did not hold what the board shows (a damaged page, a changed
@@ -100,10 +103,10 @@ bool isPlausiblePost(const ResaleSource& source, ResalePost& post, const Setting
 struct ResalePageTally {
   int admitted = 0;
   int dropped = 0;
+  int emptied = 0;  // fields of kept rows shown empty
 };
 
-// Offers each row of a fetched page (at most 100) that passes
-// isPlausiblePost to the admission rule, cutting and admitting it under
+// Offers each row of a fetched page (at most 100) that settlePost keeps to the admission rule, cutting and admitting it under
 // listLock; `tally` counts what became of the rows. A date that cannot be
 // read throws ResaleDateError and ends the page there.
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,

@@ -22,11 +22,14 @@ class BusyRelease {
 
 }  // namespace
 
-ResaleBoardWorker::ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url)
-    : source_(source), job_(std::move(job)), url_(std::move(url)) {}
+ResaleBoardWorker::ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url,
+                                     PacedFetch fetch)
+    : source_(source), job_(std::move(job)), url_(std::move(url)), fetch_(std::move(fetch)) {}
 
-void ResaleBoardWorker::launch(const ResaleSource& source, const ResaleJob& job, std::string url) {
-  startSelfDeleting(new ResaleBoardWorker(source, job, std::move(url)), job.target.leaving.get());
+void ResaleBoardWorker::launch(const ResaleSource& source, const ResaleJob& job, std::string url,
+                               PacedFetch fetch) {
+  startSelfDeleting(new ResaleBoardWorker(source, job, std::move(url), std::move(fetch)),
+                    job.target.leaving.get());
 }
 
 void ResaleBoardWorker::run() {
@@ -35,7 +38,7 @@ void ResaleBoardWorker::run() {
   report.source = source_.id;
   report.failed = !runFetchSteps(report.failure, report.error, [&] {
     const std::string page =
-        fetchResalePage(source_, url_, job_.settings, cancelOnLeaving(job_.target.leaving));
+        fetchResalePage(source_, url_, job_.settings, cancelOnLeaving(job_.target.leaving), fetch_);
     // The fallback address is no result page: a board that cannot search
     // with what it was given reads it and finds nothing.
     if (url_ != job_.settings.fallbackAddress) requireResultPage(page, source_.rowMark, source_.resultFrame);
@@ -45,11 +48,7 @@ void ResaleBoardWorker::run() {
   job_.collection->recordBoardPass(source_.id, report.failed ? std::optional(report.failure) : std::nullopt,
                                    job_.clock.now());
   ResaleReceiver* receiver = job_.target.receiver;
-  FetchScheduler* scheduler = job_.scheduler;
-  handOver(job_.target, [&] {
-    if (scheduler) scheduler->answered(url_, report.failed ? std::optional(report.failure) : std::nullopt);
-    receiver->receiveReport(report);
-  });
+  handOver(job_.target, [&] { receiver->receiveReport(report); });
 }
 
 }  // namespace corvaly

@@ -49,7 +49,7 @@ struct ResaleJob {
   Clock clock;
   ResaleTarget target;
   // Paces the boards' fetches with every other automatic fetch; none: each
-  // pass fetches at once. Told, on the interface thread, how each ended.
+  // pass fetches at once.
   FetchScheduler* scheduler = nullptr;
 };
 
@@ -58,15 +58,18 @@ struct ResaleJob {
 // Deletes itself when finished.
 class ResaleBoardWorker final : public QThread {
  public:
-  static void launch(const ResaleSource& source, const ResaleJob& job, std::string url);
+  // The page goes through `fetch`: the one of the board's turn when paced.
+  static void launch(const ResaleSource& source, const ResaleJob& job, std::string url,
+                     PacedFetch fetch = {});
 
  private:
-  ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url);
+  ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url, PacedFetch fetch);
   void run() override;
 
   const ResaleSource& source_;
   ResaleJob job_;
   std::string url_;
+  PacedFetch fetch_;
 };
 
 }  // namespace corvaly

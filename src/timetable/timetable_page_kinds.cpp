@@ -14,13 +14,20 @@ constexpr std::string_view kLinkOpener = "<a href=\"";
 constexpr std::string_view kTimeCellOpener = "height=\"18\">";
 constexpr std::string_view kCentredCellOpener = "align=\"center\">";
 constexpr std::string_view kCellCloser = "</td>";
+constexpr std::string_view kRowEnd = "</tr>";
 constexpr std::string_view kLinkCloser = "</a>";
 constexpr std::string_view kHotelLinkText = "\xB6\xA9\xBE\xC6\xB5\xEA";  // 订酒店
 constexpr std::string_view kBookingLinkEnd = "\xD4\xA4\xB6\xA9</a>";     // 预订</a>
 constexpr std::string_view kMinuteMark = "\xB7\xD6";                     // 分
 
 // The steps every rule is made of.
-std::string_view cut(std::string_view text, std::string_view mark) { return cutToMark(text, mark); }
+
+// From `mark` on; nothing when the rest of the page lacks it, since the cells
+// a rule counts from the mark are then no cells of this row.
+std::string_view cut(std::string_view text, std::string_view mark) {
+  const size_t at = text.find(mark);
+  return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
 
 // k times: drop through the next `mark` and the one byte after it.
 std::string_view skip(std::string_view text, std::string_view mark, int k) {
@@ -42,24 +49,28 @@ using Links = TimetableSiteLinks;
 
 namespace station_rows {
 
+// The row from the end of its train cell on: a title on the train link is
+// no part of the start station's cell.
+std::string_view afterTrainCell(std::string_view row) { return cut(row, kCellCloser); }
+
 std::string trainNo(std::string_view row, const Links&) {
   return between(row, kTrainLinkOpener, kCellOpener);
 }
 
 std::string startMark(std::string_view row, const Links&) {
-  return first2(between(row, kTitleOpener, kCellOpener));
+  return first2(between(afterTrainCell(row), kTitleOpener, kCellOpener));
 }
 
 std::string startStation(std::string_view row, const Links& links) {
-  return between(cut(cut(row, kTitleOpener), links.shortSiteLink()), kCellOpener, kLinkCloser);
+  return between(cut(cut(afterTrainCell(row), kTitleOpener), links.shortSiteLink()), kCellOpener, kLinkCloser);
 }
 
 std::string startTime(std::string_view row, const Links&) {
-  return between(cut(row, kTitleOpener), kTimeCellOpener, kCellCloser);
+  return between(cut(afterTrainCell(row), kTitleOpener), kTimeCellOpener, kCellCloser);
 }
 
 std::string endStation(std::string_view row, const Links& links) {
-  return between(skip(cut(row, kTitleOpener), links.siteLink(), 4), kCellOpener, kLinkCloser);
+  return between(skip(cut(afterTrainCell(row), kTitleOpener), links.siteLink(), 4), kCellOpener, kLinkCloser);
 }
 
 std::string endTime(std::string_view row, const Links&) { return cellAfter(cut(row, kHotelLinkText), 0); }
@@ -90,9 +101,12 @@ int priceSkip(std::string_view afterMinute, int usual, int motorTrain) {
   return motor ? motorTrain : usual;
 }
 
+// A price cell of this row: a row with fewer price cells has none there,
+// rather than a cell of the row after it.
 std::string price(std::string_view row, int usual, int motorTrain) {
   const std::string_view afterMinute = cut(row, kMinuteMark);
-  return cellAfter(afterMinute, priceSkip(afterMinute, usual, motorTrain));
+  const std::string_view cells = afterMinute.substr(0, afterMinute.find(kRowEnd));
+  return cellAfter(cells, priceSkip(afterMinute, usual, motorTrain));
 }
 
 std::string trainNo(std::string_view row, const Links&) { return cellAfter(row, 1); }
@@ -127,14 +141,17 @@ using Stop = TimetableStopRow;
 // What each field may hold, as the site shows it: station names of a few
 // characters, times like "08:03" or "----", running times like "30小时10分",
 // prices like "1654.5" or "442.5/460.5/478".
-constexpr FieldCheck kTrainNo{FieldShape::TrainNumber, 6};
+// The train number, and a stop's number and station, are what a row is;
+// the other fields of a row that has them are shown, empty when unreadable.
+constexpr FieldCheck kTrainNo{FieldShape::TrainNumber, 6, true};
 constexpr FieldCheck kMark{FieldShape::Text, 2};
-constexpr FieldCheck kStation{FieldShape::Text, 12};
-constexpr FieldCheck kTime{FieldShape::Text, 8};
-constexpr FieldCheck kDistance{FieldShape::Text, 6};
-constexpr FieldCheck kRunTime{FieldShape::Text, 12};
-constexpr FieldCheck kStopNo{FieldShape::Text, 3};
-constexpr FieldCheck kPrice{FieldShape::Text, 24};
+constexpr FieldCheck kStation{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kStopStation{FieldShape::Text, kTextFieldChars, true};
+constexpr FieldCheck kTime{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kDistance{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kRunTime{FieldShape::Text, kTextFieldChars};
+constexpr FieldCheck kStopNo{FieldShape::Text, 3, true};
+constexpr FieldCheck kPrice{FieldShape::Text, kTextFieldChars};
 
 // The start column shows the start mark, " - " and the start station.
 const TimetableField<Train> kStationFields[] = {
@@ -156,7 +173,7 @@ const TimetableField<Train> kStationFields[] = {
 const TimetableField<Stop> kStopFields[] = {
     {"trainNo", &Stop::trainNo, stop_rows::trainNo, "trainNo", "车次", 70, kTrainNo},
     {"stopNo", &Stop::stopNo, stop_rows::stopNo, "stopNo", "站次", 50, kStopNo},
-    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80, kStation},
+    {"station", &Stop::station, stop_rows::station, "station", "      站名", 80, kStopStation},
     {"arriveTime", &Stop::arriveTime, stop_rows::arriveTime, "arriveTime", "到达时间", 70, kTime},
     {"departTime", &Stop::departTime, stop_rows::departTime, "departTime", "开车时间", 65, kTime},
     {"distance", &Stop::distance, stop_rows::distance, "distance", "里程", 50, kDistance},
@@ -170,12 +187,16 @@ const TimetableField<Stop> kStopFields[] = {
 // Both result pages, with trains or without, stand under the site's query box.
 constexpr std::string_view kQueryBox = "<div id=\"search\">";
 
+// GBK: 没有找到从 (…到…的直达列车), 没有找到车次 (…的信息).
+constexpr std::string_view kNoTrainsBetween = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xB4\xD3";
+constexpr std::string_view kNoSuchTrain = "\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xB3\xB5\xB4\xCE";
+
 const TimetablePageKind<Train> kStationToStation = {
-    TimetableKind::StationToStation, stationToStationAddress, "<tr id=\"tr", kQueryBox,
+    TimetableKind::StationToStation, stationToStationAddress, "<tr id=\"tr", kQueryBox, kNoTrainsBetween,
     &TimetableLists::trains,         kStationFields};
 
 const TimetablePageKind<Stop> kTrainStops = {
-    TimetableKind::ByTrain, trainStopsAddress, "<tr bgcolor=\"#ffffff\" onMouseOver", kQueryBox,
+    TimetableKind::ByTrain, trainStopsAddress, "<tr bgcolor=\"#ffffff\" onMouseOver", kQueryBox, kNoSuchTrain,
     &TimetableLists::stops, kStopFields};
 
 }  // namespace

@@ -55,6 +55,7 @@ struct TimetablePageKind {
   TimetableAddress (*address)(const TimetableQuery& query, std::string_view timetableHost);
   std::string_view rowMarker;
   std::string_view resultFrame;  // on every result page, with trains or without
+  std::string_view emptyPage;    // what a page without trains says, in any layout
   std::vector<Record> TimetableLists::*list;
   std::span<const TimetableField<Record>> fields;  // in record order
 };

@@ -20,36 +20,45 @@ Record readTimetableRow(const TimetablePageKind<Record>& kind, std::string_view 
   return readFields<Record>(kind.fields, row, links);
 }
 
-enum class TimetableRowVerdict {
-  Kept,
-  NoTrain,      // not a train's row
-  Implausible,  // a field the site would not show: a damaged page or a changed layout
-};
+// Whether a row's record is kept, its fields trimmed on the way and those
+// that cannot be read emptied and counted in `emptied`. A row without a
+// train number is no train's row and is neither kept nor dropped.
+enum class TimetableRowVerdict { Kept, NoTrain, Implausible };
 
-// Whether a row's record is kept, its fields trimmed on the way.
 template <typename Record>
-TimetableRowVerdict judgeTimetableRow(const TimetablePageKind<Record>& kind, Record& record) {
+TimetableRowVerdict judgeTimetableRow(const TimetablePageKind<Record>& kind, Record& record, int& emptied) {
   if (record.trainNo.empty()) return TimetableRowVerdict::NoTrain;
-  return checkFields(record, kind.fields) ? TimetableRowVerdict::Kept : TimetableRowVerdict::Implausible;
+  const RowSettling settling = settleFields(record, kind.fields);
+  if (!settling.kept()) return TimetableRowVerdict::Implausible;
+  emptied += settling.emptied;
+  return TimetableRowVerdict::Kept;
 }
 
 // The kept records of a whole page (at most 100 rows); `dropped` counts the
-// implausible rows left out.
+// rows left out for a key field, `emptied` the fields shown empty.
 template <typename Record>
 std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
-                                      std::string_view timetableHost, int& dropped) {
+                                      std::string_view timetableHost, int& dropped, int& emptied) {
   const TimetableSiteLinks links(timetableHost);
   std::vector<Record> records;
   forEachRow(page, kind.rowMarker, [&](std::string_view row) {
     Record record = readTimetableRow(kind, row, links);
-    const TimetableRowVerdict verdict = judgeTimetableRow(kind, record);
+    const TimetableRowVerdict verdict = judgeTimetableRow(kind, record, emptied);
     if (verdict == TimetableRowVerdict::Kept) records.push_back(std::move(record));
     if (verdict == TimetableRowVerdict::Implausible) ++dropped;
   });
   return records;
 }
 
-// The same without the count.
+// The same without the emptied fields' count.
+template <typename Record>
+std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
+                                      std::string_view timetableHost, int& dropped) {
+  int emptied = 0;
+  return readTimetablePage(kind, page, timetableHost, dropped, emptied);
+}
+
+// The same without the counts.
 template <typename Record>
 std::vector<Record> readTimetablePage(const TimetablePageKind<Record>& kind, std::string_view page,
                                       std::string_view timetableHost) {

@@ -24,13 +24,14 @@ class TimetableWorker final : public QThread {
     report.kind = kind_.kind;
     report.failed = !runFetchSteps(report.failure, report.error, [&] {
       const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
-      requireResultPage(page, kind_.rowMarker, kind_.resultFrame);
+      requireResultPage(page, kind_.rowMarker, kind_.resultFrame, kind_.emptyPage);
       forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
         const TimetableRowVerdict verdict = keepRow(row);
         if (verdict == TimetableRowVerdict::Kept) ++report.rows;
         if (verdict == TimetableRowVerdict::Implausible) ++report.dropped;
       });
       requireSomeRowKept(report.rows, report.dropped);
+      report.emptied = emptied_;
     });
     TimetableReceiver* receiver = job_.target.receiver;
     handOver(job_.target, [&] { receiver->timetableQueryEnded(report); });
@@ -40,7 +41,7 @@ class TimetableWorker final : public QThread {
   TimetableRowVerdict keepRow(std::string_view row) {
     QMutexLocker lock(&job_.state->listLock);
     Record record = readTimetableRow(kind_, row, links_);
-    const TimetableRowVerdict verdict = judgeTimetableRow(kind_, record);
+    const TimetableRowVerdict verdict = judgeTimetableRow(kind_, record, emptied_);
     if (verdict == TimetableRowVerdict::Kept) ((*job_.lists).*kind_.list).push_back(std::move(record));
     return verdict;
   }
@@ -49,6 +50,7 @@ class TimetableWorker final : public QThread {
   const TimetablePageKind<Record>& kind_;
   std::string address_;
   TimetableSiteLinks links_;
+  int emptied_ = 0;  // fields of kept rows shown empty
 };
 
 }  // namespace

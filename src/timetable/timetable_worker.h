@@ -22,7 +22,8 @@ struct TimetableReport {
   FetchFailure failure;  // its kind, when failed
   std::string error;     // why (UTF-8), for the command line
   int rows = 0;          // records it appended
-  int dropped = 0;       // rows left out for a field the site would not show
+  int dropped = 0;       // rows left out for a key field the site would not show
+  int emptied = 0;       // fields of kept rows shown empty
 };
 
 // Implemented by an object living on the interface thread; the call runs there

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 

@@ -5,13 +5,18 @@
 
 namespace corvaly {
 
-SavedWatchList::SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+SavedWatchList::SavedWatchList(const QString& path, SeatWatchJob common, const Clock& clock,
                                std::function<double()> jitter, QObject* parent)
     : QObject(parent),
+      clock_(clock),
       store_(path, clock),
       runLock_(path),
-      runner_(std::move(setup), clock, std::move(jitter)),
-      fileWatcher_(path) {
+      runner_(std::move(common), clock, std::move(jitter)),
+      fileWatcher_(path),
+      edits_(path) {
+  connect(&edits_, &WatchEditQueue::saved, this, &SavedWatchList::takeEdited);
+  connect(&edits_, &WatchEditQueue::failed, this, &SavedWatchList::reportUnsaved);
+  connect(&edits_, &WatchEditQueue::waitingChanged, this, &SavedWatchList::savingChanged);
   connect(&runner_, &WatchRunner::changed, this, &SavedWatchList::changed);
   connect(&runner_, &WatchRunner::hitsFound, this, &SavedWatchList::hitsFound);
   connect(&fileWatcher_, &WatchFileWatcher::changed, this, &SavedWatchList::reload);
@@ -52,25 +57,38 @@ QString SavedWatchList::faultNote() const {
       .arg(path());
 }
 
-bool SavedWatchList::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
-  try {
-    const WatchStore::Edited edited = store_.edit(change);
-    if (!edited.setAside.isEmpty())
-      emit failed(QStringLiteral("提醒列表无法读取：%1。原文件已另存为 %2").arg(path(), edited.setAside),
-                  fault_);
-    fault_.clear();
-    watches_ = edited.watches;
-    follow();
-    return true;
-  } catch (const WatchStoreError& e) {
-    emit failed(QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path()),
-                QString::fromStdString(e.what()));
-    return false;
+bool SavedWatchList::edit(WatchEditQueue::Change change) {
+  // Behind edits that wait, an edit waits too, so that they keep their order.
+  if (!edits_.waiting()) {
+    try {
+      if (const std::optional<WatchStore::Edited> edited = store_.tryEdit(change)) {
+        takeEdited(*edited);
+        return true;
+      }
+    } catch (const WatchStoreError& e) {
+      reportUnsaved(QString::fromStdString(e.what()));
+      return false;
+    }
   }
+  edits_.push(std::move(change), clock_.now());
+  return true;
+}
+
+void SavedWatchList::takeEdited(const WatchStore::Edited& edited) {
+  if (!edited.setAside.isEmpty())
+    emit failed(QStringLiteral("提醒列表无法读取：%1。原文件已另存为 %2").arg(path(), edited.setAside),
+                fault_);
+  fault_.clear();
+  watches_ = edited.watches;
+  follow();
+}
+
+void SavedWatchList::reportUnsaved(const QString& why) {
+  emit failed(QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path()), why);
 }
 
 bool SavedWatchList::add(const SavedWatch& watch) {
-  return edit([&](std::vector<SavedWatch>& watches) {
+  return edit([watch](std::vector<SavedWatch>& watches) {
     SavedWatch added = watch;
     added.name = freeWatchName(watches, watch.name);
     watches.push_back(added);
@@ -78,7 +96,7 @@ bool SavedWatchList::add(const SavedWatch& watch) {
 }
 
 bool SavedWatchList::replace(const std::string& name, const SavedWatch& watch) {
-  return edit([&](std::vector<SavedWatch>& watches) {
+  return edit([name, watch](std::vector<SavedWatch>& watches) {
     SavedWatch* old = findWatch(watches, name);
     SavedWatch changed = watch;
     if (old) changed.unknown = old->unknown;
@@ -99,14 +117,14 @@ bool SavedWatchList::setPaused(const std::string& name, bool paused) {
 }
 
 bool SavedWatchList::setPaused(const std::vector<std::string>& names, bool paused) {
-  return edit([&](std::vector<SavedWatch>& watches) {
+  return edit([names, paused](std::vector<SavedWatch>& watches) {
     for (const std::string& name : names)
       if (SavedWatch* watch = findWatch(watches, name)) watch->paused = paused;
   });
 }
 
 bool SavedWatchList::setAllPaused(bool paused) {
-  return edit([&](std::vector<SavedWatch>& watches) {
+  return edit([paused](std::vector<SavedWatch>& watches) {
     for (SavedWatch& watch : watches) watch.paused = paused;
   });
 }
@@ -114,7 +132,7 @@ bool SavedWatchList::setAllPaused(bool paused) {
 bool SavedWatchList::remove(const std::string& name) { return remove(std::vector<std::string>{name}); }
 
 bool SavedWatchList::remove(const std::vector<std::string>& names) {
-  return edit([&](std::vector<SavedWatch>& watches) {
+  return edit([names](std::vector<SavedWatch>& watches) {
     std::erase_if(watches, [&](const SavedWatch& w) {
       return std::find(names.begin(), names.end(), w.name) != names.end();
     });

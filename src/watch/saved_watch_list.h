@@ -5,7 +5,8 @@
 // edit of `corvaly-cli watches` in between is kept) and read again when
 // another program changes it. Another program running the same list runs
 // it alone: this one shows the list, saves its edits, and runs it once that
-// program ends.
+// program ends. An edit never waits for the file's lock here: while another
+// program holds it, the edit waits in a queue, and the ones after it too.
 
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "watch/watch_edit_queue.h"
 #include "watch/watch_file_watcher.h"
 #include "watch/watch_run_lock.h"
 #include "watch/watch_runner.h"
@@ -24,7 +26,7 @@ class SavedWatchList : public QObject {
   Q_OBJECT
  public:
   // Reads the file and starts its running watches. The clock must outlive the list.
-  SavedWatchList(const QString& path, WatchRunSetup setup, const Clock& clock,
+  SavedWatchList(const QString& path, SeatWatchJob common, const Clock& clock,
                  std::function<double()> jitter = randomJitter(), QObject* parent = nullptr);
 
   const std::vector<SavedWatch>& watches() const { return watches_; }
@@ -41,7 +43,12 @@ class SavedWatchList : public QObject {
   // may (also before there is a watch to run).
   const std::optional<WatchRunHolder>& runElsewhere() const { return runLock_.holder(); }
 
-  // Each returns false after reporting failed(): the file could not be written.
+  // Edits are saved waiting: saving() says so.
+  bool saving() const { return edits_.waiting(); }
+
+  // Each returns false after reporting failed(): the file could not be
+  // written. An edit that waits for the lock returns true; a failure after
+  // the wait is reported by failed() then.
   bool add(const SavedWatch& watch);
   // The watch called `name` becomes `watch` (its name may change).
   bool replace(const std::string& name, const SavedWatch& watch);
@@ -59,16 +66,21 @@ class SavedWatchList : public QObject {
 
  signals:
   void changed();
+  void savingChanged(bool saving);
   void hitsFound(const corvaly::SeatWatchJob& job, const std::vector<corvaly::SeatHit>& hits);
   // What went wrong with the file: unreadable, set aside, not written; as
   // the windows say it, and in the checks' own words for a tooltip.
   void failed(const QString& message, const QString& detail);
 
  private:
-  bool edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+  // `change` owns what it uses: it may run later, on the queue's thread.
+  bool edit(WatchEditQueue::Change change);
+  void takeEdited(const WatchStore::Edited& edited);
+  void reportUnsaved(const QString& why);
   // Runs the watches while this program holds the list's run lock.
   void follow();
 
+  const Clock& clock_;
   WatchStore store_;
   WatchRunLock runLock_;
   WatchRunner runner_;
@@ -76,6 +88,8 @@ class SavedWatchList : public QObject {
   std::vector<SavedWatch> watches_;
   QString fault_;
   bool readOnly_ = false;
+  // Last, so that the edits it still waits for end before the rest.
+  WatchEditQueue edits_;
 };
 
 }  // namespace corvaly

@@ -23,9 +23,9 @@ QDate dayOf(const SeatWatchJob& job) {
 
 }  // namespace
 
-WatchRunner::WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter,
+WatchRunner::WatchRunner(SeatWatchJob common, const Clock& clock, std::function<double()> jitter,
                          QObject* parent)
-    : QObject(parent), setup_(std::move(setup)), clock_(clock), list_(clock, std::move(jitter)) {
+    : QObject(parent), common_(std::move(common)), clock_(clock), list_(clock, std::move(jitter)) {
   connect(&list_, &SeatWatchList::hitsFound, this, &WatchRunner::recordHits);
   connect(&list_, &SeatWatchList::passEnded, this, &WatchRunner::recordPass);
   connect(&list_, &SeatWatchList::changed, this, &WatchRunner::changed);
@@ -57,7 +57,7 @@ void WatchRunner::start(const SavedWatch& watch) {
   for (const QDate& day : datesFrom(watch.dates, clock_.today())) {
     const std::string date = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     const RemainingQueryCheck checked =
-        prepareRemainingQuery({watch.from, watch.to, date, ""}, setup_.host, clock_);
+        prepareRemainingQuery({watch.from, watch.to, date, ""}, common_.hostName, clock_);
     if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) {
       // No day of it runs: a station the table does not know fails them all.
       list_.stopIf([&](const SeatWatchJob& job) { return job.name == watch.name; });
@@ -65,20 +65,16 @@ void WatchRunner::start(const SavedWatch& watch) {
       emit refused(watch, running.refusal);
       return;
     }
-    SeatWatchJob job;
-    job.hostName = setup_.host;
+    SeatWatchJob job = common_;
     job.address = std::get<PreparedRemainingQuery>(checked).address;
     job.date = date;
-    job.limits = setup_.limits;
-    job.shared = setup_.shared;
     job.scope = {watch.trains, watch.seatClasses, watch.window, std::string(kInitialClassFilter),
                  watch.minSeats};
-    job.intervalSeconds = std::max(watch.intervalSeconds.value_or(setup_.intervalSeconds),
+    job.intervalSeconds = std::max(watch.intervalSeconds.value_or(common_.intervalSeconds),
                                    Settings::kLeastWatchIntervalSeconds);
     job.name = watch.name;
     job.fromStation = watch.from;
     job.toStation = watch.to;
-    job.scheduler = setup_.scheduler;
     list_.start(job);
   }
 }
@@ -137,8 +133,8 @@ std::vector<WatchDayStatus> WatchRunner::dayStatuses(const SavedWatch& watch) co
     if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
     // A pass not yet due asks for no turn, yet the refusal that ended
     // the last one holds it all the same: said at once, not when it is due.
-    if (facts.wait.kind == PaceWaitKind::None && setup_.scheduler) {
-      PaceWait host = setup_.scheduler->waitFor(w->job().address);
+    if (facts.wait.kind == PaceWaitKind::None && common_.scheduler) {
+      PaceWait host = common_.scheduler->waitFor(w->job().address);
       if (host.kind == PaceWaitKind::CoolDown || host.kind == PaceWaitKind::QuietHours) {
         if (w->nextPassAt().isValid()) host.until = std::max(host.until, w->nextPassAt());
         facts.wait = host;
@@ -174,10 +170,10 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
 }
 
 std::optional<PaceShortfall> WatchRunner::paceShortfall() const {
-  if (!setup_.scheduler) return std::nullopt;
+  if (!common_.scheduler) return std::nullopt;
   std::vector<PaceLoad> loads;
   for (const SeatWatch* w : list_.watches()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
-  return corvaly::paceShortfall(loads, setup_.scheduler->maxRequestsPerMinute());
+  return corvaly::paceShortfall(loads, common_.scheduler->maxRequestsPerMinute());
 }
 
 void WatchRunner::recordPass(const SeatWatchJob& job, bool succeeded, const QString& error) {

@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "core/shared_state.h"
-#include "fetch/http_fetch.h"
 #include "fetch/pace_shortfall.h"
-#include "remaining/seat_watch_list.h"
 #include "watch/saved_watch.h"
+#include "watch/seat_watch_list.h"
 #include "watch/watch_state.h"
 
 namespace corvaly {
-
-struct WatchRunSetup {
-  std::string host;  // remainingTicketHost
-  FetchLimits limits;
-  SharedStatePtr shared;
-  int intervalSeconds = 60;  // for watches that name none
-  // Paces the passes with every other automatic fetch; none: each pass goes when due.
-  FetchScheduler* scheduler = nullptr;
-};
 
 // What the list shows of a watch besides its fields.
 struct WatchProgress {
@@ -52,8 +41,10 @@ struct WatchDayStatus {
 class WatchRunner : public QObject {
   Q_OBJECT
  public:
-  // The clock must outlive the runner.
-  WatchRunner(WatchRunSetup setup, const Clock& clock, std::function<double()> jitter = randomJitter(),
+  // Each watch's job is `common` with the watch's route, day, scope and name
+  // filled in; its interval is the watch's own, else common's. The clock
+  // must outlive the runner.
+  WatchRunner(SeatWatchJob common, const Clock& clock, std::function<double()> jitter = randomJitter(),
               QObject* parent = nullptr);
 
   // Runs exactly the watches of `watches` that are not paused, on their days
@@ -103,7 +94,7 @@ class WatchRunner : public QObject {
   void recordPass(const SeatWatchJob& job, bool succeeded, const QString& error);
   void recordHits(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
 
-  WatchRunSetup setup_;
+  SeatWatchJob common_;  // what every watch's job starts from
   const Clock& clock_;
   SeatWatchList list_;
   std::map<std::string, Running> running_;  // by name

@@ -36,7 +36,7 @@ WatchStatus watchStatus(const WatchPassFacts& facts);
 bool leadsState(const WatchStatus& a, const WatchStatus& b);
 
 // 运行中, 已暂停, 等待网站, 静默时段, 已结束, 失败. A watch in quiet hours is
-// best shown as quietHoursNote(until) (fetch/quiet_hours.h), as the footer says it.
+// best shown as quietHoursNote(until) (core/quiet_hours.h), as the footer says it.
 QString watchStateText(WatchState state);
 // running, paused, waiting, quiet, ended, failed: for `watches list`.
 QString watchStateWord(WatchState state);

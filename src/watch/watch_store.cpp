@@ -29,11 +29,11 @@ constexpr int kStaleLockMs = 3000;
 // Tries again at short steady steps: QLockFile's own wait grows with each
 // try, so that among many programs at once one may wait far longer than
 // the others.
-bool takeLock(QLockFile& lock) {
+bool takeLock(QLockFile& lock, int waitMs) {
   QElapsedTimer waited;
   waited.start();
   while (!lock.tryLock(0)) {
-    if (lock.error() != QLockFile::LockFailedError || waited.elapsed() > kLockWaitMs) return false;
+    if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs) return false;
     QThread::msleep(kLockRetryMs);
   }
   return true;
@@ -177,12 +177,23 @@ QString WatchStore::setAside(const QByteArray& bytes) const {
 }
 
 WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
+  return *editWithin(kLockWaitMs, change);
+}
+
+std::optional<WatchStore::Edited> WatchStore::tryEdit(
+    const std::function<void(std::vector<SavedWatch>&)>& change) {
+  return editWithin(0, change);
+}
+
+std::optional<WatchStore::Edited> WatchStore::editWithin(
+    int waitMs, const std::function<void(std::vector<SavedWatch>&)>& change) {
   makePrivateFolder(QFileInfo(path_).absolutePath());
   QLockFile lock(path_ + QStringLiteral(".lock"));
   // A holder that is alive keeps its lock however long; this age only
   // frees a lock file left empty by a program killed as it made it.
   lock.setStaleLockTime(kStaleLockMs);
-  if (!takeLock(lock))
+  if (!takeLock(lock, waitMs)) {
+    if (waitMs == 0 && lock.error() == QLockFile::LockFailedError) return std::nullopt;
     throw WatchStoreError(
         (lock.error() == QLockFile::LockFailedError
              ? QStringLiteral("%1.lock: another Corvaly is changing the watch list; try again")
@@ -190,6 +201,7 @@ WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWa
                    "%1.lock: cannot make the lock file: check the folder's permissions and the free space"))
             .arg(path_)
             .toStdString());
+  }
   Loaded loaded = load();
   WatchFileRead& read = loaded.read;
   if (read.fault && read.fault->readOnly) throw WatchListReadOnly(read.fault->text().toStdString());

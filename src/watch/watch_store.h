@@ -74,8 +74,13 @@ class WatchStore {
   // a failed write. Throws WatchListReadOnly before `change` runs when the
   // list is not this program's to change.
   Edited edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+  // As edit, without waiting: while another program holds the lock it
+  // returns nothing and `change` does not run.
+  std::optional<Edited> tryEdit(const std::function<void(std::vector<SavedWatch>&)>& change);
 
  private:
+  // Waits up to waitMs for the lock; a wait of 0 gives up at once and returns nothing.
+  std::optional<Edited> editWithin(int waitMs, const std::function<void(std::vector<SavedWatch>&)>& change);
   struct Loaded;
   Loaded load() const;
   QString setAside(const QByteArray& bytes) const;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "core/settings.h"
+#include "core/settings_example.h"
 #include "support/env_guard.h"
 
 namespace corvaly {
@@ -18,23 +19,33 @@ const QString kExample = QStringLiteral(CORVALY_EXAMPLE_SETTINGS);
 // The example sets every key to its built-in default, so copying it changes
 // nothing until a line is edited.
 TEST(ExampleSettings, HoldsTheBuiltInDefaults) {
+  test::EnvGuard env;
+  QTemporaryDir data;
+  env.set("XDG_DATA_HOME", data.path().toStdString());
   const Settings example = readSettingsFile(kExample);
-  const Settings defaults = Settings::demoDefaults();
-  for (auto field :
-       {&Settings::remainingTicketHost, &Settings::timetableHost, &Settings::resaleHost58,
-        &Settings::resaleLinkHost58, &Settings::resaleHostHuoche, &Settings::resaleHostHuochepiao,
-        &Settings::fallbackAddress, &Settings::updateHost, &Settings::homePage})
-    EXPECT_EQ(example.*field, defaults.*field);
-  for (auto limit : {&FetchLimits::connectTimeoutSeconds, &FetchLimits::lowSpeedBytesPerSecond,
-                     &FetchLimits::lowSpeedSeconds, &FetchLimits::pageTimeoutSeconds})
-    EXPECT_EQ(example.fetchLimits.*limit, defaults.fetchLimits.*limit);
-  EXPECT_EQ(example.watchIntervalSeconds, defaults.watchIntervalSeconds);
-  EXPECT_EQ(example.historyDays, defaults.historyDays);
-  EXPECT_EQ(example.maxRequestsPerMinute, defaults.maxRequestsPerMinute);
-  EXPECT_EQ(example.quietHours.has_value(), defaults.quietHours.has_value());
-  EXPECT_EQ(example.alertCommand, defaults.alertCommand);
-  EXPECT_EQ(example.ringCommand, defaults.ringCommand);
-  EXPECT_EQ(example.fetchLimits.proxy, defaults.fetchLimits.proxy);
+  Settings defaults = Settings::demoDefaults();
+  defaults.historyFile = defaultHistoryFile();
+  for (const SettingsKey& key : settingsKeys())
+    EXPECT_EQ(key.valueIn(example), key.valueIn(defaults)) << key.name;
+}
+
+// Each row, also one added in a test, stands in the example with what it
+// does above it, under its group's heading.
+TEST(ExampleSettings, ShowsEveryRowOfTheTable) {
+  std::vector<SettingsKey> keys(settingsKeys().begin(), settingsKeys().end());
+  SettingsKey weeks = *settingsKeyNamed(keys, QStringLiteral("historyDays"));
+  weeks.name = "historyWeeks";
+  weeks.exampleNote = "weeks a row of the history is kept\nat the longest";
+  keys.push_back(weeks);
+  const QByteArray text = exampleSettingsText(keys);
+  EXPECT_TRUE(text.contains("; --- Network ---\n\n"));
+  EXPECT_TRUE(
+      text.contains("\n; --- History ---\n\n; weeks a row of the history is kept\n; at the longest\n"
+                    "historyWeeks=60\n\n; --- Alert channels ---"))
+      << text.toStdString();
+  // Unset by default: an example, commented out.
+  EXPECT_TRUE(text.contains("\n;quietHours=23:00-06:00\n"));
+  EXPECT_FALSE(exampleSettingsText().contains("historyWeeks"));
 }
 
 TEST(ExampleSettings, TheFileReadIsRemembered) {

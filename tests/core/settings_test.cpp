@@ -125,7 +125,7 @@ TEST_F(SettingsLoader, WatchAlertAndProxyKeys) {
   EXPECT_EQ(read.ringCommand, "/usr/bin/paplay /home/me/bell.oga");
   EXPECT_EQ(read.fetchLimits.proxy, "socks5h://user:secret@127.0.0.1:1080");
   for (const char* good : {"http://proxy.example:3128", "https://[::1]:443/", "socks5://10.0.0.1:1080"})
-    EXPECT_EQ(proxyProblem(QString::fromLatin1(good)), "") << good;
+    EXPECT_FALSE(proxyProblem(QString::fromLatin1(good))) << good;
 }
 
 // The history's file: its default place under the data folder, a name
@@ -192,58 +192,53 @@ TEST_F(SettingsLoader, AFileNamingTheFormerDemoPortsKeepsThem) {
 // A host goes after "http://" as it stands; a page address is used whole.
 // "" marks a value that passes.
 TEST_F(SettingsLoader, HostsAndAddressesKeepTheirForm) {
-  const auto host = hostValueProblem;
-  const auto page = webAddressValueProblem;
+  using P = SettingProblem;
+  const auto host = hostProblem;
+  const auto page = webAddressProblem;
   const struct {
-    std::string (*check)(const QString&);
+    std::optional<SettingProblem> (*check)(const QString&);
     const char* text;
-    const char* problem;  // how the reason starts
+    std::optional<SettingProblem> problem;
   } cases[] = {
-      {host, "127.0.0.1:17811", ""},
-      {host, "www.example.cn", ""},
-      {host, "[::1]:8080", ""},
-      {host, "[fe80::1%eth0]", ""},
-      {host, "localhost", ""},
-      {host, "tickets.example:1", ""},
-      {host, "piao.example:65535", ""},
-      {host, "my_host.example.", ""},
-      {host, "\u4f8b\u5b50.\u4e2d\u56fd", ""},
-      {host, "127.0.0.", "wants a host name"},
-      {host, "127.0.0.1.", "wants a host name"},
-      {host, "1.2.3", "wants a host name"},
-      {host, "256.0.0.1", "wants a host name"},
-      {host, "www..example.cn", "wants a host name"},
-      {host, "user@www.example.cn", "wants a host name"},
-      {host, "::1", "wants a host name"},
-      {host, "[::1", "wants a host name"},
-      {host, "[::1]8080", "wants a host name"},
-      {host, "[127.0.0.1]", "wants a host name"},
-      {host, "http://127.0.0.1:31371", "wants a host without scheme or path"},
-      {host, "127.0.0.1/piao", "wants a host without scheme or path"},
-      {host, "127.0.0.1:99999", "wants a port from 1 to 65535"},
-      {host, "127.0.0.1:0", "wants a port from 1 to 65535"},
-      {host, "127.0.0.1:", "wants a port from 1 to 65535"},
-      {host, "127.0.0.1:+80", "wants a port from 1 to 65535"},
-      {host, "[::1]:", "wants a port from 1 to 65535"},
-      {host, "", "is empty"},
-      {page, "http://127.0.0.1:17814/", ""},
-      {page, "https://www.example.cn", ""},
-      {page, "HTTP://[::1]:8080/s?q=1#top", ""},
-      {page, "http://fallback.example:81/list?a=1", ""},
-      {page, "https://user@search.example/", ""},
-      {page, "127.0.0.1:31374", "wants an http:// or https:// address"},
-      {page, "ftp://127.0.0.1/", "wants an http:// or https:// address"},
-      {page, "http:///path", "wants an http:// or https:// address"},
-      {page, "http://127.0.0./", "wants a host name"},
-      {page, "https://127.0.0.1:99999/", "wants a port from 1 to 65535"},
+      {host, "127.0.0.1:17811", std::nullopt},
+      {host, "www.example.cn", std::nullopt},
+      {host, "[::1]:8080", std::nullopt},
+      {host, "[fe80::1%eth0]", std::nullopt},
+      {host, "localhost", std::nullopt},
+      {host, "tickets.example:1", std::nullopt},
+      {host, "piao.example:65535", std::nullopt},
+      {host, "my_host.example.", std::nullopt},
+      {host, "\u4f8b\u5b50.\u4e2d\u56fd", std::nullopt},
+      {host, "127.0.0.", P::WantsHost},
+      {host, "127.0.0.1.", P::WantsHost},
+      {host, "1.2.3", P::WantsHost},
+      {host, "256.0.0.1", P::WantsHost},
+      {host, "www..example.cn", P::WantsHost},
+      {host, "user@www.example.cn", P::WantsHost},
+      {host, "::1", P::WantsHost},
+      {host, "[::1", P::WantsHost},
+      {host, "[::1]8080", P::WantsHost},
+      {host, "[127.0.0.1]", P::WantsHost},
+      {host, "http://127.0.0.1:31371", P::WantsBareHost},
+      {host, "127.0.0.1/piao", P::WantsBareHost},
+      {host, "127.0.0.1:99999", P::WantsPort},
+      {host, "127.0.0.1:0", P::WantsPort},
+      {host, "127.0.0.1:", P::WantsPort},
+      {host, "127.0.0.1:+80", P::WantsPort},
+      {host, "[::1]:", P::WantsPort},
+      {host, "", P::Empty},
+      {page, "http://127.0.0.1:17814/", std::nullopt},
+      {page, "https://www.example.cn", std::nullopt},
+      {page, "HTTP://[::1]:8080/s?q=1#top", std::nullopt},
+      {page, "http://fallback.example:81/list?a=1", std::nullopt},
+      {page, "https://user@search.example/", std::nullopt},
+      {page, "127.0.0.1:31374", P::WantsWebAddress},
+      {page, "ftp://127.0.0.1/", P::WantsWebAddress},
+      {page, "http:///path", P::WantsWebAddress},
+      {page, "http://127.0.0./", P::WantsHost},
+      {page, "https://127.0.0.1:99999/", P::WantsPort},
   };
-  for (const auto& c : cases) {
-    const std::string problem = c.check(QString::fromUtf8(c.text));
-    if (*c.problem == 0)
-      EXPECT_EQ(problem, "") << c.text;
-    else
-      EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.text << ": " << problem;
-  }
+  for (const auto& c : cases) EXPECT_EQ(c.check(QString::fromUtf8(c.text)), c.problem) << c.text;
 }
 
 // A key twice in a section of someone else's is theirs to mind.
@@ -293,6 +288,9 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"quiet-empty-span.ini", "quietHours=06:00-06:00\n",
        ":1: key \"quietHours\" wants two different times"},
       {"quiet-list.ini", "quietHours=01:00-02:00,03:00-04:00\n", ":1: key \"quietHours\" holds a list"},
+      {"quit-word.ini", "; on close\naskBeforeQuit=maybe\n",
+       ":2: key \"askBeforeQuit\" wants true or false: \"maybe\""},
+      {"quit-empty.ini", "askBeforeQuit=\n", ":1: key \"askBeforeQuit\" is empty"},
       {"proxy-scheme.ini", "proxy=ftp://127.0.0.1:21\n", ":1: key \"proxy\": wants http://"},
       {"proxy-port.ini", "proxy=http://127.0.0.1\n", ":1: key \"proxy\": wants http://"},
       {"proxy-bare.ini", "proxy=127.0.0.1:3128\n", ":1: key \"proxy\": wants http://"},
@@ -327,6 +325,66 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
     const QString file = write(c.name, c.content);
     const std::string message = failureOf(file);
     EXPECT_NE(message.find(file.toStdString() + c.mentions), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+// The fault travels with the message as a value: what is wrong, the key
+// with its limits, the line; worded from it in either language.
+TEST_F(SettingsLoader, ARefusedValueIsATypedFault) {
+  const struct {
+    QByteArray content;
+    const char* key;
+    SettingProblem problem;
+    int line;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {"; keep\nhistoryDays=0\n", "historyDays", SettingProblem::WantsWholeNumber, 2,
+       "wants a whole number of days from 1 up", "请填 1 以上的整数（天）"},
+      {"watchIntervalSeconds=14\n", "watchIntervalSeconds", SettingProblem::WantsWholeNumber, 1,
+       "wants a whole number of seconds from 15 up", "请填 15 以上的整数（秒）"},
+      {"quietHours=23:00\n", "quietHours", SettingProblem::WantsTimeSpan, 1,
+       "wants two different times HH:MM-HH:MM, e.g. 23:00-06:00",
+       "请填开始和结束两个不同的时刻，例如 23:00-06:00"},
+      {"; closing\n\n[General]\naskBeforeQuit=ja\n", "askBeforeQuit", SettingProblem::WantsTrueOrFalse, 4,
+       "wants true or false", "请填 true 或 false"},
+      {"homePage=a,b\n", "homePage", SettingProblem::HoldsList, 1, "holds a list, expected one address",
+       "这一项只能填一个值"},
+  };
+  for (const auto& c : cases) {
+    try {
+      readSettingsFile(write(QStringLiteral("fault.ini"), c.content));
+      ADD_FAILURE() << c.key << ": read";
+    } catch (const SettingsError& e) {
+      ASSERT_TRUE(e.fault) << e.what();
+      EXPECT_STREQ(e.fault->key->name, c.key);
+      EXPECT_EQ(e.fault->problem, c.problem) << c.key;
+      EXPECT_EQ(e.fault->line, c.line) << c.key;
+      EXPECT_EQ(englishText(*e.fault), c.english);
+      EXPECT_EQ(chineseText(*e.fault), QString::fromUtf8(c.chinese));
+    }
+  }
+}
+
+// A row added to the table is read and checked with its own limits, as
+// the rows of the file's own keys are.
+TEST_F(SettingsLoader, AKeyOfTheTableAloneIsReadAndChecked) {
+  std::vector<SettingsKey> keys(settingsKeys().begin(), settingsKeys().end());
+  SettingsKey weeks = *settingsKeyNamed(keys, QStringLiteral("historyDays"));
+  weeks.name = "historyWeeks";
+  weeks.least = 2;
+  weeks.unit = SettingUnit::None;
+  keys.push_back(weeks);
+  EXPECT_EQ(readSettingsFile(write(QStringLiteral("weeks.ini"), "historyWeeks=3\n"), keys).historyDays, 3);
+  EXPECT_NE(failureOf(write(QStringLiteral("weeks.ini"), "historyWeeks=3\n")).find("unknown key"),
+            std::string::npos);
+  try {
+    readSettingsFile(write(QStringLiteral("weeks.ini"), "historyWeeks=1\n"), keys);
+    ADD_FAILURE() << "1 read";
+  } catch (const SettingsError& e) {
+    EXPECT_NE(std::string(e.what()).find(":1: key \"historyWeeks\" wants a whole number from 2 up: \"1\""),
+              std::string::npos)
+        << e.what();
   }
 }
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/quiet_hours.h"
 #include "fetch/host_pace.h"
 #include "fetch/pace_schedule.h"
 #include "fetch/pace_shortfall.h"
-#include "fetch/quiet_hours.h"
 
 namespace corvaly {
 namespace {

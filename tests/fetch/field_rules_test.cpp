@@ -91,6 +91,14 @@ TEST(FieldChecks, AnAddressMustNameOneOfTheSitesHosts) {
       {"http://board.test@evil.test/a", false},
       {"http://evil.test/board.test/", false},
       {"http://board.test:82/a", false},
+      // Another city's subdomain of a board is the board; another port is not.
+      {"http://bj.board.test/piao/1.html", true},
+      {"http://SH.Board.Test/a", true},
+      {"http://a.b.links.test:81/x", true},
+      {"http://bj.links.test/x", false},
+      {"http://bj.board.test:82/a", false},
+      {"http://bj.board.test@evil.test/a", false},
+      {"http://notboard.test/a", false},
       {"http://links.test/a", false},  // the port is part of the host
       {"//board.test/a", false},
       {"ftp://board.test/a", false},
@@ -114,6 +122,22 @@ TEST(FieldChecks, AnAddressMustNameOneOfTheSitesHosts) {
   EXPECT_FALSE(checkField(noHosts, {FieldShape::Address, 300}));
   std::string long_ = "http://board.test/" + std::string(300, 'a');
   EXPECT_FALSE(checkField(long_, {FieldShape::Address, 300}, hosts));
+}
+
+// An IP address has no subdomains: only the very address, and its port, pass.
+TEST(FieldChecks, AnIpAddressMustMatchExactly) {
+  const std::string_view hosts[] = {"127.0.0.1:8080", "10.0.0.1"};
+  const struct {
+    const char* address;
+    bool plausible;
+  } cases[] = {
+      {"http://127.0.0.1:8080/a", true}, {"http://10.0.0.1/a", true},   {"http://1.127.0.0.1:8080/a", false},
+      {"http://127.0.0.2:8080/a", false}, {"http://0.0.1:8080/a", false}, {"http://10.0.0.1:80/a", false},
+  };
+  for (const auto& c : cases) {
+    std::string field = c.address;
+    EXPECT_EQ(checkField(field, {FieldShape::Address, 300}, hosts), c.plausible) << c.address;
+  }
 }
 
 }  // namespace

@@ -21,10 +21,13 @@
 #include "core/settings.h"
 #include "fetch/row_walk.h"
 #include "fetch/text_cut.h"
+#include "fuzz/request_check.h"
 #include "remaining/remaining_source.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
+#include "sites/site_loader.h"
+#include "sites/site_reader.h"
 #include "stations/pinyin.h"
 #include "stations/station_match.h"
 #include "timetable/timetable_reading.h"
@@ -384,6 +387,43 @@ std::string printRecord(bool json, const std::vector<std::string>& names,
   return out.str();
 }
 
+// A description either loads into one the reader can use, or is refused
+// with where it went wrong; nothing else ever comes out of the loader. What
+// loads reads its own markers without fault.
+void checkSite(std::string_view text) {
+  SiteDescription site;
+  try {
+    site = loadSiteDescription(text, "fuzz.yaml");
+  } catch (const SiteLoadError& e) {
+    const std::string what = e.what();
+    require(what.starts_with("fuzz.yaml:"), "a refusal without its place: " + what);
+    size_t at = 10;
+    const auto digits = [&] {
+      const size_t from = at;
+      while (at < what.size() && what[at] >= '0' && what[at] <= '9') ++at;
+      return at > from && at < what.size() && what[at++] == ':';
+    };
+    require(digits() && digits(), "a refusal without line and column: " + what);
+    return;
+  }
+  require(site.format >= 1 && site.format <= kSiteFormat, "a format the program does not read loaded");
+  require(!site.rowMarker.empty() && !site.fields.empty(), "a description without rows loaded");
+  require(site.maxPageBytes >= 1024, "a page limit under 1 KiB loaded");
+  for (const SiteField& field : site.fields) {
+    for (const SiteStep& step : field.steps)
+      require(step.kind != SiteStep::Kind::Skip || !step.text.empty(), "a skip without its mark loaded");
+  }
+  std::string page;
+  for (const std::string& marker : site.frame) page += marker;
+  for (int i = 0; i < 3; ++i) page += site.rowMarker + "\n" + std::string(text.substr(0, 200));
+  const SitePageReading reading = readSitePage(site, page, {}, {}, [&](std::vector<std::string>& fields) {
+    require(fields.size() == site.fields.size(), "a row without every field");
+  });
+  require(reading.recognised(), "a page of its own markers not recognised");
+  require(reading.kept + static_cast<int>(reading.dropped.size()) + reading.withoutKey == reading.rows,
+          "rows neither kept, dropped nor without a key");
+}
+
 void checkOutput(std::string_view input) {
   std::vector<std::string> fields;
   std::vector<std::string> names;
@@ -499,7 +539,8 @@ const std::vector<std::string>& checkNames() {
   static const std::vector<std::string> names = {"text",      "pinyin",        "gbk",
                                                  "remaining", "timetable_zz",  "timetable_cc",
                                                  "resale_58", "resale_huoche", "resale_huochepiao",
-                                                 "update",    "settings",      "output"};
+                                                 "update",    "settings",      "output",
+                                                 "request",   "site"};
   return names;
 }
 
@@ -520,6 +561,8 @@ Check makeCheck(std::string_view name) {
   if (name == "update") return checkUpdate;
   if (name == "settings") return [c = std::make_shared<SettingsCheck>()](std::string_view t) { (*c)(t); };
   if (name == "output") return checkOutput;
+  if (name == "request") return checkRequest;
+  if (name == "site") return checkSite;
   throw std::invalid_argument("no fuzz check named " + std::string(name));
 }
 

@@ -24,7 +24,7 @@ using Check = std::function<void(std::string_view input)>;
 
 // The targets by name: text, pinyin, gbk, remaining, timetable_zz,
 // timetable_cc, resale_58, resale_huoche, resale_huochepiao, update,
-// settings, output.
+// settings, output, request, site.
 const std::vector<std::string>& checkNames();
 // A fresh check for the named target; throws std::invalid_argument.
 Check makeCheck(std::string_view name);

@@ -17,8 +17,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_demo_sites "$work/sites.log"
 ini=$work/corvaly.ini
 demo_settings "$base" >"$ini"
-# Every run takes this as now, so the dates below hold whatever day it is.
-at_now=(--now "2026-12-14 23:59:59")
+# Every run takes this as now, so the dates below hold whatever day it is
+# and wherever the machine is: Beijing's last second of 14 December.
+at_now=(--now "2026-12-14 23:59:59 +08:00")
 
 run 0 --version
 [ "$out" = "corvaly-cli v0.5 beta" ] || fail "--version: $out"
@@ -105,6 +106,18 @@ for least in "" 1 20; do
 done
 run 2 yp 北京 上海 2026-12-13
 said "DATE has passed: give today or a later day"
+# The day that has passed is Beijing's: at 17:00 on a UTC machine, or 20:27
+# in Los Angeles, 3 January has ended there and 4 January has begun (the
+# zones as POSIX rules, which need no zone files).
+for zone_now in "UTC0|2027-01-03 17:00:00" "PST8PDT,M3.2.0,M11.1.0|2027-01-03 20:27:00"; do
+  rc=0
+  TZ=${zone_now%%|*} "$cli" --config "$ini" --now "${zone_now#*|}" yp 北京 上海 2027-01-03 >/dev/null 2>"$work/err" ||
+    rc=$?
+  [ "$rc" = 2 ] || fail "yp of Beijing's yesterday at ${zone_now#*|} in ${zone_now%%|*} exited $rc"
+  said "DATE has passed: give today or a later day"
+  TZ=${zone_now%%|*} "$cli" --config "$ini" --now "${zone_now#*|}" yp 北京 上海 2027-01-04 >/dev/null 2>"$work/err" ||
+    fail "yp of Beijing's today at ${zone_now#*|} in ${zone_now%%|*}: $(cat "$work/err")"
+done
 run 2 yp "" 上海 2026-12-14
 said "FROM is empty: give the departure station"
 run 2 yp 北京 "" 2026-12-14
@@ -151,7 +164,8 @@ run 0 history seats 北京 上海 2026-12-14 --train "$(head -n1 "$work/hits" | 
 [ "$(tail -n1 <<<"$out" | cut -f7,8)" = "$(head -n1 "$work/hits" | cut -f5)"$'\tyes' ] ||
   fail "history seats after a hit: $out"
 run 0 history alerts
-[ "$out" = "2026-12-14 23:59:59"$'\twatch\tcommand\tok' ] || fail "history alerts: $out"
+# The history's times are the machine's.
+[ "$out" = "$(date -d "2026-12-14 23:59:59 +08:00" "+%F %T")"$'\twatch\tcommand\tok' ] || fail "history alerts: $out"
 run 0 --json watch 北京 上海 2026-12-14 --train T107 --seats 硬座,软座,硬卧,软卧,站票 --depart-after 21:00 --once
 grep -qv '^{"arriveTime":".*"trainNo":"T107"}$' <<<"$out" && fail "watch --json lines: $out"
 for bad in "--interval 14" "--seats 硬卧,商务座" "--depart-after 25:00" "--depart-before 0800"; do

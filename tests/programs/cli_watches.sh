@@ -26,7 +26,7 @@ remainingTicketHost=127.0.0.1:$((base + 1))
 watchIntervalSeconds=15
 maxRequestsPerMinute=600
 INI
-at_now=(--now "2026-12-14 23:59:59")
+at_now=(--now "2026-12-14 23:59:59 +08:00")
 
 run 0 watches list
 [ -z "$out" ] || fail "an empty list shows: $out"
@@ -84,13 +84,13 @@ run 0 watches remove 南下
 run 0 watches list
 [ "$(wc -l <<<"$out")" = 2 ] || fail "after remove: $out"
 # The clock decides which days are left.
-out=$("$cli" --config "$ini" --now "2026-12-16 08:00:00" watches list)
+out=$("$cli" --config "$ini" --now "2026-12-16 08:00:00 +08:00" watches list)
 [ "$(cut -f1,2,5 <<<"$out")" = "$(printf '北京-上海\trunning\t2026-12-16,2026-12-17\n北京-上海 (2)\trunning\t2026-12-16')" ] ||
   fail "days left: $out"
-out=$("$cli" --config "$ini" --now "2026-12-18 08:00:00" watches list)
+out=$("$cli" --config "$ini" --now "2026-12-18 08:00:00 +08:00" watches list)
 [ "$(cut -f2 <<<"$out" | sort -u)" = ended ] || fail "past days: $out"
 [ "$(cut -f5 <<<"$out" | head -n1)" = 2026-12-15,2026-12-16,2026-12-17 ] || fail "an ended watch's days: $out"
-rc=0; "$cli" --config "$ini" --now "2026-12-18 08:00:00" watches run 2>"$work/err" || rc=$?
+rc=0; "$cli" --config "$ini" --now "2026-12-18 08:00:00 +08:00" watches run 2>"$work/err" || rc=$?
 [ "$rc" = 3 ] || fail "watches run with every day past exited $rc"
 said "no running watch with days to come"
 
@@ -141,8 +141,10 @@ said "$list: line 2, column"
 run 2 watches run
 cmp -s "$list" "$work/damaged" || fail "the damaged list was changed"
 run 0 watches add 北京 上海 2026-12-20
-said "$list: line 2, column .*: that list was kept as $list.damaged-20261214-235959"
-cmp -s "$list.damaged-20261214-235959" "$work/damaged" || fail "the copy differs from the damaged list"
+# The copy's name carries the machine's time.
+aside=$list.damaged-$(date -d "2026-12-14 23:59:59 +08:00" +%Y%m%d-%H%M%S)
+said "$list: line 2, column .*: that list was kept as $aside"
+cmp -s "$aside" "$work/damaged" || fail "the copy differs from the damaged list"
 run 0 watches list
 [ "$(wc -l <<<"$out")" = 1 ] || fail "the new list: $out"
 

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fixed_moment.h"
 #include "core/gbk.h"
 #include "core/picture_index.h"
 
 namespace corvaly {
 namespace {
 
-Clock at(const char* moment) {
-  return Clock(QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-}
+// A moment on the railway's clock, which the rules go by.
+Clock at(const char* moment) { return Clock(readFixedMoment(std::string(moment) + " +08:00").value()); }
 
 TEST(RemainingQueryCheck, RefusedInputNamesTheFieldAndTheHint) {
   struct Case {

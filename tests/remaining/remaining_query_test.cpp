@@ -302,6 +302,25 @@ TEST_F(RemainingQuery, FailingFirstPageStartsNoFurtherWorkers) {
   EXPECT_TRUE(listedTrains().empty());
 }
 
+// A site answering pages far past what it can plausibly send: the first page
+// ends as too large as soon as its size is known, and none of its 99 pages
+// is asked for after it.
+TEST_F(RemainingQuery, APageLargerThanTheSiteSendsFailsAsTooLarge) {
+  Route huge;
+  huge.pages = 99;
+  huge.padding = 30u << 20;
+  serve({{"huge", huge}});
+  const unsigned id = start("huge");
+  ASSERT_TRUE(finish(id));
+  const RemainingQueryProgress progress = collector_.progress(id);
+  ASSERT_TRUE(progress.failed());
+  const RemainingPageReport& failed = progress.failures().front();
+  EXPECT_EQ(failed.failure.kind, FetchFailureKind::TooLarge) << failed.error;
+  EXPECT_NE(failed.error.find(std::to_string(kDefaultMaxPageBytes)), std::string::npos) << failed.error;
+  EXPECT_EQ(targets().size(), 1u);
+  EXPECT_TRUE(listedTrains().empty());
+}
+
 // A pager of 99 pages with large bodies: the same rows as ever, but never
 // more than six pages on their way at once, and nothing left running after.
 TEST_F(RemainingQuery, FetchesAtMostSixPagesAtOnce) {

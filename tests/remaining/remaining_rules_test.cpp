@@ -5,7 +5,7 @@
 
 #include "core/gbk.h"
 #include "remaining/remaining_filter.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 
 namespace corvaly {
 namespace {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "core/fixed_moment.h"
 #include "core/gbk.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_dates.h"
@@ -9,9 +10,8 @@
 namespace corvaly {
 namespace {
 
-Clock at(const char* moment) {
-  return Clock(QDateTime::fromString(QString::fromLatin1(moment), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-}
+// A moment on the railway's clock, which the rules go by.
+Clock at(const char* moment) { return Clock(readFixedMoment(std::string(moment) + " +08:00").value()); }
 
 TEST(ResaleDates, AgeOfAPostComparesTimesOfDayOnly) {
   const Clock clock = at("2011-01-06 10:05:00");

@@ -12,7 +12,7 @@
 namespace corvaly {
 namespace {
 
-const Clock kClock(QDateTime(QDate(2011, 1, 6), QTime(10, 5)));
+const Clock kClock(railwayTime(QDate(2011, 1, 6), QTime(10, 5)));
 
 Settings hosts() {
   Settings s;
@@ -145,6 +145,52 @@ TEST(ResaleSourcePages, EveryFieldOfEachBoard) {
     EXPECT_EQ(gbkToUtf8(r.sourceName), b.label);
     EXPECT_EQ(gbkToUtf8(r.newMark), "新");
     EXPECT_EQ(r.shown, 0);
+  }
+}
+
+// Posts as real boards link them: on another city's subdomain of the board,
+// or with a seat text that runs on into the page. The post is listed with
+// what can be read; only a link off the board's domain drops it.
+TEST(ResaleSourcePages, PostVariationsShowWhatCanBeRead) {
+  std::vector<demo::ResalePost> longSeat = {post("abc", "G101", "二等座", QDate(2011, 1, 20))};
+  longSeat[0].seat = std::string(70, 'x');
+  const struct {
+    const char* what;
+    ResaleBoard source;
+    std::string page;
+    const char* url;  // of the post listed; empty when it is dropped
+    const char* seat;
+    int emptied;
+  } variations[] = {
+      {"a post on another city's subdomain", ResaleBoard::S58,
+       demo::resale58Page("bj.link58.test", {post("abc", "G101", "二等座", QDate(2011, 1, 20))}),
+       "http://bj.link58.test/huochepiao/abc.shtml", "二等座", 0},
+      {"a post on another city's subdomain, with the port", ResaleBoard::Huoche,
+       demo::resaleHuochePage("sh.huoche.test:81", {post("abc", "G101", "二等座", QDate(2011, 1, 20))}),
+       "http://sh.huoche.test:81/piao/sell/abc.html", "二等座", 0},
+      {"a post on another site", ResaleBoard::S58,
+       demo::resale58Page("link58.evil.test", {post("abc", "G101", "二等座", QDate(2011, 1, 20))}), "", "", 0},
+      {"a seat text run on into the page", ResaleBoard::Huochepiao, demo::resaleHuochepiaoPage(longSeat),
+       "http://hcp.test/zr/abc.html", "", 1},
+  };
+  for (const auto& v : variations) {
+    SCOPED_TRACE(v.what);
+    const ResaleSource& s = resaleSource(v.source);
+    ResaleCollection collection(std::make_shared<QMutex>());
+    ResalePageTally tally;
+    readResalePage(collection, s, decodeResalePage(s, v.page), ResaleFieldContext{kClock, hosts()}, tally);
+    QMutexLocker lock(&collection.listLock());
+    if (*v.url == 0) {
+      EXPECT_TRUE(collection.posts().empty());
+      EXPECT_EQ(tally.dropped, 1);
+      continue;
+    }
+    ASSERT_EQ(collection.posts().size(), 1u);
+    const ResalePost& r = collection.posts().front().info;
+    EXPECT_EQ(r.postURL, v.url);
+    EXPECT_EQ(r.trainNo, "G101");
+    EXPECT_EQ(gbkToUtf8(r.seatType), v.seat);
+    EXPECT_EQ(tally.emptied, v.emptied);
   }
 }
 

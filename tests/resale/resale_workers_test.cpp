@@ -125,7 +125,7 @@ TEST_F(ResaleCollecting, OnePassReadsAllThreeBoardsAndEndsIdle) {
   EXPECT_EQ(view_.states[0], resaleStarted({}, false));
   EXPECT_EQ(view_.states[0].picture, 0);
   const ResaleControlState& idle = view_.states[1];
-  EXPECT_EQ(idle.tag, 0);
+  EXPECT_EQ(idle.run, ResaleRunState::Idle);
   EXPECT_STREQ(idle.caption, kResaleCaptionIdle);
   EXPECT_FALSE(idle.timerOn);
   EXPECT_TRUE(idle.trayStopEnabled);
@@ -220,7 +220,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   // The button again while collecting: idle, fields enabled, 终止搜票 off.
   ASSERT_FALSE(control.startOrStop().has_value());
   const ResaleControlState collecting = control.state();
-  EXPECT_EQ(collecting.tag, 1);
+  EXPECT_EQ(collecting.run, ResaleRunState::Collecting);
   EXPECT_STREQ(collecting.caption, kResaleCaptionCollecting);
   EXPECT_EQ(collecting.picture, 1);
   EXPECT_TRUE(collecting.trayStopEnabled);
@@ -236,7 +236,7 @@ TEST_F(ResaleCollecting, TheThreeWaysToStop) {
   control.startOrStop();
   control.stopFromTray();
   const ResaleControlState tray = control.state();
-  EXPECT_EQ(tray.tag, 0);
+  EXPECT_EQ(tray.run, ResaleRunState::Idle);
   EXPECT_EQ(tray.picture, 2);
   EXPECT_STREQ(tray.caption, kResaleCaptionCollecting);
   EXPECT_FALSE(tray.inputsEnabled);

@@ -18,7 +18,8 @@ namespace {
 constexpr int kSliceMs = 20;  // how often a wait looks at the stop flag
 
 int loopbackSocket(int backlog, int& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  // Kept from the programs a test starts: one holding it would keep it listening.
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -33,6 +34,19 @@ int loopbackSocket(int backlog, int& port) {
 bool readable(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, ms) > 0;
+}
+
+// The request's line and headers, up to the blank line.
+std::string readRequest(int fd, const std::atomic<bool>& stopping) {
+  std::string request;
+  char buffer[1024];
+  while (request.find("\r\n\r\n") == std::string::npos && !stopping) {
+    if (!readable(fd, kSliceMs)) continue;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  return request;
 }
 
 }  // namespace
@@ -87,15 +101,7 @@ void RawServer::acceptLoop() {
 }
 
 void RawServer::serve(int fd) {
-  std::string request;
-  char buffer[1024];
-  while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {
-    if (!readable(fd, kSliceMs)) continue;
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    request.append(buffer, static_cast<size_t>(n));
-  }
-  RawPeer peer(fd, stopping_, std::move(request));
+  RawPeer peer(fd, stopping_, readRequest(fd, stopping_));
   if (!stopping_) answer_(peer);
   close(fd);
   ++finished_;
@@ -139,6 +145,29 @@ FullListenQueue::FullListenQueue() {
 FullListenQueue::~FullListenQueue() {
   for (int fd : fillers_) close(fd);
   close(listener_);
+}
+
+AnswerOnceThenRefuse::AnswerOnceThenRefuse(std::string reply) {
+  listener_ = loopbackSocket(16, port_);
+  thread_ = std::thread([this, reply = std::move(reply)] { answer(reply); });
+}
+
+AnswerOnceThenRefuse::~AnswerOnceThenRefuse() {
+  stopping_ = true;
+  thread_.join();
+  if (listener_ >= 0) close(listener_);
+}
+
+void AnswerOnceThenRefuse::answer(const std::string& reply) {
+  while (!readable(listener_, kSliceMs))
+    if (stopping_) return;
+  const int fd = accept(listener_, nullptr, nullptr);
+  close(listener_);
+  listener_ = -1;
+  if (fd < 0) return;
+  RawPeer peer(fd, stopping_, readRequest(fd, stopping_));
+  peer.send(reply);
+  close(fd);
 }
 
 }  // namespace corvaly::test

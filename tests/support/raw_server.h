@@ -87,4 +87,23 @@ class FullListenQueue {
   std::vector<int> fillers_;
 };
 
+// A port on 127.0.0.1 that answers its first connection with `reply` and
+// refuses every later one: it stops listening as soon as the first is taken.
+class AnswerOnceThenRefuse {
+ public:
+  explicit AnswerOnceThenRefuse(std::string reply);
+  ~AnswerOnceThenRefuse();  // wakes the answer and joins
+  AnswerOnceThenRefuse(const AnswerOnceThenRefuse&) = delete;
+  AnswerOnceThenRefuse& operator=(const AnswerOnceThenRefuse&) = delete;
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void answer(const std::string& reply);
+
+  int listener_ = -1;  // closed by the answer once it has its connection
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
 }  // namespace corvaly::test

@@ -188,16 +188,22 @@ TEST(TimetableStationRow, MissingMarkersGiveEmptyFields) {
   for (const std::string& f :
        fieldsOf(kStations, readTimetableRow(kStations, "no markers here", TimetableSiteLinks(kHost))))
     EXPECT_EQ(f, "");
-  // With another host the site-link cuts change nothing, and the station
-  // fields take whatever lies between the first markers that remain: a
-  // piece of markup, so the page leaves the row out.
+  // With another host the site-link cut finds nothing and the skip stays
+  // put: the stations are empty or a piece of markup, which the page shows
+  // empty while it keeps the train.
   const TimetableTrainRow r = readTimetableRow(kStations, g(zzRow({})), TimetableSiteLinks("other.test"));
-  EXPECT_EQ(r.startStation, "<a href=\"http://skb.test/zhan?z=1\" target=\"_blank" + g("北京南"));
+  EXPECT_EQ(r.startStation, "");
   EXPECT_NE(r.endStation, g("上海虹桥"));
   EXPECT_EQ(r.trainNo, "G7");
   int dropped = 0;
-  EXPECT_TRUE(readTimetablePage(kStations, g(zzRow({})), "other.test", dropped).empty());
-  EXPECT_EQ(dropped, 1);
+  int emptied = 0;
+  const auto kept = readTimetablePage(kStations, g(zzRow({})), "other.test", dropped, emptied);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].trainNo, "G7");
+  EXPECT_EQ(kept[0].startStation, "");
+  EXPECT_EQ(kept[0].endStation, "");
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(emptied, 1);
 }
 
 // A by-train row with ten cells after the running time, named c1 .. c10.

@@ -47,7 +47,7 @@ class TimetableWorkers : public ::testing::Test {
       res.set_content(page + row + " x\"><td align=\"center\">&nbsp;</td></tr>", "text/html");
     });
     // A train's stops whose every train number holds a control byte, or
-    // only the first stop's station a piece of markup.
+    // only the first stop's station markup after it.
     site_.server().Get("/chaxun/garbled.asp", [](const httplib::Request& req, httplib::Response& res) {
       std::string page = demo::timetableTrainPage(req.get_header_value("Host"), "C2001");
       for (size_t at; (at = page.find(">C2001<")) != std::string::npos;)
@@ -124,8 +124,9 @@ TEST_F(TimetableWorkers, TrainQueryFillsStopListAndDropsRowsWithoutTrainNo) {
   for (const TimetableStopRow& r : job_.lists->stops) EXPECT_TRUE(r.trainNo == "G1" || r.trainNo == "C2001");
 }
 
-// A row whose field the site would not show is left out and counted; a page
-// whose every row is such is no result page.
+// A station followed by markup reads as the text before it; a row whose key
+// field the site would not show is left out and counted, and a page whose
+// every row is such is no result page.
 TEST_F(TimetableWorkers, ImplausibleRowsAreCountedAndAPageOfThemIsNotRecognised) {
   Collector collector(calls_);
   job_.target = TimetableTarget::of(&collector);
@@ -133,8 +134,14 @@ TEST_F(TimetableWorkers, ImplausibleRowsAreCountedAndAPageOfThemIsNotRecognised)
   ASSERT_TRUE(waitUntil([&] { return calls_.reports.size() == 1; }));
   const int stops = static_cast<int>(demo::demoTrainByNumber("C2001")->stops.size());
   EXPECT_FALSE(calls_.reports[0].failed) << calls_.reports[0].error;
-  EXPECT_EQ(calls_.reports[0].rows, stops - 1);
-  EXPECT_EQ(calls_.reports[0].dropped, 1);
+  EXPECT_EQ(calls_.reports[0].rows, stops);
+  EXPECT_EQ(calls_.reports[0].dropped, 0);
+  {
+    QMutexLocker lock(&job_.state->listLock);
+    ASSERT_FALSE(job_.lists->stops.empty());
+    EXPECT_EQ(job_.lists->stops.front().station,
+              utf8ToGbk(demo::demoTrainByNumber("C2001")->stops.front().station));
+  }
 
   launchTimetableWorker(job_, trainStopsPage(), site_.url("/chaxun/garbled.asp"));
   ASSERT_TRUE(waitUntil([&] { return calls_.reports.size() == 2; }));

@@ -31,7 +31,8 @@ const QDate kDay(2011, 1, 20);
 
 struct WatchedRun {
   explicit WatchedRun(const std::string& host, Clock& clock)
-      : runner({host, limits(), std::make_shared<SharedState>(), 60}, clock, [] { return 0.0; }) {
+      : runner({.hostName = host, .limits = limits(), .shared = std::make_shared<SharedState>()}, clock,
+               [] { return 0.0; }) {
     QObject::connect(&runner, &WatchRunner::hitsFound,
                      [this](const SeatWatchJob& job, const std::vector<SeatHit>& h) {
                        for (const SeatHit& hit : h)
@@ -60,7 +61,7 @@ struct WatchedRun {
 TEST(WatchRunner, RunsEachDayAndDropsThePastOnes) {
   test::ensureApp();
   test::RemainingTestSite site({{"beijing-shanghai", {{{trainRow("K101", "5")}}}}});
-  Clock clock(QDateTime(kDay, QTime(23, 0)));
+  Clock clock(railwayTime(kDay, QTime(23, 0)));
   WatchedRun run(site.host(), clock);
   const SavedWatch home = watchOf("home", {kDay.addDays(-1), kDay, kDay.addDays(1)});
   run.runner.follow({home});

@@ -9,10 +9,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
-#include <limits>
 
-#include "history/history_store.h"
 #include "history/history_writer.h"
+#include "history/seat_chart_reader.h"
 #include "widgets/fonts.h"
 
 namespace corvaly {
@@ -164,7 +163,7 @@ SeatChartWindow* SeatChartWindow::open(const QString& historyFile, HistoryWriter
 
 SeatChartWindow::SeatChartWindow(const QString& historyFile, HistoryWriter* writer, HistoryRoute route,
                                  std::string train, QWidget* parent)
-    : QWidget(parent, Qt::Window), historyFile_(historyFile), route_(std::move(route)), train_(std::move(train)) {
+    : QWidget(parent, Qt::Window), route_(std::move(route)), train_(std::move(train)) {
   setObjectName(QStringLiteral("seatChartWindow"));
   setWindowTitle(QStringLiteral("余票走势 %1 %2→%3 %4")
                      .arg(QString::fromStdString(train_), QString::fromStdString(route_.from),
@@ -175,9 +174,16 @@ SeatChartWindow::SeatChartWindow(const QString& historyFile, HistoryWriter* writ
   chartNote->setObjectName(QStringLiteral("chartNote"));
   chartNote->setFont(uiFont(12));
   chartNote->setWordWrap(true);
+  chartNote->hide();  // until the first read says whether there is anything
   layout->addWidget(chartView, 1);
   layout->addWidget(chartNote);
   resize(720, 420);
+  if (historyFile.isEmpty()) {
+    showChart(SeatChart(), QStringLiteral("没有保存历史记录（设置 historyFile 为空）"));
+    return;
+  }
+  reader_ = std::make_unique<SeatChartReader>(historyFile, route_, train_);
+  connect(reader_.get(), &SeatChartReader::chartRead, this, &SeatChartWindow::showChart);
   if (writer)
     connect(writer, &HistoryWriter::passWritten, this, [this](const HistoryRoute& written) {
       if (written.from == route_.from && written.to == route_.to && written.date == route_.date) reload();
@@ -188,27 +194,13 @@ SeatChartWindow::SeatChartWindow(const QString& historyFile, HistoryWriter* writ
 SeatChartWindow::~SeatChartWindow() = default;
 
 void SeatChartWindow::reload() {
-  QString note;
-  if (historyFile_.isEmpty()) {
-    note = QStringLiteral("没有保存历史记录（设置 historyFile 为空）");
-  } else {
-    if (!store_) {
-      HistoryOpening opening = HistoryStore::openForReading(historyFile_);
-      store_ = std::move(opening.store);
-      // A file locked for a moment is read at the next pass.
-      if (!opening.tryLater) note = QString::fromStdString(opening.message);
-    }
-    if (store_) {
-      try {
-        chartView->setChart(buildSeatChart(store_->passes(route_, train_, std::numeric_limits<std::int64_t>::min()),
-                                           store_->seatCounts(route_, train_, "", std::numeric_limits<std::int64_t>::min())));
-      } catch (const SqlError& e) {
-        note = QString::fromUtf8(e.what());
-        store_.reset();
-      }
-    }
-  }
-  if (note.isEmpty() && chartView->chart().empty()) note = QStringLiteral("还没有这个车次的余票记录");
+  if (reader_) reader_->read();
+}
+
+void SeatChartWindow::showChart(const SeatChart& chart, const QString& problem) {
+  chartView->setChart(chart);
+  const QString note =
+      problem.isEmpty() && chart.empty() ? QStringLiteral("还没有这个车次的余票记录") : problem;
   chartNote->setText(note);
   chartNote->setVisible(!note.isEmpty());
 }

@@ -3,7 +3,8 @@
 // 余票走势: one train's seat counts for a route and day over time, read from
 // the history file, a step line per seat class. Passes that did not list
 // the train leave gaps, hits are marked, hovering a point tells its time
-// and count. It follows the history as passes of its route are written.
+// and count. It follows the history as passes of its route are written,
+// reading only what is new, off the window's thread.
 
 #include <QWidget>
 #include <memory>
@@ -16,8 +17,8 @@ class QLabel;
 
 namespace corvaly {
 
-class HistoryStore;
 class HistoryWriter;
+class SeatChartReader;
 
 // The chart itself.
 class SeatChartView : public QWidget {
@@ -53,16 +54,18 @@ class SeatChartWindow : public QWidget {
                   QWidget* parent);
   ~SeatChartWindow() override;
 
-  // Reads the train's rows again and redraws.
+  // Reads the train's rows written since the last read, and redraws once they are in.
   void reload();
-  SeatChartView* chartView = nullptr;
-  QLabel* chartNote = nullptr;  // why nothing is drawn
+  const SeatChart& chart() const { return chartView->chart(); }
 
  private:
-  QString historyFile_;
+  void showChart(const SeatChart& chart, const QString& problem);
+
   HistoryRoute route_;
   std::string train_;
-  std::unique_ptr<HistoryStore> store_;
+  SeatChartView* chartView = nullptr;
+  QLabel* chartNote = nullptr;               // why nothing is drawn
+  std::unique_ptr<SeatChartReader> reader_;  // none without a history file
 };
 
 }  // namespace corvaly

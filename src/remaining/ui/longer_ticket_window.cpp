@@ -7,7 +7,7 @@
 
 #include "core/gbk.h"
 #include "remaining/search_rows.h"
-#include "remaining/seat_watch_rules.h"
+#include "watch/seat_watch_rules.h"
 #include "widgets/named.h"
 
 namespace corvaly {

@@ -16,6 +16,7 @@
 #include "fetch/field_rules.h"
 #include "remaining/remaining_query_check.h"
 #include "stations/ui/station_suggestions.h"
+#include "views/view_shell.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
@@ -24,9 +25,7 @@
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -122,9 +121,14 @@ void RemainingView::startQuery() {
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
-  startRemainingQuery(
-      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits},
-      prepared.address);
+  RemainingQueryJob job{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits};
+  // The user's query goes at once; its pages still count against the site's budget.
+  job.fetch = shell_.fetchScheduler().fetchAtOnce();
+  const SiteChoice site = chooseSite("remaining");
+  job.site = site.site;
+  siteProblem_ = site.problem;
+  showDroppedRowsNote();
+  startRemainingQuery(job, prepared.address);
 }
 
 void RemainingView::pageFailed(const RemainingPageReport& report) {
@@ -137,11 +141,6 @@ void RemainingView::pageFailed(const RemainingPageReport& report) {
 }
 
 void RemainingView::pageEnded(const RemainingPageReport& report) {
-  // The user's query went at once; its pages still count against the site's budget.
-  FetchScheduler& scheduler = shell_.fetchScheduler();
-  scheduler.sent(shell_.settings().remainingTicketHost);
-  scheduler.answered(shell_.settings().remainingTicketHost,
-                     report.failed ? std::optional(report.failure) : std::nullopt);
   const bool counted = progress_.add(report);
   if (report.queryId == query_->currentQueryId) {
     if (!report.failed) failureShown_ = false;
@@ -153,15 +152,19 @@ void RemainingView::pageEnded(const RemainingPageReport& report) {
 }
 
 void RemainingView::redrawGrid() {
-  const std::vector<RemainingTicketRow> shown =
-      collectShownRows(*query_, classFilter_, lastTrain_, withSeats());
+  shownRows_ = collectShownRows(*query_, classFilter_, lastTrain_, withSeats());
+  const std::vector<RemainingTicketRow>& shown = shownRows_;
   StringGrid& grid = *resultGrid;
   grid.beginUpdate();
   grid.setRowCount(resultGridRowCount(shown.size()));
-  for (size_t row = 0; row < shown.size(); ++row)
+  for (int row = 0; row < grid.rowCount(); ++row) grid.setRowKey(row, 0);
+  for (size_t row = 0; row < shown.size(); ++row) {
     for (size_t column = 0; column < std::size(kRemainingFields); ++column)
       grid.setCell(static_cast<int>(column), static_cast<int>(row),
                    shown[row].*kRemainingFields[column].member);
+    // Its record, whatever order the grid is sorted in.
+    grid.setRowKey(static_cast<int>(row), row + 1);
+  }
   grid.endUpdate();
   grid.scrollBy(-1);
   showEmptyResultNote(shown.size());
@@ -192,10 +195,12 @@ void RemainingView::allClassesToggled() {
     showEmptyResultNote(0);
 }
 
-// Quiet: rows of a damaged page are left out, and the rows shown stay usable.
+// Quiet: rows of a damaged page are left out, and the rows shown stay usable;
+// so does a description of the user's that the program could not use.
 void RemainingView::showDroppedRowsNote() {
-  const int dropped = progress_.dropped();
-  showQuietNote(*droppedRowsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+  std::string note = readingNoteText(progress_.dropped(), progress_.emptied());
+  if (!siteProblem_.empty()) note += (note.empty() ? "" : "；") + siteProblem_;
+  showQuietNote(*droppedRowsNote, note);
 }
 
 void RemainingView::showEmptyResultNote(std::size_t shownRows) {
@@ -241,10 +246,9 @@ void RemainingView::openSelectedTimetable() {
 void RemainingView::watchSelectedTrain() {
   const int row = resultGrid->selectedRow();
   if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
-  RemainingTicketRow shown;
-  for (size_t column = 0; column < std::size(kRemainingFields); ++column)
-    shown.*kRemainingFields[column].member = resultGrid->cell(static_cast<int>(column), row);
-  emit watchRequested(lastFrom_, lastTo_, lastDate_, shown);
+  const std::uint64_t key = resultGrid->rowKey(row);
+  if (key == 0 || key > shownRows_.size()) return;
+  emit watchRequested(lastFrom_, lastTo_, lastDate_, shownRows_[key - 1]);
 }
 
 void RemainingView::chartSelectedTrain() {
@@ -254,13 +258,13 @@ void RemainingView::chartSelectedTrain() {
 }
 
 void RemainingView::showPinyinHint() {
-  if (tagOf(startStationBox) != 0) return;
+  if (pinyinHintDismissed_) return;
   pinyinHint->show();
   pinyinHint->raise();
 }
 
 void RemainingView::dismissPinyinHint() {
-  setTag(startStationBox, 1);
+  pinyinHintDismissed_ = true;
   pinyinHint->hide();
 }
 

@@ -49,11 +49,14 @@ class RemainingView : public QWidget, public RemainingReceiver {
 
   const RemainingQueryState& query() const { return *query_; }
 
+  // The pinyin hint was dismissed: it is not shown again.
+  bool pinyinHintDismissed() const { return pinyinHintDismissed_; }
+
  signals:
   // A page worker's last word has been taken, whichever query it belongs to.
   void pageReported(unsigned queryId, int page);
   // The user asked to watch the selected train's seats (有票提醒): the
-  // route and day of the latest query (GBK) and the train's row as shown.
+  // route and day of the latest query (GBK) and the train's row as the query gave it.
   void watchRequested(const std::string& from, const std::string& to, const std::string& date,
                       const corvaly::RemainingTicketRow& row);
   // Every page of the current query is in; its rows are query().rows.
@@ -106,11 +109,16 @@ class RemainingView : public QWidget, public RemainingReceiver {
   RemainingTarget target_;              // where this view's page workers hand over
   bool failureShown_ = false;           // the overlay holds the failure text
   RemainingQueryProgress progress_{0};  // of the current query
+  std::string siteProblem_;             // what is wrong with the user's description (UTF-8)
   std::string classFilter_{kInitialClassFilter};
   std::string lastFrom_, lastTo_, lastDate_;  // of the latest query (GBK), which a watch repeats
   std::string lastTrain_;                     // the latest query's train number, empty for every train
+  // The grid's rows as the query gave them; the grid's row keys count from 1.
+  std::vector<RemainingTicketRow> shownRows_;
 
-  TextBox* startStationBox = nullptr;  // Tag 1 once the pinyin hint is dismissed
+  bool pinyinHintDismissed_ = false;
+
+  TextBox* startStationBox = nullptr;
   TextBox* arrivalStationBox = nullptr;
   CalendarBox* dateBox = nullptr;
   TextBox* trainBox = nullptr;

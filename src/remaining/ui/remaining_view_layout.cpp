@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "core/gbk.h"
-#include "remaining/seat_watch_rules.h"
 #include "remaining/ui/remaining_view.h"
+#include "watch/seat_watch_rules.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
@@ -88,19 +88,9 @@ void RemainingView::buildFieldsAndGrid() {
   resultGrid = new StringGrid(this);
   resultGrid->setObjectName(QStringLiteral("resultGrid"));
   resultGrid->setAccessibleName(QStringLiteral("余票信息"));
-  resultGrid->setColumns({{utf8ToGbk(" 车次"), 50},
-                          {utf8ToGbk("出发站"), 70},
-                          {utf8ToGbk("目的站"), 70},
-                          {utf8ToGbk("发时"), 50},
-                          {utf8ToGbk("到时"), 50},
-                          {utf8ToGbk("硬座"), 39},
-                          {utf8ToGbk("软座"), 39},
-                          {utf8ToGbk("硬卧"), 39},
-                          {utf8ToGbk("软卧"), 39},
-                          {utf8ToGbk("站票"), 39},
-                          {utf8ToGbk("始发  -  终点"), 90},
-                          {utf8ToGbk("  行程 - 历时"), 120},
-                          {utf8ToGbk("  车型"), 60}});
+  std::vector<GridColumn> columns;
+  for (const RemainingFieldInfo& field : kRemainingFields) columns.push_back({utf8ToGbk(field.header), field.width});
+  resultGrid->setColumns(columns);
   // Seats sort by what they offer: 有 above every count, 无 below, -- last.
   for (size_t column = 0; column < std::size(kRemainingFields); ++column)
     if (std::any_of(std::begin(kSeatClasses), std::end(kSeatClasses),

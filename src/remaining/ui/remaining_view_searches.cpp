@@ -6,7 +6,7 @@
 #include "remaining/ui/remaining_view.h"
 #include "remaining/ui/transfer_window.h"
 #include "widgets/string_grid.h"
-#include "widgets/view_shell.h"
+#include "views/view_shell.h"
 
 namespace corvaly {
 

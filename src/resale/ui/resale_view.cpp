@@ -16,13 +16,14 @@
 #include "core/alert_command.h"
 #include "core/date_form.h"
 #include "core/gbk.h"
+#include "core/quiet_hours.h"
 #include "fetch/fetch_failure.h"
 #include "fetch/field_rules.h"
-#include "fetch/quiet_hours.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
 #include "stations/ui/station_suggestions.h"
+#include "views/view_shell.h"
 #include "widgets/calendar_box.h"
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
@@ -33,9 +34,7 @@
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -132,7 +131,7 @@ void ResaleView::startOrStop() { startOrStop(false); }
 void ResaleView::startAfreshOrStop() { startOrStop(true); }
 
 void ResaleView::startOrStop(bool afresh) {
-  const bool wasCollecting = control_->state().tag == 1;
+  const bool wasCollecting = collecting();
   std::optional<ResaleInputHint> hint;
   try {
     hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
@@ -147,7 +146,7 @@ void ResaleView::startOrStop(bool afresh) {
     shell_.hideStatus();
     if (afresh && !wasCollecting) {
       lastPassAt_ = {};
-      droppedRows_ = {};
+      lastTallies_.clear();
       showBoardStates();
       showDroppedRowsNote();
       redrawGrid();  // the emptied lists' rows leave the grid
@@ -171,12 +170,15 @@ void ResaleView::startOrStop(bool afresh) {
 
 void ResaleView::stopFromTray() { control_->stopFromTray(); }
 
+bool ResaleView::collecting() const { return control_->state().run == ResaleRunState::Collecting; }
+
+bool ResaleView::stoppable() const { return control_->state().trayStopEnabled; }
+
 void ResaleView::showControlState(const ResaleControlState& state) {
-  setTag(collectButton, state.tag);
   collectButton->setCaption(utf8ToGbk(state.caption));
   collectButton->setPicture(shell_.pictures(), state.picture);
   for (TextBox* box : {resaleFromBox, resaleToBox, resaleTrainBox}) box->setEnabled(state.inputsEnabled);
-  if (state.tag == 1 && !everStarted_) {
+  if (state.run == ResaleRunState::Collecting && !everStarted_) {
     everStarted_ = true;
     showBoardStates();
     boardStateRow->show();
@@ -186,12 +188,12 @@ void ResaleView::showControlState(const ResaleControlState& state) {
 }
 
 void ResaleView::showCollectionState() {
-  const bool collecting = control_->state().tag == 1;
-  stopCollectingButton->setVisible(collecting && !resaleSearchPanel->isExpanded());
+  const bool running = collecting();
+  stopCollectingButton->setVisible(running && !resaleSearchPanel->isExpanded());
   if (!everStarted_) return;
   const int posts = static_cast<int>(collection_->size());
-  const QDateTime quietEnd = collecting ? quietUntil() : QDateTime();
-  const QString doing = !collecting          ? QStringLiteral("已停止")
+  const QDateTime quietEnd = running ? quietUntil() : QDateTime();
+  const QString doing = !running             ? QStringLiteral("已停止")
                         : quietEnd.isValid() ? quietHoursNote(quietEnd)
                                              : QStringLiteral("正在搜索");
   QString text = doing + QStringLiteral("：共 %1 条转让信息").arg(posts);
@@ -202,7 +204,7 @@ void ResaleView::showCollectionState() {
 
 // A board that fails every pass would otherwise look like a quiet one.
 void ResaleView::showBoardStates() {
-  const QDateTime quietEnd = control_->state().tag == 1 ? quietUntil() : QDateTime();
+  const QDateTime quietEnd = collecting() ? quietUntil() : QDateTime();
   for (ResaleBoard board : kResaleBoards) {
     const ResaleBoardHealth health = collection_->boardHealth(board);
     TextLabel* label = boardStateTexts[static_cast<std::size_t>(board)];
@@ -230,8 +232,12 @@ void ResaleView::showBoardStates() {
 // board's state says why.
 void ResaleView::showDroppedRowsNote() {
   int dropped = 0;
-  for (int count : droppedRows_) dropped += count;
-  showQuietNote(*droppedPostsNote, dropped > 0 ? droppedRowsText(dropped) : std::string());
+  int emptied = 0;
+  for (const auto& [board, tally] : lastTallies_) {
+    dropped += tally.dropped;
+    emptied += tally.emptied;
+  }
+  showQuietNote(*droppedPostsNote, readingNoteText(dropped, emptied));
 }
 
 void ResaleView::clockMoved() {
@@ -254,7 +260,7 @@ void ResaleView::showPostAges() {
 
 void ResaleView::receiveReport(const ResaleReport& report) {
   lastPassAt_ = shell_.clock().now();
-  droppedRows_[static_cast<std::size_t>(report.source)] = report.failed ? 0 : report.rows.dropped;
+  lastTallies_[report.source] = report.failed ? ResalePageTally{} : report.rows;
   showBoardStates();
   showDroppedRowsNote();
   redrawGrid();

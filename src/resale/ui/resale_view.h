@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -68,6 +69,10 @@ class ResaleView : public QWidget, public ResaleReceiver {
   // empty grid; a stop keeps the posts.
   void startAfreshOrStop();
   void stopFromTray();  // 终止搜票, the shell's tray item
+  // A collection runs: started and neither stopped nor ended after its single pass.
+  bool collecting() const;
+  // 终止搜票 may be used: a collection runs, or its single pass may still be under way.
+  bool stoppable() const;
   // The clock moved on: the texts that follow it are said again.
   void clockMoved();
   // A worker's last word: the grid is drawn again.
@@ -118,7 +123,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
   bool everStarted_ = false;
   int shownPosts_ = 0;
   QDateTime lastPassAt_;  // the last board report of the collection; invalid before one
-  std::array<int, 3> droppedRows_{};  // by ResaleBoard: rows its last page read left out
+  // By board: what its last page read left out or emptied.
+  std::map<ResaleBoard, ResalePageTally> lastTallies_;
   std::unordered_map<std::uint64_t, QDateTime> postedAt_;  // the grid's rows, by key: when each post went up
 
   Expander* resaleSearchPanel = nullptr;
@@ -129,7 +135,7 @@ class ResaleView : public QWidget, public ResaleReceiver {
   CalendarBox* resaleDateBox = nullptr;
   CheckBox* autoCollectBox = nullptr;
   CheckBox* alertNewPostsBox = nullptr;
-  PictureButton* collectButton = nullptr;  // Tag 0 idle, 1 collecting
+  PictureButton* collectButton = nullptr;
   TextLabel* collectionStateText = nullptr;
   QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;

@@ -27,7 +27,6 @@
 #include "widgets/string_grid.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/visual_tag.h"
 
 namespace corvaly {
 
@@ -72,7 +71,6 @@ void ResaleView::buildComponents() {
   collectButton->setIconSize(QSize(36, 36));
   collectButton->setGeometry(655, kRow1, 125, 52);
   collectButton->setFont(uiFont(14, true));
-  setTag(collectButton, 0);
 
   auto* stateRow = new QWidget;
   collectionStateText = named(new TextLabel(stateRow), "collectionStateText");

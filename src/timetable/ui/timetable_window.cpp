@@ -13,6 +13,7 @@
 #include "core/gbk.h"
 #include "stations/ui/station_suggestions.h"
 #include "timetable/timetable_reading.h"
+#include "views/view_shell.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/clear_grid.h"
 #include "widgets/close_button.h"
@@ -27,7 +28,6 @@
 #include "widgets/tab_control.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/view_shell.h"
 #include "widgets/virtual_key.h"
 #include "widgets/window_dragger.h"
 #include "widgets/window_teardown.h"
@@ -300,6 +300,12 @@ void TimetableWindow::queryTrain() {
   startQuery(trainStopsPage(), TimetableQuery::ofTrain(trainNoBox->text()), *stopsGrid, trainQueryButton);
 }
 
+void TimetableWindow::queryTrainNo(std::string_view gbkTrainNo) {
+  trainNoBox->setText(gbkTrainNo);
+  queryTabs->setItemIndex(1);
+  queryTrain();
+}
+
 template <typename Record>
 void TimetableWindow::startQuery(const TimetablePageKind<Record>& kind, const TimetableQuery& query,
                                  StringGrid& grid, QPushButton* button) {
@@ -335,7 +341,7 @@ QLabel& TimetableWindow::droppedNote(TimetableKind kind) const {
 
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
   showQuietNote(droppedNote(report.kind),
-                report.dropped > 0 ? droppedRowsText(report.dropped) : std::string());
+                readingNoteText(report.dropped, report.emptied));
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
     workerEnded(stationsQueryButton, report, kNoTrainsText);

@@ -4,8 +4,8 @@
 // on a tab of its own with a read-only result grid, run on a worker and
 // shown when the worker reports. Made anew for each use and shown modally.
 //
-// Components are public and named by their role; each widget's objectName is
-// its name. Texts cross the toolkit as GBK.
+// Components are named by their role; each widget's objectName is its name.
+// Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <memory>
@@ -51,7 +51,10 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   // alert view when the worker's fetch or cutting failed.
   void timetableQueryEnded(const TimetableReport& report) override;
 
-  // --- Components ---------------------------------------------------------
+  // The 车次查询 tab, with the train number (GBK) in its box and its query started.
+  void queryTrainNo(std::string_view gbkTrainNo);
+
+ private:
   QWidget* panel = nullptr;
   TextLabel* titleLabel = nullptr;
   CloseButton* closeButton = nullptr;
@@ -79,7 +82,6 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   ImageBox* alertPicture = nullptr;
   TextLabel* alertText = nullptr;
 
- private:
   void buildPanel();
   QWidget* buildStationsTab();
   QWidget* buildTrainTab();

@@ -84,8 +84,8 @@ UpdateWindow::UpdateWindow(UpdateOffer offer, QWidget* owner)
 
   if (!offer_.openFolder)
     offer_.openFolder = [](const QUrl& folder) { return QDesktopServices::openUrl(folder); };
-  releaseFolder = corvaly::releaseFolder(offer_.programPath, offer_.downloadsFolder);
-  releaseFileName = corvaly::releaseFileName(offer_.release.url);
+  releaseFolder_ = corvaly::releaseFolder(offer_.programPath, offer_.downloadsFolder);
+  releaseFileName_ = corvaly::releaseFileName(offer_.release.url);
   if (owner && owner->isVisible()) move(owner->geometry().center() - rect().center());
 }
 
@@ -137,14 +137,14 @@ void UpdateWindow::setDismissCaption(const char* utf8Caption, const char* utf8Ac
 }
 
 void UpdateWindow::startDownload() {
-  ReleaseDownloadJob job{offer_.release,   releaseFolder, releaseFileName,
-                         offer_.stateFile, offer_.limits, offer_.leaving};
+  ReleaseDownloadJob job{offer_.release,   releaseFolder_, releaseFileName_,
+                         offer_.stateFile, offer_.limits,  offer_.leaving};
   (new ReleaseDownloadWorker(std::move(job), this))->launch();
   updateButton->setEnabled(false);
 }
 
 void UpdateWindow::openSavedFolder() {
-  if (offer_.openFolder(QUrl::fromLocalFile(QFileInfo(savedFile).absolutePath()))) return;
+  if (offer_.openFolder(QUrl::fromLocalFile(QFileInfo(savedFile_).absolutePath()))) return;
   statusLabel->setText(utf8ToGbk("状态：无法打开文件夹，文件保存在："));
 }
 
@@ -156,7 +156,7 @@ void UpdateWindow::showProgress(long percent) {
 }
 
 void UpdateWindow::showSaved(const QString& file) {
-  savedFile = file;
+  savedFile_ = file;
   statusLabel->setText(utf8ToGbk("状态：下载完成，文件保存在："));
   const QString shown = QDir::toNativeSeparators(file);
   // A path is no program text: it is shown as the file system has it, even

@@ -5,8 +5,7 @@
 // where it is and opens its folder on request. Nothing is installed: the
 // user starts the new release. Made anew for each use and shown modally.
 //
-// Components are public; each widget's objectName is its member's name.
-// Texts cross the toolkit as GBK.
+// Each widget's objectName is its member's name. Texts cross the toolkit as GBK.
 
 #include <QDialog>
 #include <QString>
@@ -45,10 +44,10 @@ class UpdateWindow : public QDialog {
 
   // Where the release goes, fixed when the window is made; the saved file
   // takes another free name when this one is taken.
-  QString releaseFolder;
-  QString releaseFileName;
+  const QString& releaseFolder() const { return releaseFolder_; }
+  const QString& releaseFileName() const { return releaseFileName_; }
   // Where the release stands once saved; empty before.
-  QString savedFile;
+  const QString& savedFile() const { return savedFile_; }
 
   void startDownload();    // 更  新
   void openSavedFolder();  // 打开文件夹
@@ -56,7 +55,14 @@ class UpdateWindow : public QDialog {
   void showFailure(long reason);  // a ReleaseDownloadEvent failure; any other value changes nothing
   void showSaved(const QString& file);
 
-  // --- Components ---------------------------------------------------------
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  QString releaseFolder_;
+  QString releaseFileName_;
+  QString savedFile_;
+
   RoundedPanel* panel = nullptr;
   TextLabel* titleLabel = nullptr;
   CloseButton* closeButton = nullptr;
@@ -68,10 +74,6 @@ class UpdateWindow : public QDialog {
   PictureButton* openFolderButton = nullptr;  // 打开文件夹, in its place once saved
   PictureButton* dismissButton = nullptr;     // 取  消 / 关  闭: closes the window
 
- protected:
-  void customEvent(QEvent* event) override;
-
- private:
   void buildPanel();
   void setDismissCaption(const char* utf8Caption, const char* utf8AccessibleName);
   void offerRetry(const char* utf8Status);

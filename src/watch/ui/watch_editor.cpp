@@ -80,6 +80,12 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   windowRow->addWidget(departAfterBox);
   windowRow->addWidget(new QLabel(QStringLiteral("至"), window));
   windowRow->addWidget(departBeforeBox);
+  // Trains leave on the railway's clock; a user in another zone is told so.
+  if (!clock_.localIsRailwayTime()) {
+    auto* zoneNote = new QLabel(QStringLiteral("北京时间"), window);
+    zoneNote->setObjectName(QStringLiteral("departZoneNote"));
+    windowRow->addWidget(zoneNote);
+  }
   // The sound's minutes and its quiet-hours box count only while it is on.
   auto* ring = new QWidget(this);
   auto* ringRow = new QHBoxLayout(ring);

@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "core/quiet_hours.h"
 #include "fetch/pace_shortfall.h"
-#include "fetch/quiet_hours.h"
 #include "watch/travel_dates.h"
 #include "watch/ui/watch_editor.h"
 #include "widgets/dialog_style.h"
@@ -29,6 +29,7 @@ const char* const kColumns[] = {"名称", "线路", "日期",     "车次",     
                                 "最少", "状态", "上次查询", "下次查询", "最近有票", "提醒送达"};
 
 constexpr int kPassClockMs = 1000;
+constexpr int kWindowColumn = 5;
 constexpr int kStateColumn = 7;
 constexpr int kDeliveryColumn = 11;
 // The column shows the start of a long answer; the line under the table the whole.
@@ -96,6 +97,8 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchTable = named(new QTableWidget(0, static_cast<int>(std::size(kColumns)), this), "watchTable");
   QStringList headers;
   for (const char* column : kColumns) headers << QString::fromUtf8(column);
+  // Trains leave on the railway's clock; a user in another zone is told so.
+  if (!clock_.localIsRailwayTime()) headers[kWindowColumn] += QStringLiteral("（北京时间）");
   watchTable->setHorizontalHeaderLabels(headers);
   watchTable->setAccessibleName(QStringLiteral("有票提醒列表"));
   watchTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,6 +137,10 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
        {addWatchButton, editWatchButton, pauseWatchButton, deleteWatchButton, seatChartButton})
     buttons->addWidget(b);
   buttons->addStretch(1);
+  // Beside the buttons, so that the table keeps its place as it comes and goes.
+  watchSavingNote = named(new QLabel(QStringLiteral("正在保存"), this), "watchSavingNote");
+  watchSavingNote->setVisible(list_.saving());
+  buttons->addWidget(watchSavingNote);
   buttons->addWidget(pauseAllButton);
   buttons->addWidget(resumeAllButton);
 
@@ -163,6 +170,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   connect(watchTable, &QTableWidget::itemSelectionChanged, this, &WatchListWindow::selectionChanged);
   connect(watchTable, &QTableWidget::cellDoubleClicked, this, &WatchListWindow::editSelectedWatch);
   connect(&list_, &SavedWatchList::changed, this, &WatchListWindow::redraw);
+  connect(&list_, &SavedWatchList::savingChanged, watchSavingNote, &QWidget::setVisible);
   connect(&list_, &SavedWatchList::failed, this, [this](const QString& message, const QString& detail) {
     watchListFault->setText(message);
     watchListFault->setToolTip(detail);
@@ -216,7 +224,9 @@ void WatchListWindow::keyPressEvent(QKeyEvent* event) {
 
 void WatchListWindow::redraw() {
   const std::vector<std::string> selected = selectedNames();
+  // The days left are the railway's; the times shown are the machine's.
   const QDate today = clock_.today();
+  const QDate shownToday = clock_.now().date();
   const std::vector<SavedWatch>& watches = list_.watches();
   watchTable->setRowCount(static_cast<int>(watches.size()));
   std::vector<int> reselect;
@@ -237,19 +247,20 @@ void WatchListWindow::redraw() {
         QString::fromStdString(seatClassesText(w.seatClasses)),
         w.window.empty() ? QStringLiteral("全天") : QString::fromStdString(departWindowText(w.window)),
         QStringLiteral("%1 张").arg(w.minSeats),
-        stateCell(status, today),
-        timeText(progress.lastPass, today),
+        stateCell(status, shownToday),
+        timeText(progress.lastPass, shownToday),
         running ? nextPassText(progress.nextPass, clock_.now()) : QStringLiteral("—"),
         progress.lastHit.isEmpty()
             ? QStringLiteral("—")
-            : timeText(progress.lastHitAt, today) + QLatin1Char(' ') + progress.lastHit,
+            : timeText(progress.lastHitAt, shownToday) + QLatin1Char(' ') + progress.lastHit,
         delivered.isEmpty() ? QStringLiteral("—") : delivered};
     for (int column = 0; column < static_cast<int>(std::size(cells)); ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
       item->setToolTip(cells[column]);
       watchTable->setItem(row, column, item);
     }
-    watchTable->item(row, kStateColumn)->setToolTip(stateTip(status, list_.runner().dayStatuses(w), today));
+    watchTable->item(row, kStateColumn)
+        ->setToolTip(stateTip(status, list_.runner().dayStatuses(w), shownToday));
     if (std::find(selected.begin(), selected.end(), w.name) != selected.end()) reselect.push_back(row);
   }
   // The watches then take their turns at the interval said; run by another

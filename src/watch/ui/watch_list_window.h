@@ -6,8 +6,9 @@
 // buttons to add, edit, pause or resume, delete and chart it, and to pause
 // or resume them all. Several rows may be selected: pausing, resuming and
 // deleting take them all; Enter edits the row, Delete deletes, Escape closes
-// the window. The window is watchListWindow; each component's objectName is
-// its name.
+// the window. While edits wait for the list's lock, which another program
+// holds, 正在保存 shows by the buttons and the window goes on answering.
+// The window is watchListWindow; each component's objectName is its name.
 
 #include <QDateTime>
 #include <QTimer>
@@ -97,6 +98,7 @@ class WatchListWindow : public QWidget {
   QTableWidget* watchTable = nullptr;
   QLabel* watchListEmptyNote = nullptr;  // what to do first, over the empty table
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole
+  QLabel* watchSavingNote = nullptr;    // 正在保存: edits wait for the list's lock
   QPushButton* addWatchButton = nullptr;     // 添加
   QPushButton* editWatchButton = nullptr;    // 修改
   QPushButton* pauseWatchButton = nullptr;   // 暂停 / 继续

@@ -44,13 +44,13 @@ Seen openAndLook(const std::function<void()>& open) {
     auto* about = qobject_cast<AboutWindow*>(QApplication::activeModalWidget());
     if (!about) return;
     seen.window = about;
-    seen.version = about->versionLabel->text();
-    seen.settingsShown = about->settingsLabel->text();
-    seen.settingsFull = about->settingsLabel->toolTip();
-    QScrollBar* bar = about->disclaimerScroll->verticalScrollBar();
+    seen.version = child<TextLabel>(*about, "versionLabel")->text();
+    seen.settingsShown = child<TextLabel>(*about, "settingsLabel")->text();
+    seen.settingsFull = child<TextLabel>(*about, "settingsLabel")->toolTip();
+    QScrollBar* bar = child<QScrollArea>(*about, "disclaimerScroll")->verticalScrollBar();
     seen.scrollAtOpen = bar->value();
     bar->setValue(bar->maximum());
-    about->okButton->click();
+    child<QPushButton>(*about, "okButton")->click();
   });
   open();
   return seen;
@@ -87,30 +87,38 @@ class AboutWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(about.windowFlags() & Qt::FramelessWindowHint);
     const QString fault = test::laidOutClearly(
-        {about.nameLabel, about.featureText, about.disclaimerScroll, about.settingsLabel});
+        {child<TextLabel>(about, "nameLabel"), child<TextLabel>(about, "featureText"),
+         child<QScrollArea>(about, "disclaimerScroll"), child<TextLabel>(about, "settingsLabel")});
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     // The version stands in the header's corner beside the name: their texts keep apart.
-    QVERIFY(test::shownWhole(*about.versionLabel));
-    QVERIFY(test::textWhole(*about.versionLabel));
-    QVERIFY(
-        !test::textRectInWindow(*about.nameLabel).intersects(test::textRectInWindow(*about.versionLabel)));
+    QVERIFY(test::shownWhole(*child<TextLabel>(about, "versionLabel")));
+    QVERIFY(test::textWhole(*child<TextLabel>(about, "versionLabel")));
+    QVERIFY(!test::textRectInWindow(*child<TextLabel>(about, "nameLabel"))
+                 .intersects(test::textRectInWindow(*child<TextLabel>(about, "versionLabel"))));
     // The small button is drawn narrower than the style would ask for; its caption still fits.
-    QVERIFY(test::shownWhole(*about.okButton));
-    QVERIFY(test::textFits(*about.okButton, about.okButton->text()));
-    QCOMPARE(test::firstOverlap({about.disclaimerScroll, about.settingsLabel, about.okButton}), QString());
+    QVERIFY(test::shownWhole(*child<QPushButton>(about, "okButton")));
+    QVERIFY(test::textFits(*child<QPushButton>(about, "okButton"),
+                           child<QPushButton>(about, "okButton")->text()));
+    QCOMPARE(
+        test::firstOverlap({child<QScrollArea>(about, "disclaimerScroll"),
+                            child<TextLabel>(about, "settingsLabel"), child<QPushButton>(about, "okButton")}),
+        QString());
     // The round logo stands out of the panel: the square within its circle shows.
-    const QRect logo = test::rectInWindow(*about.logo);
+    const QRect logo = test::rectInWindow(*child<ImageBox>(about, "logo"));
     const int inset = logo.width() * 3 / 20;
-    QVERIFY(test::shownWhole(*about.logo, logo.adjusted(inset, inset, -inset, -inset)));
-    QCOMPARE(about.okButton->text(), QStringLiteral("确  定"));
-    QCOMPARE(about.nameLabel->text(), QStringLiteral("Corvaly"));
+    QVERIFY(test::shownWhole(*child<ImageBox>(about, "logo"), logo.adjusted(inset, inset, -inset, -inset)));
+    QCOMPARE(child<QPushButton>(about, "okButton")->text(), QStringLiteral("确  定"));
+    QCOMPARE(child<TextLabel>(about, "nameLabel")->text(), QStringLiteral("Corvaly"));
 
-    QCOMPARE(about.disclaimerScroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QVERIFY(about.disclaimerText->width() <= about.disclaimerScroll->viewport()->width());
-    QVERIFY(about.disclaimerText->height() > about.disclaimerScroll->viewport()->height());
-    QVERIFY(test::labelTextFits(*about.disclaimerText));
-    QVERIFY(!about.featureText->text().contains(QChar(0x7F)));
-    QVERIFY(!about.disclaimerText->text().contains(QChar(0x7F)));
+    QCOMPARE(child<QScrollArea>(about, "disclaimerScroll")->horizontalScrollBarPolicy(),
+             Qt::ScrollBarAlwaysOff);
+    QVERIFY(child<TextLabel>(about, "disclaimerText")->width() <=
+            child<QScrollArea>(about, "disclaimerScroll")->viewport()->width());
+    QVERIFY(child<TextLabel>(about, "disclaimerText")->height() >
+            child<QScrollArea>(about, "disclaimerScroll")->viewport()->height());
+    QVERIFY(test::labelTextFits(*child<TextLabel>(about, "disclaimerText")));
+    QVERIFY(!child<TextLabel>(about, "featureText")->text().contains(QChar(0x7F)));
+    QVERIFY(!child<TextLabel>(about, "disclaimerText")->text().contains(QChar(0x7F)));
   }
 
   // The file that was read, also down a path too long for the line: its

@@ -46,7 +46,6 @@
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/visual_tag.h"
 
 using namespace corvaly;
 using corvaly::test::child;
@@ -125,7 +124,7 @@ class MainWindowTest : public QObject {
                           child<CheckBox>(form, "ordinaryFastBox"), child<CheckBox>(form, "temporaryBox")})
       QVERIFY(box->isChecked());
     QCOMPARE(child<QPushButton>(form, "queryButton")->text(), QStringLiteral("查   询"));
-    QCOMPARE(tagOf(child<TextBox>(form, "startStationBox")), 0);
+    QVERIFY(!child<RemainingView>(form, "remainingView")->pinyinHintDismissed());
 
     StringGrid& grid = *child<StringGrid>(form, "resultGrid");
     QCOMPARE(grid.rowCount(), 50);
@@ -148,7 +147,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->itemIndex(), 0);
     QCOMPARE(child<ComboBox>(form, "resaleSeatBox")->QComboBox::itemText(4), QStringLiteral("硬座/二等座"));
     QCOMPARE(child<PictureButton>(form, "collectButton")->caption(), utf8ToGbk("开始搜索"));
-    QCOMPARE(tagOf(child<PictureButton>(form, "collectButton")), 0);
+    QVERIFY(!child<ResaleView>(form, "resaleView")->collecting());
     QVERIFY(!child<PictureButton>(form, "collectButton")->icon().isNull());
     QCOMPARE(child<TextLabel>(form, "fraudWarning")->text(),
              QStringLiteral("     火车票转让信息来自很多网站，完全杜绝不法份子利用火车票转让诈骗很困难。"
@@ -235,22 +234,22 @@ class MainWindowTest : public QObject {
 
     form->hideProgram();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
     QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("显示程序"));
 
     form->toggleShown();
     QVERIFY(form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 0);
+    QVERIFY(form->programShown());
     QCOMPARE(child<QAction>(*form, "showHideAction")->text(), QStringLiteral("隐藏程序"));
 
     form->toggleShown();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
 
     // A second start of the program leaves a hidden window hidden...
     form->comeForward();
     QVERIFY(!form->isVisible());
-    QCOMPARE(tagOf(child<QAction>(*form, "showHideAction")), 1);
+    QVERIFY(!form->programShown());
 
     form->toggleShown();
     QVERIFY(form->isVisible());
@@ -280,6 +279,18 @@ class MainWindowTest : public QObject {
     QVERIFY(!pending->isActive());
     QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("Corvaly提示"));
     QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("搜集到新的火车票转让信息，请及时查看！！"));
+  }
+
+  // The tick runs no other handler inside it: one due meanwhile runs after
+  // it, from the event loop, so that no handler is entered again halfway.
+  void theTickRunsNoOtherHandler() {
+    MainWindow form(Settings::demoDefaults(), fixedClock());
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &form, [&] { ran = true; }, Qt::QueuedConnection);
+    form.housekeepingTick();
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
   }
 
   // A newer release opens the update window once, for that release.
@@ -592,7 +603,7 @@ class MainWindowTest : public QObject {
              QStringLiteral("        支持智能拼音或简拼输入，例如：“北京”只需输入“beijing”或“bj”"));
     child<TextBox>(*form, "arrivalStationBox")->setFocus();
     QTRY_VERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    QVERIFY(child<RemainingView>(*form, "remainingView")->pinyinHintDismissed());
     child<TextBox>(*form, "startStationBox")->setFocus();
     QTRY_VERIFY(child<TextBox>(*form, "startStationBox")->hasFocus());
     QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
@@ -604,7 +615,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(child<Callout>(*form, "pinyinHint")->isVisible());
     QTest::mouseClick(child<TextLabel>(*form, "pinyinHintText"), Qt::LeftButton);
     QVERIFY(!child<Callout>(*form, "pinyinHint")->isVisible());
-    QCOMPARE(tagOf(child<TextBox>(*form, "startStationBox")), 1);
+    QVERIFY(child<RemainingView>(*form, "remainingView")->pinyinHintDismissed());
   }
 
   void closingStopsTheResaleTimer() {

@@ -17,6 +17,7 @@
 #include "app/demo_sites_hint.h"
 #include "app/main_window.h"
 #include "core/gbk.h"
+#include "remaining/ui/remaining_view.h"
 #include "support/find_child.h"
 #include "support/local_server.h"
 #include "support/test_main.h"
@@ -27,7 +28,6 @@
 #include "widgets/string_list_box.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/visual_tag.h"
 
 using namespace corvaly;
 
@@ -134,7 +134,7 @@ class MainWindowUseTest : public QObject {
     QCOMPARE(form->childAt(onText), test::child<TextLabel>(*form, "pinyinHintText"));
     clickWindowAt(*form, onText);
     QVERIFY(!test::child<Callout>(*form, "pinyinHint")->isVisible());
-    QCOMPARE(tagOf(test::child<TextBox>(*form, "startStationBox")), 1);
+    QVERIFY(test::child<RemainingView>(*form, "remainingView")->pinyinHintDismissed());
   }
 
   // The suggestion list opens beside the pinyin hint, not over it.

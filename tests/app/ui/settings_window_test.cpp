@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,7 +311,7 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!hint->isVisible());  // typing takes it away
 
     type(limit, QStringLiteral("60"));
-    // The reader's checks of hosts and addresses, each mended with a real one.
+    // The reader's checks of each form, each mended with a value it takes.
     const struct {
       const char* field;
       const char* refused;
@@ -323,6 +324,12 @@ class SettingsWindowTest : public QObject {
          "www.example.cn"},
         {"updateHostField", "127.0.0.1:99999", "端口请填 1 到 65535", "127.0.0.1:17811"},
         {"fallbackAddressField", "127.0.0.1:31374", "请填 http:// 或 https:// 开头的地址", "http://127.0.0.1:31374/"},
+        // Numbers and times too, their limits the table's.
+        {"historyDaysField", "0", "请填 1 以上的整数（天）", "60"},
+        {"watchIntervalSecondsField", "14", "请填 15 以上的整数（秒）", "15"},
+        {"maxRequestsPerMinuteField", "many", "请填 1 以上的整数", "20"},
+        {"quietHoursField", "23:00", "请填开始和结束两个不同的时刻，例如 23:00-06:00", ""},
+        {"connectTimeoutSecondsField", "1 5", "这一项不能有空格", "15"},
     };
     for (const auto& site : sites) {
       auto* field = child<QLineEdit>(window, site.field);
@@ -342,6 +349,39 @@ class SettingsWindowTest : public QObject {
     type(child<QLineEdit>(window, "channelNameField"), QStringLiteral("a/b"));
     type(url, QStringLiteral("http://127.0.0.1/x"));
     refusedAt(child<QLineEdit>(window, "channelNameField"), QStringLiteral("名字只能一行，不能有 /"));
+  }
+
+  // A row added to the table alone is offered on its group's page with its
+  // label, checked with its limits, saved and read back, and stands in the
+  // example a new file is made from.
+  void aKeyOfTheTableAloneIsOfferedCheckedAndSaved() {
+    test::EnvGuard env;
+    env.set("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("fresh")).toStdString());
+    std::vector<SettingsKey> keys(settingsKeys().begin(), settingsKeys().end());
+    SettingsKey weeks = *settingsKeyNamed(keys, QStringLiteral("historyDays"));
+    weeks.name = "historyWeeks";
+    weeks.label = "历史记录保留周数";
+    weeks.least = 2;
+    weeks.unit = SettingUnit::None;
+    keys.push_back(weeks);
+    SettingsWindow window(Settings::demoDefaults(), Clock(), pictures(), nullptr, keys);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* field = child<QLineEdit>(window, "historyWeeksField");
+    QCOMPARE(field->accessibleName(), QStringLiteral("历史记录保留周数"));
+    auto* days = child<QLineEdit>(window, "historyDaysField");
+    QCOMPARE(field->parentWidget(), days->parentWidget());  // in the history group's box
+    type(field, QStringLiteral("1"));
+    child<QPushButton>(window, "saveButton")->click();
+    QVERIFY(child<Callout>(window, "fieldHint")->isVisible());
+    QCOMPARE(child<TextLabel>(window, "fieldHintText")->text(), QStringLiteral("请填 2 以上的整数"));
+    QVERIFY(!QFileInfo::exists(window.file()));
+
+    type(field, QStringLiteral("3"));
+    child<QPushButton>(window, "saveButton")->click();
+    const QByteArray made = contents(window.file());
+    QVERIFY2(made.contains("\nhistoryWeeks=3\n"), made.constData());
+    QCOMPARE(readSettingsFile(window.file(), keys).historyDays, 3);
   }
 
   void aMissingFileIsMadeFromTheExample() {
@@ -419,8 +459,8 @@ class SettingsWindowTest : public QObject {
         {QStringLiteral("errcode 310000: keywords not in content"), QStringLiteral("服务没有收下这条提醒")},
     };
     for (const auto& [reason, said] : failures) QCOMPARE(testFailureText(reason), said);
-    QCOMPARE(refusalText(quietHoursValueProblem(QStringLiteral("23:00-23:00"))),
-             QStringLiteral("请填开始和结束两个不同的时刻，例如 23:00-06:00"));
+    QCOMPARE(refusalText("wants an smtp:// or smtps:// address with a host"),
+             QStringLiteral("请填 smtp:// 或 smtps:// 开头、带主机的地址"));
     QCOMPARE(refusalText("wants a host such as 127.0.0.1:8080"), QStringLiteral("这一项的格式不对"));
     QCOMPARE(refusalText("名字与另一个通道相同"), QStringLiteral("名字与另一个通道相同"));
   }
@@ -619,7 +659,7 @@ class SettingsWindowTest : public QObject {
         opened = window != nullptr;
         if (window) window->close();
       });
-      about->settingsButton->click();
+      child<QPushButton>(*about, "settingsButton")->click();
     });
     form.showAbout();
     QVERIFY(opened);

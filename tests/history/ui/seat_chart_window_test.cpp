@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 余票走势 on a real history file: the lines drawn, a gap where a pass did
 // not list the train, the hit marked, the hover text, the window following
-// the passes a watch writes, and what it says without rows.
+// the passes a watch writes, reading only the newer rows and off the
+// window's thread, and what it says without rows.
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -50,6 +51,7 @@ class SeatChartWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(window->windowTitle().contains(QStringLiteral("K101")));
     auto* view = child<SeatChartView>(*window, "seatChartView");
+    QTRY_VERIFY(!view->chart().empty());
     const SeatChart& chart = view->chart();
     QCOMPARE(chart.lines.size(), std::size_t(1));  // 软座 is sold nowhere
     QCOMPARE(chart.lines[0].runs.size(), std::size_t(2));
@@ -78,7 +80,7 @@ class SeatChartWindowTest : public QObject {
     SeatChartWindow window(path, &writer, kRoute, "K101", nullptr);
     window.show();
     auto* note = child<QLabel>(window, "chartNote");
-    QVERIFY(note->isVisible());
+    QTRY_VERIFY(note->isVisible());
     QCOMPARE(note->text(), QStringLiteral("还没有这个车次的余票记录"));
 
     writer.record(pass(0, {{"K101", "2"}}));
@@ -87,6 +89,39 @@ class SeatChartWindowTest : public QObject {
     writer.record(pass(1, {{"K101", "9"}}));
     QTRY_COMPARE(child<SeatChartView>(window, "seatChartView")->chart().lines[0].runs[0].size(), std::size_t(2));
     QCOMPARE(child<SeatChartView>(window, "seatChartView")->chart().lines[0].runs[0][1].text, std::string("9"));
+  }
+
+  // The window is up before the file is read. Each pass written adds its
+  // rows to those the chart holds, which are not read again (so rows pruned
+  // from the file since stay drawn); a pass in the second of the last one
+  // held is not missed.
+  void readsOnlyTheNewerRowsOffTheWindowsThread() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("history.sqlite");
+    HistoryWriter writer(path, 60, kNow);
+    {
+      auto store = HistoryStore::openForWriting(path, kNow).store;
+      store->writePass(pass(0, {{"K101", "2"}}));
+      store->writePass(pass(1, {{"K101", "3"}}));
+    }
+    SeatChartWindow window(path, &writer, kRoute, "K101", nullptr);
+    QVERIFY(window.chart().empty());
+    const auto counts = [&] {
+      QStringList drawn;
+      for (const SeatChartLine& line : window.chart().lines)
+        for (const auto& run : line.runs)
+          for (const SeatChartPoint& point : run) drawn << QString::fromStdString(point.text);
+      return drawn;
+    };
+    QTRY_COMPARE(counts(), (QStringList{"2", "3"}));
+
+    HistoryStore::openForWriting(path, kNow).store->prune(kNow.toMSecsSinceEpoch() + 60000);
+    writer.record(pass(2, {{"K101", "4"}}));
+    QTRY_COMPARE(counts(), (QStringList{"2", "3", "4"}));
+    SeatPassRecord sameSecond = pass(2, {{"K101", "5"}});
+    sameSecond.timeMs += 400;
+    writer.record(sameSecond);
+    QTRY_COMPARE(counts(), (QStringList{"2", "3", "4", "5"}));
   }
 
   void withoutAHistoryFileItSaysSo() {

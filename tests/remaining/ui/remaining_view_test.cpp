@@ -212,7 +212,8 @@ TimetableSeen doubleClickRow(MainWindow& form, int row) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     TimetableWindow* window = form.findChild<TimetableWindow*>();
     if (!window) return;
-    seen = {true, window->queryTabs->itemIndex(), window->trainNoBox->text()};
+    seen = {true, child<TabControl>(*window, "queryTabs")->itemIndex(),
+            child<TextBox>(*window, "trainNoBox")->text()};
     window->reject();
   });
   closer.start();
@@ -419,8 +420,8 @@ class RemainingViewTest : public QObject {
   // in the grid's corner that the next query takes away; a page of nothing
   // but such rows is not recognised, never a route without trains.
   void implausibleRowsAreLeftOutWithAQuietNote() {
-    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "K1<b>", "G7"}})},
-                    {"beijing-tianjin", routeOf({{"K1<b>",
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "<b>K1", "G7"}})},
+                    {"beijing-tianjin", routeOf({{"<b>K1",
                                                   "G\x01"
                                                   "7"}})},
                     {"beijing-nanjing", routeOf({{"D5"}})}});
@@ -454,11 +455,11 @@ class RemainingViewTest : public QObject {
     QTest::addColumn<QString>("date");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("today, a second before midnight")
-        << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-20" << true;
-    QTest::newRow("today, at midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-20" << true;
-    QTest::newRow("tomorrow") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-21" << true;
-    QTest::newRow("yesterday, just after midnight") << QDateTime(kDay, QTime(0, 0)) << "2011-01-19" << false;
-    QTest::newRow("yesterday, late") << QDateTime(kDay, QTime(23, 59, 59)) << "2011-01-19" << false;
+        << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-20" << true;
+    QTest::newRow("today, at midnight") << railwayTime(kDay, QTime(0, 0)) << "2011-01-20" << true;
+    QTest::newRow("tomorrow") << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-21" << true;
+    QTest::newRow("yesterday, just after midnight") << railwayTime(kDay, QTime(0, 0)) << "2011-01-19" << false;
+    QTest::newRow("yesterday, late") << railwayTime(kDay, QTime(23, 59, 59)) << "2011-01-19" << false;
   }
 
   void travelDayAroundMidnight() {
@@ -859,6 +860,41 @@ class RemainingViewTest : public QObject {
     QVERIFY(saved.watches[0].paused);
   }
 
+  // A watch asked on a row of a sorted grid is of that row: the query's own
+  // record, not the one in that place before the sort.
+  void aWatchOfASortedGridTakesTheRowsRecord() {
+    FixedSite site({{"beijing-shanghai", routeOf({{"K123", "T109"}})}});
+    auto form = shownForm(site.host());
+    enterQuery(*form, "北京", "上海");
+    clickStart(*form);
+    QVERIFY(waitForTrains(*form, {"K123", "T109"}));
+    StringGrid& grid = *child<StringGrid>(*form, "resultGrid");
+    QHeaderView& header = *grid.horizontalHeader();
+    const QPoint trainHeader(header.sectionViewportPosition(0) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, trainHeader);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, trainHeader);
+    QCOMPARE(toQString(grid.cell(0, 0)), QStringLiteral("T109"));
+
+    auto* view = child<RemainingView>(*form, "remainingView");
+    std::optional<RemainingTicketRow> asked;
+    QObject::connect(view, &RemainingView::watchRequested, form.get(),
+                     [&](const std::string&, const std::string&, const std::string&,
+                         const RemainingTicketRow& row) { asked = row; });
+    QMenu* menu = openRowMenu(*form);
+    QVERIFY(menu);
+    menu->hide();
+    QTimer::singleShot(0, [&] {
+      if (auto* editor = form->findChild<QDialog*>("watchEditor")) editor->reject();
+    });
+    child<QAction>(*form, "watchSeatsAction")->trigger();
+    QVERIFY(asked);
+    QCOMPARE(toQString(asked->trainNo), QStringLiteral("T109"));
+    const std::vector<RemainingTicketRow>& rows = view->query().rows;
+    QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const RemainingTicketRow& row) {
+      return remainingFieldValues(row) == remainingFieldValues(*asked);
+    }));
+  }
+
   // 余票走势 on a row: the window charts that train from the history, the
   // query's counts first, then each pass of a watch as it is written.
   void seatChartFromTheGridFollowsTheQueryAndTheWatch() {
@@ -883,7 +919,7 @@ class RemainingViewTest : public QObject {
     auto* window = child<SeatChartWindow>(form, "seatChartWindow");
     QVERIFY(window->windowTitle().contains(toQString(train)));
     const auto points = [&] {
-      const SeatChart& chart = window->chartView->chart();
+      const SeatChart& chart = window->chart();
       return chart.empty() ? std::size_t(0) : chart.lines[0].runs.back().size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(points(), std::size_t(1), 10000);

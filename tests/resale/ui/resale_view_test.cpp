@@ -46,7 +46,6 @@
 #include "widgets/tab_control.h"
 #include "widgets/text_box.h"
 #include "widgets/text_label.h"
-#include "widgets/visual_tag.h"
 
 using namespace corvaly;
 using corvaly::test::child;
@@ -209,7 +208,7 @@ void collectOnce(Window& w, StartBy by = StartBy::Button) {
 
 struct Shown {
   QString caption;
-  int tag;
+  bool collecting;
   int picture;
   bool timerOn;
   bool trayStop;
@@ -218,7 +217,7 @@ struct Shown {
 };
 
 Shown shown(const Window& w) {
-  return {toQString(w.button().caption()),        tagOf(&w.button()), w.picture(), w.timer().isActive(),
+  return {toQString(w.button().caption()),        w.view->collecting(), w.picture(), w.timer().isActive(),
           w.item("stopResaleAction").isEnabled(), w.inputsEnabled()};
 }
 
@@ -237,16 +236,16 @@ QString misplaced(const std::vector<const QWidget*>& group) {
   return {};
 }
 
-const Shown kIdle{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true};
+const Shown kIdle{QStringLiteral("开始搜索"), false, kPictureArrow, false, false, true};
 
 }  // namespace
 
 namespace QTest {
 template <>
 char* toString(const Shown& s) {
-  return qstrdup(QStringLiteral("%1 tag %2 picture %3 timer %4 N5 %5 inputs %6")
+  return qstrdup(QStringLiteral("%1 collecting %2 picture %3 timer %4 N5 %5 inputs %6")
                      .arg(s.caption)
-                     .arg(s.tag)
+                     .arg(s.collecting)
                      .arg(s.picture)
                      .arg(s.timerOn)
                      .arg(s.trayStop)
@@ -330,7 +329,7 @@ class ResaleViewTest : public QObject {
 
     const Callout& tooltip = *child<Callout>(w.form, "fieldHint");
     if (hintAt.isEmpty()) {
-      QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+      QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), true, kPicturePause, true, true, false}));
       QVERIFY(!tooltip.isVisible());
       return;
     }
@@ -401,22 +400,22 @@ class ResaleViewTest : public QObject {
     Window w(boards);
     w.enterRoute("北京", "上海");
     collectOnce(w);
-    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), true, kPicturePause, true, true, false}));
     QCOMPARE(w.timer().interval(), 5000);
     QCOMPARE(w.grid().rowCount(), 6);
 
     w.item("stopResaleAction").trigger();
-    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 0, kPicturePuzzled, false, false, false}));
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), false, kPicturePuzzled, false, false, false}));
 
     boards.set(2, {});
     collectOnce(w);  // the button starts again, the lists emptied first
-    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), 1, kPicturePause, true, true, false}));
+    QCOMPARE(shown(w), (Shown{QStringLiteral("正在搜索"), true, kPicturePause, true, true, false}));
     QCOMPARE(w.grid().rowCount(), 4);
     QCOMPARE(w.markOf("G1"), QStringLiteral("新"));
 
     // Stopped with the button: the posts stay, to be filtered and opened.
     w.clickStart();
-    QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, false, true}));
+    QCOMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), false, kPictureArrow, false, false, true}));
     QCOMPARE(w.grid().rowCount(), 4);
     w.chooseSeat("硬卧");
     QStringList sleepers = w.trains();  // in the order the boards answered
@@ -580,7 +579,7 @@ class ResaleViewTest : public QObject {
     w.setAutoCollect(false);
     QSignalSpy reported(w.view, &ResaleView::sourceReported);
     w.clickStart();
-    QTRY_COMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), 0, kPictureArrow, false, true, true}));
+    QTRY_COMPARE(shown(w), (Shown{QStringLiteral("开始搜索"), false, kPictureArrow, false, true, true}));
     QTRY_COMPARE_WITH_TIMEOUT(reported.count(), 3, 20000);
     QCOMPARE(w.trains().size(), 6);
     for (int row = 0; row < 6; ++row) QCOMPARE(toQString(w.grid().cell(1, row)), QStringLiteral("新"));
@@ -813,8 +812,8 @@ class ResaleViewTest : public QObject {
         TimetableWindow* window = w.form.findChild<TimetableWindow*>();
         if (!window) return;
         opened = true;
-        tab = window->queryTabs->itemIndex();
-        train = window->trainNoBox->text();
+        tab = child<TabControl>(*window, "queryTabs")->itemIndex();
+        train = child<TextBox>(*window, "trainNoBox")->text();
         window->reject();
       });
     };

@@ -44,6 +44,7 @@
 #include "widgets/text_label.h"
 
 using namespace corvaly;
+using corvaly::test::child;
 using corvaly::test::insideWindow;
 using corvaly::test::overlaps;
 using corvaly::test::textFits;
@@ -146,11 +147,13 @@ PictureButton* buttonCaptioned(const MainWindow& form, const QString& caption) {
 }
 
 bool busyShown(const TimetableWindow& w) {
-  return w.messagePanel->isVisible() && w.busyView->isVisible() && !w.alertView->isVisible();
+  return child<QWidget>(w, "messagePanel")->isVisible() && child<QWidget>(w, "busyView")->isVisible() &&
+         !child<QWidget>(w, "alertView")->isVisible();
 }
 
 bool alertShown(const TimetableWindow& w) {
-  return w.messagePanel->isVisible() && !w.busyView->isVisible() && w.alertView->isVisible();
+  return child<QWidget>(w, "messagePanel")->isVisible() && !child<QWidget>(w, "busyView")->isVisible() &&
+         child<QWidget>(w, "alertView")->isVisible();
 }
 
 // Chinese arrives from the input method as committed text; ASCII as keys.
@@ -185,7 +188,7 @@ bool seenWhileOpen(MainWindow& form, const std::function<void()>& open,
     closeSoon(*window);
     seen = QApplication::activeModalWidget() == window;
     look(*window);
-    window->closeButton->click();
+    child<CloseButton>(*window, "closeButton")->click();
   });
   open();
   return QTest::qWaitFor([&] { return ran; }) && seen && form.findChildren<TimetableWindow*>().isEmpty();
@@ -222,9 +225,9 @@ class TimetableWindowTest : public QObject {
   }
 
   void queryStations(TimetableWindow& w, const char* from, const char* to) {
-    typeInto(w.startStationBox, from);
-    typeInto(w.endStationBox, to);
-    QTest::mouseClick(w.stationsQueryButton, Qt::LeftButton);
+    typeInto(child<TextBox>(w, "startStationBox"), from);
+    typeInto(child<TextBox>(w, "endStationBox"), to);
+    QTest::mouseClick(child<QPushButton>(w, "stationsQueryButton"), Qt::LeftButton);
   }
 
  private slots:
@@ -240,25 +243,30 @@ class TimetableWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // The title, centred, leaves the close button at the top right free.
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("列车时刻表查询"));
-    QVERIFY(insideWindow(*w.titleLabel));
-    QVERIFY(textFits(*w.titleLabel, w.titleLabel->text()));
-    QVERIFY(insideWindow(*w.closeButton));
-    const int titleRight =
-        (w.titleLabel->width() + w.titleLabel->fontMetrics().horizontalAdvance(w.titleLabel->text())) / 2;
-    QVERIFY(w.closeButton->x() > titleRight);
-    QVERIFY(w.closeButton->x() > w.width() / 2);
-    QVERIFY(w.closeButton->geometry().bottom() <= w.titleLabel->geometry().bottom());
+    QCOMPARE(child<TextLabel>(w, "titleLabel")->text(), QStringLiteral("列车时刻表查询"));
+    QVERIFY(insideWindow(*child<TextLabel>(w, "titleLabel")));
+    QVERIFY(textFits(*child<TextLabel>(w, "titleLabel"), child<TextLabel>(w, "titleLabel")->text()));
+    QVERIFY(insideWindow(*child<CloseButton>(w, "closeButton")));
+    const int titleRight = (child<TextLabel>(w, "titleLabel")->width() +
+                            child<TextLabel>(w, "titleLabel")
+                                ->fontMetrics()
+                                .horizontalAdvance(child<TextLabel>(w, "titleLabel")->text())) /
+                           2;
+    QVERIFY(child<CloseButton>(w, "closeButton")->x() > titleRight);
+    QVERIFY(child<CloseButton>(w, "closeButton")->x() > w.width() / 2);
+    QVERIFY(child<CloseButton>(w, "closeButton")->geometry().bottom() <=
+            child<TextLabel>(w, "titleLabel")->geometry().bottom());
 
-    QCOMPARE(w.queryTabs->itemIndex(), 0);
-    QCOMPARE(w.queryTabs->widget(0), w.stationsTab);
-    QCOMPARE(w.queryTabs->widget(1), w.trainTab);
-    QFont boldTab = w.queryTabs->tabBar()->font();
+    QCOMPARE(child<TabControl>(w, "queryTabs")->itemIndex(), 0);
+    QCOMPARE(child<TabControl>(w, "queryTabs")->widget(0), child<QWidget>(w, "stationsTab"));
+    QCOMPARE(child<TabControl>(w, "queryTabs")->widget(1), child<QWidget>(w, "trainTab"));
+    QFont boldTab = child<TabControl>(w, "queryTabs")->tabBar()->font();
     boldTab.setBold(true);
     for (int tab = 0; tab < 2; ++tab) {
-      const QString text = w.queryTabs->tabText(tab);
+      const QString text = child<TabControl>(w, "queryTabs")->tabText(tab);
       QCOMPARE(text, tab == 0 ? QStringLiteral("站站查询") : QStringLiteral("车次查询"));
-      QVERIFY(QFontMetrics(boldTab).horizontalAdvance(text) <= w.queryTabs->tabBar()->tabRect(tab).width());
+      QVERIFY(QFontMetrics(boldTab).horizontalAdvance(text) <=
+              child<TabControl>(w, "queryTabs")->tabBar()->tabRect(tab).width());
     }
 
     struct Tab {
@@ -271,22 +279,22 @@ class TimetableWindowTest : public QObject {
     const char* const stationLabels[] = {"出发站", "到达站"};
     const char* const trainLabels[] = {"车次"};
     const Tab tabs[] = {
-        {{w.startStationBox, w.endStationBox},
+        {{child<TextBox>(w, "startStationBox"), child<TextBox>(w, "endStationBox")},
          stationLabels,
-         w.stationsQueryButton,
-         w.trainsGrid,
+         child<QPushButton>(w, "stationsQueryButton"),
+         child<StringGrid>(w, "trainsGrid"),
          {"车次", "出发站", "开车时间", "到达站", "到达时间", "里程", "运行时间", "硬座", "软座",
           "硬卧上/中/下", "软卧上/下"}},
-        {{w.trainNoBox},
+        {{child<TextBox>(w, "trainNoBox")},
          trainLabels,
-         w.trainQueryButton,
-         w.stopsGrid,
+         child<QPushButton>(w, "trainQueryButton"),
+         child<StringGrid>(w, "stopsGrid"),
          {"车次", "站次", "      站名", "到达时间", "开车时间", "里程", "运行时间", "硬座", "软座",
           "硬卧上/中/下", "软卧上/下"}},
     };
     for (int t = 0; t < 2; ++t) {
       const Tab& tab = tabs[t];
-      w.queryTabs->setItemIndex(t);
+      child<TabControl>(w, "queryTabs")->setItemIndex(t);
       std::vector<const QWidget*> strip;
       for (size_t b = 0; b < tab.boxes.size(); ++b) {
         TextBox* box = tab.boxes[b];
@@ -330,29 +338,32 @@ class TimetableWindowTest : public QObject {
       QVERIFY(grid->alternatingRowColors());
       QVERIFY(!grid->showGrid());
     }
-    w.queryTabs->setItemIndex(0);
+    child<TabControl>(w, "queryTabs")->setItemIndex(0);
 
     // The message overlay: hidden at first, in the middle of the window
     // when shown, its pictures and texts side by side.
-    QVERIFY(!w.messagePanel->isVisible());
-    QCOMPARE(w.busyText->text(), QStringLiteral("正在连接远程数据库......"));
-    QCOMPARE(w.alertText->text(), QStringLiteral("操作提示"));
+    QVERIFY(!child<QWidget>(w, "messagePanel")->isVisible());
+    QCOMPARE(child<TextLabel>(w, "busyText")->text(), QStringLiteral("正在连接远程数据库......"));
+    QCOMPARE(child<TextLabel>(w, "alertText")->text(), QStringLiteral("操作提示"));
     w.queryStations();  // both boxes empty: the alert
-    QVERIFY(w.messagePanel->isVisible());
-    QVERIFY(insideWindow(*w.messagePanel));
-    QVERIFY((w.messagePanel->geometry().center() - w.rect().center()).manhattanLength() <= 2);
-    QVERIFY(insideWindow(*w.alertPicture) && insideWindow(*w.alertText));
-    QVERIFY(!overlaps(*w.alertPicture, *w.alertText));
+    QVERIFY(child<QWidget>(w, "messagePanel")->isVisible());
+    QVERIFY(insideWindow(*child<QWidget>(w, "messagePanel")));
+    QVERIFY((child<QWidget>(w, "messagePanel")->geometry().center() - w.rect().center()).manhattanLength() <=
+            2);
+    QVERIFY(insideWindow(*child<ImageBox>(w, "alertPicture")) &&
+            insideWindow(*child<TextLabel>(w, "alertText")));
+    QVERIFY(!overlaps(*child<ImageBox>(w, "alertPicture"), *child<TextLabel>(w, "alertText")));
     // The longest alert, too, stands on one line.
-    w.alertText->setText(utf8ToGbk(kPageNotRecognisedText));
-    QVERIFY(textFits(*w.alertText, w.alertText->text()));
-    w.startStationBox->setText(std::string_view("a"));
-    w.endStationBox->setText(std::string_view("b"));
+    child<TextLabel>(w, "alertText")->setText(utf8ToGbk(kPageNotRecognisedText));
+    QVERIFY(textFits(*child<TextLabel>(w, "alertText"), child<TextLabel>(w, "alertText")->text()));
+    child<TextBox>(w, "startStationBox")->setText(std::string_view("a"));
+    child<TextBox>(w, "endStationBox")->setText(std::string_view("b"));
     w.queryStations();  // the busy view while the query runs
-    QVERIFY(insideWindow(*w.busyIndicator) && insideWindow(*w.busyText));
-    QVERIFY(!overlaps(*w.busyIndicator, *w.busyText));
-    QVERIFY(textFits(*w.busyText, w.busyText->text()));
-    QTRY_VERIFY_WITH_TIMEOUT(w.stationsQueryButton->isEnabled(), kWait);
+    QVERIFY(insideWindow(*child<BusyIndicator>(w, "busyIndicator")) &&
+            insideWindow(*child<TextLabel>(w, "busyText")));
+    QVERIFY(!overlaps(*child<BusyIndicator>(w, "busyIndicator"), *child<TextLabel>(w, "busyText")));
+    QVERIFY(textFits(*child<TextLabel>(w, "busyText"), child<TextLabel>(w, "busyText")->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(w, "stationsQueryButton")->isEnabled(), kWait);
   }
 
   void resultsLeaveEighteenBlankRows_data() {
@@ -371,117 +382,119 @@ class TimetableWindowTest : public QObject {
     auto w = shownWindow(site_->host());
     queryStations(*w, from.toUtf8().constData(), to.toUtf8().constData());
     QVERIFY(busyShown(*w));
-    QVERIFY(!w->stationsQueryButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
+    QVERIFY(!child<QPushButton>(*w, "stationsQueryButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
 
     // A route without trains says so rather than leaving a blank grid.
     QCOMPARE(alertShown(*w), trains == 0);
-    if (trains == 0) QCOMPARE(w->alertText->text(), QStringLiteral("没有查到这两站之间的车次！"));
+    if (trains == 0)
+      QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("没有查到这两站之间的车次！"));
     const auto records = readTimetablePage(
         stationToStationPage(), site_->stationsPage(from.toStdString(), to.toStdString()), site_->host());
     QCOMPARE(static_cast<int>(records.size()), trains);
-    QCOMPARE(w->trainsGrid->rowCount(), trains + 18);
-    QVERIFY(cellsOf(*w->trainsGrid) == expectedCells(stationToStationPage(), records));
+    QCOMPARE(child<StringGrid>(*w, "trainsGrid")->rowCount(), trains + 18);
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "trainsGrid")) == expectedCells(stationToStationPage(), records));
     if (trains > 0) {
       // startMark, " - " and startStation share the 出发站 column.
       const TimetableTrainRow& first = records.front();
       QVERIFY(!first.startMark.empty());
-      QCOMPARE(w->trainsGrid->cell(1, 0), first.startMark + " - " + first.startStation);
+      QCOMPARE(child<StringGrid>(*w, "trainsGrid")->cell(1, 0), first.startMark + " - " + first.startStation);
     }
-    QCOMPARE(w->stopsGrid->rowCount(), 30);
+    QCOMPARE(child<StringGrid>(*w, "stopsGrid")->rowCount(), 30);
   }
 
   void trainQueryListsTheStops() {
     auto w = shownWindow(site_->host());
-    w->queryTabs->setItemIndex(1);
-    typeInto(w->trainNoBox, firstDemoTrain().c_str());
-    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
+    child<TabControl>(*w, "queryTabs")->setItemIndex(1);
+    typeInto(child<TextBox>(*w, "trainNoBox"), firstDemoTrain().c_str());
+    QTest::mouseClick(child<QPushButton>(*w, "trainQueryButton"), Qt::LeftButton);
     QVERIFY(busyShown(*w));
-    QVERIFY(!w->trainQueryButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
+    QVERIFY(!child<QPushButton>(*w, "trainQueryButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
 
     const auto records = readTimetablePage(
         trainStopsPage(), demo::timetableTrainPage(site_->host(), firstDemoTrain()), site_->host());
     QVERIFY(records.size() >= 2);
-    QVERIFY(cellsOf(*w->stopsGrid) == expectedCells(trainStopsPage(), records));
-    QVERIFY(!w->messagePanel->isVisible());
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "stopsGrid")) == expectedCells(trainStopsPage(), records));
+    QVERIFY(!child<QWidget>(*w, "messagePanel")->isVisible());
   }
 
   // A train the site lists no stop for says so, the text whole beside its
   // picture; the next query that finds rows takes the alert away.
   void trainWithoutStopsSaysSo() {
     auto w = shownWindow(site_->host());
-    w->queryTabs->setItemIndex(1);
-    typeInto(w->trainNoBox, "X9999");
-    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
+    child<TabControl>(*w, "queryTabs")->setItemIndex(1);
+    typeInto(child<TextBox>(*w, "trainNoBox"), "X9999");
+    QTest::mouseClick(child<QPushButton>(*w, "trainQueryButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
     QVERIFY(alertShown(*w));
-    QCOMPARE(w->alertText->text(), QStringLiteral("没有查到这个车次的时刻表！"));
-    QVERIFY(textFits(*w->alertText, w->alertText->text()));
-    QCOMPARE(w->stopsGrid->cell(0, 0), std::string());
+    QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("没有查到这个车次的时刻表！"));
+    QVERIFY(textFits(*child<TextLabel>(*w, "alertText"), child<TextLabel>(*w, "alertText")->text()));
+    QCOMPARE(child<StringGrid>(*w, "stopsGrid")->cell(0, 0), std::string());
 
-    typeInto(w->trainNoBox, firstDemoTrain().c_str());
-    QTest::mouseClick(w->trainQueryButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
-    QVERIFY(!w->messagePanel->isVisible());
+    typeInto(child<TextBox>(*w, "trainNoBox"), firstDemoTrain().c_str());
+    QTest::mouseClick(child<QPushButton>(*w, "trainQueryButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
+    QVERIFY(!child<QWidget>(*w, "messagePanel")->isVisible());
   }
 
   void emptyBoxShowsTheAlertAndLeavesTheGrid() {
     auto w = shownWindow(site_->host());
     queryStations(*w, "北京", "上海");
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
-    const auto filled = cellsOf(*w->trainsGrid);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
+    const auto filled = cellsOf(*child<StringGrid>(*w, "trainsGrid"));
     const int requests = site_->requests;
 
     const std::pair<QPushButton*, const char*> empties[] = {
-        {w->stationsQueryButton, "出发站和到达站都不能为空！"},
-        {w->trainQueryButton, "您还没有输入要查询的车次！"}};
-    w->endStationBox->clear();
+        {child<QPushButton>(*w, "stationsQueryButton"), "出发站和到达站都不能为空！"},
+        {child<QPushButton>(*w, "trainQueryButton"), "您还没有输入要查询的车次！"}};
+    child<TextBox>(*w, "endStationBox")->clear();
     for (const auto& [button, message] : empties) {
-      w->alertText->setText(std::string_view("-"));
+      child<TextLabel>(*w, "alertText")->setText(std::string_view("-"));
       button->click();
       QVERIFY(alertShown(*w));
-      QCOMPARE(w->alertText->text(), QString::fromUtf8(message));
-      QVERIFY(textFits(*w->alertText, w->alertText->text()));
-      QVERIFY(!w->alertPicture->pixmap().isNull());
+      QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QString::fromUtf8(message));
+      QVERIFY(textFits(*child<TextLabel>(*w, "alertText"), child<TextLabel>(*w, "alertText")->text()));
+      QVERIFY(!child<ImageBox>(*w, "alertPicture")->pixmap().isNull());
       QVERIFY(button->isEnabled());
     }
-    QVERIFY(cellsOf(*w->trainsGrid) == filled);
-    QCOMPARE(w->stopsGrid->rowCount(), 30);
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "trainsGrid")) == filled);
+    QCOMPARE(child<StringGrid>(*w, "stopsGrid")->rowCount(), 30);
     QCOMPARE(site_->requests.load(), requests);
 
     // A valid query puts the busy view in the alert's place, and the
     // overlay goes when its worker ends (its hand-over needs the event loop).
-    typeInto(w->endStationBox, "上海");
-    w->stationsQueryButton->click();
+    typeInto(child<TextBox>(*w, "endStationBox"), "上海");
+    child<QPushButton>(*w, "stationsQueryButton")->click();
     QVERIFY(busyShown(*w));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->messagePanel->isVisible(), kWait);
-    QVERIFY(w->stationsQueryButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QWidget>(*w, "messagePanel")->isVisible(), kWait);
+    QVERIFY(child<QPushButton>(*w, "stationsQueryButton")->isEnabled());
   }
 
   void secondQueryEmptiesTheCellsAtOnce() {
     auto w = shownWindow(site_->host());
     queryStations(*w, "北京", "上海");
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
-    QCOMPARE(w->trainsGrid->rowCount(), 23);
-    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
+    QCOMPARE(child<StringGrid>(*w, "trainsGrid")->rowCount(), 23);
+    QVERIFY(!child<StringGrid>(*w, "trainsGrid")->cell(0, 0).empty());
 
-    w->stationsQueryButton->click();
-    QCOMPARE(w->trainsGrid->rowCount(), 23);
-    QVERIFY(cellsOf(*w->trainsGrid) ==
+    child<QPushButton>(*w, "stationsQueryButton")->click();
+    QCOMPARE(child<StringGrid>(*w, "trainsGrid")->rowCount(), 23);
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "trainsGrid")) ==
             std::vector<std::vector<std::string>>(23, std::vector<std::string>(11)));
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
-    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
+    QVERIFY(!child<StringGrid>(*w, "trainsGrid")->cell(0, 0).empty());
   }
 
   void failedFetchLeavesAnEmptyGridAndShowsTheFailure() {
     auto w = shownWindow(closedHost());
-    w->stopsGrid->setCell(0, 0, "old");
-    typeInto(w->trainNoBox, "G1");
-    w->trainQueryButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
+    child<StringGrid>(*w, "stopsGrid")->setCell(0, 0, "old");
+    typeInto(child<TextBox>(*w, "trainNoBox"), "G1");
+    child<QPushButton>(*w, "trainQueryButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
     QVERIFY(alertShown(*w));
-    QVERIFY(cellsOf(*w->stopsGrid) == expectedCells(trainStopsPage(), std::vector<TimetableStopRow>{}));
+    QVERIFY(cellsOf(*child<StringGrid>(*w, "stopsGrid")) ==
+            expectedCells(trainStopsPage(), std::vector<TimetableStopRow>{}));
   }
 
   void bothKindsRunAtOnceAndTheFirstEndHidesTheOverlay() {
@@ -489,17 +502,17 @@ class TimetableWindowTest : public QObject {
     site_->gate.close("result.asp");
     site_->gate.close("resultc.asp");
     queryStations(*w, "北京", "上海");
-    typeInto(w->trainNoBox, firstDemoTrain().c_str());
-    w->trainQueryButton->click();
+    typeInto(child<TextBox>(*w, "trainNoBox"), firstDemoTrain().c_str());
+    child<QPushButton>(*w, "trainQueryButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 2, kWait);
     site_->gate.open("result.asp");
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
-    QVERIFY(!w->trainQueryButton->isEnabled());
-    QVERIFY(!w->messagePanel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
+    QVERIFY(!child<QPushButton>(*w, "trainQueryButton")->isEnabled());
+    QVERIFY(!child<QWidget>(*w, "messagePanel")->isVisible());
     site_->gate.open("resultc.asp");
-    QTRY_VERIFY_WITH_TIMEOUT(w->trainQueryButton->isEnabled(), kWait);
-    QVERIFY(!w->stopsGrid->cell(0, 0).empty());
-    QCOMPARE(w->trainsGrid->rowCount(), 23);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "trainQueryButton")->isEnabled(), kWait);
+    QVERIFY(!child<StringGrid>(*w, "stopsGrid")->cell(0, 0).empty());
+    QCOMPARE(child<StringGrid>(*w, "trainsGrid")->rowCount(), 23);
   }
 
   void closingWhileAWorkerRunsIsSafe() {
@@ -511,10 +524,10 @@ class TimetableWindowTest : public QObject {
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       queryStations(w, "北京", "上海");
-      typeInto(w.trainNoBox, firstDemoTrain().c_str());
-      w.trainQueryButton->click();
+      typeInto(child<TextBox>(w, "trainNoBox"), firstDemoTrain().c_str());
+      child<QPushButton>(w, "trainQueryButton")->click();
       QTRY_COMPARE_WITH_TIMEOUT(site_->requests.load(), 2, kWait);
-      QTest::mouseClick(w.closeButton, Qt::LeftButton);
+      QTest::mouseClick(child<CloseButton>(w, "closeButton"), Qt::LeftButton);
       QVERIFY(!w.isVisible());
     }
     site_->gate.open("result.asp");
@@ -532,14 +545,14 @@ class TimetableWindowTest : public QObject {
         form, [&] { openTimetableForTrain(form, firstDemoTrain()); },
         [&](TimetableWindow& w) {
           QCOMPARE(w.parentWidget(), &form);
-          QCOMPARE(w.queryTabs->itemIndex(), 1);
-          QCOMPARE(w.trainNoBox->text(), firstDemoTrain());
+          QCOMPARE(child<TabControl>(w, "queryTabs")->itemIndex(), 1);
+          QCOMPARE(child<TextBox>(w, "trainNoBox")->text(), firstDemoTrain());
           QVERIFY(busyShown(w));
-          QVERIFY(!w.trainQueryButton->isEnabled());
-          QVERIFY(w.busyIndicator->isSpinning());
-          QVERIFY(w.startStationBox->text().empty());
-          QVERIFY(w.endStationBox->text().empty());
-          QVERIFY(cellsOf(*w.trainsGrid) ==
+          QVERIFY(!child<QPushButton>(w, "trainQueryButton")->isEnabled());
+          QVERIFY(child<BusyIndicator>(w, "busyIndicator")->isSpinning());
+          QVERIFY(child<TextBox>(w, "startStationBox")->text().empty());
+          QVERIFY(child<TextBox>(w, "endStationBox")->text().empty());
+          QVERIFY(cellsOf(*child<StringGrid>(w, "trainsGrid")) ==
                   std::vector<std::vector<std::string>>(30, std::vector<std::string>(11)));
         }));
     // The closed window's worker has asked for its page.
@@ -558,9 +571,9 @@ class TimetableWindowTest : public QObject {
     QVERIFY(seenWhileOpen(
         form, [&] { QTest::mouseClick(buttonCaptioned(form, QStringLiteral("时刻表")), Qt::LeftButton); },
         [](TimetableWindow& w) {
-          QCOMPARE(w.queryTabs->itemIndex(), 0);
-          QVERIFY(w.trainNoBox->text().empty());
-          QVERIFY(!w.messagePanel->isVisible());
+          QCOMPARE(child<TabControl>(w, "queryTabs")->itemIndex(), 0);
+          QVERIFY(child<TextBox>(w, "trainNoBox")->text().empty());
+          QVERIFY(!child<QWidget>(w, "messagePanel")->isVisible());
         }));
   }
 };

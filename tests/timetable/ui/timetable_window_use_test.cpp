@@ -19,6 +19,7 @@
 #include "pages/demo_trains.h"
 #include "pages/timetable_site.h"
 #include "support/curl_setup.h"
+#include "support/find_child.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "support/test_main.h"
@@ -30,6 +31,7 @@
 #include "widgets/text_label.h"
 
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -50,14 +52,14 @@ class Site {
       const demo::DemoTrain* train = demo::demoTrainByNumber(trainNo);
       if (markFirstStop_ && train) {
         const std::string first = utf8ToGbk(train->stops.front().station) + "</a>";
-        page.replace(page.find(first), first.size() - 4, utf8ToGbk(train->stops.front().station) + "<b>");
+        page.replace(page.find(first), first.size() - 4, "<b>" + utf8ToGbk(train->stops.front().station));
       }
       res.set_content(page, "text/html");
     });
     server_.start();
   }
   std::string host() const { return server_.host(); }
-  // From now on a train's first stop carries a piece of markup in its name.
+  // From now on a train's first stop carries a piece of markup before its name.
   void markFirstStop(bool on) { markFirstStop_ = on; }
 
  private:
@@ -113,16 +115,16 @@ class TimetableWindowUseTest : public QObject {
   // null; the button of the tab comes back.
   static QPushButton* query(TimetableWindow& w, const char* from, const char* to) {
     if (to) {
-      w.queryTabs->setItemIndex(0);
-      w.startStationBox->setText(utf8ToGbk(from));
-      w.endStationBox->setText(utf8ToGbk(to));
-      w.stationsQueryButton->click();
-      return w.stationsQueryButton;
+      child<TabControl>(w, "queryTabs")->setItemIndex(0);
+      child<TextBox>(w, "startStationBox")->setText(utf8ToGbk(from));
+      child<TextBox>(w, "endStationBox")->setText(utf8ToGbk(to));
+      child<QPushButton>(w, "stationsQueryButton")->click();
+      return child<QPushButton>(w, "stationsQueryButton");
     }
-    w.queryTabs->setItemIndex(1);
-    w.trainNoBox->setText(utf8ToGbk(from));
-    w.trainQueryButton->click();
-    return w.trainQueryButton;
+    child<TabControl>(w, "queryTabs")->setItemIndex(1);
+    child<TextBox>(w, "trainNoBox")->setText(utf8ToGbk(from));
+    child<QPushButton>(w, "trainQueryButton")->click();
+    return child<QPushButton>(w, "trainQueryButton");
   }
 
  private slots:
@@ -156,7 +158,7 @@ class TimetableWindowUseTest : public QObject {
     QFETCH(QString, picture);
     auto w = shownWindow(siteThere ? site_.host() : test::closedHost());
     const bool byTrain = to.isEmpty();
-    StringGrid& grid = byTrain ? *w->stopsGrid : *w->trainsGrid;
+    StringGrid& grid = byTrain ? *child<StringGrid>(*w, "stopsGrid") : *child<StringGrid>(*w, "trainsGrid");
     grid.setCell(0, 0, "old");
 
     QPushButton* button = query(*w, from.toUtf8().constData(), byTrain ? nullptr : to.toUtf8().constData());
@@ -166,15 +168,15 @@ class TimetableWindowUseTest : public QObject {
     // The grid as after any result: nothing, then the 18 blank rows.
     QCOMPARE(grid.rowCount(), 18);
     QVERIFY(gridIsBlank(grid));
-    QVERIFY(w->messagePanel->isVisible());
-    QVERIFY(w->alertView->isVisible());
-    QVERIFY(!w->busyView->isVisible());
-    QCOMPARE(w->alertText->text(), alert);
+    QVERIFY(child<QWidget>(*w, "messagePanel")->isVisible());
+    QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
+    QVERIFY(!child<QWidget>(*w, "busyView")->isVisible());
+    QCOMPARE(child<TextLabel>(*w, "alertText")->text(), alert);
     // One line: a line broken in a narrow box splits words.
-    QVERIFY(test::textFits(*w->alertText, w->alertText->text()));
-    QVERIFY(!w->alertPicture->pixmap().isNull());
-    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), picture);
-    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), alert);
+    QVERIFY(test::textFits(*child<TextLabel>(*w, "alertText"), child<TextLabel>(*w, "alertText")->text()));
+    QVERIFY(!child<ImageBox>(*w, "alertPicture")->pixmap().isNull());
+    QCOMPARE(face(child<ImageBox>(*w, "alertPicture"))->text(QAccessible::Description), picture);
+    QCOMPARE(face(child<QWidget>(*w, "messagePanel"))->text(QAccessible::Name), alert);
   }
 
   // A stop the site would not show is left out with a quiet note under the
@@ -186,17 +188,18 @@ class TimetableWindowUseTest : public QObject {
     QPushButton* button = query(*w, "G1", nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
     site_.markFirstStop(false);
-    QVERIFY(w->stopsDroppedNote->isVisible());
-    QCOMPARE(w->stopsDroppedNote->text(), QStringLiteral("1 条结果内容异常，未显示"));
-    QTRY_VERIFY(test::rectInWindow(*w->stopsGrid).contains(test::rectInWindow(*w->stopsDroppedNote)));
-    QCOMPARE(w->stopsGrid->cell(0, stops - 2), "G1");
-    QVERIFY(w->stopsGrid->cell(0, stops - 1).empty());
+    QVERIFY(child<QLabel>(*w, "stopsDroppedNote")->isVisible());
+    QCOMPARE(child<QLabel>(*w, "stopsDroppedNote")->text(), QStringLiteral("1 条结果内容异常，未显示"));
+    QTRY_VERIFY(test::rectInWindow(*child<StringGrid>(*w, "stopsGrid"))
+                    .contains(test::rectInWindow(*child<QLabel>(*w, "stopsDroppedNote"))));
+    QCOMPARE(child<StringGrid>(*w, "stopsGrid")->cell(0, stops - 2), "G1");
+    QVERIFY(child<StringGrid>(*w, "stopsGrid")->cell(0, stops - 1).empty());
 
     query(*w, "G1", nullptr);
-    QVERIFY(!w->stopsDroppedNote->isVisible());
+    QVERIFY(!child<QLabel>(*w, "stopsDroppedNote")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
-    QVERIFY(!w->stopsDroppedNote->isVisible());
-    QCOMPARE(w->stopsGrid->cell(0, stops - 1), "G1");
+    QVERIFY(!child<QLabel>(*w, "stopsDroppedNote")->isVisible());
+    QCOMPARE(child<StringGrid>(*w, "stopsGrid")->cell(0, stops - 1), "G1");
   }
 
   // The alert stays until the next query, which shows the busy view in its
@@ -205,27 +208,30 @@ class TimetableWindowUseTest : public QObject {
     auto w = shownWindow(test::closedHost());
     QPushButton* button = query(*w, "北京", "上海");
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
-    QVERIFY(w->alertView->isVisible());
+    QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
 
     query(*w, "北京", "");
-    QVERIFY(w->alertView->isVisible());
-    QCOMPARE(w->alertText->text(), QStringLiteral("出发站和到达站都不能为空！"));
-    QCOMPARE(face(w->alertPicture)->text(QAccessible::Description), QStringLiteral("红色暂停标志"));
+    QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
+    QCOMPARE(child<TextLabel>(*w, "alertText")->text(), QStringLiteral("出发站和到达站都不能为空！"));
+    QCOMPARE(face(child<ImageBox>(*w, "alertPicture"))->text(QAccessible::Description),
+             QStringLiteral("红色暂停标志"));
 
     query(*w, "北京", "上海");
-    QVERIFY(w->busyView->isVisible() && !w->alertView->isVisible());
-    QCOMPARE(face(w->messagePanel)->text(QAccessible::Name), QStringLiteral("正在连接远程数据库......"));
+    QVERIFY(child<QWidget>(*w, "busyView")->isVisible() && !child<QWidget>(*w, "alertView")->isVisible());
+    QCOMPARE(face(child<QWidget>(*w, "messagePanel"))->text(QAccessible::Name),
+             QStringLiteral("正在连接远程数据库......"));
     // Typing leaves the busy view while its query runs ...
-    QTest::keyClicks(w->trainNoBox, QStringLiteral("K"));
-    QVERIFY(w->busyView->isVisible());
+    QTest::keyClicks(child<TextBox>(*w, "trainNoBox"), QStringLiteral("K"));
+    QVERIFY(child<QWidget>(*w, "busyView")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
-    QVERIFY(w->alertView->isVisible());
+    QVERIFY(child<QWidget>(*w, "alertView")->isVisible());
     // ... and takes a shown alert away, in any box.
-    for (TextBox* box : {w->startStationBox, w->endStationBox, w->trainNoBox}) {
+    for (TextBox* box : {child<TextBox>(*w, "startStationBox"), child<TextBox>(*w, "endStationBox"),
+                         child<TextBox>(*w, "trainNoBox")}) {
       query(*w, "北京", "");
-      QVERIFY(w->messagePanel->isVisible());
+      QVERIFY(child<QWidget>(*w, "messagePanel")->isVisible());
       QTest::keyClicks(box, QStringLiteral("1"));
-      QVERIFY2(!w->messagePanel->isVisible(), qPrintable(box->objectName()));
+      QVERIFY2(!child<QWidget>(*w, "messagePanel")->isVisible(), qPrintable(box->objectName()));
     }
   }
 
@@ -236,43 +242,44 @@ class TimetableWindowUseTest : public QObject {
     auto w = shownWindow(site_.host());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const auto& list = *w->findChild<StringListBox*>(QStringLiteral("autoBox"));
-    w->startStationBox->setFocus();
-    QTest::keyClicks(w->startStationBox, QStringLiteral("beijing"));
+    child<TextBox>(*w, "startStationBox")->setFocus();
+    QTest::keyClicks(child<TextBox>(*w, "startStationBox"), QStringLiteral("beijing"));
     QVERIFY(list.isVisible());
     QCOMPARE(list.item(0), utf8ToGbk("北京"));
-    const QRect box(w->startStationBox->mapTo(w.get(), QPoint(0, 0)), w->startStationBox->size());
+    const QRect box(child<TextBox>(*w, "startStationBox")->mapTo(w.get(), QPoint(0, 0)),
+                    child<TextBox>(*w, "startStationBox")->size());
     const QRect listAt(list.mapTo(w.get(), QPoint(0, 0)), list.size());
     QVERIFY(listAt.top() >= box.bottom() && listAt.left() == box.left());
     QVERIFY(w->rect().contains(listAt));
 
-    QTest::keyClick(w->startStationBox, Qt::Key_Return);
-    QCOMPARE(w->startStationBox->text(), utf8ToGbk("北京"));
+    QTest::keyClick(child<TextBox>(*w, "startStationBox"), Qt::Key_Return);
+    QCOMPARE(child<TextBox>(*w, "startStationBox")->text(), utf8ToGbk("北京"));
     QVERIFY(!list.isVisible());
-    QTRY_VERIFY(w->endStationBox->hasFocus());
-    QVERIFY(w->stationsQueryButton->isEnabled());
-    QVERIFY(!w->messagePanel->isVisible());  // no query yet
+    QTRY_VERIFY(child<TextBox>(*w, "endStationBox")->hasFocus());
+    QVERIFY(child<QPushButton>(*w, "stationsQueryButton")->isEnabled());
+    QVERIFY(!child<QWidget>(*w, "messagePanel")->isVisible());  // no query yet
 
-    QTest::keyClicks(w->endStationBox, QStringLiteral("shanghai"));
-    QTest::keyClick(w->endStationBox, Qt::Key_Return);
-    QCOMPARE(w->endStationBox->text(), utf8ToGbk("上海"));
-    QVERIFY(!w->stationsQueryButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w->stationsQueryButton->isEnabled(), kWait);
-    QVERIFY(!w->trainsGrid->cell(0, 0).empty());
+    QTest::keyClicks(child<TextBox>(*w, "endStationBox"), QStringLiteral("shanghai"));
+    QTest::keyClick(child<TextBox>(*w, "endStationBox"), Qt::Key_Return);
+    QCOMPARE(child<TextBox>(*w, "endStationBox")->text(), utf8ToGbk("上海"));
+    QVERIFY(!child<QPushButton>(*w, "stationsQueryButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(*w, "stationsQueryButton")->isEnabled(), kWait);
+    QVERIFY(!child<StringGrid>(*w, "trainsGrid")->cell(0, 0).empty());
   }
 
   // The given widths hold at the start; rows whose texts are wider take the
   // room right of the last column, and no more.
   void gridsGiveTheirSpareWidthToCutTexts() {
     auto w = shownWindow(site_.host());
-    for (StringGrid* grid : {w->trainsGrid, w->stopsGrid}) {
+    for (StringGrid* grid : {child<StringGrid>(*w, "trainsGrid"), child<StringGrid>(*w, "stopsGrid")}) {
       std::vector<int> given;
       for (int c = 0; c < grid->columnCount(); ++c) given.push_back(grid->columnWidth(c));
       QCOMPARE(given[6], 65);  // 运行时间
       QCOMPARE(given[9], 85);  // 硬卧上/中/下
 
       const std::string train = sleeperTrain();
-      QPushButton* button =
-          grid == w->trainsGrid ? query(*w, "北京", "上海") : query(*w, train.c_str(), nullptr);
+      QPushButton* button = grid == child<StringGrid>(*w, "trainsGrid") ? query(*w, "北京", "上海")
+                                                                        : query(*w, train.c_str(), nullptr);
       QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kWait);
       QVERIFY(!grid->cell(0, 0).empty());
 
@@ -299,19 +306,21 @@ class TimetableWindowUseTest : public QObject {
   void tabFollowsTheLayoutAndLeavesTheGrid() {
     auto w = shownWindow(site_.host());
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->startStationBox->setFocus();
+    child<TextBox>(*w, "startStationBox")->setFocus();
     QList<QWidget*> visited;
     for (int i = 0; i < 5; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, (QList<QWidget*>{w->endStationBox, w->stationsQueryButton, w->trainsGrid,
-                                       w->queryTabs->tabBar(), w->startStationBox}));
+    QCOMPARE(visited, (QList<QWidget*>{
+                          child<TextBox>(*w, "endStationBox"), child<QPushButton>(*w, "stationsQueryButton"),
+                          child<StringGrid>(*w, "trainsGrid"), child<TabControl>(*w, "queryTabs")->tabBar(),
+                          child<TextBox>(*w, "startStationBox")}));
   }
 
   void tabsReportTheirSelectionAndQueryButtonsTellTheirQuery() {
     auto w = shownWindow(site_.host());
-    QAccessibleInterface* bar = face(w->queryTabs->tabBar());
+    QAccessibleInterface* bar = face(child<TabControl>(*w, "queryTabs")->tabBar());
     QCOMPARE(bar->role(), QAccessible::PageTabList);
     QCOMPARE(bar->childCount(), 2);
     const auto selectedTabs = [&] {
@@ -325,16 +334,16 @@ class TimetableWindowUseTest : public QObject {
       return selected;
     };
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
-    w->queryTabs->setItemIndex(1);
+    child<TabControl>(*w, "queryTabs")->setItemIndex(1);
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("车次查询")});
     QAccessibleInterface* first = bar->child(0);
     QCOMPARE(bar->indexOfChild(first), 0);
     first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(w->queryTabs->itemIndex(), 0);
+    QCOMPARE(child<TabControl>(*w, "queryTabs")->itemIndex(), 0);
     QCOMPARE(selectedTabs(), QStringList{QStringLiteral("站站查询")});
 
-    QAccessibleInterface* zz = face(w->stationsQueryButton);
-    QAccessibleInterface* cc = face(w->trainQueryButton);
+    QAccessibleInterface* zz = face(child<QPushButton>(*w, "stationsQueryButton"));
+    QAccessibleInterface* cc = face(child<QPushButton>(*w, "trainQueryButton"));
     QCOMPARE(zz->text(QAccessible::Name), cc->text(QAccessible::Name));
     QCOMPARE(zz->text(QAccessible::Description), QStringLiteral("站站查询"));
     QCOMPARE(cc->text(QAccessible::Description), QStringLiteral("车次查询"));

@@ -25,6 +25,7 @@
 #include "core/gbk.h"
 #include "support/curl_setup.h"
 #include "support/env_guard.h"
+#include "support/find_child.h"
 #include "support/layout_checks.h"
 #include "support/local_server.h"
 #include "support/test_main.h"
@@ -37,6 +38,7 @@
 #include "widgets/text_label.h"
 
 using namespace corvaly;
+using corvaly::test::child;
 
 namespace {
 
@@ -133,58 +135,63 @@ class UpdateWindowTest : public QObject {
   QString savedFile() const { return folder_.filePath(QStringLiteral("release.bin")); }
 
   static void verifyOffered(UpdateWindow& w) {
-    QCOMPARE(w.statusLabel->text(), kOffered);
-    QVERIFY(!w.updateButton->isHidden());
-    QVERIFY(w.updateButton->isEnabled());
-    QVERIFY(w.openFolderButton->isHidden());
-    QCOMPARE(w.dismissButton->text(), QStringLiteral("取  消"));
+    QCOMPARE(child<TextLabel>(w, "statusLabel")->text(), kOffered);
+    QVERIFY(!child<PictureButton>(w, "updateButton")->isHidden());
+    QVERIFY(child<PictureButton>(w, "updateButton")->isEnabled());
+    QVERIFY(child<PictureButton>(w, "openFolderButton")->isHidden());
+    QCOMPARE(child<PictureButton>(w, "dismissButton")->text(), QStringLiteral("取  消"));
   }
   static void verifySaved(UpdateWindow& w, const QString& file) {
-    QCOMPARE(w.statusLabel->text(), kSaved);
-    QCOMPARE(w.savedFile, file);
-    QVERIFY(w.savedFileLabel->isVisible());
-    QCOMPARE(w.savedFileLabel->toolTip(), file);
-    QVERIFY(w.progressBar->isHidden());
-    QVERIFY(w.updateButton->isHidden());
-    QVERIFY(w.openFolderButton->isVisible());
-    QCOMPARE(w.openFolderButton->text(), QStringLiteral("打开文件夹"));
-    QCOMPARE(w.dismissButton->caption(), utf8ToGbk("关  闭"));
+    QCOMPARE(child<TextLabel>(w, "statusLabel")->text(), kSaved);
+    QCOMPARE(w.savedFile(), file);
+    QVERIFY(child<TextLabel>(w, "savedFileLabel")->isVisible());
+    QCOMPARE(child<TextLabel>(w, "savedFileLabel")->toolTip(), file);
+    QVERIFY(child<ProgressBar>(w, "progressBar")->isHidden());
+    QVERIFY(child<PictureButton>(w, "updateButton")->isHidden());
+    QVERIFY(child<PictureButton>(w, "openFolderButton")->isVisible());
+    QCOMPARE(child<PictureButton>(w, "openFolderButton")->text(), QStringLiteral("打开文件夹"));
+    QCOMPARE(child<PictureButton>(w, "dismissButton")->caption(), utf8ToGbk("关  闭"));
   }
   // Every component a user needs is shown whole, clear of the others, its
   // text uncut: in each state, as the texts change.
   static void verifyReadable(UpdateWindow& w) {
     std::vector<test::Placed> placed = {
-        {"title", test::textRectInWindow(*w.titleLabel)},
-        {"close button", test::rectInWindow(*w.closeButton)},
-        {"picture", test::rectInWindow(*w.arrowImage)},
-        {"status", test::rectInWindow(*w.statusLabel)},
-        {"dismiss button", test::rectInWindow(*w.dismissButton)},
+        {"title", test::textRectInWindow(*child<TextLabel>(w, "titleLabel"))},
+        {"close button", test::rectInWindow(*child<CloseButton>(w, "closeButton"))},
+        {"picture", test::rectInWindow(*child<ImageBox>(w, "arrowImage"))},
+        {"status", test::rectInWindow(*child<TextLabel>(w, "statusLabel"))},
+        {"dismiss button", test::rectInWindow(*child<PictureButton>(w, "dismissButton"))},
     };
-    std::vector<QWidget*> whole = {w.closeButton, w.arrowImage, w.dismissButton};
-    for (QWidget* shown : std::initializer_list<QWidget*>{w.progressBar, w.savedFileLabel, w.updateButton,
-                                                          w.openFolderButton}) {
+    std::vector<QWidget*> whole = {child<CloseButton>(w, "closeButton"), child<ImageBox>(w, "arrowImage"),
+                                   child<PictureButton>(w, "dismissButton")};
+    for (QWidget* shown : std::initializer_list<QWidget*>{
+             child<ProgressBar>(w, "progressBar"), child<TextLabel>(w, "savedFileLabel"),
+             child<PictureButton>(w, "updateButton"), child<PictureButton>(w, "openFolderButton")}) {
       if (!shown->isVisible()) continue;
       placed.push_back({shown->objectName().toUtf8().constData(), test::rectInWindow(*shown)});
       whole.push_back(shown);
     }
     QCOMPARE(test::firstOverlap(placed), QString());
     for (QWidget* part : whole) QVERIFY2(test::shownWhole(*part), qPrintable(part->objectName()));
-    for (PictureButton* button : {w.updateButton, w.openFolderButton, w.dismissButton})
+    for (PictureButton* button :
+         {child<PictureButton>(w, "updateButton"), child<PictureButton>(w, "openFolderButton"),
+          child<PictureButton>(w, "dismissButton")})
       if (button->isVisible()) QVERIFY2(test::textWhole(*button), qPrintable(button->objectName()));
     // A label's box is see-through: what shows of it is its text.
-    for (TextLabel* label : {w.titleLabel, w.statusLabel, w.savedFileLabel}) {
+    for (TextLabel* label : {child<TextLabel>(w, "titleLabel"), child<TextLabel>(w, "statusLabel"),
+                             child<TextLabel>(w, "savedFileLabel")}) {
       if (!label->isVisible()) continue;
       QVERIFY2(test::shownWhole(*label, test::textRectInWindow(*label)), qPrintable(label->objectName()));
       QVERIFY2(test::textWhole(*label), qPrintable(label->text()));
     }
   }
   static void verifyRetryOffered(UpdateWindow& w, const QString& status) {
-    QCOMPARE(w.statusLabel->text(), status);
-    QVERIFY(!w.updateButton->isHidden());
-    QVERIFY(w.updateButton->isEnabled());
-    QVERIFY(w.openFolderButton->isHidden());
-    QCOMPARE(w.dismissButton->caption(), utf8ToGbk("取  消"));
-    QVERIFY(w.dismissButton->isEnabled());
+    QCOMPARE(child<TextLabel>(w, "statusLabel")->text(), status);
+    QVERIFY(!child<PictureButton>(w, "updateButton")->isHidden());
+    QVERIFY(child<PictureButton>(w, "updateButton")->isEnabled());
+    QVERIFY(child<PictureButton>(w, "openFolderButton")->isHidden());
+    QCOMPARE(child<PictureButton>(w, "dismissButton")->caption(), utf8ToGbk("取  消"));
+    QVERIFY(child<PictureButton>(w, "dismissButton")->isEnabled());
   }
 
   // A release of 1,000 bytes sent as 500, 491 and 9, each after its gate.
@@ -218,41 +225,41 @@ class UpdateWindowTest : public QObject {
     auto w = shownWindow("http://127.0.0.1:1/release.bin");
     QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w->geometry().center(), owner_.geometry().center());
-    QCOMPARE(w->titleLabel->text(), QStringLiteral("更新程序"));
-    QCOMPARE(w->progressBar->minimum(), 0);
-    QCOMPARE(w->progressBar->maximum(), 100);
-    QCOMPARE(w->progressBar->value(), 0);
-    QCOMPARE(w->updateButton->text(), QStringLiteral("更  新"));
+    QCOMPARE(child<TextLabel>(*w, "titleLabel")->text(), QStringLiteral("更新程序"));
+    QCOMPARE(child<ProgressBar>(*w, "progressBar")->minimum(), 0);
+    QCOMPARE(child<ProgressBar>(*w, "progressBar")->maximum(), 100);
+    QCOMPARE(child<ProgressBar>(*w, "progressBar")->value(), 0);
+    QCOMPARE(child<PictureButton>(*w, "updateButton")->text(), QStringLiteral("更  新"));
     verifyOffered(*w);
     verifyReadable(*w);
     // The close button sits at the top right, beside the title.
-    const QRect close = test::rectInWindow(*w->closeButton);
-    QVERIFY(close.left() > test::textRectInWindow(*w->titleLabel).right());
-    QVERIFY(close.bottom() < test::rectInWindow(*w->statusLabel).top());
-    QVERIFY(close.center().x() > test::rectInWindow(*w->panel).center().x());
+    const QRect close = test::rectInWindow(*child<CloseButton>(*w, "closeButton"));
+    QVERIFY(close.left() > test::textRectInWindow(*child<TextLabel>(*w, "titleLabel")).right());
+    QVERIFY(close.bottom() < test::rectInWindow(*child<TextLabel>(*w, "statusLabel")).top());
+    QVERIFY(close.center().x() > test::rectInWindow(*child<RoundedPanel>(*w, "panel")).center().x());
   }
 
   void messagesMoveTheStates() {
     auto w = shownWindow("http://127.0.0.1:1/release.bin");
     send(w.get(), ReleaseDownloadEvent::kProgress, 7);
-    QCOMPARE(w->progressBar->value(), 7);
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
-    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
+    QCOMPARE(child<ProgressBar>(*w, "progressBar")->value(), 7);
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), QStringLiteral("状态：正在更新中...... 7%"));
+    QCOMPARE(child<PictureButton>(*w, "dismissButton")->text(), QStringLiteral("取  消"));
     verifyReadable(*w);
     send(w.get(), ReleaseDownloadEvent::kFailed, 0);  // no such failure: nothing changes
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 7%"));
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), QStringLiteral("状态：正在更新中...... 7%"));
     // 100 % is not yet a file under its name.
     send(w.get(), ReleaseDownloadEvent::kProgress, 100);
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 100%"));
-    QCOMPARE(w->dismissButton->text(), QStringLiteral("取  消"));
-    QVERIFY(w->openFolderButton->isHidden());
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), QStringLiteral("状态：正在更新中...... 100%"));
+    QCOMPARE(child<PictureButton>(*w, "dismissButton")->text(), QStringLiteral("取  消"));
+    QVERIFY(child<PictureButton>(*w, "openFolderButton")->isHidden());
     // A path longer than the window shows whole in its tooltip, cut in the middle on the label.
     const QString deep = folder_.path() + QStringLiteral("/很长的文件夹名/") + QString(80, QLatin1Char('d')) +
                          QStringLiteral("/release.bin");
     send(w.get(), ReleaseDownloadEvent::kSaved, 0, deep);
     verifySaved(*w, deep);
-    QVERIFY(w->savedFileLabel->text().endsWith(QStringLiteral("release.bin")));
-    QVERIFY(w->savedFileLabel->text().startsWith(folder_.path().left(4)));
+    QVERIFY(child<TextLabel>(*w, "savedFileLabel")->text().endsWith(QStringLiteral("release.bin")));
+    QVERIFY(child<TextLabel>(*w, "savedFileLabel")->text().startsWith(folder_.path().left(4)));
     verifyReadable(*w);
   }
 
@@ -277,30 +284,30 @@ class UpdateWindowTest : public QObject {
     serveGatedRelease(afterHalf, afterMost);
     auto w = shownWindow(server_->url("/release.bin"));
     ProgressLog log(w.get());
-    w->updateButton->click();
-    QVERIFY(!w->updateButton->isEnabled());
-    QCOMPARE(w->statusLabel->text(), kOffered);  // unchanged until the first message
+    child<PictureButton>(*w, "updateButton")->click();
+    QVERIFY(!child<PictureButton>(*w, "updateButton")->isEnabled());
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), kOffered);  // unchanged until the first message
 
-    QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 50, kWait);
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 50%"));
+    QTRY_COMPARE_WITH_TIMEOUT(child<ProgressBar>(*w, "progressBar")->value(), 50, kWait);
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), QStringLiteral("状态：正在更新中...... 50%"));
     afterHalf.open();
     QTRY_COMPARE_WITH_TIMEOUT(log.percents.size(), 2, kWait);
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：正在更新中...... 100%"));
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(), QStringLiteral("状态：正在更新中...... 100%"));
     QVERIFY(!QFile::exists(savedFile()));
     QCOMPARE(fetchedVersionDate(stateFile()), 0);
 
     afterMost.open();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kSaved, kWait);
     verifySaved(*w, savedFile());
     verifyReadable(*w);
     QCOMPARE(log.percents, (QList<long>{50, 100, 100}));
     QCOMPARE(contentOf(savedFile()), QByteArray(1000, 'r'));
     QCOMPARE(fetchedVersionDate(stateFile()), 201102011200);
 
-    w->openFolderButton->click();
+    child<PictureButton>(*w, "openFolderButton")->click();
     QCOMPARE(openedFolders_, QList<QUrl>{QUrl::fromLocalFile(folder_.path())});
     // Nothing was installed: 关  闭 closes the window, the program goes on.
-    w->dismissButton->click();
+    child<PictureButton>(*w, "dismissButton")->click();
     QVERIFY(!w->isVisible());
     QVERIFY(owner_.isVisible());
   }
@@ -309,9 +316,10 @@ class UpdateWindowTest : public QObject {
     auto w = shownWindow("http://127.0.0.1:1/release.bin");
     send(w.get(), ReleaseDownloadEvent::kSaved, 0, savedFile());
     openedFolders_.append(QUrl());  // the stand-in file manager now refuses
-    w->openFolderButton->click();
-    QCOMPARE(w->statusLabel->text(), QStringLiteral("状态：无法打开文件夹，文件保存在："));
-    QVERIFY(w->savedFileLabel->isVisible());
+    child<PictureButton>(*w, "openFolderButton")->click();
+    QCOMPARE(child<TextLabel>(*w, "statusLabel")->text(),
+             QStringLiteral("状态：无法打开文件夹，文件保存在："));
+    QVERIFY(child<TextLabel>(*w, "savedFileLabel")->isVisible());
     verifyReadable(*w);
   }
 
@@ -326,14 +334,14 @@ class UpdateWindowTest : public QObject {
     });
     server_->start();
     auto w = shownWindow(server_->url("/release.bin"));
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kFailed, kWait);
     verifyRetryOffered(*w, kFailed);
     QVERIFY(!QFile::exists(savedFile()));
     QCOMPARE(fetchedVersionDate(stateFile()), 0);
 
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kSaved, kWait);
     verifySaved(*w, savedFile());
     QCOMPARE(contentOf(savedFile()), QByteArray(4000, 'n'));
   }
@@ -347,8 +355,8 @@ class UpdateWindowTest : public QObject {
     const std::string other =
         QCryptographicHash::hash(body + "x", QCryptographicHash::Sha256).toHex().toStdString();
     auto w = shownWindow(server_->url("/release.bin"), other);
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kMismatch, kWait);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kMismatch, kWait);
     verifyRetryOffered(*w, kMismatch);
     QCOMPARE(QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(fetchedVersionDate(stateFile()), 0);
@@ -356,8 +364,8 @@ class UpdateWindowTest : public QObject {
     const std::string right =
         QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().toStdString();
     auto matching = shownWindow(server_->url("/release.bin"), right);
-    matching->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(matching->statusLabel->text(), kSaved, kWait);
+    child<PictureButton>(*matching, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*matching, "statusLabel")->text(), kSaved, kWait);
     QCOMPARE(contentOf(savedFile()), body);
   }
 
@@ -369,8 +377,8 @@ class UpdateWindowTest : public QObject {
       gone = closed.url("/release.bin");
     }
     auto w = shownWindow(gone);
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kFailed, kWait);
     verifyRetryOffered(*w, kFailed);
   }
 
@@ -381,15 +389,15 @@ class UpdateWindowTest : public QObject {
     const QString programFolder = folder_.filePath(QStringLiteral("program"));
     QVERIFY(QDir().mkpath(programFolder));
     auto w = shownWindow(server_->url("/release.bin"), {}, programFolder);
-    QCOMPARE(w->releaseFolder, programFolder);
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 100, kWait);
+    QCOMPARE(w->releaseFolder(), programFolder);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<ProgressBar>(*w, "progressBar")->value(), 100, kWait);
     // The folder is gone before the file could be named.
     QVERIFY(QDir(programFolder).removeRecursively());
     afterMost.open();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kFailed, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kFailed, kWait);
     verifyRetryOffered(*w, kFailed);
-    QVERIFY(w->savedFile.isEmpty());
+    QVERIFY(w->savedFile().isEmpty());
     QCOMPARE(fetchedVersionDate(stateFile()), 0);
   }
 
@@ -407,8 +415,8 @@ class UpdateWindowTest : public QObject {
     server_->start();
     auto w = shownWindow(server_->url("/release.bin"));
     ProgressLog log(w.get());
-    w->updateButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel->text(), kSaved, kWait);
+    child<PictureButton>(*w, "updateButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<TextLabel>(*w, "statusLabel")->text(), kSaved, kWait);
     verifySaved(*w, savedFile());
     QCOMPARE(contentOf(savedFile()), QByteArray(3000, 'c'));
     QVERIFY(log.percents.isEmpty());
@@ -422,9 +430,9 @@ class UpdateWindowTest : public QObject {
     {
       auto w = shownWindow(server_->url("/release.bin"));
       watched = w.get();
-      w->updateButton->click();
-      QTRY_COMPARE_WITH_TIMEOUT(w->progressBar->value(), 50, kWait);
-      w->dismissButton->click();
+      child<PictureButton>(*w, "updateButton")->click();
+      QTRY_COMPARE_WITH_TIMEOUT(child<ProgressBar>(*w, "progressBar")->value(), 50, kWait);
+      child<PictureButton>(*w, "dismissButton")->click();
       QVERIFY(!w->isVisible());
       QVERIFY(owner_.isVisible());
     }
@@ -450,8 +458,8 @@ class UpdateWindowTest : public QObject {
       offer.downloadsFolder = downloads_.path();
       offer.programPath = c.program;
       const UpdateWindow w(offer, &owner_);
-      QCOMPARE(w.releaseFolder, c.folder);
-      QCOMPARE(w.releaseFileName, QStringLiteral("corvaly v0.6.bin"));
+      QCOMPARE(w.releaseFolder(), c.folder);
+      QCOMPARE(w.releaseFileName(), QStringLiteral("corvaly v0.6.bin"));
     }
   }
 
@@ -466,8 +474,8 @@ class UpdateWindowTest : public QObject {
       QTimer::singleShot(0, window.get(), [&, w] {
         w->close();
         QCOMPARE(w->parentWidget(), &form);
-        QCOMPARE(w->releaseFolder, QCoreApplication::applicationDirPath());
-        QCOMPARE(w->releaseFileName, QStringLiteral("release.bin"));
+        QCOMPARE(w->releaseFolder(), QCoreApplication::applicationDirPath());
+        QCOMPARE(w->releaseFileName(), QStringLiteral("release.bin"));
         verifyOffered(*w);
         looked = true;
       });

@@ -4,7 +4,8 @@
 // restart of the window; a list file that cannot be read; the station
 // boxes' suggestions; a site cooling down; the chart of a watch's day and
 // train; how a watch's alerts went on each channel; a budget too small for
-// the watches; a list run by another program.
+// the watches; a list run by another program; edits waiting for the lock
+// another program holds.
 
 #include "watch/ui/watch_list_window.h"
 
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,12 +28,14 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "app/main_window.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
 #include "history/ui/seat_chart_window.h"
+#include "support/child_holder.h"
 #include "support/curl_setup.h"
 #include "support/fake_push_services.h"
 #include "support/find_child.h"
@@ -92,12 +96,13 @@ class WatchListWindowTest : public QObject {
       {{"beijing-shanghai", {{{rowOf("K101"), rowOf("T109"), rowOf("K7", {"3", "--", "--", "--", "--"})}}}}}};
   std::unique_ptr<QTemporaryDir> dir_;  // a list file of each test's own
 
-  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {}) {
+  std::unique_ptr<MainWindow> startWindow(const std::function<void(Settings&)>& change = {},
+                                          const QDateTime& now = QDateTime(kDay, QTime(8, 30))) {
     Settings settings = Settings::demoDefaults();
     settings.remainingTicketHost = site_.host();
     settings.file = dir_->filePath("corvaly.ini");
     if (change) change(settings);
-    auto form = std::make_unique<MainWindow>(settings, Clock(QDateTime(kDay, QTime(8, 30))));
+    auto form = std::make_unique<MainWindow>(settings, Clock(now));
     form->show();
     return form;
   }
@@ -189,6 +194,79 @@ class WatchListWindowTest : public QObject {
     auto* table = child<QTableWidget>(*form, "watchTable");
     QCOMPARE(rowText(*table, 0).at(7), QStringLiteral("运行中"));
     QCOMPARE(form->savedWatches().runner().seatWatches().count(), 2);
+  }
+
+  // Another program holds the list's lock for 5 s: a click that edits the
+  // list leaves the window answering, another row's click at once, with
+  // 正在保存 shown; the edits asked meanwhile are saved once the lock is
+  // free, in their order.
+  void editsWaitForTheLockWithoutHoldingTheWindow() {
+    const QString path = dir_->filePath("watches.json");
+    auto form = startWindow();
+    for (const char* name : {"甲", "乙"}) QVERIFY(form->savedWatches().add(watchOf(name, {kDay})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    auto* pause = child<QPushButton>(*window, "pauseWatchButton");
+    auto* saving = child<QLabel>(*window, "watchSavingNote");
+    QVERIFY(saving->isHidden());
+    const auto pausedInFile = [&] {
+      QStringList paused;
+      for (const SavedWatch& w : WatchStore(path, Clock()).read().watches)
+        paused << QString::number(w.paused);
+      return paused;
+    };
+
+    test::ChildHolder other(
+        [lock = path + QStringLiteral(".lock")] {
+          // Held until the child ends, as a program that is busy with the list holds it.
+          return (new QLockFile(lock))->tryLock(0);
+        },
+        5000);
+    QVERIFY(other.holding());
+    table->selectRow(0);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(saving->isVisible());
+    QCOMPARE(saving->text(), QStringLiteral("正在保存"));
+    QCOMPARE(pausedInFile(), (QStringList{"0", "0"}));
+    const QRect second = table->visualItemRect(table->item(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().front().row(), 1);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    // Asked last, so it undoes the first click's pause.
+    QVERIFY(form->savedWatches().setPaused(utf8ToGbk("甲"), false));
+    QCOMPARE(pausedInFile(), (QStringList{"0", "0"}));
+    QVERIFY(saving->isVisible());
+
+    QTRY_VERIFY_WITH_TIMEOUT(saving->isHidden(), 15000);
+    QCOMPARE(pausedInFile(), (QStringList{"0", "1"}));
+    QVERIFY(rowText(*table, 0).at(7) != QStringLiteral("已暂停"));
+    QCOMPARE(rowText(*table, 1).at(7), QStringLiteral("已暂停"));
+    QVERIFY(child<QLabel>(*window, "watchListFault")->isHidden());
+  }
+
+  // A lock held past the wait: the edit is said not saved, as a write that
+  // failed is, and 正在保存 goes.
+  void anEditTheLockOutlastsIsSaidNotSaved() {
+    const QString path = dir_->filePath("watches.json");
+    auto form = startWindow();
+    QVERIFY(form->savedWatches().add(watchOf("甲", {kDay})));
+    form->openWatchList();
+    auto* saving = child<QLabel>(*form, "watchSavingNote");
+    test::ChildHolder other(
+        [lock = path + QStringLiteral(".lock")] { return (new QLockFile(lock))->tryLock(0); }, 60000);
+    QVERIFY(other.holding());
+    QVERIFY(form->savedWatches().setPaused(utf8ToGbk("甲"), true));
+    QVERIFY(saving->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(saving->isHidden(), 20000);
+    auto* fault = child<QLabel>(*form, "watchListFault");
+    QVERIFY(fault->isVisible());
+    QCOMPARE(fault->text(), QStringLiteral("提醒列表 %1 没能保存，改动没有生效，文件保持原样").arg(path));
+    QVERIFY(fault->toolTip().contains(QStringLiteral("another Corvaly is changing the watch list")));
+    QVERIFY(!form->savedWatches().watches().front().paused);
+    QVERIFY(!WatchStore(path, Clock()).read().watches.front().paused);
   }
 
   // Editing fills every field, checks them as adding does, and keeps the
@@ -387,6 +465,35 @@ class WatchListWindowTest : public QObject {
     QVERIFY(!form->savedWatches().watches().front().ringInQuietHours);
   }
 
+  // Trains leave on the railway's clock: the list and the editor mark the
+  // departure window 北京时间 where the machine keeps another zone.
+  void theDepartureWindowIsMarkedWhereTheZonesDiffer() {
+    // The machine's zone for one case, as POSIX rules; the test's own after it.
+    struct MachineZone {
+      explicit MachineZone(const char* rule) : was(qgetenv("TZ")) { set(rule); }
+      ~MachineZone() { set(was); }
+      static void set(const QByteArray& rule) {
+        qputenv("TZ", rule);
+        tzset();
+      }
+      QByteArray was;
+    };
+    for (const auto& [rule, marked] : {std::pair{"UTC0", true}, std::pair{"CST-8", false}}) {
+      const MachineZone machineZone(rule);
+      auto form = startWindow();
+      form->openWatchList();
+      auto* window = child<WatchListWindow>(*form, "watchListWindow");
+      QCOMPARE(child<QTableWidget>(*window, "watchTable")->horizontalHeaderItem(5)->text(),
+               marked ? QStringLiteral("发车时段（北京时间）") : QStringLiteral("发车时段"));
+      QString note = QStringLiteral("none");
+      clickInto(child<QPushButton>(*window, "addWatchButton"), "watchEditor", [&](QWidget& editor) {
+        if (auto* label = editor.findChild<QLabel*>(QStringLiteral("departZoneNote"))) note = label->text();
+        static_cast<QDialog&>(editor).reject();
+      });
+      QCOMPARE(note, marked ? QStringLiteral("北京时间") : QStringLiteral("none"));
+    }
+  }
+
   // A list file that cannot be read: the program starts, says which file
   // and where, and leaves it as it is until a new list is saved, which
   // keeps a copy first.
@@ -578,18 +685,24 @@ class WatchListWindowTest : public QObject {
   }
 
   // A failing watch says so in the window's words, with when it tries
-  // again; why, as the fetch said it, is in the tooltip.
+  // again, a time of the machine's day by its clock alone, also in the
+  // evening, when Beijing has begun the next day; why, as the fetch said
+  // it, is in the tooltip.
   void aFailingWatchShowsItsStateInShort() {
-    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); });
-    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
-    form->openWatchList();
-    auto* table = child<QTableWidget>(*form, "watchTable");
-    QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
-    const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
-    QCOMPARE(rowText(*table, 0).at(7),
-             QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
-    const QString tip = table->item(0, 7)->toolTip();
-    QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+    for (const QTime& at : {QTime(8, 30), QTime(20, 0)}) {
+      const QDateTime now(kDay, at);
+      auto form = startWindow([&](Settings& s) { s.remainingTicketHost = test::closedHost(); }, now);
+      QVERIFY(form->savedWatches().add(watchOf("早车", {Clock(now).today()})));
+      form->openWatchList();
+      auto* table = child<QTableWidget>(*form, "watchTable");
+      QTRY_VERIFY(rowText(*table, 0).at(7).startsWith(QStringLiteral("失败")));
+      const QDateTime again = form->savedWatches().runner().seatWatches().watches().front()->nextPassAt();
+      QCOMPARE(rowText(*table, 0).at(7),
+               QStringLiteral("失败（%1 再试）").arg(again.toString(QStringLiteral("HH:mm:ss"))));
+      const QString tip = table->item(0, 7)->toolTip();
+      QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
+      QVERIFY(form->savedWatches().remove(utf8ToGbk("早车")));
+    }
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
@@ -617,7 +730,7 @@ class WatchListWindowTest : public QObject {
     auto* chart = child<SeatChartWindow>(*form, "seatChartWindow");
     QVERIFY(chart->windowTitle().contains(QStringLiteral("T109")));
     QVERIFY(chart->windowTitle().contains(QStringLiteral("2011-01-20")));
-    QTRY_VERIFY(!chart->chartView->chart().empty());
+    QTRY_VERIFY(!chart->chart().empty());
     chart->close();
     QTRY_VERIFY(!form->findChild<SeatChartWindow*>());
 

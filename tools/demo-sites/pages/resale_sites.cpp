@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/clock.h"
 #include "core/gbk.h"
 #include "pages/demo_sites.h"
 #include "pages/demo_trains.h"
@@ -151,8 +152,12 @@ std::string resaleHuochepiaoPage(const std::vector<ResalePost>& posts) {
 
 namespace {
 
+// The boards write their times on the railway's clock, as the real ones do,
+// whatever the machine's zone.
+QDateTime boardNow() { return QDateTime::currentDateTimeUtc().toTimeZone(railwayZone()); }
+
 struct BoardClock {
-  QDateTime start = QDateTime::currentDateTime();
+  QDateTime start = boardNow();
 };
 
 void wait(int latencyMs) {
@@ -183,7 +188,7 @@ void registerResale58Site(httplib::Server& server, const DemoOptions& options) {
                const std::string to = byTrain ? std::string() : demoStationByPinyin(req.matches[2].str());
                std::vector<ResalePost> posts =
                    demoResalePosts(ResaleBoard::S58, from, to, byTrain ? req.matches[1].str() : std::string(),
-                                   clock->start, QDateTime::currentDateTime());
+                                   clock->start, boardNow());
                const std::string startTime = req.get_param_value("StartTime");
                if (startTime.size() == 10) {
                  const QDate day = QDate::fromString(QString::fromLatin1(startTime.substr(0, 8)), "yyyyMMdd");
@@ -205,7 +210,7 @@ void registerStationSearch(httplib::Server& server, const DemoOptions& options, 
     wait(options.latencyMs);
     const std::string from = gbkToUtf8(rawQueryValue(req.target, fromKey));
     const std::string to = gbkToUtf8(rawQueryValue(req.target, toKey));
-    res.set_content(page(demoResalePosts(board, from, to, {}, clock->start, QDateTime::currentDateTime())),
+    res.set_content(page(demoResalePosts(board, from, to, {}, clock->start, boardNow())),
                     contentType);
   });
 }

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <iostream>
+#include <variant>
+
+#include "cli/argument_reader.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/remaining_query_refusal.h"
+#include "core/gbk.h"
+#include "fetch/http_fetch.h"
+#include "remaining/remaining_query_check.h"
+#include "sites/site_catalog.h"
+#include "sites/site_loader.h"
+#include "sites/site_reader.h"
+
+namespace corvaly::cli {
+
+namespace {
+
+constexpr const char* kWhat = "one of list, show, check, save";
+
+CommandSyntax listSyntax() {
+  return {"site list",
+          {},
+          {},
+          "id, label, format and where each comes from\n"
+          "(built in, or the user's file in\n"
+          "~/.config/corvaly/sites, which wins)"};
+}
+
+CommandSyntax showSyntax() { return {"site show", {}, {{.name = "ID"}}, "the description in effect, ready to edit"}; }
+
+CommandSyntax checkSyntax() {
+  return {"site check",
+          {},
+          {{.name = "FILE|ID"}, {.name = "PAGE", .count = WordCount::OneOrMore}},
+          "reads saved pages by a description: recognised\n"
+          "or not and by which marker, rows read, rows\n"
+          "dropped with their key field, fields emptied;\n"
+          "1 unless every page is recognised and no row\n"
+          "is dropped"};
+}
+
+CommandSyntax saveSyntax() {
+  return {"site save",
+          {},
+          {{.name = "ID", .choices = "remaining"},
+           {.name = "FROM"},
+           {.name = "TO"},
+           {.name = "DATE", .kind = ValueKind::Date},
+           {.name = "FILE"}},
+          "the first page that query fetches, saved raw\n"
+          "in FILE for a check or a report"};
+}
+
+int listSites(Context& ctx, const std::vector<std::string>& words) {
+  readArguments(listSyntax(), words);
+  RecordPrinter printer(ctx, {"id", "label", "format", "source"});
+  for (const SiteChoice& choice : sitesInEffect(userSitesFolder())) {
+    const SiteDescription& site = *choice.site;
+    printer.print({utf8ToGbk(site.id), utf8ToGbk(site.label), std::to_string(site.format), utf8ToGbk(site.source)});
+    if (!choice.problem.empty()) printMessage(choice.problem);
+  }
+  return kOk;
+}
+
+// The description in effect for ID; a user's file that did not load is said.
+SiteDescriptionPtr siteInEffect(const std::string& id) {
+  const SiteChoice choice = chooseSite(id);
+  if (!choice.problem.empty()) printMessage(choice.problem);
+  if (!choice.site)
+    throw UsageError{"no site description has the id " + id + ": corvaly-cli site list names them"};
+  return choice.site;
+}
+
+int showSite(const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(showSyntax(), words);
+  std::cout << siteInEffect(args.words()[0])->text << std::flush;
+  return kOk;
+}
+
+std::string inQuotes(std::string_view gbk) { return "\"" + gbkToUtf8(gbk) + "\""; }
+
+// What the reader made of one page, as lines; true when the page is
+// recognised and no row lost a key field.
+bool checkPage(const SiteDescription& site, const std::string& file) {
+  std::string page = readFileBytes(file);
+  if (site.encoding == "utf-8") page = utf8ToGbk(page);
+  const SitePageReading reading = readSitePage(site, page, {}, {}, {});
+  const std::string at = file + ": ";
+  if (!reading.recognised()) {
+    std::string markers = "the row marker " + inQuotes(site.rowMarker);
+    for (const std::string& m : site.frame) markers += ", the frame marker " + inQuotes(m);
+    for (const std::string& m : site.empty) markers += ", the empty-page marker " + inQuotes(m);
+    std::cout << at << "not recognised: none of " << markers << " is on the page\n";
+    return false;
+  }
+  std::cout << at << "recognised by the " << reading.recognisedBy << ' ' << inQuotes(reading.marker) << '\n'
+            << at << reading.rows << " rows read, " << reading.kept << " kept, " << reading.dropped.size()
+            << " dropped, " << reading.withoutKey << " without a key field\n";
+  for (const DroppedSiteRow& row : reading.dropped)
+    std::cout << at << "row " << row.row << " dropped: its " << row.field << " fails the " << row.check
+              << " check\n";
+  for (const auto& [field, count] : reading.emptied)
+    std::cout << at << field << " emptied in " << count << (count == 1 ? " row\n" : " rows\n");
+  return reading.dropped.empty();
+}
+
+int checkSite(const std::vector<std::string>& words) {
+  const ReadArguments args =
+      readArguments(checkSyntax(), words);
+  const std::string& which = args.words()[0];
+  SiteDescriptionPtr site;
+  if (QFileInfo(QString::fromStdString(which)).isFile()) {
+    try {
+      site = std::make_shared<const SiteDescription>(loadSiteDescription(readFileBytes(which), which));
+    } catch (const SiteLoadError& e) {
+      printMessage(e.what());
+      return kRefused;
+    }
+  } else {
+    site = siteInEffect(which);
+  }
+  bool allRead = true;
+  for (size_t i = 1; i < args.words().size(); ++i) allRead = checkPage(*site, args.words()[i]) && allRead;
+  return allRead ? kOk : kFetchFailed;
+}
+
+// The first result page a remaining-ticket query would fetch, within the
+// limits and counted against the site's budget as the user's query is, saved
+// as it came.
+int saveSite(Context& ctx, const std::vector<std::string>& words) {
+  const ReadArguments args = readArguments(saveSyntax(), words);
+  if (args.words()[0] != "remaining") throw wants("ID", "remaining: the site whose pages a query saves so far");
+  const SiteDescriptionPtr site = siteInEffect("remaining");
+  const std::string& host = ctx.settings.remainingTicketHost;
+  const RemainingQueryCheck checked = prepareRemainingQuery(
+      {argToGbk(args.words()[1]), argToGbk(args.words()[2]), argToGbk(args.words()[3]), {}}, host, ctx.clock);
+  if (const auto* problem = std::get_if<RemainingInputProblem>(&checked)) return refuseRemainingQuery(*problem);
+  const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
+  FetchLimits limits = ctx.settings.fetchLimits;
+  limits.maxBodyBytes = std::min(limits.maxBodyBytes, site->maxPageBytes);
+  std::string page;
+  std::optional<FetchFailure> failure;
+  try {
+    page = httpGet(address, host, limits);
+  } catch (const FetchError& e) {
+    failure = e.failure();
+    printMessage(std::string(e.what()) + ": check remainingTicketHost in the settings file and the network");
+  }
+  ctx.scheduler->sent(address);
+  ctx.scheduler->answered(address, failure);
+  if (failure) return kFetchFailed;
+  QSaveFile file(QString::fromStdString(args.words()[4]));
+  if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), static_cast<qint64>(page.size())) < 0 ||
+      !file.commit())
+    throw UsageError{"cannot write " + args.words()[4] + ": check that its folder exists and is writable"};
+  return kOk;
+}
+
+}  // namespace
+
+int cmdSite(Context& ctx) {
+  if (ctx.args.empty()) throw wants("site", kWhat);
+  const std::string what = ctx.args.front();
+  const std::vector<std::string> words(ctx.args.begin() + 1, ctx.args.end());
+  if (what == "list") return listSites(ctx, words);
+  if (what == "show") return showSite(words);
+  if (what == "check") return checkSite(words);
+  if (what == "save") return saveSite(ctx, words);
+  throw wants("site", kWhat);
+}
+
+const Command kSiteCommand{
+    "site", cmdSite, [] { return std::vector{listSyntax(), showSyntax(), checkSyntax(), saveSyntax()}; },
+    "the site descriptions the program reads pages by:"};
+
+}  // namespace corvaly::cli

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Following a site's change as a user does: the description in effect copied
+// into the user's folder, broken and mended, and saved pages checked by it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pages/remaining_site.h"
+#include "support/cli_run.h"
+#include "support/env_guard.h"
+#include "support/local_server.h"
+#include "support/process_start.h"
+
+namespace corvaly {
+namespace {
+
+using test::CliRun;
+
+class CliSite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test::kProgramsCannotStart) GTEST_SKIP() << test::kProgramsCannotStartWhy;
+    env_.set("XDG_CONFIG_HOME", dir_.path().toStdString());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("corvaly/sites")));
+    demo::RemainingRow row;
+    row.trainNo = "K123";
+    row.seats = {"1", "0", "", "有", "无"};
+    page_ = path("page.html");
+    std::ofstream(page_) << demo::remainingResultPage("beijing-shanghai", {row, row}, 1, 1, "/x");
+  }
+
+  std::string path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string mine() const { return path("corvaly/sites/remaining.yaml"); }
+
+  static CliRun cli(const QStringList& command) {
+    return test::runCli(QStringList{QStringLiteral("--now"), QStringLiteral("2011-01-20 08:00:00")} + command);
+  }
+  CliRun parse() const { return cli({"parse", "yp", QString::fromStdString(page_)}); }
+  CliRun check() const { return cli({"site", "check", "remaining", QString::fromStdString(page_)}); }
+
+  QTemporaryDir dir_;
+  test::EnvGuard env_;
+  std::string page_;
+};
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
+
+TEST_F(CliSite, AUsersFixWinsAndACheckNamesTheMarker) {
+  const CliRun shown = cli({"site", "show", "remaining"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  const CliRun before = parse();
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+
+  std::ofstream(mine()) << replaced(shown.out, "marker: '<tr class=\"th2\">'", "marker: '<tr class=\"row\">'");
+  const CliRun listed = cli({"site", "list"});
+  EXPECT_EQ(listed.out, "remaining\t余票查询\t1\t" + mine() + "\n");
+  // The page still holds its frame: a route without trains, and the check
+  // says which marker recognised it and that no row was read.
+  EXPECT_EQ(parse().out, "");
+  const CliRun broken = check();
+  EXPECT_EQ(broken.exitCode, 0) << broken.out;
+  EXPECT_NE(broken.out.find("recognised by the frame marker \"<tr class=\"th1\">\""), std::string::npos)
+      << broken.out;
+  EXPECT_NE(broken.out.find("0 rows read"), std::string::npos) << broken.out;
+
+  std::ofstream(mine()) << shown.out;
+  EXPECT_EQ(parse().out, before.out);
+  const CliRun mended = check();
+  EXPECT_EQ(mended.exitCode, 0) << mended.out;
+  EXPECT_NE(mended.out.find("recognised by the row marker \"<tr class=\"th2\">\""), std::string::npos);
+  EXPECT_NE(mended.out.find("2 rows read, 2 kept, 0 dropped"), std::string::npos) << mended.out;
+}
+
+TEST_F(CliSite, AFileWithATypoIsRefusedWithItsPlaceAndTheBuiltInOneUsed) {
+  const CliRun before = parse();
+  std::ofstream(mine()) << replaced(cli({"site", "show", "remaining"}).out, "\nrows:", "\nrowz:");
+  const CliRun after = parse();
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(after.out, before.out);
+  EXPECT_NE(after.err.find(mine() + ":"), std::string::npos) << after.err;
+  EXPECT_NE(after.err.find(": unknown member \"rowz\" in the description (using the built-in description"),
+            std::string::npos)
+      << after.err;
+}
+
+TEST_F(CliSite, ACheckFailsForAPageNoMarkerRecognises) {
+  std::ofstream(path("other.html")) << "<html>maintenance</html>";
+  const CliRun run = cli({"site", "check", "remaining", QString::fromStdString(path("other.html"))});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("not recognised: none of the row marker \"<tr class=\"th2\">\""), std::string::npos)
+      << run.out;
+}
+
+// The page a query would fetch, saved as it came, checks as the query reads it.
+TEST_F(CliSite, ASavedPageIsThePageAsFetched) {
+  std::ifstream in(page_, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  test::LocalServer site;
+  std::string asked;
+  site.server().Get(R"(/([\w-]+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.target;
+    res.set_content(page, "text/html; charset=gb2312");
+  });
+  site.start();
+  const std::string config = path("corvaly.ini");
+  std::ofstream(config) << "remainingTicketHost=" << site.host() << "\n";
+  const std::string saved = path("saved.html");
+  const CliRun run = cli({"--config", QString::fromStdString(config), "site", "save", "remaining", "北京", "上海",
+                          "2011-01-21", QString::fromStdString(saved)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(asked, "/beijing-shanghai.html?date=2011-01-21&checi=&page=");
+  std::ifstream back(saved, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), page);
+  EXPECT_EQ(cli({"site", "check", "remaining", QString::fromStdString(saved)}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace corvaly
