@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -126,6 +127,22 @@ class SearchWindowsTest : public QObject {
     QVERIFY(cell(table, 0, 2).startsWith(QStringLiteral("北京")));
     QVERIFY(cell(table, 0, 11).startsWith(QStringLiteral("上海")));
     QVERIFY(cell(table, 0, 7).endsWith(QStringLiteral("分")));
+  }
+
+  // Closed while its queries wait or run, a window goes at once: what was
+  // under way ends without it, and the view queries on.
+  void aWindowClosedMidwayLeavesNothingBehind() {
+    DemoMainWindow demo;
+    QVERIFY(demo.queryAndPick("北京", "上海", "", "transferAction"));
+    auto* window = child<TransferWindow>(*demo.form, "transferWindow");
+    QPointer<QWidget> watched(window);
+    QVERIFY(QTest::qWaitFor([&] { return window->search().queries().finished() > 0; }, 10000));
+    window->close();
+    QTRY_VERIFY(watched.isNull());
+    QTest::qWait(500);
+    QVERIFY(demo.queryAndPick("天津南", "南京南", "G103", "longerTicketAction"));
+    auto* longer = child<LongerTicketWindow>(*demo.form, "longerTicketWindow");
+    QTRY_VERIFY_WITH_TIMEOUT(longer->frame.progressLabel->text() == QStringLiteral("查询完成 7/7"), 20000);
   }
 };
 
