@@ -6,13 +6,12 @@
 // 2.3 answers' time (690 ms).
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <memory>
-#include <thread>
 
 #include "core/gbk.h"
+#include "demo_site_server.h"
 #include "fetch/http_fetch.h"
 #include "pages/demo_sites.h"
 #include "remaining/remaining_collector.h"
@@ -24,23 +23,6 @@ using namespace corvaly;
 
 constexpr int kLatencyMs = 300;
 
-struct Site {
-  httplib::Server server;
-  std::thread thread;
-  std::string host;
-
-  Site() {
-    demo::registerRemainingSite(server, demo::DemoOptions{kLatencyMs, ""});
-    host = "127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~Site() {
-    server.stop();
-    thread.join();
-  }
-};
-
 void BM_RemainingSixPageQuery(benchmark::State& state) {
   const CurlGlobal curl;  // before the site's and the query's threads
   if (!QCoreApplication::instance()) {
@@ -49,7 +31,7 @@ void BM_RemainingSixPageQuery(benchmark::State& state) {
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
   }
-  Site site;
+  bench::DemoSiteServer site(demo::registerRemainingSite, demo::DemoOptions{kLatencyMs, ""});
   const auto shared = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   const std::string address =
       buildRemainingUrl(site.host, utf8ToGbk("北京"), utf8ToGbk("上海"), "2011-01-20", "");

@@ -28,6 +28,8 @@ int cmdFetch(Context& ctx);
 int cmdSuggest(Context& ctx);
 int cmdParse(Context& ctx);
 int cmdYp(Context& ctx);
+int cmdLonger(Context& ctx);
+int cmdTransfer(Context& ctx);
 int cmdWatch(Context& ctx);
 int cmdWatches(Context& ctx);
 int cmdZz(Context& ctx);
@@ -44,6 +46,8 @@ extern const Command kFetchCommand;
 extern const Command kSuggestCommand;
 extern const Command kParseCommand;
 extern const Command kYpCommand;
+extern const Command kLongerCommand;
+extern const Command kTransferCommand;
 extern const Command kWatchCommand;
 extern const Command kWatchesCommand;
 extern const Command kZzCommand;
@@ -58,9 +62,10 @@ extern const Command kSiteCommand;
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
   static const Command* const kCommands[] = {
-      &kPinyinCommand,      &kFetchCommand,       &kSuggestCommand,    &kParseCommand,  &kYpCommand,
-      &kWatchCommand,       &kWatchesCommand,     &kZzCommand,         &kCcCommand,     &kResaleCommand,
-      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand, &kSiteCommand};
+      &kPinyinCommand,  &kFetchCommand,    &kSuggestCommand,     &kParseCommand,       &kYpCommand,
+      &kLongerCommand,  &kTransferCommand, &kWatchCommand,       &kWatchesCommand,     &kZzCommand,
+      &kCcCommand,      &kResaleCommand,   &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand,
+      &kHistoryCommand, &kSiteCommand};
   return kCommands;
 }
 

@@ -73,6 +73,9 @@ struct Settings {
   // Days a row of the history is kept.
   int historyDays = kDefaultHistoryDays;
   static constexpr int kDefaultHistoryDays = 60;
+  // The wider pairs of a train a longer-ticket search asks for, nearest first.
+  int longerPairs = kDefaultLongerPairs;
+  static constexpr int kDefaultLongerPairs = 6;
 
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);

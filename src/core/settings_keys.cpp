@@ -46,6 +46,7 @@ const SettingsGroup kAlerts{"有票提醒", "有票提醒与访问频率", "Seat
 const SettingsGroup kPace{"访问频率", "有票提醒与访问频率", "Pace of automatic fetching"};
 const SettingsGroup kHistory{"历史记录", "历史记录", "History"};
 const SettingsGroup kNetwork{"网络", "抓取", "Network"};
+const SettingsGroup kLonger{"买长乘短", "有票提醒与访问频率", "Longer tickets"};
 
 const SettingsKey kKeys[] = {
     {.name = "remainingTicketHost",
@@ -273,6 +274,17 @@ const SettingsKey kKeys[] = {
      .unit = SettingUnit::Days,
      .applies = Applies::AtNextStart,
      .exampleNote = "days a row of the history is kept (default 60)"},
+    {.name = "longerPairs",
+     .form = F::WholeNumber,
+     .group = &kLonger,
+     .label = "买长乘短最多查询区间",
+     .about = "wider pairs of a train (from a stop before, to a stop after) a longer-ticket search asks for, "
+              "nearest first (default 6)",
+     .valueIn = numberOf<&Settings::longerPairs>,
+     .store = storeNumber<&Settings::longerPairs>,
+     .exampleNote = "how many wider pairs of a train (a ticket from a stop before yours, or to\n"
+                    "one after it) 买长乘短 and corvaly-cli longer ask for, nearest first",
+     .exampleValue = "6"},
     {.name = "proxy",
      .form = F::Proxy,
      .group = &kNetwork,

@@ -64,19 +64,25 @@ std::optional<LegTimes> legTimes(const TransferLeg& leg) {
 std::vector<TransferPlan> joinTransferLegs(const std::vector<TransferLeg>& first,
                                            const std::vector<TransferLeg>& second, const ChangeWindow& window,
                                            int limit) {
+  // A station's city takes lookups in the station table: once per leg, not per pair.
   std::vector<std::optional<LegTimes>> secondTimes;
-  for (const TransferLeg& b : second) secondTimes.push_back(legTimes(b));
+  std::vector<std::string> secondCities;
+  for (const TransferLeg& b : second) {
+    secondTimes.push_back(legTimes(b));
+    secondCities.push_back(stationCity(b.row.fromStation));
+  }
   std::vector<TransferPlan> plans;
   for (const TransferLeg& a : first) {
     const std::optional<LegTimes> at = legTimes(a);
     if (!at) continue;
+    const std::string arrivalCity = stationCity(a.row.toStation);
     for (std::size_t k = 0; k < second.size(); ++k) {
       const TransferLeg& b = second[k];
       const std::optional<LegTimes>& bt = secondTimes[k];
       // Staying on the same train is the direct ride, not a change.
       if (!bt || b.row.trainNo == a.row.trainNo) continue;
       const bool sameStation = a.row.toStation == b.row.fromStation;
-      if (!sameStation && !oneCity(a.row.toStation, b.row.fromStation)) continue;
+      if (!sameStation && arrivalCity != secondCities[k]) continue;
       const int change = bt->departs - at->arrives;
       const int least =
           sameStation ? window.minMinutes : std::max(window.minMinutes, window.acrossCityMinutes);

@@ -63,6 +63,8 @@ void RemainingView::connectHandlers() {
   });
   connect(watchSeatsAction, &QAction::triggered, this, &RemainingView::watchSelectedTrain);
   connect(seatChartAction, &QAction::triggered, this, &RemainingView::chartSelectedTrain);
+  connect(longerTicketAction, &QAction::triggered, this, &RemainingView::openLongerTickets);
+  connect(transferAction, &QAction::triggered, this, &RemainingView::openTransfers);
   connect(allClassesBox, &CheckBox::changed, this, &RemainingView::allClassesToggled);
   for (size_t i = 0; i < classBoxes.size(); ++i)
     connect(

@@ -16,6 +16,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 
+#include "remaining/paced_queries.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query.h"
 #include "remaining/remaining_record.h"
@@ -91,6 +92,11 @@ class RemainingView : public QWidget, public RemainingReceiver {
   // 有票提醒: asks for a watch of the row's train.
   void watchSelectedTrain();
   void chartSelectedTrain();
+  // 买长乘短 for the selected train, 中转 for the latest query's route and day:
+  // each opens a window of its own (remaining_view_searches.cpp).
+  void openLongerTickets();
+  void openTransfers();
+  PacedQuerySites searchSites() const;
 
   // The hints beside the fields.
   void showPinyinHint();
@@ -127,6 +133,11 @@ class RemainingView : public QWidget, public RemainingReceiver {
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
   QAction* seatChartAction = nullptr;   // 余票走势
+
+  QAction* longerTicketAction = nullptr;  // 买长乘短
+  QAction* transferAction = nullptr;      // 中转
+  // The trains' stops read by the searches, kept for the program's run.
+  const TrainStopsBookPtr stopsBook_ = std::make_shared<TrainStopsBook>();
   Callout* pinyinHint = nullptr;
   TextLabel* pinyinHintText = nullptr;
 };

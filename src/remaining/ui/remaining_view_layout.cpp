@@ -105,6 +105,8 @@ void RemainingView::buildFieldsAndGrid() {
   rowMenu->setObjectName(QStringLiteral("rowMenu"));
   watchSeatsAction = addMenuItem(rowMenu, "watchSeatsAction", "有票提醒");
   seatChartAction = addMenuItem(rowMenu, "seatChartAction", "余票走势");
+  longerTicketAction = addMenuItem(rowMenu, "longerTicketAction", "买长乘短");
+  transferAction = addMenuItem(rowMenu, "transferAction", "中转");
   resultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 
   auto* top = new QHBoxLayout;

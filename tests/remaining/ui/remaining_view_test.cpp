@@ -803,10 +803,11 @@ class RemainingViewTest : public QObject {
     const std::string train = child<StringGrid>(form, "resultGrid")->cell(0, 0);
     QMenu* menu = openRowMenu(form);
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 2);
+    QStringList items;
+    for (const QAction* item : menu->actions()) items << item->text();
+    QCOMPARE(items, QStringList({QStringLiteral("有票提醒"), QStringLiteral("余票走势"),
+                                 QStringLiteral("买长乘短"), QStringLiteral("中转")}));
     QAction* watchItem = menu->actions().front();
-    QCOMPARE(watchItem->text(), QStringLiteral("有票提醒"));
-    QCOMPARE(menu->actions().back()->text(), QStringLiteral("余票走势"));
     QStringList filled, ticked;
     QTimer::singleShot(0, [&] {
       auto* editor = form.findChild<QDialog*>("watchEditor");
