@@ -144,16 +144,13 @@ int saveSite(Context& ctx, const std::vector<std::string>& words) {
   FetchLimits limits = ctx.settings.fetchLimits;
   limits.maxBodyBytes = std::min(limits.maxBodyBytes, site->maxPageBytes);
   std::string page;
-  std::optional<FetchFailure> failure;
   try {
-    page = httpGet(address, host, limits);
+    // The user's fetch goes at once; it still counts against the site's budget.
+    page = ctx.scheduler->fetchAtOnce().get(address, host, limits);
   } catch (const FetchError& e) {
-    failure = e.failure();
     printMessage(std::string(e.what()) + ": check remainingTicketHost in the settings file and the network");
+    return kFetchFailed;
   }
-  ctx.scheduler->sent(address);
-  ctx.scheduler->answered(address, failure);
-  if (failure) return kFetchFailed;
   QSaveFile file(QString::fromStdString(args.words()[4]));
   if (!file.open(QIODevice::WriteOnly) || file.write(page.data(), static_cast<qint64>(page.size())) < 0 ||
       !file.commit())

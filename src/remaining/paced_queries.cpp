@@ -79,8 +79,12 @@ void PacedQueries::runNext() {
 void PacedQueries::startPage(int page, PacedFetch fetch) {
   if (!current_->train.empty()) {
     lists_ = std::make_shared<TimetableLists>();
-    launchTimetableWorker(TimetableJob{sites_.shared, lists_, sites_.timetableHost,
-                                       TimetableTarget::of(this, sites_.shared->leaving), sites_.limits},
+    launchTimetableWorker(TimetableJob{.state = sites_.shared,
+                                       .lists = lists_,
+                                       .timetableHost = sites_.timetableHost,
+                                       .target = TimetableTarget::of(this, sites_.shared->leaving),
+                                       .limits = sites_.limits,
+                                       .fetch = std::move(fetch)},
                           trainStopsPage(), current_->address);
     return;
   }
@@ -135,10 +139,6 @@ void PacedQueries::pageEnded(const RemainingPageReport& report) {
 
 void PacedQueries::timetableQueryEnded(const TimetableReport& report) {
   if (!current_ || current_->train.empty()) return;
-  // The timetable's worker fetches outside a PacedFetch: its turn counted
-  // the request, and its answer is told here.
-  if (scheduler_)
-    scheduler_->answered(current_->address, report.failed ? std::optional(report.failure) : std::nullopt);
   QueryOutcome outcome;
   std::optional<std::vector<TrainStop>> stops;
   if (!report.failed) {

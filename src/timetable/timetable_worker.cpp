@@ -23,7 +23,7 @@ class TimetableWorker final : public QThread {
     TimetableReport report;
     report.kind = kind_.kind;
     report.failed = !runFetchSteps(report.failure, report.error, [&] {
-      const std::string page = downloadText(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
+      const std::string page = job_.fetch.download(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
       requireResultPage(page, kind_.rowMarker, kind_.resultFrame, kind_.emptyPage);
       forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
         const TimetableRowVerdict verdict = keepRow(row);

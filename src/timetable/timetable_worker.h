@@ -11,6 +11,7 @@
 #include "core/hand_over.h"
 #include "core/shared_state.h"
 #include "fetch/http_fetch.h"
+#include "fetch/paced_fetch.h"
 #include "timetable/timetable_page_kinds.h"
 
 namespace corvaly {
@@ -47,6 +48,8 @@ struct TimetableJob {
   std::string timetableHost;
   TimetableTarget target;
   FetchLimits limits;
+  // The page goes through it; a scheduler's fetch counts it for the pace.
+  PacedFetch fetch = {};
 };
 
 // Starts a worker for the address the kind built; it deletes itself when
