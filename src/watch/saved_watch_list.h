@@ -41,6 +41,11 @@ class SavedWatchList : public QObject {
   // may (also before there is a watch to run).
   const std::optional<WatchRunHolder>& runElsewhere() const { return runLock_.holder(); }
 
+  // This program serves the list on a web page at `address`: it runs the
+  // list from now on, or once the program running it ends, and the others
+  // are told where the page is.
+  void servePage(const QString& address);
+
   // Each returns false after reporting failed(): the file could not be written.
   bool add(const SavedWatch& watch);
   // The watch called `name` becomes `watch` (its name may change).
@@ -52,6 +57,10 @@ class SavedWatchList : public QObject {
   bool pauseAll() { return setAllPaused(true); }
   bool remove(const std::string& name);
   bool remove(const std::vector<std::string>& names);
+
+  // The watches stop for good, whatever the file says from now on; their
+  // passes in flight end by themselves (settled() of the runner).
+  void stopRunning();
 
   // Reads the file again and follows it; a file that cannot be read leaves
   // the watches as they are and reports its fault.
@@ -76,6 +85,7 @@ class SavedWatchList : public QObject {
   std::vector<SavedWatch> watches_;
   QString fault_;
   bool readOnly_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace corvaly
