@@ -9,8 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libbenchmark-dev
-  # the home server's password hashes and random keys
-  libsodium-dev
+  # the home server's password hashes and random keys, and the chart of its page
+  # (compiled into the program)
+  libsodium-dev libjs-chart.js
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils

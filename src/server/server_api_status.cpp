@@ -40,7 +40,7 @@ json chartJson(const SeatChart& chart) {
         points.push_back({{"t", point.timeMs}, {"v", point.value}, {"text", point.text}, {"hit", point.hit}});
       runs.push_back(points);
     }
-    lines.push_back({{"seatClass", gbkToUtf8(line.seatClass)}, {"runs", runs}});
+    lines.push_back({{"seatClass", line.seatClass}, {"runs", runs}});
   }
   return {{"lines", lines}, {"plentyLevel", chart.plentyLevel}, {"top", chart.top}};
 }
@@ -60,12 +60,13 @@ json HomeServer::chartOf(const std::string& gbkName) const {
   if (!watch) return nullptr;
   json days = json::array();
   json trains = json::array();
-  for (const std::string& train : watch->trains) trains.push_back(train);
+  // The history keeps its trains and classes in UTF-8.
+  for (const std::string& train : watch->trains) trains.push_back(gbkToUtf8(train));
   json classes = json::array();
-  for (const int c : watch->seatClasses) classes.push_back(utf8ToGbk(kSeatClasses[c].name));
+  for (const int c : watch->seatClasses) classes.push_back(kSeatClasses[c].name);
   for (const QDate& day : datesFrom(watch->dates, engine_.clock().today()))
     days.push_back(day.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
-  // GBK for the history's reading; made UTF-8 in the answer.
+  // The stations in GBK, as historyRoute() takes them.
   return {{"from", watch->from}, {"to", watch->to}, {"days", days}, {"trains", trains}, {"classes", classes}};
 }
 
@@ -99,16 +100,18 @@ void HomeServer::routeStatus() {
             historyRoute(asked["from"].get<std::string>(), asked["to"].get<std::string>(), day.get<std::string>());
         std::vector<std::string> names = asked["trains"].get<std::vector<std::string>>();
         // A watch of every train charts the trains the history kept for its classes.
+        const std::vector<std::string> classes = asked["classes"].get<std::vector<std::string>>();
         if (names.empty())
           for (const KeptSeatCount& count : opening.store->seatCounts(route, "", "", 0))
             if (std::find(names.begin(), names.end(), count.train) == names.end() &&
-                asked["classes"].contains(count.seatClass) && names.size() < kMostChartTrains)
+                std::find(classes.begin(), classes.end(), count.seatClass) != classes.end() &&
+                names.size() < kMostChartTrains)
               names.push_back(count.train);
         constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::min();
         for (const std::string& train : names) {
           const SeatChart chart =
               buildSeatChart(opening.store->passes(route, train, kAll), opening.store->seatCounts(route, train, "", kAll));
-          if (!chart.empty()) trains.push_back({{"train", gbkToUtf8(train)}, {"chart", chartJson(chart)}});
+          if (!chart.empty()) trains.push_back({{"train", train}, {"chart", chartJson(chart)}});
         }
       }
       days.push_back({{"date", day}, {"trains", trains}});
@@ -129,10 +132,11 @@ void HomeServer::routeStatus() {
       if (HistoryOpening opening = HistoryStore::openForReading(historyFile_); opening.store) {
         std::vector<AlertRecord> kept = opening.store->alerts(nowMs - kRecentAlertsMs);
         for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+          // The history keeps them in UTF-8.
           alerts.push_back({{"time", timeJson(QDateTime::fromMSecsSinceEpoch(it->timeMs))},
                             {"kind", it->kind},
-                            {"target", gbkToUtf8(it->target)},
-                            {"result", gbkToUtf8(it->result)}});
+                            {"target", it->target},
+                            {"result", it->result}});
       }
     answerJson(response, 200, {{"hits", hits}, {"alerts", alerts}});
   });
