@@ -40,6 +40,7 @@ int cmdUpdateCheck(Context& ctx);
 int cmdNotifyTest(Context& ctx);
 int cmdHistory(Context& ctx);
 int cmdSite(Context& ctx);
+int cmdServe(Context& ctx);
 
 extern const Command kPinyinCommand;
 extern const Command kFetchCommand;
@@ -58,6 +59,7 @@ extern const Command kUpdateCheckCommand;
 extern const Command kNotifyTestCommand;
 extern const Command kHistoryCommand;
 extern const Command kSiteCommand;
+extern const Command kServeCommand;
 
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
@@ -65,7 +67,7 @@ inline std::span<const Command* const> commands() {
       &kPinyinCommand,  &kFetchCommand,    &kSuggestCommand,     &kParseCommand,       &kYpCommand,
       &kLongerCommand,  &kTransferCommand, &kWatchCommand,       &kWatchesCommand,     &kZzCommand,
       &kCcCommand,      &kResaleCommand,   &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand,
-      &kHistoryCommand, &kSiteCommand};
+      &kHistoryCommand, &kSiteCommand,     &kServeCommand};
   return kCommands;
 }
 
