@@ -37,6 +37,7 @@ int cmdUpdateParse(Context& ctx);
 int cmdUpdateCheck(Context& ctx);
 int cmdNotifyTest(Context& ctx);
 int cmdHistory(Context& ctx);
+int cmdSaleDate(Context& ctx);
 
 extern const Command kPinyinCommand;
 extern const Command kFetchCommand;
@@ -52,13 +53,15 @@ extern const Command kUpdateParseCommand;
 extern const Command kUpdateCheckCommand;
 extern const Command kNotifyTestCommand;
 extern const Command kHistoryCommand;
+extern const Command kSaleDateCommand;
 
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
   static const Command* const kCommands[] = {
       &kPinyinCommand,      &kFetchCommand,       &kSuggestCommand,    &kParseCommand,  &kYpCommand,
       &kWatchCommand,       &kWatchesCommand,     &kZzCommand,         &kCcCommand,     &kResaleCommand,
-      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand};
+      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand,
+      &kSaleDateCommand};
   return kCommands;
 }
 

@@ -69,6 +69,9 @@ class WatchRunner : public QObject {
   // interval, as their last passes went; nothing also without a scheduler.
   std::optional<PaceShortfall> paceShortfall() const;
   const SeatWatchList& seatWatches() const { return list_; }
+  // The sites whose clock runs more than 2 seconds from ours, by host: the
+  // site's clock less ours, in milliseconds. Sale openings go by theirs.
+  std::vector<std::pair<std::string, qint64>> siteClockOffsets() const;
 
  signals:
   // job.name is the watch's, job.date the day of the hits.

@@ -94,6 +94,7 @@ class WatchListWindow : public QWidget {
   const Clock& clock_;
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
   QLabel* watchPaceNote = nullptr;   // the site's budget cannot serve every watch at its interval
+  QLabel* watchClockNote = nullptr;  // a site's clock runs more than 2 seconds off ours
   QTableWidget* watchTable = nullptr;
   QLabel* watchListEmptyNote = nullptr;  // what to do first, over the empty table
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole

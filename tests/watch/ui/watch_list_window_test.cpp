@@ -542,7 +542,7 @@ class WatchListWindowTest : public QObject {
       QTest::keyRelease(editor.focusWidget(), Qt::Key_Tab);
       listLeft = !list->isVisible() && child<QLineEdit>(editor, "datesBox")->hasFocus();
       child<QLineEdit>(editor, "nameBox")->setFocus();
-      for (int i = 0; i < 15 && editor.focusWidget(); ++i) {
+      for (int i = 0; i < 16 && editor.focusWidget(); ++i) {
         visited << editor.focusWidget()->objectName();
         QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
       }
@@ -566,7 +566,7 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(visited,
              (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
                           "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox", "departAfterBox",
-                          "departBeforeBox", "minSeatsBox", "intervalBox", "saveWatchButton"}));
+                          "departBeforeBox", "minSeatsBox", "intervalBox", "saleTimeBox", "saveWatchButton"}));
   }
 
   // A site answering 429 holds the watch: the list and the footer say so,
@@ -588,6 +588,28 @@ class WatchListWindowTest : public QObject {
     QVERIFY2(said.contains(QStringLiteral("429")) && said.contains(QStringLiteral("08:31")),
              qPrintable(said));
     QCOMPARE(refusing.served("beijing-shanghai"), 1);
+  }
+
+  // A day not yet on sale says when it opens and asks the site nothing; a
+  // site whose clock runs more than 2 seconds off ours is said over the list.
+  void aDayNotOnSaleAndASiteClockOffAreShown() {
+    const QDateTime now(kDay, QTime(8, 30));
+    test::RemainingTestSite ahead{
+        {{"beijing-shanghai", {.pages = {{rowOf("K101")}}, .date = test::httpDate(now.addSecs(5))}}}};
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = ahead.host(); }, now);
+    SavedWatch later = watchOf("晚些", {kDay.addDays(20)});
+    later.saleMinutes = 15 * 60 + 30;
+    QVERIFY(form->savedWatches().add(later));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    auto* note = child<QLabel>(*form, "watchClockNote");
+    QTRY_COMPARE(rowText(*table, 0).at(7), QStringLiteral("未开售（15:30 起售）"));
+    QVERIFY(note->isHidden());
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
+    QTRY_VERIFY(note->isVisible());
+    QVERIFY2(note->text().endsWith(QStringLiteral("的时钟比本机快 5 秒，起售时刻按网站的时钟算。")),
+             qPrintable(note->text()));
+    QCOMPARE(ahead.served("beijing-shanghai"), 1);
   }
 
   // More days watched than the site's budget serves at their interval: the
