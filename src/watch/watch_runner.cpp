@@ -165,12 +165,16 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
   if (const auto found = running_.find(name); found != running_.end()) {
     progress.lastHit = found->second.lastHit;
     progress.lastHitAt = found->second.lastHitAt;
+    progress.lastHitDate = found->second.lastHitDate;
+    progress.lastHitTrain = found->second.lastHitTrain;
   }
   if (const auto kept = paused_.find(name); kept != paused_.end()) {
     if (!progress.lastPass.isValid()) progress.lastPass = kept->second.second.lastPass;
     if (progress.lastHit.isEmpty()) {
       progress.lastHit = kept->second.second.lastHit;
       progress.lastHitAt = kept->second.second.lastHitAt;
+      progress.lastHitDate = kept->second.second.lastHitDate;
+      progress.lastHitTrain = kept->second.second.lastHitTrain;
     }
   }
   return progress;
@@ -204,6 +208,8 @@ void WatchRunner::recordHits(const SeatWatchJob& job, const std::vector<SeatHit>
   if (const auto found = running_.find(job.name); found != running_.end() && !hits.empty()) {
     found->second.lastHit = seatHitLine(hits.front(), job.date);
     found->second.lastHitAt = clock_.now();
+    found->second.lastHitDate = job.date;
+    found->second.lastHitTrain = hits.front().row.trainNo;
   }
   emit hitsFound(job, hits);
 }

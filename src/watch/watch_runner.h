@@ -30,6 +30,7 @@ struct WatchProgress {
   QDateTime nextPass;  // the earliest pass due
   QString lastHit;     // "12-24 T107 硬卧 398"; empty before the first
   QDateTime lastHitAt;
+  std::string lastHitDate, lastHitTrain;  // its day (yyyy-mm-dd) and train (GBK)
 };
 
 // The state of one travel day of a watch.
@@ -91,6 +92,7 @@ class WatchRunner : public QObject {
     std::map<std::string, QString> failures;  // by day: why its latest pass failed
     QString lastHit;
     QDateTime lastHitAt;
+    std::string lastHitDate, lastHitTrain;
   };
   void start(const SavedWatch& watch);
   void stop(const std::string& name);

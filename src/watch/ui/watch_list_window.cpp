@@ -394,6 +394,13 @@ void WatchListWindow::showRowMenu(QPoint at) {
   auto* menu = named(new QMenu(this), "watchRowMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
   if (watch) {
+    // The purchase page of the train and day the last hit was for.
+    const WatchProgress progress = list_.runner().progress(watch->name);
+    QAction* book = named(menu->addAction(QStringLiteral("去购票")), "bookLastHitAction");
+    book->setEnabled(!progress.lastHitTrain.empty());
+    connect(book, &QAction::triggered, this, [this, from = watch->from, to = watch->to, progress] {
+      emit bookingPageRequested(from, to, progress.lastHitDate, progress.lastHitTrain);
+    });
     QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
     addChartChoices(*chart, *watch);
     menu->addSeparator();

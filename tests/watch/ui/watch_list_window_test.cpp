@@ -651,6 +651,43 @@ class WatchListWindowTest : public QObject {
     }
   }
 
+  // 去购票 on a watch's row opens the purchase page of its last hit's train
+  // and day in the browser; before a hit there is none to open.
+  void aWatchsLastHitLeadsToItsPurchasePage() {
+    auto form =
+        startWindow([](Settings& s) { s.bookingAddress = "https://book.example/{from}?d={date}&t={train}"; });
+    QList<QUrl> opened;
+    form->setUrlOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    SavedWatch none = watchOf("无票", {kDay}, {"K7"});
+    none.seatClasses = {2};
+    QVERIFY(form->savedWatches().add(none));
+    QVERIFY(form->savedWatches().add(watchOf("一趟", {kDay}, {"T109"})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    QTRY_VERIFY(!form->savedWatches().runner().progress(utf8ToGbk("一趟")).lastHit.isEmpty());
+    QTRY_VERIFY(form->savedWatches().runner().progress(utf8ToGbk("无票")).lastPass.isValid());
+    const auto rowMenu = [&](int row) {
+      const QRect place = table->visualItemRect(table->item(row, 0));
+      QContextMenuEvent click(QContextMenuEvent::Mouse, place.center(),
+                              table->viewport()->mapToGlobal(place.center()));
+      QApplication::sendEvent(table->viewport(), &click);
+      auto* menu = child<QMenu>(*window, "watchRowMenu");
+      return child<QAction>(*menu, "bookLastHitAction");
+    };
+    QAction* book = rowMenu(0);
+    QVERIFY(!book->isEnabled());
+    qobject_cast<QMenu*>(book->parent())->close();
+    QTRY_VERIFY(!window->findChild<QMenu*>("watchRowMenu"));
+    book = rowMenu(1);
+    QVERIFY(book->isEnabled());
+    book->trigger();
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://book.example/beijing?d=2011-01-20&t=T109")});
+  }
+
   // 余票走势 of a watch: one day and train opens at once and follows the
   // passes written; a watch of every train on several days offers each
   // day's trains as its last pass listed them (those selling a class it
