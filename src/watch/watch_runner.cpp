@@ -183,7 +183,9 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
 std::optional<PaceShortfall> WatchRunner::paceShortfall() const {
   if (!common_.scheduler) return std::nullopt;
   std::vector<PaceLoad> loads;
-  for (const SeatWatch* w : list_.watches()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
+  // A day not yet on sale asks nothing of the budget.
+  for (const SeatWatch* w : list_.watches())
+    if (!w->beforeOpening()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
   return corvaly::paceShortfall(loads, common_.scheduler->maxRequestsPerMinute());
 }
 

@@ -614,6 +614,7 @@ class WatchListWindowTest : public QObject {
 
   // More days watched than the site's budget serves at their interval: the
   // list says at what interval they can be asked, until they fit again.
+  // Days not yet on sale ask nothing of it.
   void aBudgetTooSmallForTheWatchesIsSaid() {
     auto form = startWindow([](Settings& s) {
       s.maxRequestsPerMinute = 2;
@@ -621,6 +622,9 @@ class WatchListWindowTest : public QObject {
     });
     form->openWatchList();
     auto* note = child<QLabel>(*form, "watchPaceNote");
+    SavedWatch later = watchOf("晚些", {kDay.addDays(20), kDay.addDays(21), kDay.addDays(22)});
+    later.saleMinutes = 15 * 60;
+    QVERIFY(form->savedWatches().add(later));
     QVERIFY(form->savedWatches().add(watchOf("早车", {kDay, kDay.addDays(1)})));
     QVERIFY(note->isHidden());
     QVERIFY(form->savedWatches().add(watchOf("晚车", {kDay})));
