@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QJsonObject>
+
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -28,9 +30,11 @@ int cmdSaleDate(Context& ctx) {
   }
   // The day itself, whatever the time of the opening: that is the station's.
   const QDate opens = saleOpening(day, presaleDays, 0).toTimeZone(railwayZone()).date();
+  const qint64 daysLeft = std::max<qint64>(0, ctx.clock.today().daysTo(opens));
   RecordPrinter printer(ctx, {"date", "saleDate", "daysLeft"});
   printer.print({args.words()[0], opens.toString(QStringLiteral("yyyy-MM-dd")).toStdString(),
-                 std::to_string(std::max<qint64>(0, ctx.clock.today().daysTo(opens)))});
+                 std::to_string(daysLeft)},
+                QJsonObject{{"daysLeft", daysLeft}});
   return kOk;
 }
 

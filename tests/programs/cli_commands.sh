@@ -53,6 +53,8 @@ run 0 sale-date 2026-12-30
 [ "$out" = "$(printf '2026-12-30\t2026-12-16\t2')" ] || fail "sale-date: $out"
 run 0 sale-date 2026-12-20 --days 30
 [ "$out" = "$(printf '2026-12-20\t2026-11-21\t0')" ] || fail "sale-date --days: $out"
+run 0 --json sale-date 2026-12-30
+grep -qF '{"date":"2026-12-30","daysLeft":2,"saleDate":"2026-12-16"}' <<<"$out" || fail "sale-date --json: $out"
 run 2 sale-date 2026-12-14 --days 0
 run 2 sale-date 2026-12-13
 said "DATE has passed"
