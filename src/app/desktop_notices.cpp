@@ -14,7 +14,6 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 constexpr int kServerDecidesTimeout = -1;
-const QString kAction = QStringLiteral("default");
 // NotificationClosed's reason when the user closed the notice.
 constexpr uint kDismissedByUser = 2;
 
@@ -39,9 +38,31 @@ bool DesktopNotices::serviceAvailable() const {
 }
 
 void DesktopNotices::show(const QString& key, const QString& title, const QString& text,
-                          const QString& actionText) {
+                          const QList<NoticeAction>& actions) {
+  QStringList offered;
+  for (const NoticeAction& action : actions) offered << action.id << action.text;
+  if (offered.isEmpty() || offersActions_) {
+    notify(key, title, text, offersActions_.value_or(false) ? offered : QStringList());
+    return;
+  }
+  // Asked without waiting: the service may answer slowly, or be this program.
+  const QDBusMessage ask =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, key, title, text, offered](QDBusPendingCallWatcher* done) {
+            const QDBusPendingReply<QStringList> capabilities = *done;
+            done->deleteLater();
+            // A service that cannot say is asked again with the next notice.
+            if (capabilities.isValid())
+              offersActions_ = capabilities.value().contains(QStringLiteral("actions"));
+            notify(key, title, text, offersActions_.value_or(false) ? offered : QStringList());
+          });
+}
+
+void DesktopNotices::notify(const QString& key, const QString& title, const QString& text,
+                            const QStringList& actions) {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-  const QStringList actions = actionText.isEmpty() ? QStringList() : QStringList{kAction, actionText};
   call << QStringLiteral("Corvaly") << shownIds_.value(key, 0u) << QStringLiteral("corvaly") << title << text
        << actions << QVariantMap() << kServerDecidesTimeout;
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
@@ -59,9 +80,8 @@ void DesktopNotices::show(const QString& key, const QString& title, const QStrin
 }
 
 void DesktopNotices::actionInvoked(uint id, const QString& action) {
-  if (action != kAction) return;
   for (auto it = shownIds_.cbegin(); it != shownIds_.cend(); ++it)
-    if (it.value() == id) emit actionChosen(it.key());
+    if (it.value() == id) emit actionChosen(it.key(), action);
 }
 
 void DesktopNotices::notificationClosed(uint id, uint reason) {

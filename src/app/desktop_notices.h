@@ -8,9 +8,18 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <optional>
 
 namespace corvaly {
+
+// What a notice offers besides being read: the service's name for it
+// ("default" is clicking the notice itself) and its caption.
+struct NoticeAction {
+  QString id;
+  QString text;
+};
 
 class DesktopNotices final : public QObject {
   Q_OBJECT
@@ -20,14 +29,16 @@ class DesktopNotices final : public QObject {
   // Whether a notification service is on the bus now.
   bool serviceAvailable() const;
   // Sends the notice without waiting for the service, which then answers
-  // with shown or failed. With an action text the notice offers that one
-  // action, which comes back as actionChosen.
-  void show(const QString& key, const QString& title, const QString& text, const QString& actionText = {});
+  // with shown or failed. The actions go where the service shows actions,
+  // as its capabilities say (asked with the first notice that has some);
+  // the one chosen comes back as actionChosen.
+  void show(const QString& key, const QString& title, const QString& text,
+            const QList<NoticeAction>& actions = {});
 
  signals:
   void shown(const QString& key);
   void failed(const QString& key, const QString& title, const QString& text);
-  void actionChosen(const QString& key);
+  void actionChosen(const QString& key, const QString& action);
   // The user closed the key's notice (not one that timed out).
   void dismissed(const QString& key);
 
@@ -36,8 +47,11 @@ class DesktopNotices final : public QObject {
   void notificationClosed(uint id, uint reason);
 
  private:
+  void notify(const QString& key, const QString& title, const QString& text, const QStringList& actions);
+
   QDBusConnection bus_;
   QHash<QString, uint> shownIds_;  // the service's number of each key's last notice
+  std::optional<bool> offersActions_;  // asked once
 };
 
 }  // namespace corvaly

@@ -143,10 +143,15 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
   ringer_ = new Ringer(QString::fromStdString(settings().ringCommand), settings().quietHours, clock(), this);
   // Without the sound theme's player, the bell at least.
   connect(ringer_, &Ringer::cannotPlay, this, [] { QApplication::beep(); });
-  connect(desktopNotices_, &DesktopNotices::actionChosen, this, [this](const QString& key) {
-    ringer_->stop(key);
-    if (isHitNoticeKey(key)) openWatchList();
-  });
+  connect(desktopNotices_, &DesktopNotices::actionChosen, this,
+          [this](const QString& key, const QString& action) {
+            ringer_->stop(key);
+            if (!isHitNoticeKey(key)) return;
+            if (action == kBookAction)
+              openWebPage(bookingPages_.value(key), urlOpener_);
+            else
+              openWatchList();
+          });
   connect(desktopNotices_, &DesktopNotices::dismissed, ringer_, &Ringer::stop);
   newPostsNoticeTimer = named(new QTimer(this), "newPostsNoticeTimer");
   newPostsNoticeTimer->setSingleShot(true);

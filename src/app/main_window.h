@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/web_page_opener.h"
 #include "session/engine.h"
 #include "update/update_check.h"
 #include "views/view_shell.h"
@@ -57,6 +58,9 @@ class RemainingView;
 
 // The application title: the window's title and the one-instance name.
 QString applicationTitle();
+
+// The action of a hit notice that opens the purchase page (去购票).
+inline const QString kBookAction = QStringLiteral("book");
 
 class MainWindow : public QWidget, public ViewShell {
   Q_OBJECT
@@ -115,6 +119,12 @@ class MainWindow : public QWidget, public ViewShell {
   void openHomePage();
   // The watch-list window, from the footer line, the tray menu and the grid.
   void openWatchList();
+  // 去购票: the purchase page of a train on a day (GBK, date yyyy-mm-dd), as
+  // the bookingAddress setting makes it, in the desktop's browser.
+  void openBookingPage(const std::string& from, const std::string& to, const std::string& date,
+                       const std::string& train);
+  // What hands a page to the browser; the desktop's by default.
+  void setUrlOpener(UrlOpener open) { urlOpener_ = std::move(open); }
 
   // Tells the user of news (main_window_notices.cpp): through the desktop's
   // notification service, else the tray, else over the window. A notice
@@ -222,6 +232,9 @@ class MainWindow : public QWidget, public ViewShell {
   Ringer* ringer_ = nullptr;  // the ringing watches' sound, until their notices are acknowledged
   DesktopNotices* desktopNotices_ = nullptr;
   QHash<QString, QPointer<QMessageBox>> windowNotices_;  // by the news' source
+  // The purchase page of each hit notice's first hit, by the notice's key.
+  QHash<QString, std::string> bookingPages_;
+  UrlOpener urlOpener_ = desktopUrlOpener();
   QString lastBalloonKey_;  // the source of the tray's last balloon, which a click opens
   SavedWatchList* watches_ = nullptr;  // the engine's
   WatchListWindow* watchListWindow_ = nullptr;

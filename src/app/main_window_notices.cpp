@@ -3,7 +3,8 @@
 // sight: through the desktop's notification service where there is one,
 // else as a balloon at the tray icon, else as a notice over the window, one
 // per source that later news of the same source updates. A watch's notice
-// leads to the watch list, where its hit rows stand whole. And the question
+// leads to the watch list, where its hit rows stand whole, and, 去购票, to
+// the purchase page of its first hit. And the question
 // before quitting while watches or a collection run.
 
 #include <QMessageBox>
@@ -32,8 +33,11 @@ constexpr int kTitleMargin = 120;
 }  // namespace
 
 void MainWindow::giveNotice(const QString& key, const QString& title, const QString& text) {
+  QList<NoticeAction> actions;
+  if (isHitNoticeKey(key)) actions << NoticeAction{QStringLiteral("default"), QStringLiteral("查看全部")};
+  if (bookingPages_.contains(key)) actions << NoticeAction{kBookAction, QStringLiteral("去购票")};
   if (desktopNotices_->serviceAvailable())
-    desktopNotices_->show(key, title, text, isHitNoticeKey(key) ? QStringLiteral("查看全部") : QString());
+    desktopNotices_->show(key, title, text, actions);
   else
     giveNoticeHere(key, title, text);
   emit noticeGiven(title, text);
@@ -58,6 +62,13 @@ void MainWindow::showWindowNotice(const QString& key, const QString& title, cons
       QPushButton* all = notice->addButton(QStringLiteral("查看全部"), QMessageBox::ActionRole);
       all->setObjectName(QStringLiteral("seeAllHitsButton"));
       connect(all, &QAbstractButton::clicked, this, &MainWindow::openWatchList);
+    }
+    if (bookingPages_.contains(key)) {
+      QPushButton* book = notice->addButton(QStringLiteral("去购票"), QMessageBox::ActionRole);
+      book->setObjectName(QStringLiteral("bookHitButton"));
+      // A button closes the box; the page of the notice's latest hits opens.
+      connect(book, &QAbstractButton::clicked, this,
+              [this, key] { openWebPage(bookingPages_.value(key), urlOpener_); });
     }
     notice->addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
     // 知道了, or the notice closed, acknowledges it: its ring ends.

@@ -16,6 +16,7 @@
 #include "fetch/host_pace.h"
 #include "notify/alert_message.h"
 #include "notify/ringer.h"
+#include "remaining/booking_address.h"
 #include "remaining/ui/remaining_view.h"
 #include "watch/ui/watch_list_window.h"
 #include "watch/watch_store.h"
@@ -40,6 +41,7 @@ void MainWindow::buildWatches() {
   watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock(), this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
   connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);
+  connect(watchListWindow_, &WatchListWindow::bookingPageRequested, this, &MainWindow::openBookingPage);
   connect(&engine_, &Engine::hitsFound, this, &MainWindow::seatsFound);
   connect(watches_, &SavedWatchList::changed, this, &MainWindow::showWatchState);
   connect(watches_, &SavedWatchList::changed, this, &MainWindow::offerServedPage);
@@ -79,8 +81,24 @@ void MainWindow::watchRequested(const std::string& from, const std::string& to, 
   watchListWindow_->addWatch(from, to, date, row.trainNo, soldSeatClasses(row));
 }
 
+void MainWindow::openBookingPage(const std::string& from, const std::string& to, const std::string& date,
+                                 const std::string& train) {
+  if (const std::optional<std::string> address = trainBookingAddress(
+          settings().bookingAddress, settings().remainingTicketHost, from, to, date, train))
+    openWebPage(*address, urlOpener_);
+}
+
 void MainWindow::seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
   const HitNotice notice = hitNotice(toQString(job.name), hitLines(job.date, hits));
+  // 去购票 of the notice leads to its first hit's train.
+  const std::optional<std::string> booking =
+      hits.empty() ? std::nullopt
+                   : trainBookingAddress(settings().bookingAddress, settings().remainingTicketHost,
+                                         job.fromStation, job.toStation, job.date, hits.front().row.trainNo);
+  if (booking)
+    bookingPages_.insert(notice.key, *booking);
+  else
+    bookingPages_.remove(notice.key);
   giveNotice(notice.key, notice.title, notice.text);
   const SavedWatch* watch = findWatch(watches_->watches(), job.name);
   if (watch && watch->ringMinutes) ringer_->start(notice.key, *watch->ringMinutes, watch->ringInQuietHours);

@@ -11,6 +11,7 @@
 #include "cli/watch_args.h"
 #include "cli/watch_session.h"
 #include "core/gbk.h"
+#include "watch/sale_opening.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_state.h"
 #include "watch/watch_store.h"
@@ -36,7 +37,14 @@ void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches, bo
   RecordPrinter out(ctx, kListFields);
   for (const SavedWatch& watch : watches) {
     const std::vector<QDate> left = datesFrom(watch.dates, ctx.clock.today());
-    const WatchStatus status = watchStatus({.paused = watch.paused, .datesLeft = !left.empty()});
+    WatchPassFacts facts{.paused = watch.paused, .datesLeft = !left.empty(), .now = ctx.clock.now()};
+    // Its first day left not yet on sale, none is; taken on our clock, as no site was asked.
+    if (watch.saleMinutes && !left.empty() &&
+        !onSale(left.front(), ctx.settings.presaleDays, *watch.saleMinutes, facts.now)) {
+      facts.opensAt = saleOpening(left.front(), ctx.settings.presaleDays, *watch.saleMinutes);
+      facts.saleTime = QString::fromStdString(clockTimeText(*watch.saleMinutes));
+    }
+    const WatchStatus status = watchStatus(facts);
     std::string days, trains;
     QJsonArray dayList, trainList, seatList;
     for (const QDate& day : left.empty() ? watch.dates : left) {

@@ -41,6 +41,7 @@ int cmdNotifyTest(Context& ctx);
 int cmdHistory(Context& ctx);
 int cmdSite(Context& ctx);
 int cmdServe(Context& ctx);
+int cmdSaleDate(Context& ctx);
 
 extern const Command kPinyinCommand;
 extern const Command kFetchCommand;
@@ -60,6 +61,7 @@ extern const Command kNotifyTestCommand;
 extern const Command kHistoryCommand;
 extern const Command kSiteCommand;
 extern const Command kServeCommand;
+extern const Command kSaleDateCommand;
 
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
@@ -67,7 +69,7 @@ inline std::span<const Command* const> commands() {
       &kPinyinCommand,  &kFetchCommand,    &kSuggestCommand,     &kParseCommand,       &kYpCommand,
       &kLongerCommand,  &kTransferCommand, &kWatchCommand,       &kWatchesCommand,     &kZzCommand,
       &kCcCommand,      &kResaleCommand,   &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand,
-      &kHistoryCommand, &kSiteCommand,     &kServeCommand};
+      &kHistoryCommand, &kSiteCommand,     &kServeCommand,       &kSaleDateCommand};
   return kCommands;
 }
 

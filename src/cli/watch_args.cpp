@@ -23,7 +23,8 @@ std::vector<OptionSyntax> watchOptions() {
         .kind = ValueKind::WholeNumber,
         .least = Settings::kLeastWatchIntervalSeconds,
         .unit = "seconds",
-        .value = "S"}});
+        .value = "S"},
+       {.name = "--sale-time", .kind = ValueKind::ClockTime}});
   return options;
 }
 
@@ -50,6 +51,7 @@ SavedWatch readWatch(const Context& ctx, const ReadArguments& args) {
   input.ring = args.given("--ring");
   input.ringMinutes = args.value("--ring").value_or("");
   input.ringInQuietHours = args.given("--ring-in-quiet-hours");
+  input.saleTime = args.value("--sale-time").value_or("");
   const WatchInputCheck checked = checkWatchInput(input, Settings::kLeastWatchIntervalSeconds, ctx.clock);
   if (const auto* problem = std::get_if<WatchInputProblem>(&checked)) {
     printMessage(problem->message);

@@ -2,7 +2,7 @@
 #pragma once
 // The words and options of a watch, shared by `watch` and `watches add`:
 // FROM TO DATE, --train, --seats, --depart-after, --depart-before,
-// --min-seats, --name and --interval, checked as the watch editor checks them.
+// --min-seats, --name, --interval and --sale-time, checked as the watch editor checks them.
 
 #include <vector>
 

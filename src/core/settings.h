@@ -48,6 +48,15 @@ struct Settings {
   int watchIntervalSeconds = kDefaultWatchIntervalSeconds;
   static constexpr int kDefaultWatchIntervalSeconds = 60;
   static constexpr int kLeastWatchIntervalSeconds = 15;
+  // A travel day goes on sale this many days ahead, the opening day counted.
+  int presaleDays = kDefaultPresaleDays;
+  static constexpr int kDefaultPresaleDays = 15;
+  // After a day's sale opens its watch passes as often as the pace allows, this long.
+  int saleBurstMinutes = kDefaultSaleBurstMinutes;
+  static constexpr int kDefaultSaleBurstMinutes = 10;
+  // The purchase page of a hit, {from}, {to}, {date} and {train} filled in;
+  // empty: the remaining-ticket site's query page of the train.
+  std::string bookingAddress;
   // Automatic fetches (watch and collection passes) per host and minute, spread evenly.
   int maxRequestsPerMinute = kDefaultMaxRequestsPerMinute;
   static constexpr int kDefaultMaxRequestsPerMinute = 20;

@@ -176,6 +176,44 @@ const SettingsKey kKeys[] = {
      .applies = Applies::ForNewWatches,
      .exampleNote = "seconds between two passes of a seat watch (at least 15; varied by a fifth\n"
                     "either way, doubled after each failed pass up to 10 minutes)"},
+    {.name = "presaleDays",
+     .form = F::WholeNumber,
+     .group = &kAlerts,
+     .label = "预售期（天）",
+     .about = "days ahead a travel day goes on sale, the opening day counted: with 15 a day goes on sale 14 "
+              "days before it, at the departure station's sale time (default 15)",
+     .valueIn = numberOf<&Settings::presaleDays>,
+     .store = storeNumber<&Settings::presaleDays>,
+     .unit = SettingUnit::Days,
+     .applies = Applies::ForNewWatches,
+     .exampleNote = "days ahead a travel day goes on sale, the opening day counted: with 15 a day\n"
+                    "goes on sale 14 days before it, at the departure station's sale time"},
+    {.name = "saleBurstMinutes",
+     .form = F::WholeNumber,
+     .group = &kAlerts,
+     .label = "起售后连续查询（分钟）",
+     .about = "minutes after a watched day's sale opens during which its watch passes as often as the site's "
+              "pace allows; 0: none (default 10)",
+     .valueIn = numberOf<&Settings::saleBurstMinutes>,
+     .store = storeNumber<&Settings::saleBurstMinutes>,
+     .least = 0,
+     .applies = Applies::ForNewWatches,
+     .exampleNote = "minutes after a watched day's sale opens during which its watch passes as\n"
+                    "often as the site's pace allows (0: none)"},
+    {.name = "bookingAddress",
+     .form = F::WebAddress,
+     .group = &kAlerts,
+     .label = "购票页面",
+     .about = "http:// or https:// address of the purchase page that 去购票 opens for a hit, with {from}, {to} "
+              "(the stations' pinyin), {date} (YYYY-MM-DD) and {train} filled in (default the remaining-ticket "
+              "site's query page of the train)",
+     .valueIn = textOf<&Settings::bookingAddress>,
+     .store = storeText<&Settings::bookingAddress>,
+     .exampleNote = "purchase page that 去购票 opens for a hit (http:// or https://), with {from},\n"
+                    "{to} (the stations' pinyin), {date} (YYYY-MM-DD) and {train} filled in.\n"
+                    "Unset: the remaining-ticket site's query page of the train. Example:",
+     .exampleValue = "https://tickets.example.com/buy?from={from}&to={to}&date={date}&train={train}",
+     .unsetWhenEmpty = true},
     {.name = "alertCommand",
      .form = F::CommandLine,
      .group = &kAlerts,

@@ -43,9 +43,15 @@ void FetchScheduler::sent(const std::string& address, int requests) {
   wakeForNextStep();
 }
 
-void FetchScheduler::answered(const std::string& address, const std::optional<FetchFailure>& failure) {
+void FetchScheduler::answered(const std::string& address, const std::optional<FetchFailure>& failure,
+                              const std::string& dateHeader) {
   const std::string host = paceHostOf(address);
   const QDateTime now = this->now();
+  if (!dateHeader.empty()) {
+    // The clock's own time: what a site's clock is compared with.
+    siteDates_[host] = {dateHeader, clock_.now()};
+    emit siteDateChanged(QString::fromStdString(host));
+  }
   const bool cooling = schedule_.coolDown(host, now).until.isValid();
   if (schedule_.answered(host, now, failure)) {
     const HostCoolDown began = schedule_.coolDown(host, now);
@@ -58,6 +64,12 @@ void FetchScheduler::answered(const std::string& address, const std::optional<Fe
 
 PaceWait FetchScheduler::waitFor(const std::string& address) const {
   return schedule_.waitFor(paceHostOf(address), now());
+}
+
+std::optional<SiteDate> FetchScheduler::siteDate(const std::string& address) const {
+  const auto found = siteDates_.find(paceHostOf(address));
+  if (found == siteDates_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::vector<std::pair<std::string, HostCoolDown>> FetchScheduler::coolDowns() const {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,13 @@
 namespace corvaly {
 
 struct Settings;
+
+// The Date header of a host's latest answer and when it came by the clock:
+// how far the site's clock runs from ours.
+struct SiteDate {
+  std::string header;
+  QDateTime receivedAt;
+};
 
 class FetchScheduler : public QObject {
   Q_OBJECT
@@ -53,12 +61,18 @@ class FetchScheduler : public QObject {
   // What the fetches tell: pages that went outside a turn, and how a page
   // from the address's host ended (nothing when it came).
   void sent(const std::string& address, int requests = 1);
-  void answered(const std::string& address, const std::optional<FetchFailure>& failure);
+  // dateHeader: the answer's Date header, empty when it had none.
+  void answered(const std::string& address, const std::optional<FetchFailure>& failure,
+                const std::string& dateHeader = {});
 
   // What a fetch from the address's host would wait for now.
   PaceWait waitFor(const std::string& address) const;
   // Every host cooling down now, by name.
   std::vector<std::pair<std::string, HostCoolDown>> coolDowns() const;
+  // The Date of the latest answer from the address's host that had one.
+  std::optional<SiteDate> siteDate(const std::string& address) const;
+  // That of every host, by name.
+  const std::map<std::string, SiteDate>& siteDates() const { return siteDates_; }
   // The budget of automatic requests per minute, of each host.
   int maxRequestsPerMinute() const { return schedule_.maxRequestsPerMinute(); }
 
@@ -74,6 +88,8 @@ class FetchScheduler : public QObject {
   void coolDownsChanged();
   // Quiet hours hold turns that are due; fetching resumes at `resumes`.
   void quietHoursHeld(const QDateTime& resumes);
+  // An answer from the host told its Date.
+  void siteDateChanged(const QString& host);
 
  private:
   struct Asked {
@@ -95,6 +111,7 @@ class FetchScheduler : public QObject {
   QTimer wake_;
   QDateTime wakeAt_;   // what wake_ waits for
   QDateTime waited_;   // the end of the last wait sat out
+  std::map<std::string, SiteDate> siteDates_;  // by host
   std::shared_ptr<PaceInbox> inbox_ = std::make_shared<PaceInbox>(*this);
 };
 

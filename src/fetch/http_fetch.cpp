@@ -188,8 +188,27 @@ std::string normalizeDownloadAddress(const std::string& address) {
   return "http://" + address;
 }
 
+namespace {
+
+// Keeps the Date header of the latest answer: a status line begins the next one.
+size_t onDateHeader(char* data, size_t size, size_t count, void* user) {
+  std::string_view line(data, size * count);
+  auto* date = static_cast<std::string*>(user);
+  if (line.substr(0, 5) == "HTTP/") date->clear();
+  if (line.size() > 5 && startsWithNoCase(line, "date:")) {
+    line.remove_prefix(5);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+      line.remove_suffix(1);
+    date->assign(line);
+  }
+  return size * count;
+}
+
+}  // namespace
+
 std::string httpGet(const std::string& address, const std::string& /*hostName: never sent*/,
-                    const FetchLimits& limits, const FetchCancel& cancelled) {
+                    const FetchLimits& limits, const FetchCancel& cancelled, std::string* dateHeader) {
   const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
       curl_slist_append(nullptr, "Cache-Control: no-cache"), curl_slist_free_all);
   if (!headers) throw failure(address, {FetchFailureKind::LocalFailure, 0}, "libcurl: out of memory");
@@ -197,6 +216,11 @@ std::string httpGet(const std::string& address, const std::string& /*hostName: n
     setOption(easy, CURLOPT_USERAGENT, kUserAgent);
     setOption(easy, CURLOPT_FAILONERROR, 1L);  // a status of 400 or more is a failure
     setOption(easy, CURLOPT_HTTPHEADER, headers.get());
+    if (dateHeader) {
+      dateHeader->clear();
+      setOption(easy, CURLOPT_HEADERFUNCTION, onDateHeader);
+      setOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(dateHeader));
+    }
   });
 }
 

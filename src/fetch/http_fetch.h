@@ -25,9 +25,11 @@ class CurlGlobal {
 // Fixed browser-like GET; throws FetchError on any failure, an HTTP error
 // status (RefusedBySite) and a transfer that did not complete included. hostName is kept for
 // the callers' sake and never sent: the Host header always names the
-// address's own host.
+// address's own host. The Date header of the last answer (after any
+// redirect) goes into *dateHeader when given, also when the fetch fails;
+// empty when the answer had none.
 std::string httpGet(const std::string& address, const std::string& hostName, const FetchLimits& limits = {},
-                    const FetchCancel& cancelled = {});
+                    const FetchCancel& cancelled = {}, std::string* dateHeader = nullptr);
 
 // Plain download: "" for an empty address, with no connection; the address
 // normalised as below; the status is not examined, so an error page's body

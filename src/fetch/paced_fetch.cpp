@@ -28,8 +28,11 @@ void PaceInbox::sent(const std::string& address) {
   post([address](FetchScheduler& scheduler) { scheduler.sent(address); });
 }
 
-void PaceInbox::answered(const std::string& address, const std::optional<FetchFailure>& failure) {
-  post([address, failure](FetchScheduler& scheduler) { scheduler.answered(address, failure); });
+void PaceInbox::answered(const std::string& address, const std::optional<FetchFailure>& failure,
+                         const std::string& dateHeader) {
+  post([address, failure, dateHeader](FetchScheduler& scheduler) {
+    scheduler.answered(address, failure, dateHeader);
+  });
 }
 
 PacedFetch::PacedFetch(std::shared_ptr<PaceInbox> inbox, bool granted)
@@ -38,28 +41,30 @@ PacedFetch::PacedFetch(std::shared_ptr<PaceInbox> inbox, bool granted)
 
 template <typename Transfer>
 std::string PacedFetch::counted(const std::string& address, Transfer&& transfer) const {
-  if (!inbox_) return transfer();
+  std::string date;
+  if (!inbox_) return transfer(date);
   if (!grantUnspent_ || !grantUnspent_->exchange(false)) inbox_->sent(address);
   try {
-    std::string page = transfer();
-    inbox_->answered(address, std::nullopt);
+    std::string page = transfer(date);
+    inbox_->answered(address, std::nullopt, date);
     return page;
   } catch (const FetchError& e) {
-    inbox_->answered(address, e.failure());
+    inbox_->answered(address, e.failure(), date);
     throw;
   }
 }
 
 std::string PacedFetch::get(const std::string& address, const std::string& hostName,
                             const FetchLimits& limits, const FetchCancel& cancelled) const {
-  return counted(address, [&] { return httpGet(address, hostName, limits, cancelled); });
+  return counted(address,
+                 [&](std::string& date) { return httpGet(address, hostName, limits, cancelled, &date); });
 }
 
 std::string PacedFetch::download(const std::string& address, const FetchLimits& limits,
                                  const FetchCancel& cancelled) const {
   // An empty address asks for nothing and reaches no site.
   if (address.empty()) return {};
-  return counted(address, [&] { return downloadText(address, limits, cancelled); });
+  return counted(address, [&](std::string&) { return downloadText(address, limits, cancelled); });
 }
 
 }  // namespace corvaly

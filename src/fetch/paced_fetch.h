@@ -30,7 +30,9 @@ class PaceInbox {
   // The scheduler is going: what is told from now on is dropped.
   void close();
   void sent(const std::string& address);
-  void answered(const std::string& address, const std::optional<FetchFailure>& failure);
+  // dateHeader: the answer's Date header, empty when it had none.
+  void answered(const std::string& address, const std::optional<FetchFailure>& failure,
+                const std::string& dateHeader = {});
 
  private:
   template <typename Call>
@@ -55,6 +57,7 @@ class PacedFetch {
   friend class FetchScheduler;
   PacedFetch(std::shared_ptr<PaceInbox> inbox, bool granted);
 
+  // The transfer takes where to put the answer's Date header.
   template <typename Transfer>
   std::string counted(const std::string& address, Transfer&& transfer) const;
 

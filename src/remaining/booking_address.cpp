@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "core/gbk.h"
+#include "remaining/remaining_source.h"
+#include "stations/pinyin.h"
 
 namespace corvaly {
 
@@ -29,6 +31,20 @@ std::optional<std::string> bookingAddress(std::string_view addressTemplate, cons
   const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
   if (!url.isValid() || !web || url.host().isEmpty()) return std::nullopt;
   return address;
+}
+
+std::optional<std::string> trainBookingAddress(std::string_view addressTemplate,
+                                               std::string_view remainingHost, std::string_view from,
+                                               std::string_view to, const std::string& date,
+                                               const std::string& train) {
+  if (!addressTemplate.empty())
+    return bookingAddress(addressTemplate, {stationPinyin(from), stationPinyin(to), date, train});
+  try {
+    // Checked as any other: the host is a setting of its own.
+    return bookingAddress(buildRemainingUrl(remainingHost, from, to, date, train), {});
+  } catch (const RemainingDateError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace corvaly

@@ -25,4 +25,13 @@ struct BookingValues {
 // or https address with a host.
 std::optional<std::string> bookingAddress(std::string_view addressTemplate, const BookingValues& values);
 
+// The purchase page of a train from `from` to `to` (GBK names) on `date`
+// (yyyy-mm-dd): the template with the stations' pinyin, or, for an empty
+// template, the remaining-ticket site's query page of that train, as the
+// 余票 query asks for it. std::nullopt when that is no web address.
+std::optional<std::string> trainBookingAddress(std::string_view addressTemplate,
+                                               std::string_view remainingHost, std::string_view from,
+                                               std::string_view to, const std::string& date,
+                                               const std::string& train);
+
 }  // namespace corvaly

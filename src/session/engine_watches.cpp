@@ -12,7 +12,9 @@ SeatWatchJob Engine::watchSetup() const {
           .limits = settings_.fetchLimits,
           .shared = shared_,
           .intervalSeconds = settings_.watchIntervalSeconds,
-          .scheduler = scheduler_};
+          .scheduler = scheduler_,
+          .presaleDays = settings_.presaleDays,
+          .saleBurstMinutes = settings_.saleBurstMinutes};
 }
 
 SavedWatchList& Engine::openSavedWatches(const QString& path, std::function<double()> jitter) {

@@ -19,7 +19,7 @@ namespace {
 // The members this version reads; any other is kept as it stands.
 const char* const kKnownMembers[] = {"name",        "from",         "to",       "dates",    "trains", "seats",
                                      "departAfter", "departBefore", "minSeats", "interval", "paused",
-                                     "ringMinutes", "ringInQuietHours"};
+                                     "ringMinutes", "ringInQuietHours", "saleTime"};
 
 std::optional<int> readCount(std::string_view text, int least, int most) {
   int n = 0;
@@ -71,7 +71,7 @@ const char* const kNoSuchStation =
 bool SavedWatch::sameQuery(const SavedWatch& o) const {
   return from == o.from && to == o.to && dates == o.dates && trains == o.trains &&
          seatClasses == o.seatClasses && window.after == o.window.after && window.before == o.window.before &&
-         minSeats == o.minSeats && intervalSeconds == o.intervalSeconds;
+         minSeats == o.minSeats && intervalSeconds == o.intervalSeconds && saleMinutes == o.saleMinutes;
 }
 
 const SavedWatch* findWatch(const std::vector<SavedWatch>& watches, const std::string& name) {
@@ -205,6 +205,12 @@ WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, 
                      "--ring wants a whole number of minutes from 1 to 60");
     watch.ringInQuietHours = in.ringInQuietHours;
   }
+  if (!in.saleTime.empty()) {
+    watch.saleMinutes = readClockTime(in.saleTime);
+    if (!watch.saleMinutes)
+      return problem(WatchField::SaleTime, "起售时间请按 HH:MM 填写，如 15:00！", kPicturePuzzled,
+                     "--sale-time wants the departure station's sale time as HH:MM, 00:00 to 23:59");
+  }
   return watch;
 }
 
@@ -249,6 +255,8 @@ QJsonObject watchToJson(const SavedWatch& watch) {
   // Written only when on: a list without them reads as no ring.
   if (watch.ringMinutes) out.insert(QStringLiteral("ringMinutes"), *watch.ringMinutes);
   if (watch.ringInQuietHours) out.insert(QStringLiteral("ringInQuietHours"), true);
+  if (watch.saleMinutes)
+    out.insert(QStringLiteral("saleTime"), QString::fromStdString(clockTimeText(*watch.saleMinutes)));
   return out;
 }
 
@@ -334,6 +342,11 @@ std::variant<SavedWatch, std::string> watchFromJson(const QJsonObject& object) {
   if (!ringInQuiet.isUndefined() && !ringInQuiet.isBool())
     return std::string("ringInQuietHours: wants true or false");
   watch.ringInQuietHours = ringInQuiet.toBool(false);
+  const QJsonValue saleTime = object.value(QStringLiteral("saleTime"));
+  if (!saleTime.isUndefined() && !saleTime.isNull()) {
+    watch.saleMinutes = readClockTime(saleTime.toString().toStdString());
+    if (!watch.saleMinutes) return std::string("saleTime: wants a time as HH:MM");
+  }
   return watch;
 }
 

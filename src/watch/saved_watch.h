@@ -31,6 +31,10 @@ struct SavedWatch {
   // no sound. Quiet hours mute it unless ringInQuietHours.
   std::optional<int> ringMinutes;
   bool ringInQuietHours = false;
+  // The departure station's sale time, minutes after midnight in railway
+  // time: a day not yet on sale is not asked for until it opens. None: every
+  // day is asked for as if on sale.
+  std::optional<int> saleMinutes;
   QJsonObject unknown;  // members this version does not read, written back as they were
 
   // Everything but the name and the state: what the passes ask for.
@@ -64,9 +68,12 @@ struct WatchInput {
   bool ring = false;
   std::string ringMinutes;  // empty: kDefaultRingMinutes
   bool ringInQuietHours = false;
+  std::string saleTime;  // HH:MM or empty
 };
 
-enum class WatchField { Name, From, To, Dates, Trains, Seats, DepartAfter, DepartBefore, MinSeats, Interval, Ring };
+enum class WatchField {
+  Name, From, To, Dates, Trains, Seats, DepartAfter, DepartBefore, MinSeats, Interval, Ring, SaleTime
+};
 
 struct WatchInputProblem {
   WatchField field;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/gbk.h"
+#include "watch/site_clock.h"
 
 namespace corvaly {
 
@@ -57,7 +58,11 @@ SeatWatch::SeatWatch(SeatWatchJob job, const Clock& clock, std::function<double(
       pacer_(job_.intervalSeconds, std::move(jitter)),
       scheduler_(job_.scheduler) {
   timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, [this] { runPage(1); });
+  connect(&timer_, &QTimer::timeout, this, &SeatWatch::passDue);
+  if (scheduler_)
+    connect(scheduler_, &FetchScheduler::siteDateChanged, this, [this] {
+      if (awaitingOpening_) passDue();
+    });
 }
 
 SeatWatch::~SeatWatch() {
@@ -65,7 +70,41 @@ SeatWatch::~SeatWatch() {
   beginRemainingQuery(*state_);
 }
 
-void SeatWatch::start() { runPage(1); }
+void SeatWatch::start() { passDue(); }
+
+QDateTime SeatWatch::opensAt() const {
+  if (!job_.saleMinutes) return {};
+  const QDate day = QDate::fromString(QString::fromStdString(job_.date), QStringLiteral("yyyy-MM-dd"));
+  if (!day.isValid()) return {};
+  return saleOpeningOnLocalClock(day, job_.presaleDays, *job_.saleMinutes, siteClockOffsetMs())
+      .toLocalTime();
+}
+
+qint64 SeatWatch::siteClockOffsetMs() const {
+  if (!scheduler_) return 0;
+  const std::optional<SiteDate> date = scheduler_->siteDate(job_.address);
+  if (!date) return 0;
+  return corvaly::siteClockOffsetMs(date->header, date->receivedAt).value_or(0);
+}
+
+void SeatWatch::passDue() {
+  if (stopped_ || busy() || turn_) return;
+  if (beforeOpening()) {
+    waitForOpening();
+    return;
+  }
+  awaitingOpening_ = false;
+  timer_.stop();
+  runPage(1);
+}
+
+void SeatWatch::waitForOpening() {
+  constexpr qint64 kLookAgainMs = 1000;
+  const QDateTime opening = opensAt();
+  awaitingOpening_ = true;
+  nextPassAt_ = opening;
+  timer_.start(static_cast<int>(std::clamp<qint64>(clock_.now().msecsTo(opening), 1, kLookAgainMs)));
+}
 
 void SeatWatch::stop() {
   stopped_ = true;
@@ -156,6 +195,11 @@ void SeatWatch::endPass() {
   const std::vector<SeatHit> hits = tracker_.pass(lastPassRows_, job_.scope);
   lastPassEnded_ = clock_.now();
   nextPassAt_ = pacer_.afterPass(!progress.failed(), lastPassEnded_);
+  // Just after the opening seats go fast: the pace alone spaces the passes.
+  const QDateTime opening = opensAt();
+  if (scheduler_ && !progress.failed() && opening.isValid() &&
+      lastPassEnded_ < opening.addSecs(qint64{job_.saleBurstMinutes} * 60))
+    nextPassAt_ = lastPassEnded_;
   // A site cooling down, or quiet hours, put the next pass off further.
   if (scheduler_) {
     const PaceWait wait = scheduler_->waitFor(job_.address);

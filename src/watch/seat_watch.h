@@ -21,6 +21,7 @@
 #include "fetch/fetch_scheduler.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_query.h"
+#include "watch/sale_opening.h"
 #include "watch/seat_watch_rules.h"
 
 namespace corvaly {
@@ -42,6 +43,14 @@ struct SeatWatchJob {
   // Paces the passes with every other automatic fetch; none: each pass goes when due.
   FetchScheduler* scheduler = nullptr;
   std::string name{};  // GBK: the saved watch this date belongs to; carried into alerts
+  // The departure station's sale time (minutes after midnight, railway
+  // time): no pass goes before the day's sale opens, taken on the site's
+  // clock as the scheduler last heard it. None: the day is on sale.
+  std::optional<int> saleMinutes{};
+  int presaleDays = kDefaultPresaleDays;
+  // For this long after the opening, each pass that succeeds is followed by
+  // the next as soon as the scheduler's pace allows.
+  int saleBurstMinutes = 0;
 };
 
 // A hit as a record: field names and GBK values, the train number among them.
@@ -63,7 +72,7 @@ class SeatWatch : public QObject, public RemainingReceiver {
             QObject* parent = nullptr);
   ~SeatWatch() override;  // aborts the pass in flight
 
-  // The first pass runs at once.
+  // The first pass runs at once, or at the sale opening of a day not yet on sale.
   void start();
   // No further pass; the one in flight is aborted and reports no hits.
   void stop();
@@ -77,6 +86,10 @@ class SeatWatch : public QObject, public RemainingReceiver {
   int pagesPerPass() const { return pagesPerPass_; }
   // What the pass that is due waits for before it may go.
   const PaceWait& wait() const { return wait_; }
+  // The day's sale opening on the local clock; invalid without a sale time.
+  QDateTime opensAt() const;
+  // The day is not yet on sale: the watch sends nothing until opensAt().
+  bool beforeOpening() const { return opensAt().isValid() && clock_.now() < opensAt(); }
   // The rows the last pass that ended found.
   const std::vector<RemainingTicketRow>& lastPassRows() const { return lastPassRows_; }
 
@@ -91,6 +104,13 @@ class SeatWatch : public QObject, public RemainingReceiver {
   void waitChanged(const corvaly::PaceWait& wait);
 
  private:
+  // The next pass is due, unless the sale has not opened: then it waits for that.
+  void passDue();
+  // Wakes at the opening, or sooner to look again: the site's clock may
+  // have been heard meanwhile, and a fixed clock moves by hand.
+  void waitForOpening();
+  // The site's clock less ours, as the scheduler last heard it; 0 unheard.
+  qint64 siteClockOffsetMs() const;
   // Asks the scheduler for the page's turn, or starts it; page 1 begins a pass.
   void runPage(int page);
   // The page goes through the fetch of its turn; none without a scheduler.
@@ -122,6 +142,7 @@ class SeatWatch : public QObject, public RemainingReceiver {
   PaceWait wait_;
   bool pagedByTurns_ = false;  // the pass in flight asks a turn for each further page
   bool pageUnderWay_ = false;  // such a pass has a page in flight, not waiting for its turn
+  bool awaitingOpening_ = false;  // the timer wakes for the sale opening
   int pagesPerPass_ = 1;
 };
 

@@ -2,6 +2,7 @@
 #include "watch/watch_runner.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "core/gbk.h"
@@ -9,6 +10,7 @@
 #include "fetch/fetch_scheduler.h"
 #include "remaining/remaining_filter.h"
 #include "remaining/remaining_query_check.h"
+#include "watch/site_clock.h"
 #include "watch/travel_dates.h"
 
 namespace corvaly {
@@ -75,6 +77,7 @@ void WatchRunner::start(const SavedWatch& watch) {
     job.name = watch.name;
     job.fromStation = watch.from;
     job.toStation = watch.to;
+    job.saleMinutes = watch.saleMinutes;
     list_.start(job);
   }
 }
@@ -129,6 +132,10 @@ std::vector<WatchDayStatus> WatchRunner::dayStatuses(const SavedWatch& watch) co
     facts.now = clock_.now();
     facts.nextPass = w->nextPassAt();
     facts.wait = w->wait();
+    if (w->beforeOpening()) {
+      facts.opensAt = w->opensAt();
+      facts.saleTime = QString::fromStdString(clockTimeText(*w->job().saleMinutes));
+    }
     const auto failure = found->second.failures.find(w->job().date);
     if (w->failuresInARow() > 0 && failure != found->second.failures.end()) facts.failure = failure->second;
     // A pass not yet due asks for no turn, yet the refusal that ended
@@ -158,12 +165,16 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
   if (const auto found = running_.find(name); found != running_.end()) {
     progress.lastHit = found->second.lastHit;
     progress.lastHitAt = found->second.lastHitAt;
+    progress.lastHitDate = found->second.lastHitDate;
+    progress.lastHitTrain = found->second.lastHitTrain;
   }
   if (const auto kept = paused_.find(name); kept != paused_.end()) {
     if (!progress.lastPass.isValid()) progress.lastPass = kept->second.second.lastPass;
     if (progress.lastHit.isEmpty()) {
       progress.lastHit = kept->second.second.lastHit;
       progress.lastHitAt = kept->second.second.lastHitAt;
+      progress.lastHitDate = kept->second.second.lastHitDate;
+      progress.lastHitTrain = kept->second.second.lastHitTrain;
     }
   }
   return progress;
@@ -172,8 +183,21 @@ WatchProgress WatchRunner::progress(const std::string& name) const {
 std::optional<PaceShortfall> WatchRunner::paceShortfall() const {
   if (!common_.scheduler) return std::nullopt;
   std::vector<PaceLoad> loads;
-  for (const SeatWatch* w : list_.watches()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
+  // A day not yet on sale asks nothing of the budget.
+  for (const SeatWatch* w : list_.watches())
+    if (!w->beforeOpening()) loads.push_back({w->pagesPerPass(), w->job().intervalSeconds});
   return corvaly::paceShortfall(loads, common_.scheduler->maxRequestsPerMinute());
+}
+
+std::vector<std::pair<std::string, qint64>> WatchRunner::siteClockOffsets() const {
+  constexpr qint64 kTellOffsetMs = 2000;
+  std::vector<std::pair<std::string, qint64>> offsets;
+  if (!common_.scheduler) return offsets;
+  for (const auto& [host, date] : common_.scheduler->siteDates()) {
+    const std::optional<qint64> offset = siteClockOffsetMs(date.header, date.receivedAt);
+    if (offset && std::abs(*offset) > kTellOffsetMs) offsets.emplace_back(host, *offset);
+  }
+  return offsets;
 }
 
 void WatchRunner::recordPass(const SeatWatchJob& job, bool succeeded, const QString& error) {
@@ -186,6 +210,8 @@ void WatchRunner::recordHits(const SeatWatchJob& job, const std::vector<SeatHit>
   if (const auto found = running_.find(job.name); found != running_.end() && !hits.empty()) {
     found->second.lastHit = seatHitLine(hits.front(), job.date);
     found->second.lastHitAt = clock_.now();
+    found->second.lastHitDate = job.date;
+    found->second.lastHitTrain = hits.front().row.trainNo;
   }
   emit hitsFound(job, hits);
 }

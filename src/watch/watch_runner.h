@@ -30,6 +30,7 @@ struct WatchProgress {
   QDateTime nextPass;  // the earliest pass due
   QString lastHit;     // "12-24 T107 硬卧 398"; empty before the first
   QDateTime lastHitAt;
+  std::string lastHitDate, lastHitTrain;  // its day (yyyy-mm-dd) and train (GBK)
 };
 
 // The state of one travel day of a watch.
@@ -69,6 +70,9 @@ class WatchRunner : public QObject {
   // interval, as their last passes went; nothing also without a scheduler.
   std::optional<PaceShortfall> paceShortfall() const;
   const SeatWatchList& seatWatches() const { return list_; }
+  // The sites whose clock runs more than 2 seconds from ours, by host: the
+  // site's clock less ours, in milliseconds. Sale openings go by theirs.
+  std::vector<std::pair<std::string, qint64>> siteClockOffsets() const;
 
  signals:
   // job.name is the watch's, job.date the day of the hits.
@@ -88,6 +92,7 @@ class WatchRunner : public QObject {
     std::map<std::string, QString> failures;  // by day: why its latest pass failed
     QString lastHit;
     QDateTime lastHitAt;
+    std::string lastHitDate, lastHitTrain;
   };
   void start(const SavedWatch& watch);
   void stop(const std::string& name);

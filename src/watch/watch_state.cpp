@@ -12,7 +12,8 @@ struct StateNames {
 
 // In the order of WatchState.
 constexpr StateNames kStateNames[] = {{"运行中", "running"},   {"已暂停", "paused"}, {"等待网站", "waiting"},
-                                      {"静默时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"}};
+                                      {"静默时段", "quiet"}, {"已结束", "ended"},  {"失败", "failed"},
+                                      {"未开售", "not-on-sale"}};
 
 }  // namespace
 
@@ -27,6 +28,9 @@ WatchStatus watchStatus(const WatchPassFacts& given) {
   if (!facts.datesLeft) return {WatchState::Ended, {}, {}};
   if (facts.paused) return {WatchState::Paused, {}, {}};
   if (!facts.refusal.isEmpty()) return {WatchState::Failed, facts.refusal, {}};
+  // Nothing is asked for before the opening, so nothing else can hold it.
+  if (facts.opensAt.isValid() && !over(facts.opensAt))
+    return {WatchState::NotOnSale, facts.saleTime, facts.opensAt};
   // A site cooling down after refusals is waited for, not a failure of the watch.
   switch (facts.wait.kind) {
     case PaceWaitKind::CoolDown:
@@ -54,6 +58,8 @@ bool leadsState(const WatchStatus& a, const WatchStatus& b) {
         return 2;
       case WatchState::QuietHours:
         return 1;
+      case WatchState::NotOnSale:
+        return -1;
       default:
         return 0;
     }

@@ -80,6 +80,21 @@ TEST_F(SettingsLoader, EveryKeyIsRead) {
   EXPECT_EQ(s.homePage, "https://h9/");
 }
 
+// The sale keys default as the railway sells; the purchase page is a
+// template whose braces the file keeps as they stand.
+TEST_F(SettingsLoader, TheSaleAndPurchaseKeysDefaultAndAreRead) {
+  const Settings defaults = readSettingsFile(write("none.ini", "timetableHost=h2\n"));
+  EXPECT_EQ(defaults.presaleDays, 15);
+  EXPECT_EQ(defaults.saleBurstMinutes, 10);
+  EXPECT_EQ(defaults.bookingAddress, "");
+  const Settings s = readSettingsFile(
+      write("sale.ini", "presaleDays=30\nsaleBurstMinutes=0\n"
+                        "bookingAddress=https://book.example/q?from={from}&to={to}&d={date}&t={train}\n"));
+  EXPECT_EQ(s.presaleDays, 30);
+  EXPECT_EQ(s.saleBurstMinutes, 0);
+  EXPECT_EQ(s.bookingAddress, "https://book.example/q?from={from}&to={to}&d={date}&t={train}");
+}
+
 TEST_F(SettingsLoader, FetchLimitsDefaultAndAreRead) {
   const FetchLimits defaults = Settings::demoDefaults().fetchLimits;
   EXPECT_EQ(defaults.connectTimeoutSeconds, 15);
@@ -282,6 +297,11 @@ TEST_F(SettingsLoader, BadFilesNameTheFileLineAndKey) {
       {"days-word.ini", "historyDays=long\n", ":1: key \"historyDays\" wants a whole number"},
       {"budget-zero.ini", "maxRequestsPerMinute=0\n",
        ":1: key \"maxRequestsPerMinute\" wants a whole number from 1"},
+      {"presale-zero.ini", "presaleDays=0\n", ":1: key \"presaleDays\" wants a whole number of days from 1"},
+      {"burst-negative.ini", "saleBurstMinutes=-1\n", ":1: key \"saleBurstMinutes\" wants a whole number"},
+      // Handed to the desktop to open: a web page only.
+      {"booking-script.ini", "bookingAddress=javascript:alert({train})\n", ":1: key \"bookingAddress\""},
+      {"booking-file.ini", "bookingAddress=file:///etc/passwd?{from}\n", ":1: key \"bookingAddress\""},
       {"quiet-one-end.ini", "; night\nquietHours=23:00\n",
        ":2: key \"quietHours\" wants two different times"},
       {"quiet-hour-25.ini", "quietHours=23:00-25:00\n", ":1: key \"quietHours\" wants two different times"},

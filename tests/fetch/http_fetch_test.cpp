@@ -130,6 +130,19 @@ class FetchServer : public ::testing::Test {
       res.set_redirect("ftp://" + ftpPort_.host() + "/page");
     });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    // A Date on each answer, the redirect's older than the page's.
+    s.Get("/dated-redirect", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Date", "Wed, 06 Jan 2027 06:59:00 GMT");
+      res.set_redirect("/dated");
+    });
+    s.Get("/dated", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("date", "Wed, 06 Jan 2027 06:59:58 GMT");
+      res.set_content("dated", "text/plain");
+    });
+    s.Get("/refused-dated", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Date", "Wed, 06 Jan 2027 07:00:01 GMT");
+      res.status = 503;
+    });
     s.Get("/headers", [this](const httplib::Request& req, httplib::Response& res) {
       const std::lock_guard<std::mutex> lock(seenLock_);
       seen_ = SeenRequest{req.headers};
@@ -212,6 +225,18 @@ TEST_F(HttpFetch, FollowsRedirectsOnlyToHttp) {
   expectRefused([&] { httpGet(local_.url("/to-file"), "h", kQuick); });
   expectRefused([&] { httpGet(local_.url("/to-ftp"), "h", kQuick); });
   EXPECT_NE(failureOf([&] { httpGet(local_.url("/loop"), "h"); }), "(no failure)");
+}
+
+// The site's clock is read from the last answer's Date, whatever its case,
+// also from a refusal; an answer without one leaves it empty.
+TEST_F(HttpFetch, TellsTheDateOfTheLastAnswer) {
+  std::string date = "stale";
+  EXPECT_EQ(httpGet(local_.url("/dated-redirect"), "h", {}, {}, &date), "dated");
+  EXPECT_EQ(date, "Wed, 06 Jan 2027 06:59:58 GMT");
+  EXPECT_NE(failureOf([&] { httpGet(local_.url("/refused-dated"), "h", {}, {}, &date); }), "(no failure)");
+  EXPECT_EQ(date, "Wed, 06 Jan 2027 07:00:01 GMT");
+  EXPECT_EQ(httpGet(local_.url("/page"), "h", {}, {}, &date), "hello");
+  EXPECT_EQ(date, "");
 }
 
 TEST_F(HttpFetch, OpensOnlyHttpAddresses) {

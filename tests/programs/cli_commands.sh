@@ -48,6 +48,17 @@ run 0 pinyin --flags 2 佛山
 run 0 pinyin --flags 5 "北京 South"
 [ "$out" = "BEIJING SOUTH" ] || fail "pinyin --flags 5: $out"
 
+# sale-date: presaleDays ahead, the opening day counted.
+run 0 sale-date 2026-12-30
+[ "$out" = "$(printf '2026-12-30\t2026-12-16\t2')" ] || fail "sale-date: $out"
+run 0 sale-date 2026-12-20 --days 30
+[ "$out" = "$(printf '2026-12-20\t2026-11-21\t0')" ] || fail "sale-date --days: $out"
+run 0 --json sale-date 2026-12-30
+grep -qF '{"date":"2026-12-30","daysLeft":2,"saleDate":"2026-12-16"}' <<<"$out" || fail "sale-date --json: $out"
+run 2 sale-date 2026-12-14 --days 0
+run 2 sale-date 2026-12-13
+said "DATE has passed"
+
 run 0 suggest beijing
 [ "$out" = "$(printf '北京\n北京西\n北京南\n北京东\n北京北')" ] || fail "suggest: $out"
 run 0 suggest 上海

@@ -52,6 +52,16 @@ for bad in "北京 上海 2026-12-13" "北京 上海 2026-12-20 --min-seats 0" "
   run 2 watches add $bad
   [ "$(cat "$list")" = "$before" ] || fail "watches add $bad changed the list"
 done
+# A watch with the station's sale time: a day not yet on sale says so.
+run 0 watches add 北京 上海 2027-01-20 --name 起售 --sale-time 15:30
+[ "$(cut -f1,2 <<<"$out")" = "$(printf '起售\tnot-on-sale')" ] || fail "not on sale: $out"
+grep -q '"saleTime": "15:30"' "$list" || fail "the sale time: $(cat "$list")"
+out=$("$cli" --config "$ini" --now "2027-01-06 15:30:00 +08:00" watches list)
+grep -q $'^起售\trunning' <<<"$out" || fail "on sale at its opening: $out"
+run 2 watches add 北京 上海 2027-01-20 --sale-time 25:00
+said "--sale-time wants"
+run 0 watches remove 起售
+before=$(cat "$list")
 run 2 watches add 北京 上海 2026-12-20 --name 南下
 said "--name: there is a watch named 南下 already"
 run 2 watches add 北京 上海 2026-12-20 --ring-in-quiet-hours

@@ -41,5 +41,19 @@ TEST(BookingAddress, OnlyWebAddressesAreMade) {
     EXPECT_EQ(bookingAddress(addressTemplate, kValues), std::nullopt) << addressTemplate;
 }
 
+// A train's page: the template with the stations' pinyin, or without one
+// the remaining-ticket site's query page of that train.
+TEST(BookingAddress, ATrainsPageFromTheTemplateOrTheRemainingSite) {
+  const std::string from = utf8ToGbk("北京"), to = utf8ToGbk("上海");
+  EXPECT_EQ(trainBookingAddress("", "127.0.0.1:8402", from, to, "2027-01-20", "G1"),
+            "http://127.0.0.1:8402/beijing-shanghai.html?date=2027-01-20&checi=G1&page=");
+  EXPECT_EQ(trainBookingAddress("https://book.example/{from}/{to}?d={date}&t={train}", "unused", from, to,
+                                "2027-01-20", "G1"),
+            "https://book.example/beijing/shanghai?d=2027-01-20&t=G1");
+  EXPECT_EQ(trainBookingAddress("javascript:alert('{train}')", "h", from, to, "2027-01-20", "G1"),
+            std::nullopt);
+  EXPECT_EQ(trainBookingAddress("", "127.0.0.1:8402", from, to, "20.01.2027", "G1"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace corvaly

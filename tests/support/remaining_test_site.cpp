@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/remaining_test_site.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,12 @@ namespace {
 std::string pageLink(const std::string& route) { return "/" + route + ".html?date=2011-01-20&checi=&page="; }
 
 }  // namespace
+
+std::string httpDate(const QDateTime& moment) {
+  return QLocale::c()
+      .toString(moment.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"))
+      .toStdString();
+}
 
 RemainingTestSite::RemainingTestSite(std::map<std::string, Route> routes) : routes_(std::move(routes)) {
   for (const auto& [name, route] : routes_)
@@ -29,6 +36,7 @@ RemainingTestSite::RemainingTestSite(std::map<std::string, Route> routes) : rout
       return;
     }
     const Route& route = found->second;
+    if (!route.date.empty()) res.set_header("Date", route.date);
     const int page = std::max(1, std::atoi(req.get_param_value("page").c_str()));
     if (page == 1) gate_.pass(name);
     if (page > 1 && route.slowMs) std::this_thread::sleep_for(std::chrono::milliseconds(route.slowMs));

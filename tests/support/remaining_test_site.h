@@ -4,6 +4,7 @@
 // at /<route>.html?date=2011-01-20&checi=&page=N. It counts and records the
 // requests; a route's first page can be held until the test releases it.
 
+#include <QDateTime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,9 @@
 
 namespace corvaly::test {
 
+// A moment as a Date header writes it: "Wed, 06 Jan 2027 06:58:30 GMT".
+std::string httpDate(const QDateTime& moment);
+
 class RemainingTestSite {
  public:
   struct Route {
@@ -23,6 +27,7 @@ class RemainingTestSite {
     bool holdFirstPage = false;                          // page 1 waits for release(route)
     int slowMs = 0;                                      // delay before each page after the first
     int failStatus = 500;
+    std::string date;  // the answers' Date header; none when empty
   };
 
   explicit RemainingTestSite(std::map<std::string, Route> routes);

@@ -112,6 +112,8 @@ TEST(SavedWatchInput, EachFaultNamesItsField) {
        "--ring wants"},
       {"quiet hours without ring", [](WatchInput& in) { in.ringInQuietHours = true; }, WatchField::Ring,
        "--ring-in-quiet-hours goes with --ring"},
+      {"sale time of no day", [](WatchInput& in) { in.saleTime = "24:00"; }, WatchField::SaleTime,
+       "--sale-time wants"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +165,9 @@ TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
   in.seats = utf8ToGbk("硬卧");
   in.departAfter = "20:00";
   in.minSeats = "3";
+  in.saleTime = "15:30";
   SavedWatch w = std::get<SavedWatch>(checkWatchInput(in, 15, kClock));
+  EXPECT_EQ(w.saleMinutes, 15 * 60 + 30);
   w.paused = true;
   w.ringMinutes = 10;
   w.ringInQuietHours = true;
@@ -172,6 +176,7 @@ TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
   EXPECT_EQ(json.value("seats").toArray().at(0).toString(), QStringLiteral("硬卧"));
   EXPECT_FALSE(json.contains("departBefore"));
   EXPECT_EQ(json.value("ringMinutes").toInt(), 10);
+  EXPECT_EQ(json.value("saleTime").toString(), QStringLiteral("15:30"));
   const auto back = watchFromJson(json);
   ASSERT_TRUE(std::holds_alternative<SavedWatch>(back)) << std::get<std::string>(back);
   const SavedWatch& read = std::get<SavedWatch>(back);
@@ -181,6 +186,7 @@ TEST(SavedWatchJson, RoundTripKeepsUnknownMembers) {
   EXPECT_EQ(read.ringMinutes, 10);
   EXPECT_TRUE(read.ringInQuietHours);
   EXPECT_FALSE(read.unknown.contains("ringMinutes"));
+  EXPECT_FALSE(read.unknown.contains("saleTime"));
   EXPECT_EQ(read.unknown.value("colour").toString(), QStringLiteral("red"));
   EXPECT_EQ(watchToJson(read), json);
 }
@@ -189,7 +195,9 @@ TEST(SavedWatchJson, AListWithoutRingMembersReadsAsNoRingAndStaysSo) {
   const QJsonObject old = watchToJson(std::get<SavedWatch>(checkWatchInput(beijingShanghai(), 15, kClock)));
   EXPECT_FALSE(old.contains("ringMinutes"));
   EXPECT_FALSE(old.contains("ringInQuietHours"));
+  EXPECT_FALSE(old.contains("saleTime"));
   const SavedWatch read = std::get<SavedWatch>(watchFromJson(old));
+  EXPECT_FALSE(read.saleMinutes);
   EXPECT_FALSE(read.ringMinutes);
   EXPECT_FALSE(read.ringInQuietHours);
   EXPECT_EQ(watchToJson(read), old);
@@ -212,6 +220,7 @@ TEST(SavedWatchJson, AMemberThatCannotBeReadIsNamed) {
       {"ringMinutes", 0, "ringMinutes"},
       {"ringMinutes", "5", "ringMinutes"},
       {"ringInQuietHours", 1, "ringInQuietHours"},
+      {"saleTime", "3pm", "saleTime"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.member);

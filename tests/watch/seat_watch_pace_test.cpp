@@ -53,9 +53,24 @@ std::unique_ptr<Watched> startWatch(SeatWatchJob job, const Clock& clock) {
 }
 
 // Lets the scheduler and the workers run a little, so that a request that
-// should not go would have gone.
-void settle() {
-  test::waitUntil([] { return false; }, 300);
+// should not go would have gone; a watch waiting for a sale opening looks
+// at the clock again within a second.
+void settle(int ms = 300) {
+  test::waitUntil([] { return false; }, ms);
+}
+
+// 2027-01-20 goes on sale 14 days before, at 15:00 in Beijing.
+const QDateTime kOpening = railwayTime(QDate(2027, 1, 6), QTime(15, 0));
+
+SeatWatchJob saleJob(const test::RemainingTestSite& site, const std::string& route,
+                     FetchScheduler& scheduler) {
+  SeatWatchJob job = jobFor(site, route, scheduler);
+  job.date = "2027-01-20";
+  job.intervalSeconds = 60;
+  job.saleMinutes = 15 * 60;
+  job.presaleDays = 15;
+  job.saleBurstMinutes = 10;
+  return job;
 }
 
 TEST(SeatWatchPacing, ARefusalHoldsEveryWatchOfTheHostUntilTheCoolDownEnds) {
@@ -254,6 +269,70 @@ TEST(SeatWatchPacing, AStoppedPassAsksForNoFurtherPage) {
     EXPECT_EQ(askedOfRoute(), 1) << route;
     EXPECT_TRUE(watches.front()->passes.empty()) << route;
   }
+}
+
+// A day not yet on sale sends nothing until its opening, passes at once
+// then, and for the burst as often as the pace allows.
+TEST(SeatWatchPacing, NothingGoesBeforeTheSaleOpensThenPassesBurstWithinThePace) {
+  test::ensureApp();
+  test::RemainingTestSite site({{"sale", {{{trainRow()}}}}});
+  Clock clock(kOpening.addMSecs(-400));
+  FetchScheduler scheduler(20, std::nullopt, clock);  // a turn every 3 s
+  const auto sale = startWatch(saleJob(site, "sale", scheduler), clock);
+  settle(1300);
+  EXPECT_EQ(site.served("sale"), 0);
+  EXPECT_TRUE(sale->watch->beforeOpening());
+  EXPECT_EQ(sale->watch->nextPassAt(), kOpening);
+
+  // At the opening it passes at once, by the fixed clock.
+  clock.advance(400);
+  ASSERT_TRUE(test::waitUntil([&] { return sale->passes.size() == 1; }));
+  EXPECT_EQ(site.served("sale"), 1);
+  EXPECT_FALSE(sale->watch->beforeOpening());
+  // Within the burst the next pass is due at once; the pace spaces it.
+  EXPECT_EQ(sale->watch->nextPassAt(), kOpening);
+  settle();
+  EXPECT_EQ(site.served("sale"), 1);
+  clock.advance(3000);
+  scheduler.step();
+  ASSERT_TRUE(test::waitUntil([&] { return sale->passes.size() == 2; }));
+
+  // A pass that ends after the burst waits the watch's interval again.
+  clock.advance(10 * 60 * 1000);
+  scheduler.step();
+  ASSERT_TRUE(test::waitUntil([&] { return sale->passes.size() == 3; }));
+  EXPECT_EQ(sale->watch->nextPassAt(), clock.now().addSecs(60));
+  EXPECT_EQ(site.served("sale"), 3);
+}
+
+// The site's clock runs a minute ahead of ours: its sale opens a minute
+// sooner by ours, and the watch goes then.
+TEST(SeatWatchPacing, TheSiteClockFromItsDateHeaderMovesTheSaleOpening) {
+  test::ensureApp();
+  const QDateTime start = kOpening.addSecs(-90);
+  const std::string aheadByAMinute = test::httpDate(start.addSecs(60));
+  test::RemainingTestSite site(
+      {{"sale", {{{trainRow()}}}}, {"open", {.pages = {{trainRow()}}, .date = aheadByAMinute}}});
+  Clock clock(start);
+  FetchScheduler scheduler(20, std::nullopt, clock);
+  const auto sale = startWatch(saleJob(site, "sale", scheduler), clock);
+  settle();
+  EXPECT_EQ(sale->watch->nextPassAt(), kOpening);
+
+  SeatWatchJob onSale = saleJob(site, "open", scheduler);
+  onSale.saleMinutes.reset();
+  const auto open = startWatch(onSale, clock);
+  ASSERT_TRUE(test::waitUntil([&] { return open->passes.size() == 1; }));
+  ASSERT_TRUE(test::waitUntil([&] { return sale->watch->nextPassAt() == kOpening.addSecs(-60); }));
+
+  clock.advance(29'000);
+  scheduler.step();
+  settle(1300);
+  EXPECT_EQ(site.served("sale"), 0);
+  clock.advance(1'000);
+  scheduler.step();
+  ASSERT_TRUE(test::waitUntil([&] { return sale->passes.size() == 1; }));
+  EXPECT_EQ(site.served("sale"), 1);
 }
 
 }  // namespace

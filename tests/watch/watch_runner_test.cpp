@@ -121,6 +121,35 @@ TEST(WatchRunner, FollowingTheListKeepsUnchangedWatchesRunning) {
   EXPECT_TRUE(test::waitUntil([&] { return !run.runner.busy(); }));
 }
 
+// A day not yet on sale shows when it opens and asks the site nothing; the
+// days on sale run as ever.
+TEST(WatchRunner, ADayNotYetOnSaleWaitsForItsOpening) {
+  test::ensureApp();
+  test::RemainingTestSite site({{"beijing-shanghai", {{{trainRow("K101", "5")}}}}});
+  Clock clock(railwayTime(kDay, QTime(8, 0)));
+  WatchedRun run(site.host(), clock);
+  SavedWatch later = watchOf("later", {kDay.addDays(20)});
+  later.saleMinutes = 15 * 60 + 30;
+  run.runner.follow({later});
+  test::waitUntil([] { return false; }, 300);
+  EXPECT_EQ(site.served("beijing-shanghai"), 0);
+  const WatchStatus status = run.runner.status(later);
+  EXPECT_EQ(status.state, WatchState::NotOnSale);
+  EXPECT_EQ(status.reason, QStringLiteral("15:30"));
+  EXPECT_EQ(status.until, railwayTime(kDay.addDays(6), QTime(15, 30)));
+  EXPECT_EQ(run.runner.progress("later").nextPass, status.until);
+
+  SavedWatch both = watchOf("both", {kDay, kDay.addDays(20)});
+  both.saleMinutes = 15 * 60 + 30;
+  run.runner.follow({later, both});
+  ASSERT_TRUE(run.waitForPasses(1));
+  EXPECT_EQ(run.hits, (std::set<std::string>{"both 2011-01-20 K101"}));
+  EXPECT_EQ(run.runner.status(both).state, WatchState::Running);
+  EXPECT_EQ(site.served("beijing-shanghai"), 1);
+  run.runner.stopAll();
+  EXPECT_TRUE(test::waitUntil([&] { return !run.runner.busy(); }));
+}
+
 TEST(WatchRunner, AFailingWatchSaysWhyAndWhenItTriesAgain) {
   test::ensureApp();
   Clock clock(QDateTime(kDay, QTime(8, 0)));

@@ -66,6 +66,18 @@ TEST(WatchStatus, OneStateForWhatThePassesTell) {
        WatchState::Failed,
        "cut short",
        kLater},
+      // A day not on sale sends nothing: what the site's pace says holds nothing.
+      {"not on sale",
+       {.wait = coolDown, .now = kNext, .opensAt = kLater, .saleTime = "15:00"},
+       WatchState::NotOnSale,
+       "15:00",
+       kLater},
+      {"paused before its opening",
+       {.paused = true, .now = kNext, .opensAt = kLater, .saleTime = "15:00"},
+       WatchState::Paused,
+       {},
+       {}},
+      {"opened", {.nextPass = kNext, .now = kLater, .opensAt = kLater}, WatchState::Running, {}, {}},
   };
   for (const StateCase& c : cases) {
     const WatchStatus status = watchStatus(c.facts);
@@ -91,6 +103,10 @@ TEST(WatchStatus, TheLeadingDay) {
   EXPECT_TRUE(leadsState(failedSooner, failedLater));
   EXPECT_FALSE(leadsState(failedLater, failedSooner));
   EXPECT_FALSE(leadsState(due, failedSooner));
+  // A day on sale shows before one still waiting for its opening.
+  const WatchStatus notOnSale{WatchState::NotOnSale, "15:00", kNext};
+  EXPECT_TRUE(leadsState(running, notOnSale));
+  EXPECT_FALSE(leadsState(notOnSale, running));
 }
 
 }  // namespace

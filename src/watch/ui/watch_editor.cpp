@@ -28,7 +28,7 @@ namespace corvaly {
 
 namespace {
 
-constexpr int kStationListRoom = 420;
+constexpr int kStationListRoom = 450;
 
 template <typename Box = QLineEdit>
 Box* lineBox(QWidget* parent, const char* name, const char* utf8Label, const char* utf8Placeholder = "") {
@@ -61,6 +61,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   departBeforeBox = lineBox(this, "departBeforeBox", "最晚发车", "HH:MM");
   minSeatsBox = lineBox(this, "minSeatsBox", "最少张数", "1");
   intervalBox = lineBox(this, "intervalBox", "查询间隔（秒）", "默认按设置");
+  saleTimeBox = lineBox(this, "saleTimeBox", "起售时间", "HH:MM，不填为已开售");
   datesBox->setMinimumWidth(datesBox->fontMetrics().horizontalAdvance(datesBox->placeholderText()) + 24);
 
   auto* seats = new QWidget(this);
@@ -86,6 +87,15 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
     zoneNote->setObjectName(QStringLiteral("departZoneNote"));
     windowRow->addWidget(zoneNote);
   }
+  // Each station sells at a time of its own, which the user looks up.
+  auto* sale = new QWidget(this);
+  auto* saleRow = new QHBoxLayout(sale);
+  saleRow->setContentsMargins(0, 0, 0, 0);
+  saleRow->addWidget(saleTimeBox);
+  auto* saleNote = named(new QLabel(QStringLiteral("北京时间，见出发站的起售时间公告"), sale), "saleTimeNote");
+  saleNote->setForegroundRole(QPalette::PlaceholderText);
+  saleRow->addWidget(saleNote);
+  saleRow->addStretch(1);
   // The sound's minutes and its quiet-hours box count only while it is on.
   auto* ring = new QWidget(this);
   auto* ringRow = new QHBoxLayout(ring);
@@ -117,6 +127,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
   form->addRow(QStringLiteral("发车时段："), window);
   form->addRow(QStringLiteral("最少张数："), minSeatsBox);
   form->addRow(QStringLiteral("查询间隔（秒）："), intervalBox);
+  form->addRow(QStringLiteral("起售时间："), sale);
   form->addRow(QStringLiteral("声音："), ring);
   fieldBoxes_ = {{WatchField::Name, nameBox},
                  {WatchField::From, fromBox},
@@ -128,7 +139,8 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
                  {WatchField::DepartBefore, departBeforeBox},
                  {WatchField::MinSeats, minSeatsBox},
                  {WatchField::Interval, intervalBox},
-                 {WatchField::Ring, ringMinutesBox}};
+                 {WatchField::Ring, ringMinutesBox},
+                 {WatchField::SaleTime, saleTimeBox}};
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
@@ -143,6 +155,7 @@ WatchEditor::WatchEditor(const PictureList& pictures, const Clock& clock, std::v
                                        departBeforeBox,
                                        minSeatsBox,
                                        intervalBox,
+                                       saleTimeBox,
                                        buttons->button(QDialogButtonBox::Save),
                                        buttons->button(QDialogButtonBox::Cancel)};
   order.insert(order.end(), below.begin(), below.end());
@@ -191,6 +204,7 @@ void WatchEditor::setWatch(const SavedWatch& watch) {
   ringBox->setChecked(watch.ringMinutes.has_value());
   ringMinutesBox->setText(watch.ringMinutes ? QString::number(*watch.ringMinutes) : QString());
   ringInQuietHoursBox->setChecked(watch.ringInQuietHours);
+  saleTimeBox->setText(clockText(watch.saleMinutes));
 }
 
 void WatchEditor::setDraft(const std::string& from, const std::string& to, const std::string& date,
@@ -218,6 +232,7 @@ WatchInput WatchEditor::input() const {
   in.departBefore = departBeforeBox->text().trimmed().toStdString();
   in.minSeats = minSeatsBox->text().trimmed().toStdString();
   in.interval = intervalBox->text().trimmed().toStdString();
+  in.saleTime = saleTimeBox->text().trimmed().toStdString();
   in.ring = ringBox->isChecked();
   if (in.ring) {
     in.ringMinutes = ringMinutesBox->text().trimmed().toStdString();

@@ -65,6 +65,7 @@ class WatchEditor : public QDialog {
   QLineEdit* departBeforeBox = nullptr;
   QLineEdit* minSeatsBox = nullptr;
   QLineEdit* intervalBox = nullptr;
+  QLineEdit* saleTimeBox = nullptr;  // the departure station's sale time
   QCheckBox* ringBox = nullptr;
   QLineEdit* ringMinutesBox = nullptr;
   QCheckBox* ringInQuietHoursBox = nullptr;

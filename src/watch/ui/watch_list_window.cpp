@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/gbk.h"
 #include "core/quiet_hours.h"
@@ -50,6 +51,7 @@ QString stateCell(const WatchStatus& status, const QDate& today) {
   // Said as the footer and 搜票 say it.
   if (status.state == WatchState::QuietHours && status.until.isValid()) return quietHoursNote(status.until);
   QString text = watchStateText(status.state);
+  if (status.state == WatchState::NotOnSale) return text + QStringLiteral("（%1 起售）").arg(status.reason);
   if (status.state == WatchState::WaitingForSite && !status.reason.isEmpty())
     text += QStringLiteral("：") + status.reason;
   if (status.state != WatchState::Running && status.until.isValid())
@@ -74,6 +76,16 @@ QString stateTip(const WatchStatus& status, const std::vector<WatchDayStatus>& d
   return lines.join(QLatin1Char('\n'));
 }
 
+// "网站 HOST 的时钟比本机快 5 秒" for each site that runs off; openings go by its clock.
+QString clockOffsetsText(const std::vector<std::pair<std::string, qint64>>& offsets) {
+  QStringList lines;
+  for (const auto& [host, ms] : offsets)
+    lines << QStringLiteral("网站 %1 的时钟比本机%2 %3 秒，起售时刻按网站的时钟算。")
+                 .arg(QString::fromStdString(host), ms > 0 ? QStringLiteral("快") : QStringLiteral("慢"))
+                 .arg((std::abs(ms) + 500) / 1000);
+  return lines.join(QLatin1Char('\n'));
+}
+
 QPushButton* button(QWidget* parent, const char* name, const char* utf8Caption) {
   return named(new QPushButton(QString::fromUtf8(utf8Caption), parent), name);
 }
@@ -94,6 +106,9 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   watchPaceNote = named(new QLabel(this), "watchPaceNote");
   watchPaceNote->setWordWrap(true);
   watchPaceNote->hide();
+  watchClockNote = named(new QLabel(this), "watchClockNote");
+  watchClockNote->setWordWrap(true);
+  watchClockNote->hide();
   watchTable = named(new QTableWidget(0, static_cast<int>(std::size(kColumns)), this), "watchTable");
   QStringList headers;
   for (const char* column : kColumns) headers << QString::fromUtf8(column);
@@ -147,6 +162,7 @@ WatchListWindow::WatchListWindow(SavedWatchList& list, const PictureList& pictur
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(watchListFault);
   layout->addWidget(watchPaceNote);
+  layout->addWidget(watchClockNote);
   layout->addWidget(watchTable, 1);
   layout->addWidget(watchDeliveryNote);
   layout->addLayout(buttons);
@@ -271,6 +287,8 @@ void WatchListWindow::redraw() {
                          : shortfall ? QString::fromStdString(paceShortfallText(*shortfall))
                                      : QString());
   watchPaceNote->setVisible(elsewhere || shortfall);
+  watchClockNote->setText(clockOffsetsText(list_.runner().siteClockOffsets()));
+  watchClockNote->setVisible(!watchClockNote->text().isEmpty());
   watchListEmptyNote->setVisible(watches.empty() && !list_.readOnly());
   watchTable->resizeColumnsToContents();
   if (watchTable->columnWidth(kDeliveryColumn) > kDeliveryColumnWidth)
@@ -381,6 +399,13 @@ void WatchListWindow::showRowMenu(QPoint at) {
   auto* menu = named(new QMenu(this), "watchRowMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
   if (watch) {
+    // The purchase page of the train and day the last hit was for.
+    const WatchProgress progress = list_.runner().progress(watch->name);
+    QAction* book = named(menu->addAction(QStringLiteral("去购票")), "bookLastHitAction");
+    book->setEnabled(!progress.lastHitTrain.empty());
+    connect(book, &QAction::triggered, this, [this, from = watch->from, to = watch->to, progress] {
+      emit bookingPageRequested(from, to, progress.lastHitDate, progress.lastHitTrain);
+    });
     QMenu* chart = named(menu->addMenu(QStringLiteral("余票走势")), "seatChartMenu");
     addChartChoices(*chart, *watch);
     menu->addSeparator();

@@ -4,7 +4,8 @@
 // route, days, trains, classes, departure window, minimum, state, last and
 // next pass and last hit, how its last alert went on each channel, and the
 // buttons to add, edit, pause or resume, delete and chart it, and to pause
-// or resume them all. Several rows may be selected: pausing, resuming and
+// or resume them all; a row's menu also offers 去购票, the purchase page of
+// its last hit. Several rows may be selected: pausing, resuming and
 // deleting take them all; Enter edits the row, Delete deletes, Escape closes
 // the window. While edits wait for the list's lock, which another program
 // holds, 正在保存 shows by the buttons and the window goes on answering.
@@ -64,6 +65,9 @@ class WatchListWindow : public QWidget {
   // 余票走势 of one day (yyyy-MM-dd) and train of a watch; all GBK.
   void seatChartRequested(const std::string& from, const std::string& to, const std::string& date,
                           const std::string& trainNo);
+  // 去购票 of a watch's last hit: its route, day (yyyy-MM-dd) and train; all GBK.
+  void bookingPageRequested(const std::string& from, const std::string& to, const std::string& date,
+                            const std::string& trainNo);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +99,7 @@ class WatchListWindow : public QWidget {
   const Clock& clock_;
   QLabel* watchListFault = nullptr;  // the file could not be read, or not written
   QLabel* watchPaceNote = nullptr;   // the site's budget cannot serve every watch at its interval
+  QLabel* watchClockNote = nullptr;  // a site's clock runs more than 2 seconds off ours
   QTableWidget* watchTable = nullptr;
   QLabel* watchListEmptyNote = nullptr;  // what to do first, over the empty table
   QLabel* watchDeliveryNote = nullptr;  // the selected watch's last alert on each channel, whole

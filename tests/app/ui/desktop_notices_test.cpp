@@ -7,6 +7,8 @@
 
 #include "app/desktop_notices.h"
 
+#include "app/web_page_opener.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include "support/test_main.h"
 
 using corvaly::DesktopNotices;
+using corvaly::NoticeAction;
 
 namespace {
 
@@ -35,8 +38,14 @@ class StandInNotificationService : public QObject {
     QStringList actions;
   };
   QList<Call> calls;
+  QStringList capabilities{"actions", "body"};
+  int capabilityCalls = 0;
 
  public slots:
+  QStringList GetCapabilities() {
+    ++capabilityCalls;
+    return capabilities;
+  }
   uint Notify(const QString&, uint replacesId, const QString&, const QString& summary, const QString& body,
               const QStringList& actions, const QVariantMap&, int) {
     calls.append({replacesId, summary, body, actions});
@@ -138,13 +147,24 @@ class DesktopNoticesTest : public QObject {
     QCOMPARE(service.calls[2].body, QStringLiteral("G1 硬卧 3"));
     QVERIFY(service.calls[0].actions.isEmpty());
 
-    // A notice that offers an action: choosing it names the notice's key;
-    // another notice's id, or another action, names none.
+    // A notice that offers actions: choosing one names the notice's key and
+    // the action; another notice's id names none. 去购票 hands its page to
+    // the browser, a web page only.
     QSignalSpy chosen(&notices, &DesktopNotices::actionChosen);
+    QList<QUrl> opened;
+    const corvaly::UrlOpener opener = [&](const QUrl& url) {
+      opened << url;
+      return true;
+    };
+    QObject::connect(&notices, &DesktopNotices::actionChosen, [&](const QString&, const QString& action) {
+      if (action == QLatin1String("book"))
+        for (const char* page : {"javascript:alert(1)", "file:///etc/passwd", "http://book.example/q?t=D3"})
+          corvaly::openWebPage(page, opener);
+    });
     notices.show(QStringLiteral("watch b"), QStringLiteral("回家 · 有票提醒"), QStringLiteral("D3 硬座 2"),
-                 QStringLiteral("查看全部"));
+                 {NoticeAction{"default", "查看全部"}, NoticeAction{"book", "去购票"}});
     QTRY_COMPARE(shown.count(), 4);
-    QCOMPARE(service.calls[3].actions, (QStringList{"default", "查看全部"}));
+    QCOMPARE(service.calls[3].actions, (QStringList{"default", "查看全部", "book", "去购票"}));
     const auto invoke = [&](uint id, const QString& action) {
       QDBusMessage invoked = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                                        QStringLiteral("org.freedesktop.Notifications"),
@@ -153,10 +173,12 @@ class DesktopNoticesTest : public QObject {
       QVERIFY(serviceBus.send(invoked));
     };
     invoke(99, QStringLiteral("default"));
-    invoke(42, QStringLiteral("other"));
     invoke(42, QStringLiteral("default"));
-    QTRY_COMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("watch b"));
+    invoke(42, QStringLiteral("book"));
+    QTRY_COMPARE(chosen.count(), 2);
+    QCOMPARE(chosen.at(0), (QVariantList{"watch b", "default"}));
+    QCOMPARE(chosen.at(1), (QVariantList{"watch b", "book"}));
+    QCOMPARE(opened, QList<QUrl>{QUrl("http://book.example/q?t=D3")});
 
     // Closed by the user, a notice is dismissed (which ends its ring); one
     // that timed out or was closed otherwise is not.
@@ -173,6 +195,16 @@ class DesktopNoticesTest : public QObject {
     close(42, 2u);
     QTRY_COMPARE(dismissed.count(), 1);
     QCOMPARE(dismissed.at(0).at(0).toString(), QStringLiteral("watch b"));
+
+    // Capabilities are asked once; a service that shows no actions gets none.
+    QCOMPARE(service.capabilityCalls, 1);
+    DesktopNotices plain(QDBusConnection::connectToBus(address_, QStringLiteral("plain client")));
+    service.capabilities = QStringList{"body"};
+    QSignalSpy plainShown(&plain, &DesktopNotices::shown);
+    plain.show(QStringLiteral("watch c"), QStringLiteral("t"), QStringLiteral("x"),
+               {NoticeAction{"book", "去购票"}});
+    QTRY_COMPARE(plainShown.count(), 1);
+    QVERIFY(service.calls.back().actions.isEmpty());
 
     // A service that goes away mid-run: the notice comes back as failed.
     serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));

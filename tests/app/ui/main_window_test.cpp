@@ -338,13 +338,21 @@ class MainWindowTest : public QObject {
   }
 
   // A watch of every train, hit on two days: one notice over the window,
-  // the watch's name first, a few lines high, leading to the watch list.
+  // the watch's name first, a few lines high, leading to the watch list
+  // and, 去购票, to the purchase page of its first hit's train and day.
   void aWatchNoticeOfManyHitsStaysSmallAndLeadsToTheWatchList() {
     MainWindow form(Settings::demoDefaults(), fixedClock());
     if (form.trayAvailable()) QSKIP("this desktop has a tray");
+    QList<QUrl> opened;
+    form.setUrlOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
     form.show();
     SeatWatchJob job;
     job.name = utf8ToGbk("春节回家全部车次");
+    job.fromStation = utf8ToGbk("北京");
+    job.toStation = utf8ToGbk("上海");
     std::vector<SeatHit> hits(359);
     for (std::size_t i = 0; i < hits.size(); ++i) hits[i].row.trainNo = "K" + std::to_string(i);
     for (const char* date : {"2011-01-07", "2011-01-08"}) {
@@ -364,6 +372,12 @@ class MainWindowTest : public QObject {
     QVERIFY(!child<QWidget>(form, "watchListWindow")->isVisible());
     all->click();
     QVERIFY(child<QWidget>(form, "watchListWindow")->isVisible());
+    auto* book = notice->findChild<QPushButton*>("bookHitButton");
+    QVERIFY(book);
+    book->click();
+    QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromStdString(
+                         "http://" + Settings::demoDefaults().remainingTicketHost +
+                         "/beijing-shanghai.html?date=2011-01-08&checi=K0&page="))});
     // Other news has no watch list to lead to.
     form.giveNotice("resale", "Corvaly提示", "搜集到新的火车票转让信息");
     for (QMessageBox* other : form.findChildren<QMessageBox*>("windowNotice"))

@@ -618,7 +618,7 @@ class WatchListWindowTest : public QObject {
       QTest::keyRelease(editor.focusWidget(), Qt::Key_Tab);
       listLeft = !list->isVisible() && child<QLineEdit>(editor, "datesBox")->hasFocus();
       child<QLineEdit>(editor, "nameBox")->setFocus();
-      for (int i = 0; i < 15 && editor.focusWidget(); ++i) {
+      for (int i = 0; i < 16 && editor.focusWidget(); ++i) {
         visited << editor.focusWidget()->objectName();
         QTest::keyClick(editor.focusWidget(), Qt::Key_Tab);
       }
@@ -642,7 +642,7 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(visited,
              (QStringList{"nameBox", "fromBox", "toBox", "datesBox", "trainsBox", "hardSeatBox",
                           "softSeatBox", "hardSleeperBox", "softSleeperBox", "standingBox", "departAfterBox",
-                          "departBeforeBox", "minSeatsBox", "intervalBox", "saveWatchButton"}));
+                          "departBeforeBox", "minSeatsBox", "intervalBox", "saleTimeBox", "saveWatchButton"}));
   }
 
   // A site answering 429 holds the watch: the list and the footer say so,
@@ -666,8 +666,31 @@ class WatchListWindowTest : public QObject {
     QCOMPARE(refusing.served("beijing-shanghai"), 1);
   }
 
+  // A day not yet on sale says when it opens and asks the site nothing; a
+  // site whose clock runs more than 2 seconds off ours is said over the list.
+  void aDayNotOnSaleAndASiteClockOffAreShown() {
+    const QDateTime now(kDay, QTime(8, 30));
+    test::RemainingTestSite ahead{
+        {{"beijing-shanghai", {.pages = {{rowOf("K101")}}, .date = test::httpDate(now.addSecs(5))}}}};
+    auto form = startWindow([&](Settings& s) { s.remainingTicketHost = ahead.host(); }, now);
+    SavedWatch later = watchOf("晚些", {kDay.addDays(20)});
+    later.saleMinutes = 15 * 60 + 30;
+    QVERIFY(form->savedWatches().add(later));
+    form->openWatchList();
+    auto* table = child<QTableWidget>(*form, "watchTable");
+    auto* note = child<QLabel>(*form, "watchClockNote");
+    QTRY_COMPARE(rowText(*table, 0).at(7), QStringLiteral("未开售（15:30 起售）"));
+    QVERIFY(note->isHidden());
+    QVERIFY(form->savedWatches().add(watchOf("早车", {kDay})));
+    QTRY_VERIFY(note->isVisible());
+    QVERIFY2(note->text().endsWith(QStringLiteral("的时钟比本机快 5 秒，起售时刻按网站的时钟算。")),
+             qPrintable(note->text()));
+    QCOMPARE(ahead.served("beijing-shanghai"), 1);
+  }
+
   // More days watched than the site's budget serves at their interval: the
   // list says at what interval they can be asked, until they fit again.
+  // Days not yet on sale ask nothing of it.
   void aBudgetTooSmallForTheWatchesIsSaid() {
     auto form = startWindow([](Settings& s) {
       s.maxRequestsPerMinute = 2;
@@ -675,6 +698,9 @@ class WatchListWindowTest : public QObject {
     });
     form->openWatchList();
     auto* note = child<QLabel>(*form, "watchPaceNote");
+    SavedWatch later = watchOf("晚些", {kDay.addDays(20), kDay.addDays(21), kDay.addDays(22)});
+    later.saleMinutes = 15 * 60;
+    QVERIFY(form->savedWatches().add(later));
     QVERIFY(form->savedWatches().add(watchOf("早车", {kDay, kDay.addDays(1)})));
     QVERIFY(note->isHidden());
     QVERIFY(form->savedWatches().add(watchOf("晚车", {kDay})));
@@ -703,6 +729,43 @@ class WatchListWindowTest : public QObject {
       QVERIFY2(tip.contains(QStringLiteral("\n远程数据源连接失败")), qPrintable(tip));
       QVERIFY(form->savedWatches().remove(utf8ToGbk("早车")));
     }
+  }
+
+  // 去购票 on a watch's row opens the purchase page of its last hit's train
+  // and day in the browser; before a hit there is none to open.
+  void aWatchsLastHitLeadsToItsPurchasePage() {
+    auto form =
+        startWindow([](Settings& s) { s.bookingAddress = "https://book.example/{from}?d={date}&t={train}"; });
+    QList<QUrl> opened;
+    form->setUrlOpener([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    SavedWatch none = watchOf("无票", {kDay}, {"K7"});
+    none.seatClasses = {2};
+    QVERIFY(form->savedWatches().add(none));
+    QVERIFY(form->savedWatches().add(watchOf("一趟", {kDay}, {"T109"})));
+    form->openWatchList();
+    auto* window = child<WatchListWindow>(*form, "watchListWindow");
+    auto* table = child<QTableWidget>(*window, "watchTable");
+    QTRY_VERIFY(!form->savedWatches().runner().progress(utf8ToGbk("一趟")).lastHit.isEmpty());
+    QTRY_VERIFY(form->savedWatches().runner().progress(utf8ToGbk("无票")).lastPass.isValid());
+    const auto rowMenu = [&](int row) {
+      const QRect place = table->visualItemRect(table->item(row, 0));
+      QContextMenuEvent click(QContextMenuEvent::Mouse, place.center(),
+                              table->viewport()->mapToGlobal(place.center()));
+      QApplication::sendEvent(table->viewport(), &click);
+      auto* menu = child<QMenu>(*window, "watchRowMenu");
+      return child<QAction>(*menu, "bookLastHitAction");
+    };
+    QAction* book = rowMenu(0);
+    QVERIFY(!book->isEnabled());
+    qobject_cast<QMenu*>(book->parent())->close();
+    QTRY_VERIFY(!window->findChild<QMenu*>("watchRowMenu"));
+    book = rowMenu(1);
+    QVERIFY(book->isEnabled());
+    book->trigger();
+    QCOMPARE(opened, QList<QUrl>{QUrl("https://book.example/beijing?d=2011-01-20&t=T109")});
   }
 
   // 余票走势 of a watch: one day and train opens at once and follows the
