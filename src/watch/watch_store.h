@@ -8,7 +8,10 @@
 // file that cannot be read is reported with its name and the place of the
 // fault and is copied aside before a new list replaces it. A list of a newer
 // version, or behind a link to another user's file, is never changed.
-// Members this version does not know are written back as they were.
+// Members this version does not know are written back as they were. The
+// saved resale searches live in the same file, beside the watches: one file
+// to keep, one lock for both, and a Corvaly that knows no searches keeps
+// them as a member it does not know.
 
 #include <QJsonObject>
 #include <QString>
@@ -19,6 +22,7 @@
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "watch/saved_search.h"
 #include "watch/saved_watch.h"
 
 namespace corvaly {
@@ -37,6 +41,7 @@ struct WatchFileFault {
 
 struct WatchFileRead {
   std::vector<SavedWatch> watches;
+  std::vector<SavedSearch> searches;
   QJsonObject unknown;                  // top-level members this version does not read
   std::optional<WatchFileFault> fault;  // the file exists but cannot be read: the list is empty
 };
@@ -67,6 +72,7 @@ class WatchStore {
 
   struct Edited {
     std::vector<SavedWatch> watches;  // as written
+    std::vector<SavedSearch> searches;
     QString setAside;                 // where the unreadable file was copied; empty if none
   };
   // Takes the lock, reads the file again, lets `change` edit the list and
@@ -74,10 +80,13 @@ class WatchStore {
   // a failed write. Throws WatchListReadOnly before `change` runs when the
   // list is not this program's to change.
   Edited edit(const std::function<void(std::vector<SavedWatch>&)>& change);
+  // The same for the saved searches; the watches stay as they are.
+  Edited editSearches(const std::function<void(std::vector<SavedSearch>&)>& change);
 
  private:
   struct Loaded;
   Loaded load() const;
+  Edited editBoth(const std::function<void(std::vector<SavedWatch>&, std::vector<SavedSearch>&)>& change);
   QString setAside(const QByteArray& bytes) const;
 
   QString path_;
