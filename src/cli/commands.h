@@ -30,6 +30,7 @@ int cmdParse(Context& ctx);
 int cmdYp(Context& ctx);
 int cmdWatch(Context& ctx);
 int cmdWatches(Context& ctx);
+int cmdSearches(Context& ctx);
 int cmdZz(Context& ctx);
 int cmdCc(Context& ctx);
 int cmdResale(Context& ctx);
@@ -45,6 +46,7 @@ extern const Command kParseCommand;
 extern const Command kYpCommand;
 extern const Command kWatchCommand;
 extern const Command kWatchesCommand;
+extern const Command kSearchesCommand;
 extern const Command kZzCommand;
 extern const Command kCcCommand;
 extern const Command kResaleCommand;
@@ -56,9 +58,10 @@ extern const Command kHistoryCommand;
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
   static const Command* const kCommands[] = {
-      &kPinyinCommand,      &kFetchCommand,       &kSuggestCommand,    &kParseCommand,  &kYpCommand,
-      &kWatchCommand,       &kWatchesCommand,     &kZzCommand,         &kCcCommand,     &kResaleCommand,
-      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand};
+      &kPinyinCommand,   &kFetchCommand,       &kSuggestCommand,     &kParseCommand,
+      &kYpCommand,       &kWatchCommand,       &kWatchesCommand,     &kSearchesCommand,
+      &kZzCommand,       &kCcCommand,          &kResaleCommand,      &kUpdateParseCommand,
+      &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand};
   return kCommands;
 }
 

@@ -33,6 +33,7 @@ Engine::Engine(Settings settings, Clock clock, QObject* parent)
 // The watches go first, so that their last passes and the alerts' last
 // words still reach the history; the writer then writes what is queued.
 Engine::~Engine() {
+  delete savedSearches_;
   delete savedWatches_;
   delete ownRunner_;
   delete channels_;

@@ -7,8 +7,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QUrl>
 #include <array>
@@ -19,6 +17,7 @@
 #include "core/quiet_hours.h"
 #include "fetch/fetch_failure.h"
 #include "fetch/field_rules.h"
+#include "resale/new_post_rows.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
@@ -262,19 +261,7 @@ void ResaleView::receiveReport(const ResaleReport& report) {
 }
 
 void ResaleView::alertNewPosts(const ResaleRedraw& redraw) {
-  QJsonArray rows;
-  for (const ResaleGridRow& row : redraw.rows) {
-    if (!row.firstShown) continue;
-    const std::optional<ResalePost> record = collection_->record(row.key);
-    if (!record) continue;
-    QJsonObject fields;
-    for (std::size_t i = 0; i < kResaleColumns.size(); ++i)
-      fields.insert(QLatin1String(kResaleColumns[i].name), toQString(row.cells[i]));
-    fields.insert(QStringLiteral("postURL"), toQString(record->postURL));
-    fields.insert(QStringLiteral("sourceName"), toQString(record->sourceName));
-    rows.append(fields);
-  }
-  shell_.alertRunner().alert(QStringLiteral("resale"), rows);
+  shell_.alertRunner().alert(QStringLiteral("resale"), newPostRows(*collection_, redraw));
 }
 
 void ResaleView::redrawGrid() {
