@@ -95,8 +95,8 @@ class Engine : public QObject {
   const WatchRunner* watchRunner() const { return runner_; }
   // The saved resale searches of the list file at `path`, read and the
   // running ones started; their new posts are alerted as the 搜票 view's
-  // are (newPosts()) and remembered as it remembers them. Once: a second
-  // call returns the same list.
+  // are (newPosts()) and remembered as it remembers them, in the history
+  // when it is kept before. Once: a second call returns the same list.
   SavedSearchList& openSavedSearches(const QString& path);
   SavedSearchList* savedSearches() { return savedSearches_; }
   // No further hit or post is told or alerted; the running watches and
