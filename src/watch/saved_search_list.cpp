@@ -16,7 +16,8 @@ QString searchRunKey(const QString& path) { return path + QStringLiteral(".searc
 
 SavedSearchList::SavedSearchList(const QString& path, SearchJob job, QObject* parent)
     : QObject(parent),
-      store_(path, job.clock),
+      clock_(job.clock),
+      store_(path, clock_),
       runLock_(searchRunKey(path)),
       runner_(job),
       fileWatcher_(path) {

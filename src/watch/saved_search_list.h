@@ -25,8 +25,7 @@ namespace corvaly {
 class SavedSearchList : public QObject {
   Q_OBJECT
  public:
-  // Reads the file at `path` and starts its running searches. The job's
-  // clock must outlive the list.
+  // Reads the file at `path` and starts its running searches.
   SavedSearchList(const QString& path, SearchJob job, QObject* parent = nullptr);
 
   const std::vector<SavedSearch>& searches() const { return searches_; }
@@ -66,6 +65,7 @@ class SavedSearchList : public QObject {
   // Runs the searches while this program holds their run lock.
   void follow();
 
+  const Clock clock_;  // the store's, which keeps a reference
   WatchStore store_;
   WatchRunLock runLock_;
   SearchRunner runner_;

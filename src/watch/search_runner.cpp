@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "watch/search_runner.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "resale/new_post_rows.h"
@@ -49,6 +50,9 @@ class SearchRunner::Run final : public QObject, public ResaleReceiver, public Re
     }
     const ResaleRedraw redraw = collection_->redraw(search_.seat, search_.query.date);
     if (redraw.firstShown) emit runner_.postsFound(search_.name, newPostRows(*collection_, redraw));
+    // Its day has ended in Beijing meanwhile: it stops, once this report has returned.
+    if (search_.ended(runner_.job_.clock))
+      QTimer::singleShot(0, &runner_, [runner = &runner_] { runner->follow(runner->searches_); });
   }
 
  private:
@@ -65,6 +69,7 @@ SearchRunner::SearchRunner(SearchJob job, QObject* parent) : QObject(parent), jo
 SearchRunner::~SearchRunner() = default;
 
 void SearchRunner::follow(const std::vector<SavedSearch>& searches) {
+  searches_ = searches;
   std::vector<std::string> gone;
   for (const auto& [name, run] : running_) {
     const SavedSearch* wanted = findSearch(searches, name);
@@ -72,7 +77,7 @@ void SearchRunner::follow(const std::vector<SavedSearch>& searches) {
       gone.push_back(name);
   }
   for (const std::string& name : gone) stop(name);
-  for (const SavedSearch& search : searches)
+  for (const SavedSearch& search : searches_)
     if (!search.paused && !search.ended(job_.clock) && !running_.count(search.name))
       running_.emplace(search.name, std::make_unique<Run>(*this, search));
   emit changed();

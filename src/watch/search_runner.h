@@ -4,7 +4,8 @@
 // to come: each its own collection, driven by the control the 搜票 view
 // drives, through the scheduler that paces every board. Following a changed
 // list leaves the searches whose query did not change running as they
-// were, so that their posts are not announced again.
+// were, so that their posts are not announced again. A search whose day
+// ends in Beijing while it runs stops after its next report.
 
 #include <QJsonArray>
 #include <QObject>
@@ -66,6 +67,7 @@ class SearchRunner : public QObject {
   void drained(Run* run);
 
   SearchJob job_;
+  std::vector<SavedSearch> searches_;                    // as last followed
   std::map<std::string, std::unique_ptr<Run>> running_;  // by name
   std::vector<std::unique_ptr<Run>> stopping_;           // their workers still to report
 };
