@@ -36,11 +36,7 @@ void SavedSearchList::reload() {
     const QString fault = read.fault->text();
     const bool fresh = fault != fault_;
     fault_ = fault;
-    if (fresh)
-      emit failed((readOnly_ ? QStringLiteral("搜索列表 %1 来自较新的 Corvaly 或属于其他用户，在此只读，不会被修改")
-                             : QStringLiteral("搜索列表无法读取：%1。文件保持原样；下次修改前会另存一份副本"))
-                      .arg(path()),
-                  fault_);
+    if (fresh) emit failed(faultNote(), fault_);
     emit changed();
     return;
   }
@@ -55,6 +51,13 @@ void SavedSearchList::follow() {
     runner_.follow(searches_);
   else
     emit changed();
+}
+
+QString SavedSearchList::faultNote() const {
+  if (fault_.isEmpty()) return {};
+  return (readOnly_ ? QStringLiteral("搜索列表 %1 来自较新的 Corvaly 或属于其他用户，在此只读，不会被修改")
+                    : QStringLiteral("搜索列表无法读取：%1。文件保持原样；下次修改前会另存一份副本"))
+      .arg(path());
 }
 
 void SavedSearchList::stop() {

@@ -35,6 +35,9 @@ class SavedSearchList : public QObject {
   const QString& fault() const { return fault_; }
   // The file is a newer version's or another user's: shown as it is, never changed.
   bool readOnly() const { return readOnly_; }
+  // What comes of the fault, as the windows say it, in Chinese; the fault
+  // itself is its detail. Empty without a fault.
+  QString faultNote() const;
   // Who runs the searches while another program does; nothing while this one may.
   const std::optional<WatchRunHolder>& runElsewhere() const { return runLock_.holder(); }
 

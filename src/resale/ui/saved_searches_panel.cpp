@@ -83,7 +83,7 @@ SavedSearchesPanel::SavedSearchesPanel(SavedSearchList& list, const Clock& clock
   });
   // A search's posts are counted as they come.
   connect(&list_, &SavedSearchList::postsFound, this, &SavedSearchesPanel::showSearches);
-  if (!list_.fault().isEmpty()) failure_ = fromQString(list_.fault());
+  failure_ = fromQString(list_.faultNote());
   showSearches();
 }
 

@@ -892,6 +892,29 @@ class ResaleViewTest : public QObject {
     QVERIFY(savedSearchRows(w).isEmpty());
   }
 
+  // A list of a newer version is said beside 已保存的搜索 and never changed:
+  // 保存搜索 says that it could not save.
+  void aNewerListIsShownAndLeftAlone() {
+    Boards boards;
+    QTemporaryDir dir;
+    Settings settings = boards.settings();
+    settings.file = dir.filePath("corvaly.ini");
+    const QByteArray newer = R"({"version": 2, "watches": [], "searches": [{"name": "s", "boards": []}]})";
+    {
+      QFile file(dir.filePath("watches.json"));
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(newer) == newer.size());
+    }
+    Window w(settings);
+    const TextLabel& state = *child<TextLabel>(w.form, "savedSearchesState");
+    QVERIFY(state.text().contains(QStringLiteral("在此只读，不会被修改")));
+    w.enterRoute("北京", "上海");
+    clickNamed(w, "saveSearchButton");
+    QVERIFY(state.text().contains(QStringLiteral("没能保存")));
+    QFile file(dir.filePath("watches.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), newer);
+  }
+
   // 列车信息 opens the timetable window on its train tab for the selected
   // row's train, and does nothing without a selected row.
   void trainItemOpensTheTimetable() {
