@@ -95,6 +95,8 @@ SettingsApplied Engine::apply(const Settings& next) {
   alerts_->setCommand(QString::fromStdString(settings_.alertCommand));
   // The window checked the channels before it saved them.
   if (channels_) channels_->useChannels(readChannels(settings_), settings_.fetchLimits);
+  // The boards' hosts and limits, as the 搜票 view takes them at once.
+  if (savedSearches_) savedSearches_->useSettings(settings_);
   return applied;
 }
 

@@ -30,6 +30,8 @@ class SavedSearchList : public QObject {
 
   const std::vector<SavedSearch>& searches() const { return searches_; }
   const SearchRunner& runner() const { return runner_; }
+  // The running searches and those started later fetch with these settings.
+  void useSettings(const Settings& settings) { runner_.useSettings(settings); }
   const QString& path() const { return store_.path(); }
   // Why the file could not be read when it was last read (UTF-8); empty when it could.
   const QString& fault() const { return fault_; }

@@ -31,6 +31,7 @@ class SearchRunner::Run final : public QObject, public ResaleReceiver, public Re
   ~Run() override { control_.reset(); }
 
   const SavedSearch& search() const { return search_; }
+  void useSettings(const Settings& settings) { control_->useSettings(settings); }
   const ResaleCollection& collection() const { return *collection_; }
   void halt() {
     stopped_ = true;
@@ -86,6 +87,11 @@ void SearchRunner::follow(const std::vector<SavedSearch>& searches) {
 void SearchRunner::stopAll() {
   while (!running_.empty()) stop(running_.begin()->first);
   emit changed();
+}
+
+void SearchRunner::useSettings(const Settings& settings) {
+  job_.settings = settings;
+  for (const auto& [name, run] : running_) run->useSettings(settings);
 }
 
 void SearchRunner::stop(const std::string& name) {

@@ -46,6 +46,8 @@ class SearchRunner : public QObject {
   // Runs exactly the searches of `searches` that are neither paused nor past their day.
   void follow(const std::vector<SavedSearch>& searches);
   void stopAll();
+  // Passes from now on fetch with these sites and limits, as the 搜票 view's do.
+  void useSettings(const Settings& settings);
 
   // A board's fetch is in flight or waits for its turn, also of a stopped search.
   bool busy() const;
