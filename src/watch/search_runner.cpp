@@ -33,6 +33,7 @@ class SearchRunner::Run final : public QObject, public ResaleReceiver, public Re
   const SavedSearch& search() const { return search_; }
   void useSettings(const Settings& settings) { control_->useSettings(settings); }
   const ResaleCollection& collection() const { return *collection_; }
+  int shown() const { return shown_; }
   void halt() {
     stopped_ = true;
     control_->halt();
@@ -50,7 +51,9 @@ class SearchRunner::Run final : public QObject, public ResaleReceiver, public Re
       return;
     }
     const ResaleRedraw redraw = collection_->redraw(search_.seat, search_.query.date);
+    shown_ = static_cast<int>(redraw.rows.size());
     if (redraw.firstShown) emit runner_.postsFound(search_.name, newPostRows(*collection_, redraw));
+    emit runner_.reported(search_.name);
     // Its day has ended in Beijing meanwhile: it stops, once this report has returned.
     if (search_.ended(runner_.job_.clock))
       QTimer::singleShot(0, &runner_, [runner = &runner_] { runner->follow(runner->searches_); });
@@ -62,6 +65,7 @@ class SearchRunner::Run final : public QObject, public ResaleReceiver, public Re
   const std::shared_ptr<ResaleCollection> collection_;
   std::unique_ptr<ResaleCollectionControl> control_;
   int reports_ = 0;
+  int shown_ = 0;  // the posts its last redraw showed
   bool stopped_ = false;
 };
 
@@ -125,6 +129,11 @@ int SearchRunner::runningCount() const { return static_cast<int>(running_.size()
 const ResaleCollection* SearchRunner::collection(const std::string& name) const {
   const auto found = running_.find(name);
   return found == running_.end() ? nullptr : &found->second->collection();
+}
+
+std::optional<int> SearchRunner::shownPosts(const std::string& name) const {
+  const auto found = running_.find(name);
+  return found == running_.end() ? std::nullopt : std::optional(found->second->shown());
 }
 
 }  // namespace corvaly

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,15 @@ class SearchRunner : public QObject {
   int runningCount() const;
   // The posts a running search has collected; null while it does not run.
   const ResaleCollection* collection(const std::string& name) const;
+  // How many of them pass its seat and day, as of its last report; none
+  // while it does not run.
+  std::optional<int> shownPosts(const std::string& name) const;
 
  signals:
   // A search showed posts not seen before: the rows their alert carries.
   void postsFound(const std::string& name, const QJsonArray& rows);
+  // A board's worker of a running search has reported: what it shows may have changed.
+  void reported(const std::string& name);
   void changed();
   // The last stopped search has heard from its last worker.
   void settled();

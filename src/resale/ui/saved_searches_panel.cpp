@@ -81,8 +81,8 @@ SavedSearchesPanel::SavedSearchesPanel(SavedSearchList& list, const Clock& clock
     failure_ = fromQString(message);
     showSearches();
   });
-  // A search's posts are counted as they come.
-  connect(&list_, &SavedSearchList::postsFound, this, &SavedSearchesPanel::showSearches);
+  // A search's posts are counted as its boards report.
+  connect(&list_.runner(), &SearchRunner::reported, this, &SavedSearchesPanel::showSearches);
   failure_ = fromQString(list_.faultNote());
   showSearches();
 }
@@ -112,7 +112,7 @@ void SavedSearchesPanel::showSearches() {
     const SavedSearch& search = searches[i];
     const int row = static_cast<int>(i);
     const WatchStatus status = watchStatus({.paused = search.paused, .datesLeft = !search.ended(clock_)});
-    const ResaleCollection* posts = runner.collection(search.name);
+    const std::optional<int> posts = runner.shownPosts(search.name);
     grid.setCell(kName, row, search.name);
     grid.setCell(kFrom, row, search.query.startStation);
     grid.setCell(kTo, row, search.query.arriveStation);
@@ -120,7 +120,7 @@ void SavedSearchesPanel::showSearches() {
     grid.setCell(kDate, row, search.query.date.empty() ? utf8ToGbk("不限") : search.query.date);
     grid.setCell(kSeat, row, search.seat);
     grid.setCell(kState, row, fromQString(watchStateText(status.state)));
-    grid.setCell(kPosts, row, posts ? std::to_string(posts->size()) : std::string());
+    grid.setCell(kPosts, row, posts ? std::to_string(*posts) : std::string());
   }
   grid.endUpdate();
   for (int row = 0; row < grid.rowCount(); ++row)

@@ -2,7 +2,7 @@
 #pragma once
 // The saved resale searches in the 搜票 view, under its search panel: a
 // folding panel 已保存的搜索 with a row for each (what it asks, its state
-// and the posts it has collected), 暂停, 继续 and 删除 for the selected one,
+// and the posts it has collected that pass its seat and day), 暂停, 继续 and 删除 for the selected one,
 // and beside the title how many run, who runs them, or what went wrong with
 // the list file. Each component's objectName is its name.
 

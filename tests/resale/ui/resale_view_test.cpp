@@ -848,6 +848,8 @@ class ResaleViewTest : public QObject {
     QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 运行中")});
     QTRY_VERIFY_WITH_TIMEOUT(alertLinesIn(dir) > earlier && w.form.alertRunner().idle(), 20000);
     QCOMPARE(alertedTrainsIn(dir, earlier), QStringList{QStringLiteral("K8")});
+    // Its row counts the posts of its seat, as the grid of 搜票 would show them.
+    QTRY_COMPARE_WITH_TIMEOUT(child<StringGrid>(w.form, "savedSearchGrid")->cell(7, 0), std::string("3"), 20000);
   }
 
   // 保存搜索 checks the fields as a start does and saves a search once;
