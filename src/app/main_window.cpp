@@ -26,6 +26,7 @@
 #include "remaining/ui/remaining_view.h"
 #include "resale/ui/resale_view.h"
 #include "stations/ui/station_suggestions.h"
+#include "watch/watch_store.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/close_button.h"
 #include "widgets/fonts.h"
@@ -168,6 +169,11 @@ MainWindow::MainWindow(Engine& engine, QWidget* parent)
   connect(&engine_, &Engine::channelReported, this, &MainWindow::showChannelReport);
   engine_.openChannels();
   attachHistory();
+  // After the history: the searches resumed now remember the posts it keeps.
+  SavedSearchList& searches = engine_.openSavedSearches(watchListPath(settings()));
+  resaleView->attachSavedSearches(searches);
+  // A saved search's new posts are told as the view's are.
+  connect(&searches, &SavedSearchList::postsFound, this, &MainWindow::newPostsShown);
 
   housekeepingTimer = named(new QTimer(this), "housekeepingTimer");
   housekeepingTimer->setInterval(800);

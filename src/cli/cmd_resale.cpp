@@ -20,11 +20,7 @@ struct ResaleArgs {
   int intervalMs = kResalePassIntervalMs;
 };
 
-std::string seatsWanted() {
-  std::string known;
-  for (const char* choice : kResaleSeatChoices) known += std::string(known.empty() ? "" : ", ") + choice;
-  return "one of " + known;
-}
+std::string seatsWanted() { return "one of " + resaleSeatChoicesText(); }
 
 std::string readSeat(const std::string& utf8) {
   for (const char* choice : kResaleSeatChoices)

@@ -7,6 +7,7 @@
 
 #include "cli/argument_reader.h"
 #include "cli/commands.h"
+#include "cli/list_edit.h"
 #include "cli/output.h"
 #include "cli/watch_args.h"
 #include "cli/watch_session.h"
@@ -23,11 +24,6 @@ namespace {
 const std::vector<std::string> kListFields = {"name",     "state",   "fromStation", "toStation",
                                               "dates",    "trains",  "seatClasses", "departWindow",
                                               "minSeats", "interval"};
-
-// A change refused before anything is written.
-struct EditRefused {
-  std::string message;
-};
 
 // Each day by itself, in TSV a comma list and in JSON a list: the same form
 // for a watch with days left as for one whose days have all passed.
@@ -75,12 +71,7 @@ void printWatches(const Context& ctx, const std::vector<SavedWatch>& watches, bo
 std::optional<std::vector<SavedWatch>> readList(const WatchStore& store) {
   WatchFileRead read = store.read();
   if (read.fault) {
-    // A read-only list says why itself; a damaged one is the user's to mend.
-    printMessage(read.fault->text().toStdString() +
-                 (read.fault->readOnly
-                      ? ""
-                      : ": correct the file; the next watches add, remove, pause or resume keeps a copy and "
-                        "starts a new list"));
+    sayUnreadableList(*read.fault, "watches");
     return std::nullopt;
   }
   return std::move(read.watches);
@@ -88,24 +79,8 @@ std::optional<std::vector<SavedWatch>> readList(const WatchStore& store) {
 
 int edit(const Context& ctx, WatchStore& store, const std::function<void(std::vector<SavedWatch>&)>& change,
          std::vector<SavedWatch>& touched, bool removing = false) {
-  try {
-    const WatchFileRead before = store.read();
-    const WatchStore::Edited edited = store.edit(change);
-    if (!edited.setAside.isEmpty() && before.fault)
-      printMessage(before.fault->text().toStdString() + ": that list was kept as " +
-                   edited.setAside.toStdString() + " and a new one begun");
-    printWatches(ctx, touched, removing);
-    return kOk;
-  } catch (const EditRefused& refused) {
-    printMessage(refused.message);
-    return kRefused;
-  } catch (const WatchListReadOnly& e) {
-    printMessage(e.what());
-    return kRefused;
-  } catch (const WatchStoreError& e) {
-    printMessage(e.what());
-    return kFetchFailed;
-  }
+  return editListFile(
+      store, [&] { return store.edit(change); }, [&] { printWatches(ctx, touched, removing); });
 }
 
 CommandSyntax addSyntax() {
@@ -127,7 +102,9 @@ CommandSyntax runSyntax() {
           {},
           {},
           "every running one until SIGINT, its hits as watch\n"
-          "prints them with the watch's name first"};
+          "prints them with the watch's name first, and every\n"
+          "running saved search (see searches), its new posts\n"
+          "as resale prints them with the search's name first"};
 }
 
 int addWatch(Context& ctx, WatchStore& store, const std::vector<std::string>& words) {
@@ -206,10 +183,13 @@ int cmdWatches(Context& ctx) {
       return kOk;
     }
     const QDate today = ctx.clock.today();
+    const std::vector<SavedSearch> searches = store.read().searches;
     if (std::none_of(watches->begin(), watches->end(),
-                     [&](const SavedWatch& w) { return !w.paused && !datesFrom(w.dates, today).empty(); })) {
-      printMessage("no running watch with days to come in " + store.path().toStdString() +
-                   ": add one with corvaly-cli watches add, or resume one");
+                     [&](const SavedWatch& w) { return !w.paused && !datesFrom(w.dates, today).empty(); }) &&
+        std::none_of(searches.begin(), searches.end(),
+                     [&](const SavedSearch& s) { return !s.paused && !s.ended(ctx.clock); })) {
+      printMessage("no running watch with days to come and no running search in " + store.path().toStdString() +
+                   ": add one with corvaly-cli watches add or searches add, or resume one");
       return kNoHits;
     }
     return runWatchSession(ctx, *watches, {.nameFirst = true, .followFile = store.path()});

@@ -32,6 +32,7 @@ int cmdLonger(Context& ctx);
 int cmdTransfer(Context& ctx);
 int cmdWatch(Context& ctx);
 int cmdWatches(Context& ctx);
+int cmdSearches(Context& ctx);
 int cmdZz(Context& ctx);
 int cmdCc(Context& ctx);
 int cmdResale(Context& ctx);
@@ -52,6 +53,7 @@ extern const Command kLongerCommand;
 extern const Command kTransferCommand;
 extern const Command kWatchCommand;
 extern const Command kWatchesCommand;
+extern const Command kSearchesCommand;
 extern const Command kZzCommand;
 extern const Command kCcCommand;
 extern const Command kResaleCommand;
@@ -66,10 +68,10 @@ extern const Command kSaleDateCommand;
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
   static const Command* const kCommands[] = {
-      &kPinyinCommand,  &kFetchCommand,    &kSuggestCommand,     &kParseCommand,       &kYpCommand,
-      &kLongerCommand,  &kTransferCommand, &kWatchCommand,       &kWatchesCommand,     &kZzCommand,
-      &kCcCommand,      &kResaleCommand,   &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand,
-      &kHistoryCommand, &kSiteCommand,     &kServeCommand,       &kSaleDateCommand};
+      &kPinyinCommand,     &kFetchCommand,    &kSuggestCommand, &kParseCommand,       &kYpCommand,
+      &kLongerCommand,     &kTransferCommand, &kWatchCommand,   &kWatchesCommand,     &kSearchesCommand,
+      &kZzCommand,         &kCcCommand,       &kResaleCommand,  &kUpdateParseCommand, &kUpdateCheckCommand,
+      &kNotifyTestCommand, &kHistoryCommand,  &kSiteCommand,    &kServeCommand,       &kSaleDateCommand};
   return kCommands;
 }
 

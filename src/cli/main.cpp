@@ -84,7 +84,7 @@ void printHelp(std::ostream& out) {
          "  1   a fetch failed (no answer, an error page); the records read are printed;\n"
          "      or the watch list could not be written\n"
          "  2   bad usage, a bad settings file or watch list, or input the program refuses\n"
-         "  3   a watch ended without a hit\n"
+         "  3   a watch ended without a hit (watches run: nor a new post of a search)\n"
          "  4   watch --once hit, but its alert did not reach every alert channel\n\n"
          "Commands:\n";
   for (const Command* command : commands()) out << usageEntry(*command);

@@ -13,6 +13,8 @@
 #include "core/gbk.h"
 #include "core/quit_signals.h"
 #include "fetch/host_pace.h"
+#include "resale/resale_record.h"
+#include "watch/saved_search_list.h"
 #include "watch/travel_dates.h"
 #include "watch/watch_file_watcher.h"
 #include "watch/watch_run_lock.h"
@@ -23,12 +25,13 @@ namespace corvaly::cli {
 namespace {
 
 // One hit on one line, written out at once: TSV, or a JSON object.
+// `nameKey`: the JSON member of the name, the watch's or the search's.
 void printHit(const Context& ctx, const QDateTime& time, const std::string* name,
-              const std::vector<std::pair<std::string, std::string>>& fields) {
+              const std::vector<std::pair<std::string, std::string>>& fields, const char* nameKey = "watch") {
   const QString when = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (ctx.json) {
     QJsonObject object{{QStringLiteral("time"), when}};
-    if (name) object.insert(QStringLiteral("watch"), toQString(*name));
+    if (name) object.insert(QLatin1String(nameKey), toQString(*name));
     for (const auto& [field, value] : fields) object.insert(QString::fromStdString(field), toQString(value));
     std::cout << jsonRecord(object);
   } else {
@@ -56,6 +59,52 @@ void sayWhatTheTrainsDoNotSell(const std::string& about, const std::vector<Remai
       message += (i ? ", " : " ") + std::string(kSeatClasses[unsold[i]].name);
     printMessage(message);
   }
+}
+
+// " (corvaly, pid 1234)", or nothing before the holder has written itself.
+std::string holderText(const WatchRunHolder& holder) {
+  return holder.pid > 0 ? " (" + holder.program.toStdString() + ", pid " + std::to_string(holder.pid) + ")"
+                        : std::string();
+}
+
+// The fields of a new post's alert row, in the order resale prints them.
+std::vector<std::pair<std::string, std::string>> postFields(const QJsonObject& row) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const ResaleColumnInfo& column : kResaleColumns) fields.emplace_back(column.name, std::string());
+  fields.emplace_back("postURL", std::string());
+  fields.emplace_back("sourceName", std::string());
+  for (auto& [name, value] : fields) value = fromQString(row.value(QString::fromStdString(name)).toString());
+  return fields;
+}
+
+// The saved searches of the list followed run beside its watches, by
+// their own turn; their new posts are printed as they are alerted, and
+// counted in `posts`.
+void runSavedSearches(Context& ctx, const QString& path, int& posts) {
+  Engine& engine = *ctx.engine;
+  SavedSearchList& searches = engine.openSavedSearches(path);
+  QObject::connect(&searches, &SavedSearchList::postsFound,
+                   [&ctx, &engine, &posts](const std::string& name, const QJsonArray& rows) {
+                     if (engine.watchesEnding()) return;
+                     for (const QJsonValue& row : rows)
+                       printHit(ctx, ctx.clock.now(), &name, postFields(row.toObject()), "search");
+                     posts += static_cast<int>(rows.size());
+                   });
+  QObject::connect(&searches, &SavedSearchList::failed,
+                   [](const QString&, const QString& detail) { printMessage(detail.toStdString()); });
+  // Said once for each program found running them, the first one found
+  // as the list was opened.
+  const auto said = std::make_shared<std::optional<WatchRunHolder>>();
+  const auto sayHolder = [&searches, &engine, said] {
+    const std::optional<WatchRunHolder>& holder = searches.runElsewhere();
+    if (holder == *said) return;
+    *said = holder;
+    if (!holder || engine.watchesEnding()) return;
+    printMessage("the saved searches are run by another Corvaly" + holderText(*holder) +
+                 ": this one waits and runs them when that one ends");
+  };
+  QObject::connect(&searches, &SavedSearchList::changed, sayHolder);
+  sayHolder();
 }
 
 }  // namespace
@@ -174,10 +223,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
     QObject::connect(&*runLock, &WatchRunLock::holderChanged, [&] {
       const std::optional<WatchRunHolder>& holder = runLock->holder();
       if (!holder || engine.watchesEnding()) return;
-      printMessage("the watch list is run by another Corvaly" +
-                   (holder->pid > 0 ? " (" + holder->program.toStdString() + ", pid " +
-                                          std::to_string(holder->pid) + ")"
-                                    : std::string()) +
+      printMessage("the watch list is run by another Corvaly" + holderText(*holder) +
                    ": this one waits and runs it when that one ends");
     });
     QObject::connect(&*runLock, &WatchRunLock::taken, [&] {
@@ -186,6 +232,7 @@ int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const 
       runner.follow(latest);
     });
   }
+  if (!form.followFile.isEmpty()) runSavedSearches(ctx, form.followFile, hits);
   if (!runLock || runLock->claim()) runner.follow(watches);
   if (!engine.watchesEnding()) loop.exec();
   if (hits == 0) return history.finish(kNoHits);

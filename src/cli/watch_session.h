@@ -18,7 +18,8 @@ struct WatchSessionForm {
   QString followFile = {};  // the watch list to follow while it changes, and run alone; empty: none
 };
 
-// 0 after hits, kNoHits without; ends by itself when every day has passed.
+// With a list followed, its saved searches run too and their new posts
+// count as hits. 0 after hits, kNoHits without; ends by itself when every day has passed.
 // With `once`, kAlertNotSent when the hit's alert failed to reach a channel.
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form);
 

@@ -25,6 +25,12 @@ const SeatChoice kChoices[] = {
 
 }  // namespace
 
+std::string resaleSeatChoicesText() {
+  std::string known;
+  for (const char* choice : kResaleSeatChoices) known += std::string(known.empty() ? "" : ", ") + choice;
+  return known;
+}
+
 bool dateMatches(std::string_view dateFilter, std::string_view departDate) {
   return dateFilter.empty() || dateFilter == departDate;
 }

@@ -33,6 +33,7 @@ Engine::Engine(Settings settings, Clock clock, QObject* parent)
 // The watches go first, so that their last passes and the alerts' last
 // words still reach the history; the writer then writes what is queued.
 Engine::~Engine() {
+  delete savedSearches_;
   delete savedWatches_;
   delete ownRunner_;
   delete channels_;
@@ -94,6 +95,8 @@ SettingsApplied Engine::apply(const Settings& next) {
   alerts_->setCommand(QString::fromStdString(settings_.alertCommand));
   // The window checked the channels before it saved them.
   if (channels_) channels_->useChannels(readChannels(settings_), settings_.fetchLimits);
+  // The boards' hosts and limits, as the 搜票 view takes them at once.
+  if (savedSearches_) savedSearches_->useSettings(settings_);
   return applied;
 }
 

@@ -11,7 +11,8 @@
 // Parts that the programs open at different moments are opened by name:
 // the history and the channels as each program keeps them, the saved
 // watch list (the window) or a runner of the watches given (the command
-// line). Defined in engine.cpp and engine_watches.cpp.
+// line), the saved searches. Defined in engine.cpp, engine_watches.cpp and
+// engine_searches.cpp.
 
 #include <QObject>
 #include <QString>
@@ -31,6 +32,7 @@
 #include "history/history_writer.h"
 #include "notify/channel_delivery.h"
 #include "session/setting_effects.h"
+#include "watch/saved_search_list.h"
 #include "watch/saved_watch_list.h"
 #include "watch/watch_runner.h"
 
@@ -91,9 +93,15 @@ class Engine : public QObject {
   WatchRunner& openWatchRunner();
   // The runner of whichever was opened; none before.
   const WatchRunner* watchRunner() const { return runner_; }
-  // No further hit is told or alerted; the running watches (of the list or
-  // the own runner) stop and their passes in flight end by themselves
-  // (settled() of the runner).
+  // The saved resale searches of the list file at `path`, read and the
+  // running ones started; their new posts are alerted as the 搜票 view's
+  // are (newPosts()) and remembered as it remembers them, in the history
+  // when it is kept before. Once: a second call returns the same list.
+  SavedSearchList& openSavedSearches(const QString& path);
+  SavedSearchList* savedSearches() { return savedSearches_; }
+  // No further hit or post is told or alerted; the running watches and
+  // searches stop and their passes in flight end by themselves (settled()
+  // of the runners).
   void stopWatches();
 
   // How long a run that ends after its hit waits for an alert's failed
@@ -167,6 +175,7 @@ class Engine : public QObject {
   HistoryWriter* history_ = nullptr;
   std::shared_ptr<ResalePostMemory> postMemory_;
   SavedWatchList* savedWatches_ = nullptr;
+  SavedSearchList* savedSearches_ = nullptr;
   WatchRunner* ownRunner_ = nullptr;     // for watches kept in no list
   const WatchRunner* runner_ = nullptr;  // the list's, or the own one
   bool watchesStopped_ = false;

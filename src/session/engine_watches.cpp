@@ -57,6 +57,7 @@ void Engine::stopWatches() {
   watchesStopped_ = true;
   if (ownRunner_) ownRunner_->stopAll();
   if (savedWatches_) savedWatches_->stopRunning();
+  if (savedSearches_) savedSearches_->stop();
 }
 
 // A quit signal does not wait for the channels: their deliveries in flight
@@ -77,6 +78,7 @@ void Engine::endWatches(WatchesEnd how) {
 
 void Engine::endIfSettled() {
   if (!watchesStopped_ || (runner_ && runner_->busy()) || (!alerts_->idle() && !endHurried_)) return;
+  if (savedSearches_ && savedSearches_->runner().busy()) return;
   if (channels_ && (channels_->busy() || channels_->waitingToRetry())) return;
   emit watchesEnded();
 }

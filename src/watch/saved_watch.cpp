@@ -55,10 +55,6 @@ bool hasControlCharacter(std::string_view text) {
   });
 }
 
-// At most 30 characters of two GBK bytes on one line: what the list window
-// and the command line's lines have room for.
-bool isFitName(std::string_view gbk) { return !hasControlCharacter(gbk) && gbk.size() <= 60; }
-
 WatchInputProblem problem(WatchField field, const std::string& utf8Hint, int picture, std::string message) {
   return {field, utf8ToGbk(utf8Hint), picture, std::move(message)};
 }
@@ -91,6 +87,8 @@ std::string freeWatchName(const std::vector<SavedWatch>& watches, const std::str
 }
 
 std::string routeName(const std::string& from, const std::string& to) { return from + "-" + to; }
+
+bool isFitName(std::string_view gbk) { return !hasControlCharacter(gbk) && gbk.size() <= 60; }
 
 WatchInputCheck checkWatchInput(const WatchInput& in, int leastIntervalSeconds, const Clock& clock) {
   SavedWatch watch;

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -54,6 +55,9 @@ std::string freeWatchName(const std::vector<SavedWatch>& watches, const std::str
 
 // The route as a name: "北京-上海" (GBK).
 std::string routeName(const std::string& from, const std::string& to);
+// At most 30 characters of two GBK bytes on one line: what the list window
+// and the command line's lines have room for.
+bool isFitName(std::string_view gbk);
 
 // What the user typed or gave, each field as text (GBK).
 struct WatchInput {

@@ -89,9 +89,14 @@ WatchFileRead readList(const QString& path, const QByteArray& bytes) {
   const QJsonValue list = top.value(QStringLiteral("watches"));
   if (!list.isArray()) return faulty(path, QStringLiteral("watches"), QStringLiteral("wants a list"));
 
+  const QJsonValue searchList = top.value(QStringLiteral("searches"));
+  if (!searchList.isUndefined() && !searchList.isArray())
+    return faulty(path, QStringLiteral("searches"), QStringLiteral("wants a list"));
+
   WatchFileRead read;
   for (auto it = top.begin(); it != top.end(); ++it)
-    if (it.key() != QLatin1String("version") && it.key() != QLatin1String("watches"))
+    if (it.key() != QLatin1String("version") && it.key() != QLatin1String("watches") &&
+        it.key() != QLatin1String("searches"))
       read.unknown.insert(it.key(), it.value());
   const QJsonArray watches = list.toArray();
   std::unordered_set<std::string> names;
@@ -108,6 +113,22 @@ WatchFileRead readList(const QString& path, const QByteArray& bytes) {
     if (!names.insert(saved.name).second)
       return faulty(path, place + QStringLiteral(".name"), QStringLiteral("a second watch of that name"));
     read.watches.push_back(std::move(saved));
+  }
+  const QJsonArray searches = searchList.toArray();
+  std::unordered_set<std::string> searchNames;
+  for (int i = 0; i < searches.size(); ++i) {
+    const QString place = QStringLiteral("searches[%1]").arg(i);
+    if (!searches.at(i).isObject()) return faulty(path, place, QStringLiteral("wants an object"));
+    auto search = searchFromJson(searches.at(i).toObject());
+    if (const auto* why = std::get_if<std::string>(&search)) {
+      const QString text = QString::fromStdString(*why);
+      const qsizetype colon = text.indexOf(QStringLiteral(": "));
+      return faulty(path, place + QLatin1Char('.') + text.left(colon), text.mid(colon + 2));
+    }
+    SavedSearch& saved = std::get<SavedSearch>(search);
+    if (!searchNames.insert(saved.name).second)
+      return faulty(path, place + QStringLiteral(".name"), QStringLiteral("a second search of that name"));
+    read.searches.push_back(std::move(saved));
   }
   return read;
 }
@@ -177,16 +198,27 @@ QString WatchStore::setAside(const QByteArray& bytes) const {
 }
 
 WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
-  return *editWithin(kLockWaitMs, change);
+  return *editBoth(kLockWaitMs,
+                   [&](std::vector<SavedWatch>& watches, std::vector<SavedSearch>&) { change(watches); });
 }
 
 std::optional<WatchStore::Edited> WatchStore::tryEdit(
     const std::function<void(std::vector<SavedWatch>&)>& change) {
-  return editWithin(0, change);
+  return editBoth(0, [&](std::vector<SavedWatch>& watches, std::vector<SavedSearch>&) { change(watches); });
 }
 
-std::optional<WatchStore::Edited> WatchStore::editWithin(
-    int waitMs, const std::function<void(std::vector<SavedWatch>&)>& change) {
+WatchStore::Edited WatchStore::editSearches(const std::function<void(std::vector<SavedSearch>&)>& change) {
+  return *editBoth(kLockWaitMs,
+                   [&](std::vector<SavedWatch>&, std::vector<SavedSearch>& searches) { change(searches); });
+}
+
+std::optional<WatchStore::Edited> WatchStore::trySearchEdit(
+    const std::function<void(std::vector<SavedSearch>&)>& change) {
+  return editBoth(0, [&](std::vector<SavedWatch>&, std::vector<SavedSearch>& searches) { change(searches); });
+}
+
+std::optional<WatchStore::Edited> WatchStore::editBoth(
+    int waitMs, const std::function<void(std::vector<SavedWatch>&, std::vector<SavedSearch>&)>& change) {
   makePrivateFolder(QFileInfo(path_).absolutePath());
   QLockFile lock(path_ + QStringLiteral(".lock"));
   // A holder that is alive keeps its lock however long; this age only
@@ -210,7 +242,7 @@ std::optional<WatchStore::Edited> WatchStore::editWithin(
     throw WatchStoreError(read.fault->text().toStdString() +
                           ": check the file's permissions; the list is left as it is");
   Edited edited;
-  change(read.watches);
+  change(read.watches, read.searches);
   if (read.fault) edited.setAside = setAside(loaded.bytes);
 
   QJsonArray watches;
@@ -218,12 +250,17 @@ std::optional<WatchStore::Edited> WatchStore::editWithin(
   QJsonObject top = read.unknown;
   top.insert(QStringLiteral("version"), kWatchListVersion);
   top.insert(QStringLiteral("watches"), watches);
+  // A list without searches stays as a Corvaly before them wrote it.
+  QJsonArray searches;
+  for (const SavedSearch& search : read.searches) searches.append(searchToJson(search));
+  if (!searches.isEmpty()) top.insert(QStringLiteral("searches"), searches);
   try {
     writeFileAtomically(path_, QJsonDocument(top).toJson(QJsonDocument::Indented));
   } catch (const FileWriteError& e) {
     throw WatchStoreError(std::string(e.what()) + ": check the folder's permissions and the free space");
   }
   edited.watches = std::move(read.watches);
+  edited.searches = std::move(read.searches);
   return edited;
 }
 

@@ -8,7 +8,10 @@
 // file that cannot be read is reported with its name and the place of the
 // fault and is copied aside before a new list replaces it. A list of a newer
 // version, or behind a link to another user's file, is never changed.
-// Members this version does not know are written back as they were.
+// Members this version does not know are written back as they were. The
+// saved resale searches live in the same file, beside the watches: one file
+// to keep, one lock for both, and a Corvaly that knows no searches keeps
+// them as a member it does not know.
 
 #include <QJsonObject>
 #include <QString>
@@ -19,6 +22,7 @@
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "watch/saved_search.h"
 #include "watch/saved_watch.h"
 
 namespace corvaly {
@@ -37,6 +41,7 @@ struct WatchFileFault {
 
 struct WatchFileRead {
   std::vector<SavedWatch> watches;
+  std::vector<SavedSearch> searches;
   QJsonObject unknown;                  // top-level members this version does not read
   std::optional<WatchFileFault> fault;  // the file exists but cannot be read: the list is empty
 };
@@ -67,6 +72,7 @@ class WatchStore {
 
   struct Edited {
     std::vector<SavedWatch> watches;  // as written
+    std::vector<SavedSearch> searches;
     QString setAside;                 // where the unreadable file was copied; empty if none
   };
   // Takes the lock, reads the file again, lets `change` edit the list and
@@ -77,12 +83,16 @@ class WatchStore {
   // As edit, without waiting: while another program holds the lock it
   // returns nothing and `change` does not run.
   std::optional<Edited> tryEdit(const std::function<void(std::vector<SavedWatch>&)>& change);
+  // The same for the saved searches; the watches stay as they are.
+  Edited editSearches(const std::function<void(std::vector<SavedSearch>&)>& change);
+  std::optional<Edited> trySearchEdit(const std::function<void(std::vector<SavedSearch>&)>& change);
 
  private:
-  // Waits up to waitMs for the lock; a wait of 0 gives up at once and returns nothing.
-  std::optional<Edited> editWithin(int waitMs, const std::function<void(std::vector<SavedWatch>&)>& change);
   struct Loaded;
   Loaded load() const;
+  // Waits up to waitMs for the lock; a wait of 0 gives up at once and returns nothing.
+  std::optional<Edited> editBoth(int waitMs,
+                                 const std::function<void(std::vector<SavedWatch>&, std::vector<SavedSearch>&)>& change);
   QString setAside(const QByteArray& bytes) const;
 
   QString path_;

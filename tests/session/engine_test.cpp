@@ -9,13 +9,16 @@
 
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <atomic>
 #include <limits>
 
 #include "core/gbk.h"
 #include "history/history_store.h"
 #include "support/fake_push_services.h"
 #include "support/qt_wait.h"
+#include "support/local_server.h"
 #include "support/remaining_test_site.h"
+#include "watch/watch_store.h"
 
 namespace corvaly {
 namespace {
@@ -136,6 +139,40 @@ TEST_F(EngineTest, NewPostsAreToldByTheirAlert) {
   engine.alerts().alert(QStringLiteral("watch"), QJsonArray{});
   engine.alerts().alert(QStringLiteral("resale"), posts);
   EXPECT_EQ(told, std::vector<QJsonArray>{posts});
+}
+
+// A saved search fetches from the boards' hosts of the settings applied
+// since it started, as the 搜票 view does.
+TEST_F(EngineTest, SavedSearchesFetchFromTheBoardsOfTheSettingsApplied) {
+  std::atomic<int> asked[2] = {0, 0};
+  test::LocalServer boards[2];
+  for (int i = 0; i < 2; ++i) {
+    boards[i].server().Get(".*", [&asked, i](const httplib::Request&, httplib::Response& res) {
+      ++asked[i];
+      res.set_content("", "text/html");
+    });
+    boards[i].start();
+  }
+  const auto onBoards = [&](const test::LocalServer& board) {
+    Settings s = Settings::demoDefaults();
+    s.resaleHost58 = s.resaleLinkHost58 = s.resaleHostHuoche = s.resaleHostHuochepiao = board.host();
+    s.fallbackAddress = board.url("/");
+    s.maxRequestsPerMinute = 6000;
+    return s;
+  };
+  const QString list = dir_.filePath(QStringLiteral("watches.json"));
+  const Clock clock(QDateTime(kDay, QTime(8, 0)));
+  WatchStore(list, clock).editSearches([](std::vector<SavedSearch>& searches) {
+    searches.push_back(std::get<SavedSearch>(checkSearchInput({.query = {"", "", "G1", ""}}, Clock())));
+  });
+  Engine engine(onBoards(boards[0]), clock);
+  engine.openSavedSearches(list);
+  ASSERT_TRUE(test::waitUntil([&] { return asked[0] > 0; }));
+  engine.apply(onBoards(boards[1]));
+  ASSERT_TRUE(test::waitUntil([&] { return asked[1] > 0; }));
+  const int before = asked[0];
+  ASSERT_TRUE(test::waitUntil([&] { return asked[1] >= 3; }));
+  EXPECT_EQ(asked[0], before);
 }
 
 // What waits for new watches or the next start is said by key; the rest applies at once.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "core/gbk.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 
 namespace corvaly {
@@ -32,16 +33,8 @@ SavedWatch watchNamed(const std::string& name) {
   return w;
 }
 
-QByteArray bytesOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+using test::bytesOf;
+using test::writeBytes;
 
 mode_t modeOf(const QString& path) {
   struct stat info = {};

@@ -7,9 +7,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <array>
 
@@ -19,11 +18,14 @@
 #include "core/quiet_hours.h"
 #include "fetch/fetch_failure.h"
 #include "fetch/field_rules.h"
+#include "resale/new_post_rows.h"
 #include "resale/resale_control.h"
 #include "resale/resale_dates.h"
 #include "resale/resale_sources.h"
+#include "resale/ui/saved_searches_panel.h"
 #include "stations/ui/station_suggestions.h"
 #include "views/view_shell.h"
+#include "watch/saved_search_list.h"
 #include "widgets/calendar_box.h"
 #include "widgets/check_box.h"
 #include "widgets/clear_grid.h"
@@ -93,6 +95,7 @@ ResaleView::~ResaleView() { delete control_; }
 
 void ResaleView::connectComponents() {
   connect(collectButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
+  connect(saveSearchButton, &QAbstractButton::clicked, this, &ResaleView::saveSearch);
   // While collecting, the same as the start button: the stop.
   connect(stopCollectingButton, &QAbstractButton::clicked, this, &ResaleView::startAfreshOrStop);
   connect(resaleSearchPanel, &Expander::expandedChanged, this, &ResaleView::showCollectionState);
@@ -136,10 +139,7 @@ void ResaleView::startOrStop(bool afresh) {
   try {
     hint = afresh ? control_->startAfreshOrStop() : control_->startOrStop();
   } catch (const ResaleDateError&) {
-    // A typed date the box could not read: said beside the box, nothing changed.
-    resaleSearchPanel->setExpanded(true);
-    shell_.showDateHint(utf8ToGbk(hasDateForm(resaleDateBox->text()) ? kNoSuchDayHint : kDateFormHint),
-                        kPicturePuzzled, resaleDateBox);
+    showUnreadableDate();
     return;
   }
   if (!hint) {
@@ -153,19 +153,71 @@ void ResaleView::startOrStop(bool afresh) {
     }
     return;
   }
+  showRefusal(*hint);
+}
+
+// A typed date the box could not read: said beside the box, nothing changed.
+void ResaleView::showUnreadableDate() {
+  resaleSearchPanel->setExpanded(true);
+  shell_.showDateHint(utf8ToGbk(hasDateForm(resaleDateBox->text()) ? kNoSuchDayHint : kDateFormHint),
+                      kPicturePuzzled, resaleDateBox);
+}
+
+void ResaleView::showRefusal(const ResaleInputHint& hint) {
   // The field at fault must be in view.
   resaleSearchPanel->setExpanded(true);
-  switch (hint->field) {
+  switch (hint.field) {
     case ResaleInputField::StartStation:
       resaleFromBox->setFocus(Qt::OtherFocusReason);
       break;
     case ResaleInputField::ArriveStation:
-      shell_.showFieldHint(hint->text, hint->picture, resaleToBox);
+      shell_.showFieldHint(hint.text, hint.picture, resaleToBox);
       break;
     case ResaleInputField::StartTime:
-      shell_.showDateHint(hint->text, hint->picture, resaleDateBox);
+      shell_.showDateHint(hint.text, hint.picture, resaleDateBox);
       break;
   }
+}
+
+void ResaleView::attachSavedSearches(SavedSearchList& searches) {
+  savedSearches_ = &searches;
+  savedSearchesPanel = new SavedSearchesPanel(searches, shell_.clock(), this);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(1, savedSearchesPanel);
+  // Tab reaches the saved searches where they stand: after 保存搜索, before
+  // the posts. Only what takes the focus has a place in the order.
+  std::vector<QWidget*> focusable;
+  for (QWidget* next = savedSearchesPanel->nextInFocusChain(); savedSearchesPanel->isAncestorOf(next);
+       next = next->nextInFocusChain())
+    if (next->focusPolicy() != Qt::NoFocus) focusable.push_back(next);
+  QWidget* previous = saveSearchButton;
+  for (QWidget* next : focusable) {
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
+  saveSearchButton->show();
+}
+
+void ResaleView::saveSearch() {
+  if (!savedSearches_) return;
+  const SearchInput input{.query = host_->currentQuery(), .seat = resaleSeatBox->itemText()};
+  const auto checked = checkSearchInput(input, shell_.clock());
+  if (const auto* problem = std::get_if<SearchInputProblem>(&checked)) {
+    // The seat box offers its choices only, and a name is made from the
+    // fields: what is left is a date the box could not read.
+    if (problem->hint)
+      showRefusal(*problem->hint);
+    else
+      showUnreadableDate();
+    return;
+  }
+  const SavedSearch& search = std::get<SavedSearch>(checked);
+  if (const SavedSearch* same = findSameSearch(savedSearches_->searches(), search)) {
+    savedSearchesPanel->showSearch(same->name, utf8ToGbk("这个搜索已经保存过了：") + same->name);
+    return;
+  }
+  if (!savedSearches_->add(search)) return;
+  if (const SavedSearch* added = findSameSearch(savedSearches_->searches(), search))
+    savedSearchesPanel->showSearch(added->name);
 }
 
 void ResaleView::stopFromTray() { control_->stopFromTray(); }
@@ -268,19 +320,7 @@ void ResaleView::receiveReport(const ResaleReport& report) {
 }
 
 void ResaleView::alertNewPosts(const ResaleRedraw& redraw) {
-  QJsonArray rows;
-  for (const ResaleGridRow& row : redraw.rows) {
-    if (!row.firstShown) continue;
-    const std::optional<ResalePost> record = collection_->record(row.key);
-    if (!record) continue;
-    QJsonObject fields;
-    for (std::size_t i = 0; i < kResaleColumns.size(); ++i)
-      fields.insert(QLatin1String(kResaleColumns[i].name), toQString(row.cells[i]));
-    fields.insert(QStringLiteral("postURL"), toQString(record->postURL));
-    fields.insert(QStringLiteral("sourceName"), toQString(record->sourceName));
-    rows.append(fields);
-  }
-  shell_.alertRunner().alert(QStringLiteral("resale"), rows);
+  shell_.alertRunner().alert(QStringLiteral("resale"), newPostRows(*collection_, redraw));
 }
 
 void ResaleView::redrawGrid() {

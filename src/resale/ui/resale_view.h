@@ -36,6 +36,9 @@ class Expander;
 class PictureButton;
 class ResaleCollectionControl;
 struct ResaleControlState;
+struct ResaleInputHint;
+class SavedSearchList;
+class SavedSearchesPanel;
 class StationSuggestions;
 class StringGrid;
 class TextBox;
@@ -55,6 +58,9 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void setUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
   // Posts collected before, also in earlier runs, come without 新.
   void setPostMemory(std::shared_ptr<ResalePostMemory> memory);
+  // The saved searches: listed under the search panel, and 保存搜索 saves
+  // the fields' search among them. Without them the button is hidden.
+  void attachSavedSearches(SavedSearchList& searches);
 
   // 如有新票,自动弹出 is ticked: the housekeeping tick shows the balloon.
   bool alertWanted() const;
@@ -65,6 +71,8 @@ class ResaleView : public QWidget, public ResaleReceiver {
 
   // The checks, then a start or a stop; a refusal is shown beside its field.
   void startOrStop();
+  // 保存搜索: the fields' search, checked as a start is, joins the saved ones.
+  void saveSearch();
   // The start button: a collection it starts begins with empty lists and an
   // empty grid; a stop keeps the posts.
   void startAfreshOrStop();
@@ -92,6 +100,9 @@ class ResaleView : public QWidget, public ResaleReceiver {
   void buildComponents();
   void startOrStop(bool afresh);
   void connectComponents();
+  // A refused start or save, beside its field; the date box for a date it cannot read.
+  void showRefusal(const ResaleInputHint& hint);
+  void showUnreadableDate();
 
   void redrawGrid();
   // Hands the posts a redraw showed for the first time to the alert command.
@@ -136,6 +147,9 @@ class ResaleView : public QWidget, public ResaleReceiver {
   CheckBox* autoCollectBox = nullptr;
   CheckBox* alertNewPostsBox = nullptr;
   PictureButton* collectButton = nullptr;
+  QPushButton* saveSearchButton = nullptr;  // 保存搜索, shown once the saved searches are attached
+  SavedSearchesPanel* savedSearchesPanel = nullptr;
+  SavedSearchList* savedSearches_ = nullptr;
   TextLabel* collectionStateText = nullptr;
   QPushButton* stopCollectingButton = nullptr;  // 停止搜索
   TextLabel* fraudWarning = nullptr;

@@ -71,6 +71,11 @@ void ResaleView::buildComponents() {
   collectButton->setIconSize(QSize(36, 36));
   collectButton->setGeometry(655, kRow1, 125, 52);
   collectButton->setFont(uiFont(14, true));
+  // Under the train box, beside the date the search is saved with.
+  saveSearchButton = named(new QPushButton(QStringLiteral("保存搜索"), panel), "saveSearchButton");
+  saveSearchButton->setGeometry(382, kRow2, 100, 22);
+  saveSearchButton->setToolTip(QStringLiteral("保存当前的搜索条件：它会一直运行，下次启动后继续"));
+  saveSearchButton->hide();
 
   auto* stateRow = new QWidget;
   collectionStateText = named(new TextLabel(stateRow), "collectionStateText");

@@ -221,10 +221,11 @@ class MainWindowTest : public QObject {
                                    "withSeatsBox", "leastSeatsBox", "queryButton", "resultGrid", "remainingViewButton"}));
     form->showResaleView();
     child<QWidget>(*form, "remainingViewButton")->setFocus();
-    QCOMPARE(tabbing(15),
+    QCOMPARE(tabbing(17),
              (header + QStringList{"foldButton", "resaleFromBox", "resaleToBox", "resaleTrainBox",
                                    "resaleSeatBox", "resaleDateBox", "autoCollectBox", "alertNewPostsBox",
-                                   "collectButton", "postGrid", "remainingViewButton"}));
+                                   "collectButton", "saveSearchButton", "foldButton", "postGrid",
+                                   "remainingViewButton"}));
   }
 
   void hideAndShowAlternateN7() {

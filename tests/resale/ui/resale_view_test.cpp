@@ -36,6 +36,7 @@
 #include "support/process_start.h"
 #include "support/test_main.h"
 #include "timetable/ui/timetable_window.h"
+#include "watch/watch_store.h"
 #include "widgets/calendar_box.h"
 #include "widgets/callout.h"
 #include "widgets/check_box.h"
@@ -234,6 +235,39 @@ QString misplaced(const std::vector<const QWidget*>& group) {
       if (test::overlaps(*group[i], *group[j])) return nameOf(group[i]) + " / " + nameOf(group[j]);
   }
   return {};
+}
+
+// The lines of the alert command's file, and the trains of the posts in
+// those from `first` on. A pass whose boards report apart may alert in one
+// line or several.
+qsizetype alertLinesIn(const QTemporaryDir& dir) {
+  QFile alerts(dir.filePath("alerts"));
+  return alerts.open(QIODevice::ReadOnly) ? alerts.readAll().count('\n') : 0;
+}
+
+QStringList alertedTrainsIn(const QTemporaryDir& dir, qsizetype first) {
+  QStringList trains;
+  QFile alerts(dir.filePath("alerts"));
+  if (!alerts.open(QIODevice::ReadOnly)) return trains;
+  const QList<QByteArray> lines = alerts.readAll().split('\n');
+  for (qsizetype line = first; line < lines.size(); ++line)
+    for (const QJsonValue row : QJsonDocument::fromJson(lines[line]).object().value("rows").toArray())
+      trains << row.toObject().value("trainNo").toString();
+  trains.sort();
+  return trains;
+}
+
+// The saved searches' rows: each one's name and state.
+QStringList savedSearchRows(const Window& w) {
+  const StringGrid& grid = *child<StringGrid>(w.form, "savedSearchGrid");
+  QStringList rows;
+  for (int row = 0; row < grid.rowCount(); ++row)
+    rows << toQString(grid.cell(0, row)) + " " + toQString(grid.cell(6, row));
+  return rows;
+}
+
+void clickNamed(const Window& w, const char* name) {
+  QTest::mouseClick(child<QPushButton>(w.form, name), Qt::LeftButton);
 }
 
 const Shown kIdle{QStringLiteral("开始搜索"), false, kPictureArrow, false, false, true};
@@ -750,23 +784,8 @@ class ResaleViewTest : public QObject {
     Settings settings = boards.settings();
     settings.alertCommand = test::appendingAlertCommand(dir);
     settings.historyFile = dir.filePath("history.sqlite");
-    // The alert lines, and the trains of the posts in those from `first` on.
-    // A pass whose boards report apart may alert in one line or several.
-    const auto alertLines = [&] {
-      QFile alerts(dir.filePath("alerts"));
-      return alerts.open(QIODevice::ReadOnly) ? alerts.readAll().count('\n') : 0;
-    };
-    const auto alertedTrains = [&](qsizetype first) {
-      QStringList trains;
-      QFile alerts(dir.filePath("alerts"));
-      if (!alerts.open(QIODevice::ReadOnly)) return trains;
-      const QList<QByteArray> lines = alerts.readAll().split('\n');
-      for (qsizetype line = first; line < lines.size(); ++line)
-        for (const QJsonValue row : QJsonDocument::fromJson(lines[line]).object().value("rows").toArray())
-          trains << row.toObject().value("trainNo").toString();
-      trains.sort();
-      return trains;
-    };
+    const auto alertLines = [&] { return alertLinesIn(dir); };
+    const auto alertedTrains = [&](qsizetype first) { return alertedTrainsIn(dir, first); };
     qsizetype earlier = 0;
     {
       Window w(settings);
@@ -792,6 +811,109 @@ class ResaleViewTest : public QObject {
     QCOMPARE(w.markOf("G7"), QStringLiteral("新"));
     QTRY_VERIFY_WITH_TIMEOUT(alertLines() > earlier && w.form.alertRunner().idle(), 20000);
     QCOMPARE(alertedTrains(earlier), QStringList{QStringLiteral("G7")});
+  }
+
+  // 保存搜索 keeps the fields' search in the list beside the settings; it
+  // runs at once, and again after a restart, where the posts it alerted
+  // before are neither alerted nor counted anew.
+  void aSavedSearchRunsAgainAfterARestartAndAlertsEachPostOnce() {
+    if (test::kProgramsCannotStart) QSKIP(test::kProgramsCannotStartWhy);
+    Boards boards;
+    fillBoards(boards);
+    QTemporaryDir dir;
+    Settings settings = boards.settings();
+    settings.file = dir.filePath("corvaly.ini");
+    settings.alertCommand = test::appendingAlertCommand(dir);
+    settings.historyFile = dir.filePath("history.sqlite");
+    qsizetype earlier = 0;
+    {
+      Window w(settings);
+      w.enterRoute("北京", "上海");
+      w.chooseSeat("硬卧");
+      clickNamed(w, "saveSearchButton");
+      const WatchFileRead saved = WatchStore(dir.filePath("watches.json"), w.form.clock()).read();
+      QCOMPARE(saved.searches.size(), 1u);
+      QCOMPARE(gbkToUtf8(saved.searches[0].seat), std::string("硬卧"));
+      QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 运行中")});
+      // The view's own collection stays as it was.
+      QCOMPARE(shown(w), kIdle);
+      QTRY_VERIFY_WITH_TIMEOUT(alertLinesIn(dir) > 0 && w.form.alertRunner().idle(), 20000);
+      QTRY_COMPARE_WITH_TIMEOUT(alertedTrainsIn(dir, 0), (QStringList{"K2", "T4"}), 20000);
+      QVERIFY(w.historyWritten());
+      earlier = alertLinesIn(dir);
+    }
+    boards.set(1, {post("b1", "D3", "无座"), post("b2", "T4", "硬卧"), post("b3", "K8", "硬卧")});
+    Window w(settings);
+    QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 运行中")});
+    QTRY_VERIFY_WITH_TIMEOUT(alertLinesIn(dir) > earlier && w.form.alertRunner().idle(), 20000);
+    QCOMPARE(alertedTrainsIn(dir, earlier), QStringList{QStringLiteral("K8")});
+    // Its row counts the posts of its seat, as the grid of 搜票 would show them.
+    QTRY_COMPARE_WITH_TIMEOUT(child<StringGrid>(w.form, "savedSearchGrid")->cell(7, 0), std::string("3"), 20000);
+  }
+
+  // 保存搜索 checks the fields as a start does and saves a search once;
+  // the saved ones are paused, resumed and removed from their list.
+  void savedSearchesAreCheckedAndKeptFromTheView() {
+    Boards boards;
+    QTemporaryDir dir;
+    Settings settings = boards.settings();
+    settings.file = dir.filePath("corvaly.ini");
+    Window w(settings);
+    const auto searches = [&] { return WatchStore(dir.filePath("watches.json"), w.form.clock()).read().searches; };
+    const Callout& hint = *child<Callout>(w.form, "fieldHint");
+    for (const char* date : {"2011-01-05", "2011-2-3"}) {
+      w.enterRoute("北京", "上海", date);
+      clickNamed(w, "saveSearchButton");
+      QVERIFY(hint.isVisible());
+      QCOMPARE(QApplication::focusWidget(), child<QWidget>(w.form, "resaleDateBox"));
+    }
+    w.enterRoute("北京", "");
+    clickNamed(w, "saveSearchButton");
+    QCOMPARE(child<TextLabel>(w.form, "fieldHintText")->text(), QStringLiteral("请输入到达站，或者车次！"));
+    QVERIFY(searches().empty());
+
+    w.enterRoute("北京", "上海", "2011-01-20");
+    clickNamed(w, "saveSearchButton");
+    clickNamed(w, "saveSearchButton");
+    QCOMPARE(searches().size(), 1u);
+    QVERIFY(child<Expander>(w.form, "savedSearchesPanel")->isExpanded());
+    QCOMPARE(child<TextLabel>(w.form, "savedSearchesState")->text(),
+             QStringLiteral("这个搜索已经保存过了：北京-上海 2011-01-20"));
+    QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 2011-01-20 运行中")});
+    QVERIFY(!child<QPushButton>(w.form, "resumeSearchButton")->isEnabled());
+
+    clickNamed(w, "pauseSearchButton");
+    QVERIFY(searches().at(0).paused);
+    QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 2011-01-20 已暂停")});
+    QVERIFY(child<QPushButton>(w.form, "resumeSearchButton")->isEnabled());
+    clickNamed(w, "resumeSearchButton");
+    QCOMPARE(savedSearchRows(w), QStringList{QStringLiteral("北京-上海 2011-01-20 运行中")});
+    clickNamed(w, "removeSearchButton");
+    QVERIFY(searches().empty());
+    QVERIFY(savedSearchRows(w).isEmpty());
+  }
+
+  // A list of a newer version is said beside 已保存的搜索 and never changed:
+  // 保存搜索 says that it could not save.
+  void aNewerListIsShownAndLeftAlone() {
+    Boards boards;
+    QTemporaryDir dir;
+    Settings settings = boards.settings();
+    settings.file = dir.filePath("corvaly.ini");
+    const QByteArray newer = R"({"version": 2, "watches": [], "searches": [{"name": "s", "boards": []}]})";
+    {
+      QFile file(dir.filePath("watches.json"));
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(newer) == newer.size());
+    }
+    Window w(settings);
+    const TextLabel& state = *child<TextLabel>(w.form, "savedSearchesState");
+    QVERIFY(state.text().contains(QStringLiteral("在此只读，不会被修改")));
+    w.enterRoute("北京", "上海");
+    clickNamed(w, "saveSearchButton");
+    QVERIFY(state.text().contains(QStringLiteral("没能保存")));
+    QFile file(dir.filePath("watches.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), newer);
   }
 
   // 列车信息 opens the timetable window on its train tab for the selected
