@@ -31,16 +31,10 @@ SavedSearchList::SavedSearchList(const QString& path, SearchJob job, QObject* pa
 
 void SavedSearchList::reload() {
   const WatchFileRead read = store_.read();
-  readOnly_ = read.fault && read.fault->readOnly;
-  if (read.fault) {
-    const QString fault = read.fault->text();
-    const bool fresh = fault != fault_;
-    fault_ = fault;
-    if (fresh) emit failed(faultNote(), fault_);
+  if (!followRead(read, fault_, readOnly_, [this] { emit failed(faultNote(), fault_); })) {
     emit changed();
     return;
   }
-  fault_.clear();
   searches_ = read.searches;
   follow();
 }

@@ -27,16 +27,10 @@ SavedWatchList::SavedWatchList(const QString& path, SeatWatchJob common, const C
 
 void SavedWatchList::reload() {
   const WatchFileRead read = store_.read();
-  readOnly_ = read.fault && read.fault->readOnly;
-  if (read.fault) {
-    const QString fault = read.fault->text();
-    const bool fresh = fault != fault_;
-    fault_ = fault;
-    if (fresh) emit failed(faultNote(), fault_);
+  if (!followRead(read, fault_, readOnly_, [this] { emit failed(faultNote(), fault_); })) {
     emit changed();
     return;
   }
-  fault_.clear();
   watches_ = read.watches;
   follow();
 }

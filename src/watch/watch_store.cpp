@@ -197,6 +197,19 @@ QString WatchStore::setAside(const QByteArray& bytes) const {
   }
 }
 
+bool followRead(const WatchFileRead& read, QString& fault, bool& readOnly, const std::function<void()>& tellNew) {
+  readOnly = read.fault && read.fault->readOnly;
+  if (!read.fault) {
+    fault.clear();
+    return true;
+  }
+  const QString seen = read.fault->text();
+  const bool fresh = seen != fault;
+  fault = seen;
+  if (fresh) tellNew();
+  return false;
+}
+
 WatchStore::Edited WatchStore::edit(const std::function<void(std::vector<SavedWatch>&)>& change) {
   return *editBoth(kLockWaitMs,
                    [&](std::vector<SavedWatch>& watches, std::vector<SavedSearch>&) { change(watches); });

@@ -46,6 +46,11 @@ struct WatchFileRead {
   std::optional<WatchFileFault> fault;  // the file exists but cannot be read: the list is empty
 };
 
+// What a list that follows the file keeps of a read: `fault` and `readOnly`
+// as the read found them. True when the file could be read; a fault not
+// seen before is told by `tellNew` first.
+bool followRead(const WatchFileRead& read, QString& fault, bool& readOnly, const std::function<void()>& tellNew);
+
 // A write or the lock failed; what() names the file.
 class WatchStoreError : public std::runtime_error {
  public:
