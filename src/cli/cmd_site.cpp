@@ -10,9 +10,11 @@
 #include "cli/output.h"
 #include "cli/remaining_query_refusal.h"
 #include "core/gbk.h"
+#include "core/settings_key.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_query_check.h"
 #include "sites/site_catalog.h"
+#include "sites/site_host.h"
 #include "sites/site_loader.h"
 #include "sites/site_reader.h"
 
@@ -84,6 +86,13 @@ int showSite(const std::vector<std::string>& words) {
 
 std::string inQuotes(std::string_view gbk) { return "\"" + gbkToUtf8(gbk) + "\""; }
 
+// `site` with the host its settings key gives filled in where its markers
+// name it.
+SiteDescription withSettingsHost(const Context& ctx, const SiteDescription& site) {
+  const SettingsKey* key = settingsKeyNamed(settingsKeys(), QString::fromStdString(site.hostSetting));
+  return bindSiteHost(site, key ? key->valueIn(ctx.settings).toStdString() : std::string());
+}
+
 // What the reader made of one page, as lines; true when the page is
 // recognised and no row lost a key field.
 bool checkPage(const SiteDescription& site, const std::string& file) {
@@ -109,7 +118,7 @@ bool checkPage(const SiteDescription& site, const std::string& file) {
   return reading.dropped.empty();
 }
 
-int checkSite(const std::vector<std::string>& words) {
+int checkSite(const Context& ctx, const std::vector<std::string>& words) {
   const ReadArguments args =
       readArguments(checkSyntax(), words);
   const std::string& which = args.words()[0];
@@ -125,7 +134,8 @@ int checkSite(const std::vector<std::string>& words) {
     site = siteInEffect(which);
   }
   bool allRead = true;
-  for (size_t i = 1; i < args.words().size(); ++i) allRead = checkPage(*site, args.words()[i]) && allRead;
+  const SiteDescription bound = withSettingsHost(ctx, *site);
+  for (size_t i = 1; i < args.words().size(); ++i) allRead = checkPage(bound, args.words()[i]) && allRead;
   return allRead ? kOk : kFetchFailed;
 }
 
@@ -169,7 +179,7 @@ int cmdSite(Context& ctx) {
   const std::vector<std::string> words(ctx.args.begin() + 1, ctx.args.end());
   if (what == "list") return listSites(ctx, words);
   if (what == "show") return showSite(words);
-  if (what == "check") return checkSite(words);
+  if (what == "check") return checkSite(ctx, words);
   if (what == "save") return saveSite(ctx, words);
   throw wants("site", kWhat);
 }

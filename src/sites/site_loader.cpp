@@ -88,6 +88,19 @@ class Reader {
     if (name == "cut") {
       s.kind = SiteStep::Kind::Cut;
       s.text = pageText(value);
+    } else if (name == "from") {
+      s.kind = SiteStep::Kind::From;
+      s.text = pageText(value);
+    } else if (name == "until") {
+      s.kind = SiteStep::Kind::Until;
+      s.text = pageText(value);
+    } else if (name == "if") {
+      s.kind = SiteStep::Kind::If;
+      requireMembers(value, "if", {"test", "has", "then", "else"});
+      s.test = steps(required(value, "test", "if"));
+      s.texts = pageTexts(required(value, "has", "if"));
+      if (value["then"]) s.then = steps(value["then"]);
+      if (value["else"]) s.otherwise = steps(value["else"]);
     } else if (name == "skip") {
       s.kind = SiteStep::Kind::Skip;
       if (value.IsScalar()) {
@@ -122,7 +135,7 @@ class Reader {
       s.with = pageText(value);
     } else {
       fail(entry.first.Mark(), "unknown step \"" + name +
-                                   "\" (known: cut, skip, between, first, remove, replace, blank_as, constant)");
+                                   "\" (known: cut, from, until, skip, between, first, remove, replace, blank_as, constant, if)");
     }
     return s;
   }

@@ -26,6 +26,14 @@ std::string_view applySteps(std::span<const SiteStep> steps, std::string_view te
       case SiteStep::Kind::Cut:
         value = cutToMark(value, step.text);
         break;
+      case SiteStep::Kind::From: {
+        const size_t at = value.find(step.text);
+        value = at == std::string_view::npos ? std::string_view() : value.substr(at);
+        break;
+      }
+      case SiteStep::Kind::Until:
+        value = value.substr(0, value.find(step.text));
+        break;
       case SiteStep::Kind::Skip:
         value = skipMarks(value, step.text, step.times, step.extra);
         break;
@@ -48,6 +56,15 @@ std::string_view applySteps(std::span<const SiteStep> steps, std::string_view te
       case SiteStep::Kind::Constant:
         own(step.with);
         break;
+      case SiteStep::Kind::If: {
+        std::string tested;
+        const std::string_view probe = applySteps(step.test, value, tested);
+        const bool has = std::any_of(step.texts.begin(), step.texts.end(), [&](const std::string& text) {
+          return probe.find(text) != std::string_view::npos;
+        });
+        value = applySteps(has ? step.then : step.otherwise, value, owned);
+        break;
+      }
     }
   }
   return value;

@@ -61,7 +61,8 @@ TEST_F(CliSite, AUsersFixWinsAndACheckNamesTheMarker) {
 
   std::ofstream(mine()) << replaced(shown.out, "marker: '<tr class=\"th2\">'", "marker: '<tr class=\"row\">'");
   const CliRun listed = cli({"site", "list"});
-  EXPECT_EQ(listed.out, "remaining\t余票查询\t1\t" + mine() + "\n");
+  EXPECT_EQ(listed.out, "remaining\t余票查询\t1\t" + mine() +
+                            "\ntimetable-stations\t站站查询\t1\tbuilt in\ntimetable-train\t车次查询\t1\tbuilt in\n");
   // The page still holds its frame: a route without trains, and the check
   // says which marker recognised it and that no row was read.
   EXPECT_EQ(parse().out, "");

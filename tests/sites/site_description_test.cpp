@@ -9,6 +9,7 @@
 #include "fetch/fetch_failure.h"
 #include "sites/built_in_sites.h"
 #include "sites/site_catalog.h"
+#include "sites/site_host.h"
 #include "sites/site_loader.h"
 #include "sites/site_reader.h"
 
@@ -164,6 +165,45 @@ TEST(SiteReader, TellsWhatItFound) {
       EXPECT_NO_THROW(requireReadPage(r, page)) << c.what;
     else
       EXPECT_THROW(requireReadPage(r, page), PageNotRecognised) << c.what;
+  }
+}
+
+// The steps that keep a count of cells within a row, choose a layout, and
+// name the site's host, as a description writes them.
+TEST(SiteSteps, ReadARowAsWritten) {
+  const struct {
+    const char* what;
+    const char* steps;  // YAML, after "steps:"
+    const char* row;
+    const char* value;
+  } cases[] = {
+      {"from, found", "[from: '<u>', between: ['<u>', '</u>']]", "<u>a</u>", "a"},
+      {"from, missing: nothing, not the whole row", "[from: '<q>', skip: '<u>', between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u>", ""},
+      {"until keeps the count within the row", "[until: '</tr>', skip: {mark: '<u>', times: 2}, between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u></tr><u>next</u>", ""},
+      {"until without its text", "[until: '</tr>', skip: {mark: '<u>', times: 1}, between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u>", "b"},
+      {"if, test holds a text", "[if: {test: [between: ['<i>', '</i>']], has: [D, C], then: [constant: motor], else: [constant: usual]}]",
+       "<i>2小时(CRH2C)</i>", "motor"},
+      {"if, test holds none", "[if: {test: [between: ['<i>', '</i>']], has: [D, C], then: [constant: motor], else: [constant: usual]}]",
+       "<i>2小时</i>", "usual"},
+      {"if, the branch goes on from the value before the test",
+       "[if: {test: [between: ['<i>', '</i>']], has: [x], then: [skip: '<u>']}, between: ['<u>', '</u>']]",
+       "<i>x</i><u>a</u><u>b</u>", "b"},
+      {"the host", "[from: '{host}/', between: ['\">', '</a>']]",
+       "<a href=\"http://other.test/\">旁</a><a href=\"http://kb.test/\">北京</a>", "北京"},
+      {"the host without its first character", "[from: '{host.tail}/', between: ['\">', '</a>']]",
+       "<a href=\"http://www.b.test/\">旁站</a>", "旁站"},
+  };
+  for (const auto& c : cases) {
+    const std::string yaml = withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]\n", "") ;
+    const SiteDescription site =
+        bindSiteHost(loadSiteDescription(withLine(yaml, "  - name: station\n    steps:\n",
+                                                  std::string("  - name: station\n    steps: ") + c.steps + "\n"),
+                                         "small.yaml"),
+                     "kb.test");
+    EXPECT_EQ(gbkToUtf8(readSiteField(site.fields[1], utf8ToGbk(c.row))), c.value) << c.what;
   }
 }
 
