@@ -100,6 +100,14 @@ bool checkPage(const SiteDescription& site, const std::string& file) {
   if (site.encoding == "utf-8") page = utf8ToGbk(page);
   const SitePageReading reading = readSitePage(site, page, {}, {}, {});
   const std::string at = file + ": ";
+  if (!reading.frameWithoutRows.empty()) {
+    std::string texts;
+    for (const std::string& m : site.empty) texts += (texts.empty() ? "" : ", ") + inQuotes(m);
+    std::cout << at << "not recognised: the frame marker " << inQuotes(reading.frameWithoutRows)
+              << " is on the page, but neither the row marker " << inQuotes(site.rowMarker)
+              << " nor an empty-page text (" << texts << ")\n";
+    return false;
+  }
   if (!reading.recognised()) {
     std::string markers = "the row marker " + inQuotes(site.rowMarker);
     for (const std::string& m : site.frame) markers += ", the frame marker " + inQuotes(m);

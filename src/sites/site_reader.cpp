@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/gbk.h"
 #include "fetch/fetch_failure.h"
 #include "fetch/field_rules.h"
 #include "fetch/row_walk.h"
@@ -74,13 +75,30 @@ std::string taken(std::string_view value, std::string& owned) {
   return owned.data() == value.data() && owned.size() == value.size() ? std::move(owned) : std::string(value);
 }
 
-// The page's proof of being one of the site's, or {} when it has none.
-std::pair<const char*, std::string_view> recognise(const SiteDescription& site, std::string_view page) {
-  if (page.find(site.rowMarker) != std::string_view::npos) return {"row marker", site.rowMarker};
-  for (const std::string& marker : site.frame)
-    if (!marker.empty() && page.find(marker) != std::string_view::npos) return {"frame marker", marker};
+// The page's proof of being one of the site's, or {} when it has none. A
+// site whose empty page says so in words shows that text whenever it has no
+// rows: its frame alone, without rows or that text, is a changed layout.
+struct Recognition {
+  const char* by = nullptr;
+  std::string_view marker;
+  std::string_view frameWithoutRows;
+};
+
+bool holdsAny(std::string_view page, const std::vector<std::string>& markers) {
+  return std::any_of(markers.begin(), markers.end(), [&](const std::string& marker) {
+    return !marker.empty() && page.find(marker) != std::string_view::npos;
+  });
+}
+
+Recognition recognise(const SiteDescription& site, std::string_view page) {
+  if (page.find(site.rowMarker) != std::string_view::npos) return {"row marker", site.rowMarker, {}};
+  for (const std::string& marker : site.frame) {
+    if (marker.empty() || page.find(marker) == std::string_view::npos) continue;
+    if (!site.empty.empty() && !holdsAny(page, site.empty)) return {nullptr, {}, marker};
+    return {"frame marker", marker, {}};
+  }
   for (const std::string& marker : site.empty)
-    if (!marker.empty() && page.find(marker) != std::string_view::npos) return {"empty marker", marker};
+    if (!marker.empty() && page.find(marker) != std::string_view::npos) return {"empty marker", marker, {}};
   return {};
 }
 
@@ -116,7 +134,8 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
                              std::span<const std::string_view> hosts, const std::function<void(int)>& pageCount,
                              const SiteRowSink& keep) {
   SitePageReading reading;
-  const auto [by, marker] = recognise(site, page);
+  const auto [by, marker, frameWithoutRows] = recognise(site, page);
+  reading.frameWithoutRows = std::string(frameWithoutRows);
   if (!by) return reading;
   reading.recognisedBy = by;
   reading.marker = std::string(marker);
@@ -160,6 +179,10 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
 }
 
 void requireReadPage(const SitePageReading& reading, std::string_view page) {
+  if (!reading.frameWithoutRows.empty())
+    throw PageNotRecognised("the frame marker \"" + gbkToUtf8(reading.frameWithoutRows) +
+                            "\" but neither a result row nor an empty-page text in a page of " +
+                            std::to_string(page.size()) + " bytes");
   if (!reading.recognised())
     throw PageNotRecognised("neither a result row, nor a frame marker, nor an empty-page marker in a page of " +
                             std::to_string(page.size()) + " bytes");

@@ -28,6 +28,9 @@ struct SitePageReading {
   // "empty marker", with the marker; empty when nothing did.
   std::string recognisedBy;
   std::string marker;  // the marker that did (GBK)
+  // A frame marker on a page with neither a row nor any of the site's
+  // empty-page texts, which is then not recognised (GBK); empty otherwise.
+  std::string frameWithoutRows;
   int pageCount = -1;  // by the page-count rule; -1 without a pager or rule
   int rows = 0;        // rows read, at most the row cap
   int kept = 0;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pages/remaining_site.h"
+#include "pages/timetable_site.h"
 #include "support/cli_run.h"
 #include "support/env_guard.h"
 #include "support/local_server.h"
@@ -41,6 +42,22 @@ class CliSite : public ::testing::Test {
   }
   CliRun parse() const { return cli({"parse", "yp", QString::fromStdString(page_)}); }
   CliRun check() const { return cli({"site", "check", "remaining", QString::fromStdString(page_)}); }
+  // A query of the page as a local site serves it.
+  CliRun yp() const {
+    const std::string page = readFile(page_);
+    test::LocalServer site;
+    site.server().Get(R"(/([\w-]+)\.html)", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(page, "text/html; charset=gb2312");
+    });
+    site.start();
+    const std::string config = path("yp.ini");
+    std::ofstream(config) << "remainingTicketHost=" << site.host() << "\n";
+    return cli({"--config", QString::fromStdString(config), "yp", "北京", "上海", "2011-01-21"});
+  }
+  static std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   QTemporaryDir dir_;
   test::EnvGuard env_;
@@ -63,17 +80,26 @@ TEST_F(CliSite, AUsersFixWinsAndACheckNamesTheMarker) {
   const CliRun listed = cli({"site", "list"});
   EXPECT_EQ(listed.out, "remaining\t余票查询\t1\t" + mine() +
                             "\ntimetable-stations\t站站查询\t1\tbuilt in\ntimetable-train\t车次查询\t1\tbuilt in\n");
-  // The page still holds its frame: a route without trains, and the check
-  // says which marker recognised it and that no row was read.
-  EXPECT_EQ(parse().out, "");
+  // The page holds its frame but neither a row nor the site's words for no
+  // trains: not recognised, by the query as by the check, which names the
+  // marker it found and those it did not.
+  const CliRun brokenParse = parse();
+  EXPECT_EQ(brokenParse.exitCode, 1) << brokenParse.err;
+  EXPECT_EQ(brokenParse.out, "");
+  EXPECT_NE(brokenParse.err.find("页面无法识别"), std::string::npos) << brokenParse.err;
+  const CliRun brokenQuery = yp();
+  EXPECT_EQ(brokenQuery.exitCode, 1) << brokenQuery.err;
+  EXPECT_NE(brokenQuery.err.find("页面无法识别"), std::string::npos) << brokenQuery.err;
   const CliRun broken = check();
-  EXPECT_EQ(broken.exitCode, 0) << broken.out;
-  EXPECT_NE(broken.out.find("recognised by the frame marker \"<tr class=\"th1\">\""), std::string::npos)
+  EXPECT_EQ(broken.exitCode, 1) << broken.out;
+  EXPECT_NE(broken.out.find("not recognised: the frame marker \"<tr class=\"th1\">\" is on the page, but neither "
+                            "the row marker \"<tr class=\"row\">\" nor an empty-page text (\"没有找到符合条件的车次\")"),
+            std::string::npos)
       << broken.out;
-  EXPECT_NE(broken.out.find("0 rows read"), std::string::npos) << broken.out;
 
   std::ofstream(mine()) << shown.out;
   EXPECT_EQ(parse().out, before.out);
+  EXPECT_EQ(yp().exitCode, 0);
   const CliRun mended = check();
   EXPECT_EQ(mended.exitCode, 0) << mended.out;
   EXPECT_NE(mended.out.find("recognised by the row marker \"<tr class=\"th2\">\""), std::string::npos);
@@ -98,6 +124,30 @@ TEST_F(CliSite, ACheckFailsForAPageNoMarkerRecognises) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("not recognised: none of the row marker \"<tr class=\"th2\">\""), std::string::npos)
       << run.out;
+}
+
+// The timetable's by-train page follows the same rule: its frame without a
+// stop or its words for an unknown train is a changed layout; a user's
+// description of it wins.
+TEST_F(CliSite, ATimetablePageWithItsFrameButNoStopIsNotRecognised) {
+  const std::string page = path("train.html");
+  std::ofstream(page) << demo::timetableTrainPage("skb.test", "K599");
+  const auto parseCc = [&] { return cli({"parse", "cc", QString::fromStdString(page)}); };
+  const CliRun before = parseCc();
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  ASSERT_NE(before.out, "");
+  const CliRun shown = cli({"site", "show", "timetable-train"});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  std::ofstream(path("corvaly/sites/train.yaml"))
+      << replaced(shown.out, "marker: '<tr bgcolor=\"#ffffff\" onMouseOver'", "marker: '<tr class=\"stop\">'");
+  const CliRun broken = parseCc();
+  EXPECT_EQ(broken.exitCode, 1) << broken.err;
+  EXPECT_NE(broken.err.find("页面无法识别"), std::string::npos) << broken.err;
+  const CliRun checked = cli({"site", "check", "timetable-train", QString::fromStdString(page)});
+  EXPECT_EQ(checked.exitCode, 1);
+  EXPECT_NE(checked.out.find("neither the row marker \"<tr class=\"stop\">\""), std::string::npos) << checked.out;
+  std::ofstream(path("corvaly/sites/train.yaml")) << shown.out;
+  EXPECT_EQ(parseCc().out, before.out);
 }
 
 // The page a query would fetch, saved as it came, checks as the query reads it.

@@ -139,7 +139,8 @@ TEST(SiteReader, TellsWhatItFound) {
   const ReadCase cases[] = {
       {"rows", "<tr class=\"r\">\n<b>G1</b><i>北京</i><tr class=\"r\">\n<b>G\x01</b><i>x</i>", "row marker", 1,
        {{2, "trainNo", "train-number"}}, 0},
-      {"a frame without rows", "<table class=\"t\"></table>", "frame marker", 0, {}, 0},
+      {"a frame that says there is nothing", "<table class=\"t\"><p>没有车次</p></table>", "frame marker", 0, {}, 0},
+      {"a frame without rows or the words for none", "<table class=\"t\"></table>", "", 0, {}, 0},
       {"an empty page without the frame", "<p>没有车次</p>", "empty marker", 0, {}, 0},
       {"neither", "<p>maintenance</p>", "", 0, {}, 0},
       {"a station spliced with what follows", "<tr class=\"r\">\n<b>G1</b><i>" + std::string(70, 'x') + "</i>",
@@ -166,6 +167,10 @@ TEST(SiteReader, TellsWhatItFound) {
     else
       EXPECT_THROW(requireReadPage(r, page), PageNotRecognised) << c.what;
   }
+  // A site whose empty page has no words for it: its frame alone is a page
+  // without rows.
+  const SiteDescription wordless = loadSiteDescription(withLine(kSmall, "empty: [没有车次]\n", ""), "small.yaml");
+  EXPECT_EQ(readSitePage(wordless, "<table class=\"t\"></table>", {}, {}, {}).recognisedBy, "frame marker");
 }
 
 // The steps that keep a count of cells within a row, choose a layout, and
