@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,42 @@ TEST_F(CliSite, ASavedPageIsThePageAsFetched) {
   std::ifstream back(saved, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), page);
   EXPECT_EQ(cli({"site", "check", "remaining", QString::fromStdString(saved)}).exitCode, 0);
+}
+
+// Every site whose query site save makes saves the page that query fetches.
+TEST_F(CliSite, ATimetablePageIsSavedAsFetched) {
+  test::LocalServer site;
+  std::string asked;
+  site.server().Get(R"(/chaxun/(\w+)\.asp)", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.target;
+    res.set_content(req.path == "/chaxun/resultc.asp" ? demo::timetableTrainPage(site.host(), "K599")
+                                                      : demo::timetableStationsPage(site.host(), "上海", "杭州", {}),
+                    "text/html; charset=gb2312");
+  });
+  site.start();
+  const std::string config = path("corvaly.ini");
+  std::ofstream(config) << "timetableHost=" << site.host() << "\n";
+  const struct {
+    QStringList query;
+    const char* asked;
+  } cases[] = {
+      {{"timetable-train", "K599"}, "/chaxun/resultc.asp?txtCheCi=K599"},
+      {{"timetable-stations", "上海", "杭州"}, "/chaxun/result.asp?txtChuFa=%C9%CF%BA%A3&txtDaoDa=%BA%BC%D6%DD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const std::string saved = path("saved.html");
+    const CliRun run =
+        cli(QStringList{"--config", QString::fromStdString(config), "site", "save"} + c.query + QStringList{QString::fromStdString(saved)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(asked, c.asked);
+    const CliRun checked =
+        cli({"--config", QString::fromStdString(config), "site", "check", c.query[0], QString::fromStdString(saved)});
+    EXPECT_EQ(checked.exitCode, 0) << checked.out;
+  }
+  const CliRun refused = cli({"--config", QString::fromStdString(config), "site", "save", "timetable-train", "", path("x.html").c_str()});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("x.html"))));
 }
 
 }  // namespace
