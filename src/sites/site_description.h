@@ -22,6 +22,12 @@ inline constexpr std::string_view kHostTailPlaceholder = "{host.tail}";
 
 namespace corvaly {
 
+// The date steps a description may name: "normalise" (2011年1月6日 ->
+// 2011-1-6), and those that read the railway clock, which the caller of the
+// reader supplies: "complete_year" (1-20 -> 2011-1-20), "day" (yyyy-mm-dd),
+// "day_time" (yyyy-mm-dd hh:nn:ss) and "post_age" (how long ago).
+inline constexpr std::string_view kSiteDateSteps[] = {"normalise", "complete_year", "day", "day_time", "post_age"};
+
 // The newest description format this program reads.
 inline constexpr int kSiteFormat = 1;
 
@@ -42,6 +48,8 @@ struct SiteStep {
     BlankAs,   // `with` when the value is empty or one of `texts`
     Constant,  // `with`, whatever the row holds
     If,        // `then` when what `test` leaves holds one of `texts`, else `otherwise`
+    Prefix,    // `text` put before the value (a site's host before a relative address, say)
+    Dates,     // the date step `text` names: normalise here, the others by the reader's caller's clock
   };
   Kind kind = Kind::Cut;
   std::string text;

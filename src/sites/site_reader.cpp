@@ -16,7 +16,8 @@ namespace {
 // The steps from `text` on. Cuts and skips narrow the view; the steps that
 // make a new text keep it in `owned`, which the view then points into, so
 // that no step copies the rest of the page.
-std::string_view applySteps(std::span<const SiteStep> steps, std::string_view text, std::string& owned) {
+std::string_view applySteps(std::span<const SiteStep> steps, std::string_view text, std::string& owned,
+                            const SiteDateSteps& dates) {
   std::string_view value = text;
   const auto own = [&](std::string made) {
     owned = std::move(made);
@@ -59,13 +60,22 @@ std::string_view applySteps(std::span<const SiteStep> steps, std::string_view te
         break;
       case SiteStep::Kind::If: {
         std::string tested;
-        const std::string_view probe = applySteps(step.test, value, tested);
+        const std::string_view probe = applySteps(step.test, value, tested, dates);
         const bool has = std::any_of(step.texts.begin(), step.texts.end(), [&](const std::string& text) {
           return probe.find(text) != std::string_view::npos;
         });
-        value = applySteps(has ? step.then : step.otherwise, value, owned);
+        value = applySteps(has ? step.then : step.otherwise, value, owned, dates);
         break;
       }
+      case SiteStep::Kind::Prefix:
+        own(step.text + std::string(value));
+        break;
+      case SiteStep::Kind::Dates:
+        if (step.text == "normalise")
+          own(normalizeDateText(value));
+        else if (dates)
+          own(dates(step.text, value));
+        break;
     }
   }
   return value;
@@ -117,26 +127,33 @@ int SitePageReading::emptiedFields() const {
   return total;
 }
 
-std::string readSiteField(const SiteField& field, std::string_view row) {
+std::string readSiteField(const SiteField& field, std::string_view row, const SiteDateSteps& dates) {
   std::string owned;
-  const std::string_view base = applySteps(field.steps, row, owned);
+  const std::string_view base = applySteps(field.steps, row, owned, dates);
   if (field.parts.empty()) return taken(base, owned);
   std::string joined;
   for (size_t i = 0; i < field.parts.size(); ++i) {
     if (i > 0) joined += field.join;
     std::string part;
-    joined += applySteps(field.parts[i], base, part);
+    joined += applySteps(field.parts[i], base, part, dates);
   }
   return joined;
 }
 
 SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
                              std::span<const std::string_view> hosts, const std::function<void(int)>& pageCount,
-                             const SiteRowSink& keep) {
+                             const SiteRowSink& keep, const SiteDateSteps& dates) {
   SitePageReading reading;
+  readSitePageInto(reading, site, page, hosts, pageCount, keep, dates);
+  return reading;
+}
+
+void readSitePageInto(SitePageReading& reading, const SiteDescription& site, std::string_view page,
+                      std::span<const std::string_view> hosts, const std::function<void(int)>& pageCount,
+                      const SiteRowSink& keep, const SiteDateSteps& dates) {
   const auto [by, marker, frameWithoutRows] = recognise(site, page);
   reading.frameWithoutRows = std::string(frameWithoutRows);
-  if (!by) return reading;
+  if (!by) return;
   reading.recognisedBy = by;
   reading.marker = std::string(marker);
   RowWalk walk(page, site.rowMarker, site.rowSkip, site.rowCap);
@@ -150,7 +167,7 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
   for (int i = 0; i < walk.count(); ++i) {
     ++reading.rows;
     const std::string_view row = walk.next();
-    for (size_t f = 0; f < site.fields.size(); ++f) values[f] = readSiteField(site.fields[f], row);
+    for (size_t f = 0; f < site.fields.size(); ++f) values[f] = readSiteField(site.fields[f], row, dates);
     if (key && values[keyIndex].empty()) {
       ++reading.withoutKey;
       continue;
@@ -175,7 +192,6 @@ SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
     ++reading.kept;
     if (keep) keep(values);
   }
-  return reading;
 }
 
 void requireReadPage(const SitePageReading& reading, std::string_view page) {

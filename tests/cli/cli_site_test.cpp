@@ -80,6 +80,7 @@ TEST_F(CliSite, AUsersFixWinsAndACheckNamesTheMarker) {
   std::ofstream(mine()) << replaced(shown.out, "marker: '<tr class=\"th2\">'", "marker: '<tr class=\"row\">'");
   const CliRun listed = cli({"site", "list"});
   EXPECT_EQ(listed.out, "remaining\t余票查询\t1\t" + mine() +
+                            "\nsp58\t58同城\t1\tbuilt in\nsphuoche\t火车网\t1\tbuilt in\nsphuochepiao\t火车票网\t1\tbuilt in"
                             "\ntimetable-stations\t站站查询\t1\tbuilt in\ntimetable-train\t车次查询\t1\tbuilt in\n");
   // The page holds its frame but neither a row nor the site's words for no
   // trains: not recognised, by the query as by the check, which names the

@@ -77,6 +77,10 @@ TEST(SiteDescriptions, AFileThatDoesNotLoadSaysWhereAndWhy) {
        "small.yaml:10:5: key field \"trainNo\" has no check"},
       {withLine(kSmall, "format: 1", "format: 2"), "small.yaml:3:9: format 2 is newer than this program reads (1)"},
       {withLine(kSmall, "max: 6", "max: six"), "small.yaml:12:39: a whole number from 1 to 10000"},
+      {withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]", "      - dates: post-age"),
+       "small.yaml:17:16: unknown date step \"post-age\""},
+      {withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]", "      - if: {test: [], then: []}"),
+       "small.yaml:17:13: missing member \"has\" in if"},
       {"id: [", "small.yaml:1:"},
   };
   for (const auto& c : cases) {
