@@ -13,6 +13,8 @@
 #include "core/settings_key.h"
 #include "fetch/http_fetch.h"
 #include "remaining/remaining_query_check.h"
+#include "resale/resale_dates.h"
+#include "resale/resale_sources.h"
 #include "sites/site_catalog.h"
 #include "sites/site_host.h"
 #include "sites/site_loader.h"
@@ -106,11 +108,21 @@ SiteDescription withSettingsHost(const Context& ctx, const SiteDescription& site
 
 // What the reader made of one page, as lines; true when the page is
 // recognised and no row lost a key field.
-bool checkPage(const SiteDescription& site, const std::string& file) {
+bool checkPage(const Context& ctx, const SiteDescription& site, const std::string& file) {
   std::string page = readFileBytes(file);
   if (site.encoding == "utf-8") page = utf8ToGbk(page);
-  const SitePageReading reading = readSitePage(site, page, {}, {}, {});
+  // A board's posts are read with its hosts and dates, as a collection reads them.
+  const ResaleSource* board = site.kind == "resale" ? resaleSourceNamed(site.id) : nullptr;
+  const std::vector<std::string_view> hosts =
+      board ? boardPostHosts(*board, site, ctx.settings) : std::vector<std::string_view>();
   const std::string at = file + ": ";
+  SitePageReading reading;
+  try {
+    readSitePageInto(reading, site, page, hosts, {}, {}, board ? boardDateSteps(ctx.clock) : SiteDateSteps());
+  } catch (const ResaleDateError& e) {
+    std::cout << at << "row " << reading.rows << " ends the page at an unreadable date: " << e.what() << '\n';
+    return false;
+  }
   if (!reading.frameWithoutRows.empty()) {
     std::string texts;
     for (const std::string& m : site.empty) texts += (texts.empty() ? "" : ", ") + inQuotes(m);
@@ -154,7 +166,7 @@ int checkSite(const Context& ctx, const std::vector<std::string>& words) {
   }
   bool allRead = true;
   const SiteDescription bound = withSettingsHost(ctx, *site);
-  for (size_t i = 1; i < args.words().size(); ++i) allRead = checkPage(bound, args.words()[i]) && allRead;
+  for (size_t i = 1; i < args.words().size(); ++i) allRead = checkPage(ctx, bound, args.words()[i]) && allRead;
   return allRead ? kOk : kFetchFailed;
 }
 

@@ -36,8 +36,8 @@ std::vector<std::string ResalePost::*> postMembers(const SiteDescription& site) 
   return members;
 }
 
-// The date steps of the boards' descriptions, by the railway clock. An
-// empty date stays empty; a post's age is asked of every text.
+}  // namespace
+
 SiteDateSteps boardDateSteps(const Clock& clock) {
   return [&clock](std::string_view step, std::string_view value) -> std::string {
     if (step == "post_age") return relativePostTime(value, clock);
@@ -48,6 +48,17 @@ SiteDateSteps boardDateSteps(const Clock& clock) {
     return std::string(value);
   };
 }
+
+std::vector<std::string_view> boardPostHosts(const ResaleSource& source, const SiteDescription& site,
+                                             const Settings& settings) {
+  std::vector<std::string_view> hosts;
+  for (std::string Settings::*host : source.postHosts)
+    if (host) hosts.push_back(settings.*host);
+  for (const std::string& pattern : site.postHosts) hosts.push_back(pattern);
+  return hosts;
+}
+
+namespace {
 
 // The host a description's settings key names.
 std::string hostOf(const SiteDescription& site, const Settings& settings) {
@@ -122,6 +133,16 @@ std::string searchAddressHuochepiao(std::string_view startStation, std::string_v
 
 const ResaleSource& resaleSource(ResaleBoard id) { return sources()[static_cast<size_t>(id)]; }
 
+ResaleSource resaleSourceInEffect(const ResaleSource& source, std::string& problem) {
+  SiteChoice choice = chooseSite(source.site->id);
+  problem = std::move(choice.problem);
+  ResaleSource described = source;
+  described.site = std::move(choice.site);
+  described.rowMark = described.site->rowMarker;
+  described.resultFrame = described.site->frame.empty() ? std::string_view() : described.site->frame.front();
+  return described;
+}
+
 const ResaleSource* resaleSourceNamed(std::string_view name) {
   for (const ResaleSource& s : sources())
     if (name == s.name) return &s;
@@ -144,10 +165,7 @@ void readResalePage(ResaleCollection& collection, const ResaleSource& source, st
                     const ResaleFieldContext& context, ResalePageTally& tally) {
   const SiteDescription site = bindSiteHost(*source.site, hostOf(*source.site, context.settings));
   const auto members = postMembers(site);
-  std::vector<std::string_view> hosts;
-  for (std::string Settings::*host : source.postHosts)
-    if (host) hosts.push_back(context.settings.*host);
-  for (const std::string& pattern : site.postHosts) hosts.push_back(pattern);
+  const std::vector<std::string_view> hosts = boardPostHosts(source, site, context.settings);
   SitePageReading reading;
   const auto tallied = [&] {
     tally.dropped += static_cast<int>(reading.dropped.size());

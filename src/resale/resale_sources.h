@@ -14,6 +14,7 @@
 #include "fetch/field_rules.h"
 #include "fetch/paced_fetch.h"
 #include "sites/site_description.h"
+#include "sites/site_reader.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
@@ -65,7 +66,12 @@ struct ResaleSource {
   std::array<std::string Settings::*, 2> postHosts;
 };
 
+// The board as the program describes it.
 const ResaleSource& resaleSource(ResaleBoard id);
+// The board read by the description in effect (a user's file of its id
+// wins); `problem` gets what is wrong with a user's file that did not load
+// (UTF-8), empty when nothing is.
+ResaleSource resaleSourceInEffect(const ResaleSource& source, std::string& problem);
 // By command-line name, or nullptr.
 const ResaleSource* resaleSourceNamed(std::string_view name);
 
@@ -77,6 +83,14 @@ std::string decodeResalePage(const ResaleSource& source, std::string body);
 // `fetch`. Throws FetchError, also when cancelled.
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
                             const FetchCancel& cancelled = {}, const PacedFetch& fetch = {});
+
+// The date steps of the boards' descriptions, by the railway clock: an
+// empty date stays empty; a post's age is asked of every text.
+SiteDateSteps boardDateSteps(const Clock& clock);
+// The hosts a post address of the board read by `site` may name: its
+// configured hosts and the description's host patterns.
+std::vector<std::string_view> boardPostHosts(const ResaleSource& source, const SiteDescription& site,
+                                             const Settings& settings);
 
 // What became of a page's rows: taken into the collection, or dropped for a
 // field that did not hold what the board shows (a damaged page, a changed

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pages/remaining_site.h"
+#include "pages/resale_sites.h"
 #include "pages/timetable_site.h"
 #include "support/cli_run.h"
 #include "support/env_guard.h"
@@ -150,6 +151,39 @@ TEST_F(CliSite, ATimetablePageWithItsFrameButNoStopIsNotRecognised) {
   EXPECT_NE(checked.out.find("neither the row marker \"<tr class=\"stop\">\""), std::string::npos) << checked.out;
   std::ofstream(path("corvaly/sites/train.yaml")) << shown.out;
   EXPECT_EQ(parseCc().out, before.out);
+}
+
+// A board is read by its description in effect too: a user's file of its id
+// wins, and the check reads the board's page as a collection does.
+TEST_F(CliSite, ABoardIsReadByTheUsersDescription) {
+  demo::ResalePost post;
+  post.id = "p1";
+  post.trainNo = "K599";
+  post.from = "上海";
+  post.to = "杭州";
+  post.seat = "硬卧";
+  post.departDate = QDate(2011, 1, 25);
+  post.postTime = QDateTime(QDate(2011, 1, 20), QTime(7, 30));
+  const std::string page = path("board.html");
+  std::ofstream(page) << demo::resaleHuochepiaoPage({post});
+  const auto parseBoard = [&] { return cli({"parse", "sphuochepiao", QString::fromStdString(page)}); };
+  const CliRun before = parseBoard();
+  ASSERT_EQ(before.exitCode, 0) << before.err;
+  ASSERT_NE(before.out.find("K599"), std::string::npos) << before.out;
+  const CliRun checked = cli({"site", "check", "sphuochepiao", QString::fromStdString(page)});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out;
+  EXPECT_NE(checked.out.find("1 rows read, 1 kept, 0 dropped"), std::string::npos) << checked.out;
+
+  const CliRun shown = cli({"site", "show", "sphuochepiao"});
+  std::ofstream(path("corvaly/sites/board.yaml"))
+      << replaced(shown.out, "marker: '<li class=\"c1\">'", "marker: '<li class=\"first\">'");
+  // The board's page without posts has no words for it: its frame alone is
+  // a page without posts.
+  const CliRun broken = parseBoard();
+  EXPECT_EQ(broken.exitCode, 0) << broken.err;
+  EXPECT_EQ(broken.out.find("K599"), std::string::npos) << broken.out;
+  std::ofstream(path("corvaly/sites/board.yaml")) << shown.out;
+  EXPECT_EQ(parseBoard().out, before.out);
 }
 
 // The page a query would fetch, saved as it came, checks as the query reads it.
