@@ -63,7 +63,9 @@ std::vector<CommandSyntax> saveSyntaxes() {
                      "the first page that query fetches, saved raw\n"
                      "in FILE for a check or a report"),
           saveSyntax("timetable-stations", {{.name = "FROM"}, {.name = "TO"}}, "the same for zz FROM TO"),
-          saveSyntax("timetable-train", {{.name = "TRAIN"}}, "the same for cc TRAIN")};
+          saveSyntax("timetable-train", {{.name = "TRAIN"}}, "the same for cc TRAIN"),
+          saveSyntax("sp58|sphuoche|sphuochepiao", {{.name = "FROM"}, {.name = "TO"}},
+                     "the same for a board's search of FROM to TO")};
 }
 
 int listSites(Context& ctx, const std::vector<std::string>& words) {
@@ -182,6 +184,8 @@ std::string queryAddress(Context& ctx, const std::string& id, const std::vector<
     }
     return std::get<PreparedRemainingQuery>(checked).address;
   }
+  if (const ResaleSource* board = resaleSourceNamed(id))
+    return board->address({words[0], words[1], {}, {}}, ctx.settings);
   const TimetableAddress address = id == "timetable-stations"
                                        ? stationToStationAddress(TimetableQuery::between(words[0], words[1]), host)
                                        : trainStopsAddress(TimetableQuery::ofTrain(words[0]), host);
@@ -198,9 +202,10 @@ std::string queryAddress(Context& ctx, const std::string& id, const std::vector<
 int saveSite(Context& ctx, const std::vector<std::string>& words) {
   const std::vector<CommandSyntax> forms = saveSyntaxes();
   const auto form = std::find_if(forms.begin(), forms.end(), [&](const CommandSyntax& syntax) {
-    return !words.empty() && syntax.words[0].choices == words[0];
+    return !words.empty() && ("|" + syntax.words[0].choices + "|").find("|" + words[0] + "|") != std::string::npos;
   });
-  if (form == forms.end()) throw wants("ID", "remaining, timetable-stations or timetable-train");
+  if (form == forms.end())
+    throw wants("ID", "remaining, timetable-stations, timetable-train, sp58, sphuoche or sphuochepiao");
   const ReadArguments args = readArguments(*form, words);
   const std::string& id = args.words()[0];
   const SiteDescriptionPtr site = siteInEffect(id);
@@ -212,10 +217,14 @@ int saveSite(Context& ctx, const std::vector<std::string>& words) {
   if (refused != kOk) return refused;
   FetchLimits limits = ctx.settings.fetchLimits;
   limits.maxBodyBytes = std::min(limits.maxBodyBytes, site->maxPageBytes);
+  const ResaleSource* board = resaleSourceNamed(id);
   std::string page;
   std::optional<FetchFailure> failure;
   try {
-    page = site->fetch == "get" ? httpGet(address, host, limits) : downloadText(address, limits);
+    if (board)
+      page = fetchRawResalePage(*board, address, ctx.settings, limits);
+    else
+      page = site->fetch == "get" ? httpGet(address, host, limits) : downloadText(address, limits);
   } catch (const FetchError& e) {
     failure = e.failure();
     printMessage(std::string(e.what()) + ": check " + site->hostSetting + " in the settings file and the network");

@@ -153,12 +153,15 @@ std::string decodeResalePage(const ResaleSource& source, std::string body) {
   return source.decoding == ResaleDecoding::Utf8ToGbk ? utf8ToGbk(body) : body;
 }
 
+std::string fetchRawResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
+                               const FetchLimits& limits, const FetchCancel& cancelled, const PacedFetch& fetch) {
+  return source.fetch == ResaleFetch::HttpGet ? fetch.get(url, settings.*source.fetchHost + "/", limits, cancelled)
+                                              : fetch.download(url, limits, cancelled);
+}
+
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
                             const FetchCancel& cancelled, const PacedFetch& fetch) {
-  const FetchLimits& limits = settings.fetchLimits;
-  return decodeResalePage(source, source.fetch == ResaleFetch::HttpGet
-                                      ? fetch.get(url, settings.*source.fetchHost + "/", limits, cancelled)
-                                      : fetch.download(url, limits, cancelled));
+  return decodeResalePage(source, fetchRawResalePage(source, url, settings, settings.fetchLimits, cancelled, fetch));
 }
 
 void readResalePage(ResaleCollection& collection, const ResaleSource& source, std::string_view page,

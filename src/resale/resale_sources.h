@@ -79,6 +79,12 @@ const ResaleSource* resaleSourceNamed(std::string_view name);
 // which is empty when ill-formed.
 std::string decodeResalePage(const ResaleSource& source, std::string body);
 
+// The page at url as the board sent it, fetched through `fetch` within
+// `limits`. Throws FetchError, also when cancelled.
+std::string fetchRawResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
+                               const FetchLimits& limits, const FetchCancel& cancelled = {},
+                               const PacedFetch& fetch = {});
+
 // The page at url as the source's rules read it (GBK), fetched through
 // `fetch`. Throws FetchError, also when cancelled.
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,

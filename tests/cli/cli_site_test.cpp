@@ -210,7 +210,7 @@ TEST_F(CliSite, ASavedPageIsThePageAsFetched) {
 }
 
 // Every site whose query site save makes saves the page that query fetches.
-TEST_F(CliSite, ATimetablePageIsSavedAsFetched) {
+TEST_F(CliSite, APageOfEachSiteIsSavedAsFetched) {
   test::LocalServer site;
   std::string asked;
   site.server().Get(R"(/chaxun/(\w+)\.asp)", [&](const httplib::Request& req, httplib::Response& res) {
@@ -219,15 +219,20 @@ TEST_F(CliSite, ATimetablePageIsSavedAsFetched) {
                                                       : demo::timetableStationsPage(site.host(), "上海", "杭州", {}),
                     "text/html; charset=gb2312");
   });
+  site.server().Get("/search.asp", [&](const httplib::Request& req, httplib::Response& res) {
+    asked = req.target;
+    res.set_content(demo::resaleHuochepiaoPage({}), "text/html");
+  });
   site.start();
   const std::string config = path("corvaly.ini");
-  std::ofstream(config) << "timetableHost=" << site.host() << "\n";
+  std::ofstream(config) << "timetableHost=" << site.host() << "\nresaleHostHuochepiao=" << site.host() << "\n";
   const struct {
     QStringList query;
     const char* asked;
   } cases[] = {
       {{"timetable-train", "K599"}, "/chaxun/resultc.asp?txtCheCi=K599"},
       {{"timetable-stations", "上海", "杭州"}, "/chaxun/result.asp?txtChuFa=%C9%CF%BA%A3&txtDaoDa=%BA%BC%D6%DD"},
+      {{"sphuochepiao", "上海", "杭州"}, "/search.asp?chufa=%C9%CF%BA%A3&daoda=%BA%BC%D6%DD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
