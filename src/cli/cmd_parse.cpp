@@ -29,7 +29,12 @@ int cmdParse(Context& ctx) {
     if (kind == "pages") return parsePages(ctx, page);
     if (kind == "zz") return parseZz(ctx, page);
     if (kind == "cc") return parseCc(ctx, page);
-    if (const ResaleSource* source = resaleSourceNamed(kind)) return parseResale(ctx, *source, page);
+    if (const ResaleSource* source = resaleSourceNamed(kind)) {
+      std::string problem;
+      const ResaleSource described = resaleSourceInEffect(*source, problem);
+      if (!problem.empty()) printMessage(problem);
+      return parseResale(ctx, described, page);
+    }
   } catch (const PageNotRecognised& e) {
     printMessage(std::string(kPageNotRecognisedText));
     printMessage(std::string(e.what()) + ": check that FILE is a whole result page of that kind");

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/output.h"
 #include "cli/parse_commands.h"
-#include "fetch/field_rules.h"
-#include "fetch/row_walk.h"
 #include "timetable/timetable_reading.h"
 
 namespace corvaly::cli {
@@ -11,18 +9,19 @@ namespace {
 
 // The records a worker would keep from this page, every field in order.
 template <typename Record>
-int printPage(Context& ctx, const TimetablePageKind<Record>& kind, const std::string& page) {
-  requireResultPage(page, kind.rowMarker, kind.resultFrame, kind.emptyPage);
-  int dropped = 0;
-  int emptied = 0;
-  const std::vector<Record> records =
-      readTimetablePage(kind, page, ctx.settings.timetableHost, dropped, emptied);
-  requireSomeRowKept(static_cast<int>(records.size()), dropped);
+int printPage(Context& ctx, const TimetablePageKind<Record>& builtIn, const std::string& page) {
+  std::string problem;
+  const TimetablePageKind<Record> kind = timetableKindInEffect(builtIn, problem);
+  if (!problem.empty()) printMessage(problem);
+  std::vector<Record> records;
+  const SitePageReading reading = readTimetableRecords<Record>(
+      kind, page, ctx.settings.timetableHost, [&](Record&& record) { records.push_back(std::move(record)); });
+  requireReadPage(reading, page);
   {
     RecordPrinter printer(ctx, fieldNames(kind));
     for (const Record& record : records) printer.print(fieldsOf(kind, record));
   }
-  printReadingNotes(dropped, emptied);
+  printReadingNotes(static_cast<int>(reading.dropped.size()), reading.emptiedFields());
   return kOk;
 }
 

@@ -84,6 +84,13 @@ int cmdResale(Context& ctx) {
                 ctx.scheduler};
   HistoryKeeping history(ctx);
   job.collection->setMemory(ctx.engine->postMemory());
+  // Each pass reads every board by the description in effect: a user's file
+  // that does not load is said once, and the program's own used.
+  for (ResaleBoard board : kResaleBoards) {
+    std::string problem;
+    resaleSourceInEffect(resaleSource(board), problem);
+    if (!problem.empty()) printMessage(problem);
+  }
   ResaleRun run;
   try {
     run = runResalePasses(job, args.query, args.passes, args.intervalMs);

@@ -14,7 +14,9 @@
 namespace corvaly::cli {
 
 template <typename Record>
-int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, const TimetableQuery& query) {
+int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& builtIn, const TimetableQuery& query) {
+  std::string problem;
+  const TimetablePageKind<Record> kind = timetableKindInEffect(builtIn, problem);
   const TimetableAddress address = kind.address(query, ctx.settings.timetableHost);
   if (address.refused()) {
     // The window's hint names its boxes; the command line names its words.
@@ -22,6 +24,7 @@ int printTimetableQuery(Context& ctx, const TimetablePageKind<Record>& kind, con
                                                                 : "give both stations: zz FROM TO");
     return kRefused;
   }
+  if (!problem.empty()) printMessage(problem);
   TimetableJob job{std::make_shared<SharedState>(),
                    std::make_shared<TimetableLists>(),
                    ctx.settings.timetableHost,

@@ -129,7 +129,9 @@ int ResaleCollectionControl::turnsWaiting() const {
 void ResaleCollectionControl::launchWorker(ResaleBoard board, std::string url, PacedFetch fetch) {
   // Its previous worker has ended: a board's turn is asked for only then.
   job_.collection->busyFlag(board).store(true);
-  ResaleBoardWorker::launch(resaleSource(board), job_, std::move(url), std::move(fetch));
+  std::string problem;
+  ResaleBoardWorker::launch(resaleSourceInEffect(resaleSource(board), problem), job_, std::move(url),
+                            std::move(fetch));
   ++workersStarted_;
 }
 

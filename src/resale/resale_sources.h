@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three transfer boards, each described the same way: its search
-// address, how its page is fetched and decoded, the marker that opens each
-// listing row and one rule per record field. One page reading serves all
-// three. Texts are GBK bytes; everything here is safe on any thread.
+// address and how its page is fetched and decoded here, and how its page is
+// read by its site description, through the one site reader. Texts are GBK bytes; everything here is safe on any thread.
 
 #include <array>
 #include <span>
@@ -14,6 +13,8 @@
 #include "core/settings.h"
 #include "fetch/field_rules.h"
 #include "fetch/paced_fetch.h"
+#include "sites/site_description.h"
+#include "sites/site_reader.h"
 #include "resale/resale_collection.h"
 #include "resale/resale_record.h"
 
@@ -39,22 +40,12 @@ std::string searchAddressHuoche(std::string_view startStation, std::string_view 
 std::string searchAddressHuochepiao(std::string_view startStation, std::string_view arriveStation,
                                     std::string_view dateText, const Settings& settings);
 
-// What the field rules read besides the row: the clock of the date rules and
-// the settings, whose hosts source 3's post addresses are relative to and
-// every post address must name.
+// What a board's date steps read besides the row: the clock; and the
+// settings, whose hosts source 3's post addresses are relative to and every
+// post address must name.
 struct ResaleFieldContext {
   const Clock& clock;
   const Settings& settings;
-};
-
-// A rule reads one field from a row text R: the page after the row's marker
-// and one byte, running to the end of the page. Date rules throw
-// ResaleDateError. `check` is what the field may hold as the board shows it.
-struct ResaleFieldRule {
-  const char* name;  // the record field's name
-  std::string ResalePost::*field;
-  std::string (*read)(std::string_view row, const ResaleFieldContext& context);
-  FieldCheck check;
 };
 
 enum class ResaleFetch { HttpGet, DownloadText };
@@ -67,15 +58,20 @@ struct ResaleSource {
   ResaleFetch fetch;
   std::string Settings::*fetchHost;  // httpGet's host argument, followed by "/"
   ResaleDecoding decoding;
-  std::string_view rowMark;
-  std::string_view resultFrame;  // on every result page, with posts or without
+  std::string_view rowMark;      // its description's row marker
+  std::string_view resultFrame;  // its description's frame: on every result page, with posts or without
   std::string (*address)(const ResaleQuery& query, const Settings& settings);
-  std::span<const ResaleFieldRule> fields;  // trainNo to postURL
+  SiteDescriptionPtr site;  // how its pages are read (sp58, sphuoche, sphuochepiao)
   // The hosts its posts' addresses may name: its own and where its links go.
   std::array<std::string Settings::*, 2> postHosts;
 };
 
+// The board as the program describes it.
 const ResaleSource& resaleSource(ResaleBoard id);
+// The board read by the description in effect (a user's file of its id
+// wins); `problem` gets what is wrong with a user's file that did not load
+// (UTF-8), empty when nothing is.
+ResaleSource resaleSourceInEffect(const ResaleSource& source, std::string& problem);
 // By command-line name, or nullptr.
 const ResaleSource* resaleSourceNamed(std::string_view name);
 
@@ -83,18 +79,24 @@ const ResaleSource* resaleSourceNamed(std::string_view name);
 // which is empty when ill-formed.
 std::string decodeResalePage(const ResaleSource& source, std::string body);
 
+// The page at url as the board sent it, fetched through `fetch` within
+// `limits`. Throws FetchError, also when cancelled.
+std::string fetchRawResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
+                               const FetchLimits& limits, const FetchCancel& cancelled = {},
+                               const PacedFetch& fetch = {});
+
 // The page at url as the source's rules read it (GBK), fetched through
 // `fetch`. Throws FetchError, also when cancelled.
 std::string fetchResalePage(const ResaleSource& source, const std::string& url, const Settings& settings,
                             const FetchCancel& cancelled = {}, const PacedFetch& fetch = {});
 
-// Every field of one row by the source's rules, sourceName included.
-ResalePost readResaleRow(const ResaleSource& source, std::string_view row, const ResaleFieldContext& context);
-
-// Settles a post as read by its board's checks (blanks trimmed, the address
-// on one of the board's hosts): kept unless a key field fails, the other
-// fields that fail emptied.
-RowSettling settlePost(const ResaleSource& source, ResalePost& post, const Settings& settings);
+// The date steps of the boards' descriptions, by the railway clock: an
+// empty date stays empty; a post's age is asked of every text.
+SiteDateSteps boardDateSteps(const Clock& clock);
+// The hosts a post address of the board read by `site` may name: its
+// configured hosts and the description's host patterns.
+std::vector<std::string_view> boardPostHosts(const ResaleSource& source, const SiteDescription& site,
+                                             const Settings& settings);
 
 // What became of a page's rows: taken into the collection, or dropped for a
 // field that did not hold what the board shows (a damaged page, a changed

@@ -66,7 +66,7 @@ class ResaleBoardWorker final : public QThread {
   ResaleBoardWorker(const ResaleSource& source, ResaleJob job, std::string url, PacedFetch fetch);
   void run() override;
 
-  const ResaleSource& source_;
+  ResaleSource source_;  // a copy: it holds the description its page is read by
   ResaleJob job_;
   std::string url_;
   PacedFetch fetch_;

@@ -85,9 +85,30 @@ class Reader {
     const std::string name = entry.first.Scalar();
     const YAML::Node value = entry.second;
     SiteStep s;
-    if (name == "cut") {
-      s.kind = SiteStep::Kind::Cut;
-      s.text = pageText(value);
+    // The steps whose value is one text of the page.
+    constexpr std::pair<std::string_view, SiteStep::Kind> kTextSteps[] = {
+        {"cut", SiteStep::Kind::Cut},       {"from", SiteStep::Kind::From},     {"until", SiteStep::Kind::Until},
+        {"remove", SiteStep::Kind::Remove}, {"prefix", SiteStep::Kind::Prefix},
+    };
+    for (const auto& [stepName, kind] : kTextSteps)
+      if (name == stepName) {
+        s.kind = kind;
+        s.text = pageText(value);
+        return s;
+      }
+    if (name == "dates") {
+      s.kind = SiteStep::Kind::Dates;
+      s.text = text(value);
+      if (std::find(std::begin(kSiteDateSteps), std::end(kSiteDateSteps), s.text) == std::end(kSiteDateSteps))
+        fail(value.Mark(), "unknown date step \"" + s.text +
+                               "\" (known: normalise, complete_year, day, day_time, post_age)");
+    } else if (name == "if") {
+      s.kind = SiteStep::Kind::If;
+      requireMembers(value, "if", {"test", "has", "then", "else"});
+      s.test = steps(required(value, "test", "if"));
+      s.texts = pageTexts(required(value, "has", "if"));
+      if (value["then"]) s.then = steps(value["then"]);
+      if (value["else"]) s.otherwise = steps(value["else"]);
     } else if (name == "skip") {
       s.kind = SiteStep::Kind::Skip;
       if (value.IsScalar()) {
@@ -106,9 +127,6 @@ class Reader {
     } else if (name == "first") {
       s.kind = SiteStep::Kind::First;
       s.times = static_cast<int>(number(value, 0, 1000));
-    } else if (name == "remove") {
-      s.kind = SiteStep::Kind::Remove;
-      s.text = pageText(value);
     } else if (name == "replace") {
       s.kind = SiteStep::Kind::Replace;
       std::tie(s.text, s.with) = pair(value);
@@ -122,7 +140,7 @@ class Reader {
       s.with = pageText(value);
     } else {
       fail(entry.first.Mark(), "unknown step \"" + name +
-                                   "\" (known: cut, skip, between, first, remove, replace, blank_as, constant)");
+                                   "\" (known: cut, from, until, skip, between, first, remove, replace, blank_as, constant, if, prefix, dates)");
     }
     return s;
   }

@@ -28,6 +28,9 @@ struct SitePageReading {
   // "empty marker", with the marker; empty when nothing did.
   std::string recognisedBy;
   std::string marker;  // the marker that did (GBK)
+  // A frame marker on a page with neither a row nor any of the site's
+  // empty-page texts, which is then not recognised (GBK); empty otherwise.
+  std::string frameWithoutRows;
   int pageCount = -1;  // by the page-count rule; -1 without a pager or rule
   int rows = 0;        // rows read, at most the row cap
   int kept = 0;
@@ -38,9 +41,14 @@ struct SitePageReading {
   bool recognised() const { return !recognisedBy.empty(); }
 };
 
+// The date steps that read the railway clock, done by the reader's caller:
+// the step's name and the value, to the value it makes. A date it cannot read
+// may throw, which ends the page. Without them such a step leaves the value.
+using SiteDateSteps = std::function<std::string(std::string_view step, std::string_view value)>;
+
 // One field of a row text R (the page after the row's marker and one byte,
 // running to the end of the page), by its steps; unchecked.
-std::string readSiteField(const SiteField& field, std::string_view row);
+std::string readSiteField(const SiteField& field, std::string_view row, const SiteDateSteps& dates = {});
 
 // Takes a kept row's fields, in the description's order; it may move them out.
 using SiteRowSink = std::function<void(std::vector<std::string>& fields)>;
@@ -51,7 +59,13 @@ using SiteRowSink = std::function<void(std::vector<std::string>& fields)>;
 // name. Never throws for what the page holds; requireReadPage does.
 SitePageReading readSitePage(const SiteDescription& site, std::string_view page,
                              std::span<const std::string_view> hosts, const std::function<void(int)>& pageCount,
-                             const SiteRowSink& keep);
+                             const SiteRowSink& keep, const SiteDateSteps& dates = {});
+
+// The same into `reading`, which holds what was found so far when a date
+// step throws.
+void readSitePageInto(SitePageReading& reading, const SiteDescription& site, std::string_view page,
+                      std::span<const std::string_view> hosts, const std::function<void(int)>& pageCount,
+                      const SiteRowSink& keep, const SiteDateSteps& dates = {});
 
 // Throws PageNotRecognised for a page no marker proved the site's, or one
 // whose every row was dropped for a key field.

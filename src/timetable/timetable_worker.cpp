@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include "fetch/fetch_steps.h"
-#include "fetch/row_walk.h"
 #include "timetable/timetable_reading.h"
 
 namespace corvaly {
@@ -16,7 +15,7 @@ template <typename Record>
 class TimetableWorker final : public QThread {
  public:
   TimetableWorker(const TimetableJob& job, const TimetablePageKind<Record>& kind, std::string address)
-      : job_(job), kind_(kind), address_(std::move(address)), links_(job.timetableHost) {}
+      : job_(job), kind_(kind), address_(std::move(address)) {}
 
  private:
   void run() override {
@@ -24,33 +23,23 @@ class TimetableWorker final : public QThread {
     report.kind = kind_.kind;
     report.failed = !runFetchSteps(report.failure, report.error, [&] {
       const std::string page = job_.fetch.download(address_, job_.limits, cancelOnLeaving(job_.target.leaving));
-      requireResultPage(page, kind_.rowMarker, kind_.resultFrame, kind_.emptyPage);
-      forEachRow(page, kind_.rowMarker, [&](std::string_view row) {
-        const TimetableRowVerdict verdict = keepRow(row);
-        if (verdict == TimetableRowVerdict::Kept) ++report.rows;
-        if (verdict == TimetableRowVerdict::Implausible) ++report.dropped;
-      });
-      requireSomeRowKept(report.rows, report.dropped);
-      report.emptied = emptied_;
+      const SitePageReading reading =
+          readTimetableRecords<Record>(kind_, page, job_.timetableHost, [&](Record&& record) {
+            QMutexLocker lock(&job_.state->listLock);
+            ((*job_.lists).*kind_.list).push_back(std::move(record));
+          });
+      report.rows = reading.kept;
+      report.dropped = static_cast<int>(reading.dropped.size());
+      report.emptied = reading.emptiedFields();
+      requireReadPage(reading, page);
     });
     TimetableReceiver* receiver = job_.target.receiver;
     handOver(job_.target, [&] { receiver->timetableQueryEnded(report); });
   }
 
-  // Appends the row's record if it is kept.
-  TimetableRowVerdict keepRow(std::string_view row) {
-    QMutexLocker lock(&job_.state->listLock);
-    Record record = readTimetableRow(kind_, row, links_);
-    const TimetableRowVerdict verdict = judgeTimetableRow(kind_, record, emptied_);
-    if (verdict == TimetableRowVerdict::Kept) ((*job_.lists).*kind_.list).push_back(std::move(record));
-    return verdict;
-  }
-
   TimetableJob job_;
-  const TimetablePageKind<Record>& kind_;
+  TimetablePageKind<Record> kind_;  // a copy: it holds the description it reads by
   std::string address_;
-  TimetableSiteLinks links_;
-  int emptied_ = 0;  // fields of kept rows shown empty
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(LongerTicketSearch, ATwentyStopTrainIsAskedEachPairOnceAndNeverFasterThanTh
   test::ensureApp();
   // The log outlives the site, whose threads write to it.
   RequestLog log;
-  // An answer without rows, but one pair fails.
+  // The site's page that says it has no such train, but one pair fails.
   const std::string failing =
       "/" + stationPinyin(utf8ToGbk("泰安")) + "-" + stationPinyin(utf8ToGbk("镇江")) + ".html";
   test::LocalServer site;
@@ -83,7 +83,8 @@ TEST(LongerTicketSearch, ATwentyStopTrainIsAskedEachPairOnceAndNeverFasterThanTh
       res.status = 500;
       return;
     }
-    res.set_content(std::string(kRemainingResultFrame) + "</tr>", "text/html");
+    res.set_content(std::string(kRemainingResultFrame) + "</tr>" + utf8ToGbk("没有找到符合条件的车次。"),
+                    "text/html");
   });
   site.start();
 

@@ -9,6 +9,7 @@
 #include "fetch/fetch_failure.h"
 #include "sites/built_in_sites.h"
 #include "sites/site_catalog.h"
+#include "sites/site_host.h"
 #include "sites/site_loader.h"
 #include "sites/site_reader.h"
 
@@ -76,6 +77,10 @@ TEST(SiteDescriptions, AFileThatDoesNotLoadSaysWhereAndWhy) {
        "small.yaml:10:5: key field \"trainNo\" has no check"},
       {withLine(kSmall, "format: 1", "format: 2"), "small.yaml:3:9: format 2 is newer than this program reads (1)"},
       {withLine(kSmall, "max: 6", "max: six"), "small.yaml:12:39: a whole number from 1 to 10000"},
+      {withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]", "      - dates: post-age"),
+       "small.yaml:17:16: unknown date step \"post-age\""},
+      {withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]", "      - if: {test: [], then: []}"),
+       "small.yaml:17:13: missing member \"has\" in if"},
       {"id: [", "small.yaml:1:"},
   };
   for (const auto& c : cases) {
@@ -138,7 +143,8 @@ TEST(SiteReader, TellsWhatItFound) {
   const ReadCase cases[] = {
       {"rows", "<tr class=\"r\">\n<b>G1</b><i>北京</i><tr class=\"r\">\n<b>G\x01</b><i>x</i>", "row marker", 1,
        {{2, "trainNo", "train-number"}}, 0},
-      {"a frame without rows", "<table class=\"t\"></table>", "frame marker", 0, {}, 0},
+      {"a frame that says there is nothing", "<table class=\"t\"><p>没有车次</p></table>", "frame marker", 0, {}, 0},
+      {"a frame without rows or the words for none", "<table class=\"t\"></table>", "", 0, {}, 0},
       {"an empty page without the frame", "<p>没有车次</p>", "empty marker", 0, {}, 0},
       {"neither", "<p>maintenance</p>", "", 0, {}, 0},
       {"a station spliced with what follows", "<tr class=\"r\">\n<b>G1</b><i>" + std::string(70, 'x') + "</i>",
@@ -164,6 +170,49 @@ TEST(SiteReader, TellsWhatItFound) {
       EXPECT_NO_THROW(requireReadPage(r, page)) << c.what;
     else
       EXPECT_THROW(requireReadPage(r, page), PageNotRecognised) << c.what;
+  }
+  // A site whose empty page has no words for it: its frame alone is a page
+  // without rows.
+  const SiteDescription wordless = loadSiteDescription(withLine(kSmall, "empty: [没有车次]\n", ""), "small.yaml");
+  EXPECT_EQ(readSitePage(wordless, "<table class=\"t\"></table>", {}, {}, {}).recognisedBy, "frame marker");
+}
+
+// The steps that keep a count of cells within a row, choose a layout, and
+// name the site's host, as a description writes them.
+TEST(SiteSteps, ReadARowAsWritten) {
+  const struct {
+    const char* what;
+    const char* steps;  // YAML, after "steps:"
+    const char* row;
+    const char* value;
+  } cases[] = {
+      {"from, found", "[from: '<u>', between: ['<u>', '</u>']]", "<u>a</u>", "a"},
+      {"from, missing: nothing, not the whole row", "[from: '<q>', skip: '<u>', between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u>", ""},
+      {"until keeps the count within the row", "[until: '</tr>', skip: {mark: '<u>', times: 2}, between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u></tr><u>next</u>", ""},
+      {"until without its text", "[until: '</tr>', skip: {mark: '<u>', times: 1}, between: ['<u>', '</u>']]",
+       "<u>a</u><u>b</u>", "b"},
+      {"if, test holds a text", "[if: {test: [between: ['<i>', '</i>']], has: [D, C], then: [constant: motor], else: [constant: usual]}]",
+       "<i>2小时(CRH2C)</i>", "motor"},
+      {"if, test holds none", "[if: {test: [between: ['<i>', '</i>']], has: [D, C], then: [constant: motor], else: [constant: usual]}]",
+       "<i>2小时</i>", "usual"},
+      {"if, the branch goes on from the value before the test",
+       "[if: {test: [between: ['<i>', '</i>']], has: [x], then: [skip: '<u>']}, between: ['<u>', '</u>']]",
+       "<i>x</i><u>a</u><u>b</u>", "b"},
+      {"the host", "[from: '{host}/', between: ['\">', '</a>']]",
+       "<a href=\"http://other.test/\">旁</a><a href=\"http://kb.test/\">北京</a>", "北京"},
+      {"the host without its first character", "[from: '{host.tail}/', between: ['\">', '</a>']]",
+       "<a href=\"http://www.b.test/\">旁站</a>", "旁站"},
+  };
+  for (const auto& c : cases) {
+    const std::string yaml = withLine(kSmall, "      - between: [\"<i>\", \"</i>\"]\n", "") ;
+    const SiteDescription site =
+        bindSiteHost(loadSiteDescription(withLine(yaml, "  - name: station\n    steps:\n",
+                                                  std::string("  - name: station\n    steps: ") + c.steps + "\n"),
+                                         "small.yaml"),
+                     "kb.test");
+    EXPECT_EQ(gbkToUtf8(readSiteField(site.fields[1], utf8ToGbk(c.row))), c.value) << c.what;
   }
 }
 

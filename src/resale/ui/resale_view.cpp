@@ -289,7 +289,15 @@ void ResaleView::showDroppedRowsNote() {
     dropped += tally.dropped;
     emptied += tally.emptied;
   }
-  showQuietNote(*droppedPostsNote, readingNoteText(dropped, emptied));
+  std::string note = readingNoteText(dropped, emptied);
+  // A user's description of a board that does not load is said here; the
+  // program's own reads that board meanwhile.
+  for (ResaleBoard board : kResaleBoards) {
+    std::string problem;
+    resaleSourceInEffect(resaleSource(board), problem);
+    if (!problem.empty()) note += (note.empty() ? "" : "；") + problem;
+  }
+  showQuietNote(*droppedPostsNote, note);
 }
 
 void ResaleView::clockMoved() {

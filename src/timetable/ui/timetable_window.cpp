@@ -307,8 +307,10 @@ void TimetableWindow::queryTrainNo(std::string_view gbkTrainNo) {
 }
 
 template <typename Record>
-void TimetableWindow::startQuery(const TimetablePageKind<Record>& kind, const TimetableQuery& query,
+void TimetableWindow::startQuery(const TimetablePageKind<Record>& builtIn, const TimetableQuery& query,
                                  StringGrid& grid, QPushButton* button) {
+  std::string& problem = siteProblem(builtIn.kind);
+  const TimetablePageKind<Record> kind = timetableKindInEffect(builtIn, problem);
   const TimetableAddress address = kind.address(query, timetableHost_);
   if (address.refused()) {
     showAlert(refusalMessage(address.refusal), kPicturePause);
@@ -339,9 +341,15 @@ QLabel& TimetableWindow::droppedNote(TimetableKind kind) const {
   return kind == TimetableKind::StationToStation ? *trainsDroppedNote : *stopsDroppedNote;
 }
 
+std::string& TimetableWindow::siteProblem(TimetableKind kind) {
+  return kind == TimetableKind::StationToStation ? stationsSiteProblem_ : trainSiteProblem_;
+}
+
 void TimetableWindow::timetableQueryEnded(const TimetableReport& report) {
-  showQuietNote(droppedNote(report.kind),
-                readingNoteText(report.dropped, report.emptied));
+  std::string note = readingNoteText(report.dropped, report.emptied);
+  const std::string& problem = siteProblem(report.kind);
+  if (!problem.empty()) note += (note.empty() ? "" : "；") + problem;
+  showQuietNote(droppedNote(report.kind), note);
   if (report.kind == TimetableKind::StationToStation) {
     showList(stationToStationPage(), *trainsGrid);
     workerEnded(stationsQueryButton, report, kNoTrainsText);

@@ -108,6 +108,11 @@ class TimetableWindow : public QDialog, public TimetableReceiver {
   TimetableJob job();
 
   std::string timetableHost_;
+  // What is wrong with a user's description of each kind's page (UTF-8),
+  // shown with its note; empty when nothing is.
+  std::string stationsSiteProblem_;
+  std::string trainSiteProblem_;
+  std::string& siteProblem(TimetableKind kind);
   FetchLimits limits_;
   SharedStatePtr state_;
   const PictureList& pictures_;

@@ -9,6 +9,7 @@
 #include "resale/ui/resale_view.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -26,8 +27,10 @@
 #include "app/main_window.h"
 #include "core/alert_command.h"
 #include "core/gbk.h"
+#include "fetch/text_cut.h"
 #include "history/history_writer.h"
 #include "pages/resale_sites.h"
+#include "sites/site_catalog.h"
 #include "support/alert_script.h"
 #include "support/curl_setup.h"
 #include "support/find_child.h"
@@ -542,6 +545,29 @@ class ResaleViewTest : public QObject {
     panel.setExpanded(false);
     w.clickStart();
     QVERIFY(panel.isExpanded());
+  }
+
+  // A user's description of a board that does not load is said in the quiet
+  // note, and the board read by the program's own meanwhile.
+  void aBoardDescriptionThatDoesNotLoadIsSaidQuietly() {
+    const QString folder = QString::fromStdString(userSitesFolder());
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/sp58.yaml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        replaceAll(std::string(builtInSite("sp58")->text), "\nrows:", "\nrowz:")));
+    file.close();
+    Boards boards;
+    fillBoards(boards);
+    Window w(boards);
+    const QLabel& note = *child<QLabel>(w.form, "droppedPostsNote");
+    w.enterRoute("北京", "上海");
+    w.setAutoCollect(false);
+    collectOnce(w);
+    QVERIFY(file.remove());
+    QVERIFY(w.trains().contains(QStringLiteral("G1")));
+    QVERIFY(note.isVisible());
+    QVERIFY2(note.text().contains(QStringLiteral("unknown member \"rowz\"")), qPrintable(note.text()));
   }
 
   // Rows no board would show are left out; a quiet note in the grid's corner
