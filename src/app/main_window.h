@@ -158,6 +158,8 @@ class MainWindow : public QWidget, public ViewShell {
   // Seat watches (main_window_watch.cpp): the saved list, their hits, the
   // footer's line and the watch-list window.
   void buildWatches();
+  // The list is served on a web page by another program: said once per page, with the page a click away.
+  void offerServedPage();
   void seatsFound(const SeatWatchJob& job, const std::vector<SeatHit>& hits);
   void watchRequested(const std::string& from, const std::string& to, const std::string& date,
                       const RemainingTicketRow& row);
@@ -225,6 +227,7 @@ class MainWindow : public QWidget, public ViewShell {
   WatchListWindow* watchListWindow_ = nullptr;
   QString alertFailure_;      // the last failure of the alert command
   QString watchListFailure_;  // the watch list file could not be read or written
+  QString servedPageOffered_;  // the page of the other program last offered
   struct ChannelState {
     QString text;  // "手机 已送达 08:30:00"
     bool arrived = false;

@@ -4,6 +4,11 @@
 // cooling down); what a hit shows and runs.
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 #include "app/main_window.h"
 #include "core/gbk.h"
@@ -37,6 +42,9 @@ void MainWindow::buildWatches() {
   connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);
   connect(&engine_, &Engine::hitsFound, this, &MainWindow::seatsFound);
   connect(watches_, &SavedWatchList::changed, this, &MainWindow::showWatchState);
+  connect(watches_, &SavedWatchList::changed, this, &MainWindow::offerServedPage);
+  // Once the window is up, not before it.
+  QTimer::singleShot(0, this, &MainWindow::offerServedPage);
   connect(watches_, &SavedWatchList::failed, this, [this](const QString& message) {
     watchListFailure_ = message;
     showWatchState();
@@ -44,6 +52,27 @@ void MainWindow::buildWatches() {
 }
 
 void MainWindow::openWatchList() { watchListWindow_->open(); }
+
+void MainWindow::offerServedPage() {
+  const std::optional<WatchRunHolder>& elsewhere = watches_->runElsewhere();
+  const QString page = elsewhere ? elsewhere->page : QString();
+  // Only a web page is opened, whatever else the lock's file may say.
+  const QUrl url(page, QUrl::StrictMode);
+  const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+  if (!web || page == servedPageOffered_) return;
+  servedPageOffered_ = page;
+  auto* offer = new QMessageBox(QMessageBox::Information, QStringLiteral("有票提醒"),
+                                QStringLiteral("有票提醒列表正由 corvaly-cli serve 运行，并在网页 %1 上提供。\n"
+                                               "本程序只显示列表、保存修改，不再查询。打开网页吗？")
+                                    .arg(page),
+                                QMessageBox::NoButton, this);
+  offer->setObjectName(QStringLiteral("servedPageOffer"));
+  offer->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* open = offer->addButton(QStringLiteral("打开网页"), QMessageBox::AcceptRole);
+  offer->addButton(QStringLiteral("不用了"), QMessageBox::RejectRole);
+  connect(open, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+  offer->open();
+}
 
 void MainWindow::watchRequested(const std::string& from, const std::string& to, const std::string& date,
                                 const RemainingTicketRow& row) {

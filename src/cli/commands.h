@@ -38,6 +38,7 @@ int cmdUpdateCheck(Context& ctx);
 int cmdNotifyTest(Context& ctx);
 int cmdHistory(Context& ctx);
 int cmdSite(Context& ctx);
+int cmdServe(Context& ctx);
 
 extern const Command kPinyinCommand;
 extern const Command kFetchCommand;
@@ -54,13 +55,15 @@ extern const Command kUpdateCheckCommand;
 extern const Command kNotifyTestCommand;
 extern const Command kHistoryCommand;
 extern const Command kSiteCommand;
+extern const Command kServeCommand;
 
 // In the order --help lists them.
 inline std::span<const Command* const> commands() {
   static const Command* const kCommands[] = {
       &kPinyinCommand,      &kFetchCommand,       &kSuggestCommand,    &kParseCommand,  &kYpCommand,
       &kWatchCommand,       &kWatchesCommand,     &kZzCommand,         &kCcCommand,     &kResaleCommand,
-      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand, &kSiteCommand};
+      &kUpdateParseCommand, &kUpdateCheckCommand, &kNotifyTestCommand, &kHistoryCommand, &kSiteCommand,
+      &kServeCommand};
   return kCommands;
 }
 

@@ -74,6 +74,10 @@ struct Settings {
   int historyDays = kDefaultHistoryDays;
   static constexpr int kDefaultHistoryDays = 60;
 
+  // Where `corvaly-cli serve` listens: host:port, [v6]:port.
+  std::string serveAddress = kDefaultServeAddress;
+  static constexpr const char* kDefaultServeAddress = "127.0.0.1:17890";
+
   // The bundled demo sites on 127.0.0.1, one port per site from portBase on.
   static Settings demoDefaults(int portBase = kDemoPortBase);
   static constexpr int kDemoPortBase = 17810;

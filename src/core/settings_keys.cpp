@@ -46,6 +46,7 @@ const SettingsGroup kAlerts{"有票提醒", "有票提醒与访问频率", "Seat
 const SettingsGroup kPace{"访问频率", "有票提醒与访问频率", "Pace of automatic fetching"};
 const SettingsGroup kHistory{"历史记录", "历史记录", "History"};
 const SettingsGroup kNetwork{"网络", "抓取", "Network"};
+const SettingsGroup kServer{"网页服务", "抓取", "Web page of corvaly-cli serve"};
 
 const SettingsKey kKeys[] = {
     {.name = "remainingTicketHost",
@@ -288,6 +289,19 @@ const SettingsKey kKeys[] = {
      .exampleValue = "socks5h://127.0.0.1:1080",
      .secret = true,
      .unsetWhenEmpty = true},
+    // Set in the file only: the desktop program does not serve the page.
+    {.name = "serveAddress",
+     .form = F::Host,
+     .group = &kServer,
+     .label = nullptr,
+     .about = "host:port (or [IPv6]:port) that corvaly-cli serve listens on (default 127.0.0.1:17890); an "
+              "address other machines reach needs a password or token (serve --set-password, --new-token)",
+     .valueIn = textOf<&Settings::serveAddress>,
+     .store = storeText<&Settings::serveAddress>,
+     .applies = Applies::AtNextStart,
+     .exampleNote = "where corvaly-cli serve listens (host:port or [IPv6]:port). Only this machine\n"
+                    "reaches 127.0.0.1; another address needs a login first: corvaly-cli serve\n"
+                    "--set-password or --new-token"},
 };
 
 }  // namespace

@@ -91,8 +91,9 @@ class Engine : public QObject {
   WatchRunner& openWatchRunner();
   // The runner of whichever was opened; none before.
   const WatchRunner* watchRunner() const { return runner_; }
-  // No further hit is told or alerted; the running watches stop and their
-  // passes in flight end by themselves (settled() of the runner).
+  // No further hit is told or alerted; the running watches (of the list or
+  // the own runner) stop and their passes in flight end by themselves
+  // (settled() of the runner).
   void stopWatches();
 
   // How long a run that ends after its hit waits for an alert's failed

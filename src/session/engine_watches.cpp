@@ -54,6 +54,7 @@ void Engine::hitsOf(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {
 void Engine::stopWatches() {
   watchesStopped_ = true;
   if (ownRunner_) ownRunner_->stopAll();
+  if (savedWatches_) savedWatches_->stopRunning();
 }
 
 // A quit signal does not wait for the channels: their deliveries in flight

@@ -42,12 +42,23 @@ void SavedWatchList::reload() {
 }
 
 void SavedWatchList::follow() {
+  if (stopped_) return;
   // The lock is taken once there is a watch to run, so that an empty list
   // leaves the running to whichever program gets a watch first.
   if (runLock_.held() || (!watches_.empty() && runLock_.claim()))
     runner_.follow(watches_);
   else
     emit changed();
+}
+
+void SavedWatchList::stopRunning() {
+  stopped_ = true;
+  runner_.stopAll();
+}
+
+void SavedWatchList::servePage(const QString& address) {
+  runLock_.setPage(address);
+  if (runLock_.claim() && !stopped_) runner_.follow(watches_);
 }
 
 QString SavedWatchList::faultNote() const {

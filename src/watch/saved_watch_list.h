@@ -46,6 +46,11 @@ class SavedWatchList : public QObject {
   // Edits are saved waiting: saving() says so.
   bool saving() const { return edits_.waiting(); }
 
+  // This program serves the list on a web page at `address`: it runs the
+  // list from now on, or once the program running it ends, and the others
+  // are told where the page is.
+  void servePage(const QString& address);
+
   // Each returns false after reporting failed(): the file could not be
   // written. An edit that waits for the lock returns true; a failure after
   // the wait is reported by failed() then.
@@ -59,6 +64,10 @@ class SavedWatchList : public QObject {
   bool pauseAll() { return setAllPaused(true); }
   bool remove(const std::string& name);
   bool remove(const std::vector<std::string>& names);
+
+  // The watches stop for good, whatever the file says from now on; their
+  // passes in flight end by themselves (settled() of the runner).
+  void stopRunning();
 
   // Reads the file again and follows it; a file that cannot be read leaves
   // the watches as they are and reports its fault.
@@ -88,6 +97,7 @@ class SavedWatchList : public QObject {
   std::vector<SavedWatch> watches_;
   QString fault_;
   bool readOnly_ = false;
+  bool stopped_ = false;
   // Last, so that the edits it still waits for end before the rest.
   WatchEditQueue edits_;
 };

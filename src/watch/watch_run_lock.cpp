@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kRetryMs = 2000;
 
-// "PID\nPROGRAM\n", as the runner wrote it; a file being written may not hold it yet.
+// "PID\nPROGRAM\n", and "PAGE\n" of a runner that serves the list, as the
+// runner wrote it; a file being written may not hold it yet.
 WatchRunHolder readHolder(int fd) {
   char bytes[512];
   const ssize_t got = ::pread(fd, bytes, sizeof bytes - 1, 0);
@@ -23,6 +24,7 @@ WatchRunHolder readHolder(int fd) {
   WatchRunHolder holder;
   holder.pid = lines.value(0).toLongLong();
   holder.program = QString::fromUtf8(lines.value(1));
+  holder.page = QString::fromUtf8(lines.value(2));
   return holder;
 }
 
@@ -61,13 +63,10 @@ bool WatchRunLock::tryTake() {
     // runs it rather than none.
     held_ = true;
   } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    const QByteArray names = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n';
-    // Without the names the lock holds all the same; the others say "another Corvaly".
-    [[maybe_unused]] const bool named =
-        ::ftruncate(fd, 0) == 0 && ::pwrite(fd, names.constData(), names.size(), 0) == names.size();
     fd_ = fd;
     held_ = true;
+    // Without the names the lock holds all the same; the others say "another Corvaly".
+    [[maybe_unused]] const bool named = writeNames();
   } else {
     holder = readHolder(fd);
     ::close(fd);
@@ -77,6 +76,19 @@ bool WatchRunLock::tryTake() {
     emit holderChanged();
   }
   return held();
+}
+
+bool WatchRunLock::writeNames() const {
+  QByteArray names = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                     QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n';
+  if (!page_.isEmpty()) names += page_.toUtf8() + '\n';
+  return ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, names.constData(), names.size(), 0) == names.size();
+}
+
+void WatchRunLock::setPage(const QString& address) {
+  page_ = address;
+  // A failure leaves the others without the address, as without the names.
+  if (fd_ >= 0) writeNames();
 }
 
 QString runElsewhereNote(const WatchRunHolder& holder) {

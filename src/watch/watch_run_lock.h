@@ -20,6 +20,7 @@ namespace corvaly {
 struct WatchRunHolder {
   qint64 pid = 0;   // 0 when the runner has not written it yet
   QString program;  // the runner's program file, "corvaly" or "corvaly-cli"
+  QString page;     // the address of the web page it serves the list on; empty: none
   bool operator==(const WatchRunHolder&) const = default;
 };
 
@@ -39,6 +40,9 @@ class WatchRunLock : public QObject {
   // The program running the list while this one waits for it.
   const std::optional<WatchRunHolder>& holder() const { return holder_; }
   const QString& path() const { return path_; }
+  // The address of the page this program serves the list on, named with
+  // its pid while it holds the lock (now, or once it takes it).
+  void setPage(const QString& address);
 
  signals:
   void taken();
@@ -47,8 +51,10 @@ class WatchRunLock : public QObject {
 
  private:
   bool tryTake();
+  bool writeNames() const;
 
   QString path_;
+  QString page_;
   int fd_ = -1;  // the lock's file while held
   bool held_ = false;
   std::optional<WatchRunHolder> holder_;
