@@ -11,8 +11,9 @@ PACKAGES=(
   # the site descriptions, and the registrable domains of post addresses
   libyaml-cpp-dev libpsl-dev
   libgtest-dev libbenchmark-dev
-  # the home server's password hashes and random keys
-  libsodium-dev
+  # the home server's password hashes and random keys, and the chart of its page
+  # (compiled into the program)
+  libsodium-dev libjs-chart.js
   unicode-data
   fonts-wqy-microhei
   xvfb xauth x11-utils

@@ -67,6 +67,7 @@ HomeServer::HomeServer(Engine& engine, SavedWatchList& watches, LoginSecrets log
   routeLogin();
   routeWatches();
   routeStatus();
+  routePage();
   listenToEngine();
 }
 

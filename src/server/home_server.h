@@ -77,6 +77,7 @@ class HomeServer : public QObject {
   void routeLogin();
   void routeWatches();
   void routeStatus();
+  void routePage();
   // Milliseconds on the steady clock the sessions and the throttle count in.
   static std::int64_t nowMs();
   // The caller of a request, if it has a session or a token.

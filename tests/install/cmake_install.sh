@@ -16,13 +16,17 @@ diff -u <(LC_ALL=C sort "$source/tests/install/installed_files.txt") "$work/list
 
 desktop-file-validate "$prefix/share/applications/corvaly.desktop"
 
-# The user unit runs the watch list with the corvaly-cli on systemd's search
-# path; pointed at the installed one, systemd reads it without a complaint.
-unit=$prefix/lib/systemd/user/corvaly-watches.service
-grep -qx 'ExecStart=corvaly-cli watches run' "$unit"
-sed "s|^ExecStart=corvaly-cli|ExecStart=$prefix/bin/corvaly-cli|" "$unit" >"$work/corvaly-watches.service"
-systemd-analyze --man=no verify "$work/corvaly-watches.service" >"$work/unit.log" 2>&1 || true
-[ ! -s "$work/unit.log" ] || { cat "$work/unit.log" >&2; exit 1; }
+# The user units run the watch list (and serve its page) with the
+# corvaly-cli on systemd's search path; pointed at the installed one,
+# systemd reads each without a complaint.
+for entry in "watches:watches run" "serve:serve"; do
+  name=${entry%%:*}
+  unit=$prefix/lib/systemd/user/corvaly-$name.service
+  grep -qx "ExecStart=corvaly-cli ${entry#*:}" "$unit"
+  sed "s|^ExecStart=corvaly-cli|ExecStart=$prefix/bin/corvaly-cli|" "$unit" >"$work/corvaly-$name.service"
+  systemd-analyze --man=no verify "$work/corvaly-$name.service" >"$work/unit.log" 2>&1 || true
+  [ ! -s "$work/unit.log" ] || { cat "$work/unit.log" >&2; exit 1; }
+done
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.

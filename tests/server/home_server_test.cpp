@@ -248,6 +248,7 @@ TEST_F(HomeServerTest, NoAnswerHoldsASecretOfTheSettingsOrTheLogins) {
     if (std::string_view(route.path) != "/api/events" && std::string_view(route.path) != "/api/logout")
       ask(route.method, route.path, json{{"name", "phone"}, {"names", {"回家"}}}.dump(), session);
   ask("GET", "/api/chart?name=%E5%9B%9E%E5%AE%B6", "", session);
+  for (const char* page : {"/", "/page.js", "/page.css"}) ask("GET", page);
   const Answer channels = ask("GET", "/api/channels", "", session);
   EXPECT_EQ(channels.data()["channels"][0]["name"], "phone");
 
@@ -266,6 +267,33 @@ TEST_F(HomeServerTest, NoAnswerHoldsASecretOfTheSettingsOrTheLogins) {
     std::string whole = answer.body;
     for (const auto& [name, value] : answer.headers) whole += name + ": " + value + "\n";
     for (const std::string& secret : secrets) EXPECT_EQ(whole.find(secret), std::string::npos) << secret;
+  }
+}
+
+// The page, its script, its style and the chart library come from the
+// server itself, and every answer says nothing else may be loaded.
+TEST_F(HomeServerTest, ThePageLoadsNothingFromElsewhere) {
+  start();
+  const Answer page = ask("GET", "/");
+  ASSERT_EQ(page.status, 200);
+  std::vector<std::string> loaded;
+  for (const std::string attribute : {"src=\"", "href=\""})
+    for (std::size_t at = page.body.find(attribute); at != std::string::npos; at = page.body.find(attribute, at + 1)) {
+      const std::size_t start = at + attribute.size();
+      loaded.push_back(page.body.substr(start, page.body.find('"', start) - start));
+    }
+  ASSERT_GE(loaded.size(), 3u);
+  for (const std::string& address : loaded) {
+    EXPECT_EQ(address.rfind('/', 0), 0u) << address;
+    EXPECT_NE(address.rfind("//", 0), 0u) << address;
+    EXPECT_EQ(ask("GET", address).status, 200) << address;
+  }
+  EXPECT_NE(ask("GET", "/chart.min.js").body.find("Chart.js"), std::string::npos);
+  for (const Answer& answer : {page, ask("GET", "/api/watches")}) {
+    const auto policy = answer.headers.find("Content-Security-Policy");
+    ASSERT_NE(policy, answer.headers.end());
+    for (const char* part : {"default-src 'none'", "script-src 'self'", "connect-src 'self'", "frame-ancestors 'none'"})
+      EXPECT_NE(policy->second.find(part), std::string::npos) << part;
   }
 }
 

@@ -822,6 +822,33 @@ class WatchListWindowTest : public QObject {
     QVERIFY(footer->text().contains(QStringLiteral("有票提醒 2 个")));
     QTRY_VERIFY(site.served("beijing-shanghai") > 0);
   }
+
+  // corvaly-cli serve runs the list and names its page beside the lock: the
+  // window says so once and offers the page; a lock's file naming anything
+  // but a web page offers nothing.
+  void aListServedByAnotherProgramOffersItsPage() {
+    const QString path = dir_->filePath("watches.json");
+    WatchStore(path, Clock(QDateTime(kDay, QTime(8, 30)))).edit([](std::vector<SavedWatch>& watches) {
+      watches.push_back(watchOf("早车", {kDay}));
+    });
+    for (const QString& page : {QStringLiteral("file:///etc/passwd"), QStringLiteral("http://127.0.0.1:17890/")}) {
+      auto other = std::make_unique<WatchRunLock>(path);
+      other->setPage(page);
+      QVERIFY(other->claim());
+      auto form = startWindow([](Settings&) {});
+      QTest::qWait(100);
+      QMessageBox* offer = form->findChild<QMessageBox*>(QStringLiteral("servedPageOffer"));
+      if (page.startsWith(QLatin1String("file:"))) {
+        QVERIFY(!offer);
+        continue;
+      }
+      QVERIFY(offer);
+      QTRY_VERIFY(offer->isVisible());
+      QVERIFY2(offer->text().contains(page), qPrintable(offer->text()));
+      QVERIFY(offer->findChild<QPushButton*>() != nullptr);
+      offer->reject();
+    }
+  }
 };
 
 CORVALY_TEST_MAIN(WatchListWindowTest)
