@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""corvaly-cli serve tried in headless Chromium against corvaly-demo-sites:
-log in, the station suggestions, add a watch and see it run, a hit arriving
-on the event stream without a reload, the chart's data, pause all, log out;
-the page's controls at 360 px; and no secret of the settings or the logins
-in any answer of the whole run. Every request goes through the browser, at
-the server's own address, as the page makes them.
+"""corvaly-cli serve's page tried in headless Chromium against
+corvaly-demo-sites: log in, add a watch with the station suggestions and see
+it run, a hit arriving without a reload, the chart drawn on its canvas, the
+channels' tests, pause all, log out; every control within reach at 360 px;
+and no secret of the settings or the logins in any answer of the whole run,
+as a proxy in front of the server recorded them.
 
 Usage: home_page_test.py CORVALY_CLI CORVALY_DEMO_SITES
 A browser that cannot start is a failure, never a skip."""
@@ -19,8 +19,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 from recording_proxy import RecordingProxy
@@ -178,14 +176,6 @@ fetch(path, {method, headers, body: body === null ? undefined : JSON.stringify(b
   .catch(e => done({status: 0, text: String(e)}));
 """
 
-LISTEN = """
-window.corvalyEvents = [];
-const stream = new EventSource('/api/events');
-for (const kind of ['hit', 'pass', 'watches', 'channel'])
-  stream.addEventListener(kind, e => window.corvalyEvents.push({kind, data: JSON.parse(e.data)}));
-window.corvalyStream = stream;
-"""
-
 # Each visible control at the current width: inside the viewport across
 # once scrolled to, and the topmost element at its middle.
 REACHABLE = """
@@ -222,100 +212,115 @@ class Run:
             answer["json"] = None
         return answer
 
-    def events(self, kind):
-        return [e["data"] for e in self.driver.execute_script("return window.corvalyEvents || []") if e["kind"] == kind]
 
 
-def served_page(origin):
-    """Whether the server answers / with a page."""
-    try:
-        with urllib.request.urlopen(origin + "/", timeout=10) as answer:
-            return answer.status == 200 and answer.headers.get_content_type() == "text/html"
-    except urllib.error.HTTPError:
-        return False
+PIXELS_DRAWN = """
+const canvas = document.getElementById('seatChart');
+if (!canvas || canvas.width === 0 || canvas.height === 0) return 0;
+const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+let drawn = 0;
+for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) ++drawn;
+return drawn;
+"""
 
 
-def exercise(run, day, report):
+def shown(d, element_id):
+    return d.execute_script("const e = document.getElementById(arguments[0]);"
+                            "return e !== null && !e.hidden && e.getClientRects().length > 0", element_id)
+
+
+def choose_station(d, box_id, typed, station):
+    """Types into a station box and picks `station` from its suggestions."""
+    box = d.find_element("id", box_id)
+    box.clear()
+    box.send_keys(typed)
+    pick = wait_until(f"{station} among the suggestions for {typed}", lambda: [
+        item for item in d.find_elements("css selector", f"#{box_id}Suggestions li") if item.text == station], 15)
+    pick[0].click()
+    check(box.get_attribute("value") == station, f"{box_id} after picking {station}: {box.get_attribute('value')}")
+
+
+def exercise(run, day):
     d = run.driver
-    # A document of the server's own origin to make the requests from: the
-    # page when there is one, else an answer of the interface.
-    page = served_page(run.origin)
-    d.get(run.origin + ("/" if page else "/api/session"))
-    if not page:
-        report.append("no page is served at / yet: its 360 px and chart-drawing cases wait for it; "
-                      "the interface was driven through the browser instead")
-
+    d.get(run.origin + "/")
+    wait_until("the login form", lambda: shown(d, "loginView"), 15)
     answer = run.api("GET", "/api/watches")
     check(answer["status"] == 401, f"the list without a session: {answer}")
-    answer = run.api("POST", "/api/login", {"password": PASSWORD + "x"})
-    check(answer["status"] == 401 and answer["json"]["error"]["code"] == "wrongLogin", f"a wrong password: {answer}")
-    answer = run.api("POST", "/api/login", {"password": PASSWORD})
-    check(answer["status"] == 200 and answer["json"].get("csrfToken"), f"the login: {answer}")
-    run.csrf = answer["json"]["csrfToken"]
+
+    d.find_element("id", "loginPassword").send_keys(PASSWORD + "x")
+    d.find_element("id", "loginButton").click()
+    wait_until("the wrong password's message", lambda: d.find_element("id", "loginError").text, 15)
+    check(not shown(d, "mainView"), "a wrong password opened the page")
+    d.find_element("id", "loginPassword").clear()
+    d.find_element("id", "loginPassword").send_keys(PASSWORD)
+    d.find_element("id", "loginButton").click()
+    wait_until("the page after the login", lambda: shown(d, "mainView") and shown(d, "logoutButton"), 15)
     check(d.execute_script("return document.cookie") == "", "the session cookie is readable by scripts")
-    answer = run.api("GET", "/api/session")
-    check(answer["status"] == 200 and answer["json"]["csrfToken"] == run.csrf, f"the session: {answer}")
+    run.csrf = run.api("GET", "/api/session")["json"]["csrfToken"]
+    # Marks this document: a reload would lose the mark.
+    d.execute_script("window.corvalyNotReloaded = true")
 
-    # The station suggestions, by pinyin initials and by Chinese.
-    for typed, station in (("bj", "北京"), ("sh", "上海"), ("上海", "上海")):
-        answer = run.api("GET", "/api/stations?q=" + typed)
-        check(answer["status"] == 200 and station in answer["json"]["stations"], f"suggestions for {typed}: {answer}")
+    d.find_element("id", "addWatchButton").click()
+    wait_until("the editor", lambda: shown(d, "editorSection"), 10)
+    choose_station(d, "watchFrom", "bj", "北京")
+    choose_station(d, "watchTo", "shanghai", "上海")
+    d.find_element("id", "watchDates").send_keys(day)
+    d.find_element("id", "saveWatchButton").click()
+    wait_until("the watch in the list", lambda: d.execute_script(
+        "const w = document.getElementById('watch-0'); return w && w.dataset.name === '北京-上海'"), 15)
+    check(not d.find_element("id", "watchFormError").text, d.find_element("id", "watchFormError").text)
 
-    d.execute_script(LISTEN)
-    wait_until("the event stream to open", lambda: d.execute_script("return window.corvalyStream.readyState === 1"), 15)
-    answer = run.api("POST", "/api/watches", {"from": "北京", "to": "上海", "dates": day, "seats": "硬卧,软卧"})
-    check(answer["status"] == 201 and answer["json"]["watch"]["name"] == "北京-上海", f"the watch added: {answer}")
     # A change without the CSRF token changes nothing.
     token, run.csrf = run.csrf, ""
     answer = run.api("POST", "/api/watches/pause-all")
     run.csrf = token
     check(answer["status"] == 403 and answer["json"]["error"]["code"] == "csrfToken", f"no CSRF token: {answer}")
 
-    wait_until("a pass of the watch", lambda: [p for p in run.events("pass") if p["watch"] == "北京-上海" and p["succeeded"]])
-    watch = run.api("GET", "/api/watches")["json"]["watches"][0]
-    check(watch["lastPass"] and watch["state"]["word"] == "running", f"the watch after its pass: {watch}")
-    hits = wait_until("a hit on the event stream", lambda: run.events("hit"))
-    check(hits[0]["watch"] == "北京-上海" and hits[0]["date"] == day and hits[0]["line"], f"the hit: {hits[0]}")
-    check(d.execute_script("return window.corvalyStream !== undefined"), "the page was loaded again")
-    recent = run.api("GET", "/api/recent")["json"]
-    newest = run.events("hit")[-1]
-    check(recent["hits"] and recent["hits"][0]["watch"] == "北京-上海", f"recent hits: {recent}")
-    check(any(h["line"] == newest["line"] for h in recent["hits"]), f"the newest hit {newest} not in the recent ones")
+    wait_until("the watch's first pass on the page", lambda: "上次查询：—" not in d.find_element("id", "watch-0").text)
+    check("running" in d.find_element("id", "watchState-0").get_attribute("class"),
+          f"the watch's state: {d.find_element('id', 'watchState-0').text}")
+    wait_until("a hit arriving on the page", lambda: [
+        hit for hit in d.find_elements("css selector", "#recentHits li") if "北京-上海" in hit.text])
+    check(d.execute_script("return window.corvalyNotReloaded === true"), "the page was loaded again")
 
     def drawn_chart():
         chart = run.api("GET", "/api/chart?name=北京-上海")["json"]
         lines = [line for day_ in chart["days"] for train in day_["trains"] for line in train["chart"]["lines"]]
         return chart if any(points for line in lines for points in line["runs"]) else None
     # The history is written in batches: its first rows come a little later.
-    chart = wait_until("the chart's first points", drawn_chart, 90)
-    check(chart["history"] and chart["days"][0]["date"] == day, f"the chart: {chart}")
+    wait_until("the chart's first points", drawn_chart, 90)
+    d.find_element("id", "chartWatch-0").click()
+    wait_until("the chart drawn on its canvas", lambda: shown(d, "chartSection") and d.execute_script(PIXELS_DRAWN) > 500, 20)
 
-    for channel in run.api("GET", "/api/channels")["json"]["channels"]:
-        answer = run.api("POST", "/api/channels/test", {"name": channel["name"]})
-        check(answer["status"] == 202, f"the test of {channel['name']}: {answer}")
-    wait_until("the channels' test reports", lambda: len(run.events("channel")) >= 5, 30)
+    count = len(d.find_elements("css selector", "#channelList button"))
+    check(count == 5, f"{count} 测试 buttons for 5 channels")
+    # The list is drawn anew after each test: each button is looked up as it is clicked.
+    for i in range(count):
+        d.execute_script("document.getElementById(arguments[0]).click()", f"testChannel-{i}")
+    wait_until("the channels' test reports", lambda: all(
+        c["last"] for c in run.api("GET", "/api/channels")["json"]["channels"]), 30)
 
-    if page:
-        d.get(run.origin + "/")
-        d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                          {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
-        time.sleep(1)
-        faults = d.execute_script(REACHABLE)
-        check(not faults, "at 360 px: " + "; ".join(faults))
-        foreign = d.execute_script("return performance.getEntriesByType('resource').map(e => e.name)"
-                                   ".filter(n => !n.startsWith(location.origin))")
-        check(not foreign, f"loaded from elsewhere: {foreign}")
-        d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-        report.append("the chart's drawing on its canvas is left until the page names its chart")
+    # A phone's width, with the editor and the chart open: every control
+    # within reach, none cut off or covered.
+    d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                      {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+    d.find_element("id", "addWatchButton").click()
+    time.sleep(0.5)
+    faults = d.execute_script(REACHABLE)
+    check(not faults, "at 360 px: " + "; ".join(faults))
+    d.find_element("id", "cancelWatchButton").click()
+    d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    foreign = d.execute_script("return performance.getEntriesByType('resource').map(e => e.name)"
+                               ".filter(n => !n.startsWith(location.origin))")
+    check(not foreign, f"loaded from elsewhere: {foreign}")
 
-    answer = run.api("POST", "/api/watches/pause-all")
-    check(answer["status"] == 200 and all(w["paused"] and w["state"]["word"] == "paused"
-                                         for w in answer["json"]["watches"]), f"pause all: {answer}")
-    answer = run.api("POST", "/api/logout", {})
-    check(answer["status"] == 200, f"the logout: {answer}")
+    d.find_element("id", "pauseAllButton").click()
+    wait_until("the watch paused", lambda: "paused" in d.find_element("id", "watchState-0").get_attribute("class"), 15)
+    d.find_element("id", "logoutButton").click()
+    wait_until("the login form after the logout", lambda: shown(d, "loginView") and not shown(d, "mainView"), 15)
     answer = run.api("GET", "/api/watches")
     check(answer["status"] == 401, f"the list after the logout: {answer}")
-    return run.csrf
+    return token
 
 
 def secrets_of(folder, token):
@@ -354,7 +359,6 @@ def main(cli, sites):
         ini.chmod(0o600)
         children = []
         driver = None
-        report = []
         try:
             sites_log = root / "sites.log"
             children.append(subprocess.Popen([sites, "--port-base", str(base), "--seat-churn", "3"], env=env,
@@ -377,7 +381,7 @@ def main(cli, sites):
             day = (datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=8))) +
                    datetime.timedelta(days=1)).date().isoformat()
             try:
-                csrf = exercise(Run(driver, f"http://127.0.0.1:{proxy.port}"), day, report)
+                csrf = exercise(Run(driver, f"http://127.0.0.1:{proxy.port}"), day)
             except Failure as e:
                 raise Failure(f"{e}\n--- serve, its last lines:\n" + "\n".join(serve_log.read_text().splitlines()[-30:]))
             received = proxy.received()
@@ -395,8 +399,6 @@ def main(cli, sites):
                     child.wait(20)
                 except subprocess.TimeoutExpired:
                     child.kill()
-        for line in report:
-            print("note:", line)
 
 
 if __name__ == "__main__":
