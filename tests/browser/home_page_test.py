@@ -12,7 +12,6 @@ A browser that cannot start is a failure, never a skip."""
 import datetime
 import json
 import os
-import random
 import re
 import socket
 import subprocess
@@ -21,7 +20,9 @@ import tempfile
 import time
 from pathlib import Path
 
-from recording_proxy import RecordingProxy
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from free_ports import free_port_base  # noqa: E402
+from recording_proxy import RecordingProxy  # noqa: E402
 
 PASSWORD = "Pw-for-the-page-5f2c9a71"
 # Every channel points at the demo update site, which refuses it: the
@@ -52,26 +53,6 @@ def wait_until(what, probe, seconds=60):
             return found
         time.sleep(0.2)
     raise Failure(f"waited {seconds} s for {what}")
-
-
-def free_port_base(count):
-    """A port from which `count` ports in a row are free, below the ports
-    Linux hands out to outgoing connections."""
-    for _ in range(50):
-        base = random.randrange(20000, 32000 - count)
-        try:
-            held = []
-            for port in range(base, base + count):
-                s = socket.socket()
-                held.append(s)
-                s.bind(("127.0.0.1", port))
-            return base
-        except OSError:
-            continue
-        finally:
-            for s in held:
-                s.close()
-    raise Failure(f"no {count} free ports in a row")
 
 
 def private_folders(root):
@@ -353,6 +334,7 @@ def main(cli, sites):
         trip.mkdir()
         ini = trip / "corvaly.ini"
         base = free_port_base(7)
+        check(base is not None, "no 7 free ports in a row")
         with socket.create_server(("127.0.0.1", 0)) as s:
             serve_port = s.getsockname()[1]
         ini.write_text(settings_text(base, serve_port))
