@@ -19,6 +19,8 @@ PACKAGES=(
   xvfb xauth x11-utils
   # the private session bus of the desktop-notice test
   dbus-daemon
+  # the home server's page tried in a real browser
+  chromium chromium-driver python3-selenium
   # the icons, manual pages and package, and the tests of what is installed
   librsvg2-bin help2man man-db
   desktop-file-utils appstream
