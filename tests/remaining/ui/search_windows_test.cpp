@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// 买长乘短 and 中转 from the 余票 grid's row menu against the demo sites: each
-// opens its window, whose rows come in as the queries answer.
+// 买长乘短, 中转 and 去购票 from the 余票 grid's row menu against the demo sites:
+// the first two open their windows, whose rows come in as the queries answer.
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -38,6 +38,7 @@ constexpr const char* kDay = "2026-12-14";
 
 struct DemoMainWindow {
   test::LocalServer remaining, timetable;
+  QList<QUrl> opened;  // each address handed to the desktop, in order
   std::unique_ptr<MainWindow> form;
 
   DemoMainWindow() {
@@ -50,8 +51,17 @@ struct DemoMainWindow {
     settings.timetableHost = timetable.host();
     settings.maxRequestsPerMinute = 6000;
     form = std::make_unique<MainWindow>(settings, Clock(kNow));
+    form->setUrlOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
     form->show();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
+  }
+
+  QString bookingPage(const char* route, const char* train) const {
+    return QStringLiteral("http://%1/%2.html?date=%3&checi=%4&page=")
+        .arg(QString::fromStdString(remaining.host()), route, kDay, train);
   }
 
   // Queries the route and day, then picks `action` from the first row's menu.
@@ -111,7 +121,19 @@ class SearchWindowsTest : public QObject {
     });
     QTest::mouseClick(window->watchButton, Qt::LeftButton);
     QCOMPARE(filled, (QStringList{"北京南", "南京南", kDay, "G103"}));
+
+    // 去购票 on it: the purchase page of the ticket to buy, not of the ride.
+    QVERIFY(demo.opened.isEmpty());
+    QTest::mouseClick(window->bookButton, Qt::LeftButton);
+    QCOMPARE(demo.opened, QList<QUrl>{QUrl(demo.bookingPage("beijingnan-nanjingnan", "G103"))});
     window->close();
+  }
+
+  // 去购票 in the grid's row menu: the row's train, its stations and the day.
+  void theRowMenuOpensThePurchasePageOfTheRow() {
+    DemoMainWindow demo;
+    QVERIFY(demo.queryAndPick("天津南", "南京南", "G103", "bookingAction"));
+    QCOMPARE(demo.opened, QList<QUrl>{QUrl(demo.bookingPage("tianjinnan-nanjingnan", "G103"))});
   }
 
   void transfersListPlansForTheQueriedRoute() {
