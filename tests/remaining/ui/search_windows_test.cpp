@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -149,6 +150,52 @@ class SearchWindowsTest : public QObject {
     QVERIFY(cell(table, 0, 2).startsWith(QStringLiteral("北京")));
     QVERIFY(cell(table, 0, 11).startsWith(QStringLiteral("上海")));
     QVERIFY(cell(table, 0, 7).endsWith(QStringLiteral("分")));
+  }
+
+  // 换乘站 (taken from the station suggestions) and the change time ask
+  // anew: every plan then changes there within the window. Fields the
+  // command would refuse start nothing and say why.
+  void transfersAskAnewThroughTheirFields() {
+    DemoMainWindow demo;
+    QVERIFY(demo.queryAndPick("北京", "上海", "", "transferAction"));
+    auto* window = child<TransferWindow>(*demo.form, "transferWindow");
+    QCOMPARE(window->minChangeBox->value(), 30);
+    QCOMPARE(window->maxChangeBox->value(), 360);
+
+    struct Refused {
+      const char* via;
+      int least, most;
+    };
+    for (const Refused& refused : {Refused{"火星", 30, 360}, Refused{"南京", 121, 120}}) {
+      window->viaBoxes[1]->setText(utf8ToGbk(refused.via));
+      window->minChangeBox->setValue(refused.least);
+      window->maxChangeBox->setValue(refused.most);
+      QTest::mouseClick(window->searchButton, Qt::LeftButton);
+      QVERIFY2(window->fieldProblem->isVisible(), refused.via);
+      QVERIFY(window->search().ask().vias.empty());
+      QCOMPARE(window->search().ask().window.maxMinutes, 360);
+    }
+    window->viaBoxes[1]->clear();
+
+    window->viaBoxes[0]->setFocus();
+    QTest::keyClicks(window->viaBoxes[0], "nanjing");
+    QTest::keyClick(window->viaBoxes[0], Qt::Key_Return);
+    const QString via = window->viaBoxes[0]->QLineEdit::text();
+    QVERIFY2(via.startsWith(QStringLiteral("南京")), qPrintable(via));
+    window->minChangeBox->setValue(20);
+    window->maxChangeBox->setValue(240);
+    QTest::mouseClick(window->searchButton, Qt::LeftButton);
+    QVERIFY(window->fieldProblem->isHidden());
+    QCOMPARE(window->search().ask().vias, std::vector<std::string>{fromQString(via)});
+    QTRY_VERIFY_WITH_TIMEOUT(window->frame.progressLabel->text().startsWith(QStringLiteral("查询完成")),
+                             30000);
+    const TransferSearch& search = window->search();
+    QVERIFY(!search.plans().empty());
+    QCOMPARE(static_cast<std::size_t>(window->frame.table->rowCount()), search.plans().size());
+    for (const TransferPlan& plan : search.plans()) {
+      QVERIFY(plan.changeMinutes >= 20 && plan.changeMinutes <= 240);
+      QVERIFY(toQString(plan.first.row.toStation).startsWith(QStringLiteral("南京")));
+    }
   }
 
   // Closed while its queries wait or run, a window goes at once: what was
