@@ -40,6 +40,7 @@ void MainWindow::buildWatches() {
   watchListFailure_ = watches_->faultNote();
   watchListWindow_ = new WatchListWindow(*watches_, pictures_, clock(), this);
   connect(remainingView, &RemainingView::watchRequested, this, &MainWindow::watchRequested);
+  connect(remainingView, &RemainingView::bookingPageRequested, this, &MainWindow::openBookingPage);
   connect(watchListWindow_, &WatchListWindow::seatChartRequested, this, &MainWindow::openSeatChart);
   connect(watchListWindow_, &WatchListWindow::bookingPageRequested, this, &MainWindow::openBookingPage);
   connect(&engine_, &Engine::hitsFound, this, &MainWindow::seatsFound);

@@ -187,6 +187,20 @@ TEST_F(DemoSearches, ASoldOutTrainSellsAWiderPairAndItsStopsAreReadOncePerRun) {
   EXPECT_EQ(timetableLog_.taken().size(), 1u);
 }
 
+// D5121 is an extra run the remaining-ticket site lists between 南京 and
+// 上海: the timetable gives its stops too, so the searches can use it.
+TEST_F(DemoSearches, AnExtraRunOfABusyPairHasItsStopsInTheTimetable) {
+  const LongerTicketAsk ask{utf8ToGbk("南京南"), utf8ToGbk("上海虹桥"), "2026-12-14", "D5121", 2, false};
+  LongerTicketSearch search(ask, sites());
+  SearchRun run;
+  run.follow(search);
+  search.start();
+  ASSERT_TRUE(test::waitUntil([&] { return run.finished; }));
+  EXPECT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+  EXPECT_FALSE(search.stopsUnread());
+  EXPECT_EQ(search.results().size(), 2u);
+}
+
 TEST_F(DemoSearches, ATransferWithoutNamedStationsChangesWithinTheWindow) {
   TransferAsk ask{utf8ToGbk("北京"), utf8ToGbk("上海"), "2026-12-14", {}, {}, 20};
   ask.window.maxMinutes = 120;

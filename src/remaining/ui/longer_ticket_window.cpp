@@ -29,9 +29,16 @@ LongerTicketWindow::LongerTicketWindow(const LongerTicketAsk& ask, const PacedQu
   watchButton = named(new QPushButton(QStringLiteral("有票提醒"), this), "watchButton");
   watchButton->setEnabled(false);
   frame.addButton(watchButton);
-  connect(frame.table, &QTableWidget::itemSelectionChanged, this,
-          [this] { watchButton->setEnabled(selectedResult() != nullptr); });
+  bookButton = named(new QPushButton(QStringLiteral("去购票"), this), "bookButton");
+  bookButton->setEnabled(false);
+  frame.addButton(bookButton);
+  connect(frame.table, &QTableWidget::itemSelectionChanged, this, [this] {
+    const bool listed = selectedResult() != nullptr;
+    watchButton->setEnabled(listed);
+    bookButton->setEnabled(listed);
+  });
   connect(watchButton, &QPushButton::clicked, this, &LongerTicketWindow::watchSelected);
+  connect(bookButton, &QPushButton::clicked, this, &LongerTicketWindow::bookSelected);
   connect(&search_, &LongerTicketSearch::resultArrived, this, &LongerTicketWindow::resultArrived);
   connect(&search_, &LongerTicketSearch::progressed, this,
           [this](int finished, int planned) { frame.showProgress(finished, planned); });
@@ -86,6 +93,11 @@ const LongerTicketResult* LongerTicketWindow::selectedResult() const {
 void LongerTicketWindow::watchSelected() {
   if (const LongerTicketResult* result = selectedResult())
     emit watchRequested(result->buyFrom, result->buyTo, result->date, *result->row);
+}
+
+void LongerTicketWindow::bookSelected() {
+  if (const LongerTicketResult* result = selectedResult())
+    emit bookingPageRequested(result->buyFrom, result->buyTo, result->date, result->row->trainNo);
 }
 
 }  // namespace corvaly

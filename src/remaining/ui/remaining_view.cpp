@@ -65,6 +65,7 @@ void RemainingView::connectHandlers() {
   connect(seatChartAction, &QAction::triggered, this, &RemainingView::chartSelectedTrain);
   connect(longerTicketAction, &QAction::triggered, this, &RemainingView::openLongerTickets);
   connect(transferAction, &QAction::triggered, this, &RemainingView::openTransfers);
+  connect(bookingAction, &QAction::triggered, this, &RemainingView::bookSelectedTrain);
   connect(allClassesBox, &CheckBox::changed, this, &RemainingView::allClassesToggled);
   for (size_t i = 0; i < classBoxes.size(); ++i)
     connect(
@@ -255,6 +256,14 @@ void RemainingView::chartSelectedTrain() {
   const int row = resultGrid->selectedRow();
   if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
   emit seatChartRequested(lastFrom_, lastTo_, lastDate_, resultGrid->cell(0, row));
+}
+
+// The row's own stations: the query may have named a city.
+void RemainingView::bookSelectedTrain() {
+  const int row = resultGrid->selectedRow();
+  if (row < 0 || resultGrid->cell(0, row).empty() || lastDate_.empty()) return;
+  emit bookingPageRequested(resultGrid->cell(1, row), resultGrid->cell(2, row), lastDate_,
+                            resultGrid->cell(0, row));
 }
 
 void RemainingView::showPinyinHint() {

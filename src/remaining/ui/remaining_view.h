@@ -65,6 +65,10 @@ class RemainingView : public QWidget, public RemainingReceiver {
   // 余票走势: the seat counts of the selected train over time.
   void seatChartRequested(const std::string& from, const std::string& to, const std::string& date,
                           const std::string& trainNo);
+  // 去购票: the purchase page of a train from `from` to `to` (GBK) on `date`,
+  // the grid's row or a wider pair's ticket.
+  void bookingPageRequested(const std::string& from, const std::string& to, const std::string& date,
+                            const std::string& train);
 
  public:
   // The train-class letters whose rows the grid shows.
@@ -92,6 +96,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   // 有票提醒: asks for a watch of the row's train.
   void watchSelectedTrain();
   void chartSelectedTrain();
+  void bookSelectedTrain();
   // 买长乘短 for the selected train, 中转 for the latest query's route and day:
   // each opens a window of its own (remaining_view_searches.cpp).
   void openLongerTickets();
@@ -133,6 +138,7 @@ class RemainingView : public QWidget, public RemainingReceiver {
   QMenu* rowMenu = nullptr;
   QAction* watchSeatsAction = nullptr;  // 有票提醒
   QAction* seatChartAction = nullptr;   // 余票走势
+  QAction* bookingAction = nullptr;     // 去购票
 
   QAction* longerTicketAction = nullptr;  // 买长乘短
   QAction* transferAction = nullptr;      // 中转

@@ -107,6 +107,7 @@ void RemainingView::buildFieldsAndGrid() {
   seatChartAction = addMenuItem(rowMenu, "seatChartAction", "余票走势");
   longerTicketAction = addMenuItem(rowMenu, "longerTicketAction", "买长乘短");
   transferAction = addMenuItem(rowMenu, "transferAction", "中转");
+  bookingAction = addMenuItem(rowMenu, "bookingAction", "去购票");
   resultGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 
   auto* top = new QHBoxLayout;

@@ -31,6 +31,7 @@ void RemainingView::openLongerTickets() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   // A watch of a wider pair is made as one of the grid's rows.
   connect(window, &LongerTicketWindow::watchRequested, this, &RemainingView::watchRequested);
+  connect(window, &LongerTicketWindow::bookingPageRequested, this, &RemainingView::bookingPageRequested);
   window->show();
 }
 

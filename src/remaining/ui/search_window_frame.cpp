@@ -39,11 +39,11 @@ SearchWindowFrame::SearchWindowFrame(QWidget& window, const QString& accessibleN
   buttons_ = new QHBoxLayout;
   buttons_->addWidget(progressLabel, 1);
   buttons_->addWidget(closeButton);
-  auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(askedLabel);
-  layout->addWidget(table, 1);
-  layout->addWidget(faultLabel);
-  layout->addLayout(buttons_);
+  layout_ = new QVBoxLayout(&window);
+  layout_->addWidget(askedLabel);
+  layout_->addWidget(table, 1);
+  layout_->addWidget(faultLabel);
+  layout_->addLayout(buttons_);
   applyDialogStyle(window, closeButton);
 }
 
@@ -60,6 +60,16 @@ void SearchWindowFrame::addFault(const QString& text) {
 
 void SearchWindowFrame::addButton(QPushButton* button) {
   buttons_->insertWidget(buttons_->count() - 1, button);
+}
+
+void SearchWindowFrame::addFields(QLayout* fields) {
+  layout_->insertLayout(layout_->indexOf(table), fields);
+}
+
+void SearchWindowFrame::clear() {
+  table->setRowCount(0);
+  faultLabel->clear();
+  faultLabel->hide();
 }
 
 void SearchWindowFrame::appendRow(const QStringList& cells) {

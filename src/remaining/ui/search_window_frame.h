@@ -10,6 +10,8 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -30,6 +32,10 @@ class SearchWindowFrame {
   void appendRow(const QStringList& cells);
   // A button of the window's own, left of 关闭.
   void addButton(QPushButton* button);
+  // Fields of the window's own, between what is asked and the table.
+  void addFields(QLayout* fields);
+  // No rows and no faults, for a search asked anew.
+  void clear();
 
   QLabel* askedLabel = nullptr;
   QLabel* progressLabel = nullptr;
@@ -39,6 +45,7 @@ class SearchWindowFrame {
 
  private:
   QHBoxLayout* buttons_ = nullptr;
+  QVBoxLayout* layout_ = nullptr;
 };
 
 }  // namespace corvaly

@@ -806,7 +806,7 @@ class RemainingViewTest : public QObject {
     QStringList items;
     for (const QAction* item : menu->actions()) items << item->text();
     QCOMPARE(items, QStringList({QStringLiteral("有票提醒"), QStringLiteral("余票走势"),
-                                 QStringLiteral("买长乘短"), QStringLiteral("中转")}));
+                                 QStringLiteral("买长乘短"), QStringLiteral("中转"), QStringLiteral("去购票")}));
     QAction* watchItem = menu->actions().front();
     QStringList filled, ticked;
     QTimer::singleShot(0, [&] {

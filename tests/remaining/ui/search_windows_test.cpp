@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// 买长乘短 and 中转 from the 余票 grid's row menu against the demo sites: each
-// opens its window, whose rows come in as the queries answer.
+// 买长乘短, 中转 and 去购票 from the 余票 grid's row menu against the demo sites:
+// the first two open their windows, whose rows come in as the queries answer.
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +39,7 @@ constexpr const char* kDay = "2026-12-14";
 
 struct DemoMainWindow {
   test::LocalServer remaining, timetable;
+  QList<QUrl> opened;  // each address handed to the desktop, in order
   std::unique_ptr<MainWindow> form;
 
   DemoMainWindow() {
@@ -50,8 +52,17 @@ struct DemoMainWindow {
     settings.timetableHost = timetable.host();
     settings.maxRequestsPerMinute = 6000;
     form = std::make_unique<MainWindow>(settings, Clock(kNow));
+    form->setUrlOpener([this](const QUrl& url) {
+      opened << url;
+      return true;
+    });
     form->show();
     if (!QTest::qWaitForWindowActive(form.get())) qWarning("main window not active");
+  }
+
+  QString bookingPage(const char* route, const char* train) const {
+    return QStringLiteral("http://%1/%2.html?date=%3&checi=%4&page=")
+        .arg(QString::fromStdString(remaining.host()), route, kDay, train);
   }
 
   // Queries the route and day, then picks `action` from the first row's menu.
@@ -111,7 +122,19 @@ class SearchWindowsTest : public QObject {
     });
     QTest::mouseClick(window->watchButton, Qt::LeftButton);
     QCOMPARE(filled, (QStringList{"北京南", "南京南", kDay, "G103"}));
+
+    // 去购票 on it: the purchase page of the ticket to buy, not of the ride.
+    QVERIFY(demo.opened.isEmpty());
+    QTest::mouseClick(window->bookButton, Qt::LeftButton);
+    QCOMPARE(demo.opened, QList<QUrl>{QUrl(demo.bookingPage("beijingnan-nanjingnan", "G103"))});
     window->close();
+  }
+
+  // 去购票 in the grid's row menu: the row's train, its stations and the day.
+  void theRowMenuOpensThePurchasePageOfTheRow() {
+    DemoMainWindow demo;
+    QVERIFY(demo.queryAndPick("天津南", "南京南", "G103", "bookingAction"));
+    QCOMPARE(demo.opened, QList<QUrl>{QUrl(demo.bookingPage("tianjinnan-nanjingnan", "G103"))});
   }
 
   void transfersListPlansForTheQueriedRoute() {
@@ -127,6 +150,52 @@ class SearchWindowsTest : public QObject {
     QVERIFY(cell(table, 0, 2).startsWith(QStringLiteral("北京")));
     QVERIFY(cell(table, 0, 11).startsWith(QStringLiteral("上海")));
     QVERIFY(cell(table, 0, 7).endsWith(QStringLiteral("分")));
+  }
+
+  // 换乘站 (taken from the station suggestions) and the change time ask
+  // anew: every plan then changes there within the window. Fields the
+  // command would refuse start nothing and say why.
+  void transfersAskAnewThroughTheirFields() {
+    DemoMainWindow demo;
+    QVERIFY(demo.queryAndPick("北京", "上海", "", "transferAction"));
+    auto* window = child<TransferWindow>(*demo.form, "transferWindow");
+    QCOMPARE(window->minChangeBox->value(), 30);
+    QCOMPARE(window->maxChangeBox->value(), 360);
+
+    struct Refused {
+      const char* via;
+      int least, most;
+    };
+    for (const Refused& refused : {Refused{"火星", 30, 360}, Refused{"南京", 121, 120}}) {
+      window->viaBoxes[1]->setText(utf8ToGbk(refused.via));
+      window->minChangeBox->setValue(refused.least);
+      window->maxChangeBox->setValue(refused.most);
+      QTest::mouseClick(window->searchButton, Qt::LeftButton);
+      QVERIFY2(window->fieldProblem->isVisible(), refused.via);
+      QVERIFY(window->search().ask().vias.empty());
+      QCOMPARE(window->search().ask().window.maxMinutes, 360);
+    }
+    window->viaBoxes[1]->clear();
+
+    window->viaBoxes[0]->setFocus();
+    QTest::keyClicks(window->viaBoxes[0], "nanjing");
+    QTest::keyClick(window->viaBoxes[0], Qt::Key_Return);
+    const QString via = window->viaBoxes[0]->QLineEdit::text();
+    QVERIFY2(via.startsWith(QStringLiteral("南京")), qPrintable(via));
+    window->minChangeBox->setValue(20);
+    window->maxChangeBox->setValue(240);
+    QTest::mouseClick(window->searchButton, Qt::LeftButton);
+    QVERIFY(window->fieldProblem->isHidden());
+    QCOMPARE(window->search().ask().vias, std::vector<std::string>{fromQString(via)});
+    QTRY_VERIFY_WITH_TIMEOUT(window->frame.progressLabel->text().startsWith(QStringLiteral("查询完成")),
+                             30000);
+    const TransferSearch& search = window->search();
+    QVERIFY(!search.plans().empty());
+    QCOMPARE(static_cast<std::size_t>(window->frame.table->rowCount()), search.plans().size());
+    for (const TransferPlan& plan : search.plans()) {
+      QVERIFY(plan.changeMinutes >= 20 && plan.changeMinutes <= 240);
+      QVERIFY(toQString(plan.first.row.toStation).startsWith(QStringLiteral("南京")));
+    }
   }
 
   // Closed while its queries wait or run, a window goes at once: what was

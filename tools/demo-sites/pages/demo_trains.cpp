@@ -292,6 +292,36 @@ const DemoTrain* demoTrainByNumber(std::string_view number) {
   return nullptr;
 }
 
+namespace {
+
+constexpr int kReliefNumberBase = 5001;
+
+bool isMotorTrain(DemoTrainClass c) { return c == C::G || c == C::D || c == C::C; }
+
+}  // namespace
+
+std::string demoReliefNumber(const DemoTrain& regular) {
+  const int serial = kReliefNumberBase + 2 * static_cast<int>(&regular - demoTrains().data());
+  return (isMotorTrain(regular.trainClass) ? "D" : "L") + std::to_string(serial);
+}
+
+DemoTrainClass demoReliefClass(const DemoTrain& regular) {
+  return isMotorTrain(regular.trainClass) ? C::D : C::L;
+}
+
+std::optional<DemoTrain> demoReliefRun(std::string_view number) {
+  for (const DemoTrain& regular : demoTrains()) {
+    if (demoReliefNumber(regular) != number) continue;
+    DemoTrain run{std::string(number), demoReliefClass(regular), regular.stops};
+    for (DemoStop& stop : run.stops) {
+      if (stop.arrive >= 0) stop.arrive += kDemoReliefDelay;
+      if (stop.depart >= 0) stop.depart += kDemoReliefDelay;
+    }
+    return run;
+  }
+  return std::nullopt;
+}
+
 DemoPrices DemoLeg::prices() const { return demoPrices(train->trainClass, km()); }
 
 DemoPrices demoPrices(DemoTrainClass trainClass, int km) {

@@ -5,6 +5,7 @@
 // serves the same timetable. Station names are UTF-8; the pages convert them.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,16 @@ std::string demoStationByPinyin(std::string_view pinyin);
 
 // Exact train number, or nullptr.
 const DemoTrain* demoTrainByNumber(std::string_view number);
+
+// The extra run beside a regular train, which busy city pairs also list: a
+// motor-train set ("D5121") beside a motor train, a relief train ("L5121")
+// beside any other. It makes the regular train's stops 23 minutes later.
+std::string demoReliefNumber(const DemoTrain& regular);
+DemoTrainClass demoReliefClass(const DemoTrain& regular);
+// The extra run of that number, as the timetable gives it; std::nullopt for
+// any other number.
+std::optional<DemoTrain> demoReliefRun(std::string_view number);
+constexpr int kDemoReliefDelay = 23;  // minutes
 
 DemoPrices demoPrices(DemoTrainClass trainClass, int km);
 

@@ -85,11 +85,9 @@ std::string remainingResultPage(const std::string& title, const std::vector<Rema
 
 namespace {
 
-// Busy city pairs also list extra runs, which run on these dates only and so
-// are in no timetable: one beside every regular leg, from the same stations,
-// a motor-train set where the leg is one.
+// Busy city pairs also list the extra runs (demoReliefRun): one beside every
+// regular leg, from the same stations, on the times the timetable gives them.
 constexpr size_t kBusyRoute = 40;
-constexpr int kReliefNumberBase = 5001;
 
 std::string lowerPinyin(std::string_view utf8, int flags) {
   std::string pinyin = getPinyin(utf8ToGbk(utf8), flags, 255);
@@ -159,10 +157,6 @@ struct Listing {
   int minutes;           // on the way
 };
 
-bool isMotorTrain(DemoTrainClass c) {
-  return c == DemoTrainClass::G || c == DemoTrainClass::D || c == DemoTrainClass::C;
-}
-
 RemainingRow rowOf(const Listing& l, const std::string& date, int churn) {
   const DemoTrain& train = *l.leg->train;
   const DemoPrices prices = demoPrices(l.sells, l.leg->km());
@@ -199,16 +193,11 @@ std::vector<Listing> listingsBetween(const std::vector<DemoLeg>& legs) {
     out.push_back({&leg, leg.train->number, typeName(c), c, leg.fromStop().depart, leg.minutes()});
   }
   if (legs.size() >= kBusyRoute) {
-    const DemoTrain* first = demoTrains().data();
     for (const DemoLeg& leg : legs) {
-      // Extra motor-train runs carry D numbers, other relief trains L numbers.
-      const std::string serial = std::to_string(kReliefNumberBase + 2 * static_cast<int>(leg.train - first));
-      const int depart = leg.fromStop().depart + 23;
-      if (isMotorTrain(leg.train->trainClass))
-        out.push_back({&leg, "D" + serial, "临时动车", DemoTrainClass::D, depart, leg.minutes() + 30});
-      else
-        out.push_back({&leg, "L" + serial, typeName(DemoTrainClass::L), DemoTrainClass::L, depart,
-                       leg.km() * 60 / 78 + 30});
+      const DemoTrainClass relief = demoReliefClass(*leg.train);
+      out.push_back({&leg, demoReliefNumber(*leg.train),
+                     relief == DemoTrainClass::D ? "临时动车" : typeName(DemoTrainClass::L), relief,
+                     leg.fromStop().depart + kDemoReliefDelay, leg.minutes()});
     }
   }
   std::stable_sort(out.begin(), out.end(),

@@ -213,7 +213,10 @@ std::string timetableStationsPage(const std::string& host, std::string_view from
 
 std::string timetableTrainPage(const std::string& host, std::string_view trainNo) {
   const std::string no = escapeHtml(trainNo);
-  const DemoTrain* train = demoTrainByNumber(trainNo);
+  // A regular train keeps its number where an extra run's would be the same.
+  const DemoTrain* regular = demoTrainByNumber(trainNo);
+  const std::optional<DemoTrain> relief = regular ? std::nullopt : demoReliefRun(trainNo);
+  const DemoTrain* train = regular ? regular : relief ? &*relief : nullptr;
   if (!train)
     return emptyPage(host, no + "次列车时刻表", "", "", no,
                      "对不起，没有找到车次 <b>" + no + "</b> 的信息，请检查车次后重新查询。");
