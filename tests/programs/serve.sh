@@ -81,6 +81,11 @@ for _ in $(seq 150); do grep -q "^corvaly-cli: 京沪转让: new post: .*http" "
 grep -q "^corvaly-cli: 京沪转让: new post: .*http" "$work/serve.err" || fail "serve does not run the saved searches"
 for _ in $(seq 100); do grep -q '"kind":"resale"' "$work/alerts" 2>/dev/null && break; sleep 0.1; done
 grep -q '"kind":"resale"' "$work/alerts" || fail "no alert of the new posts"
+# The page's list shows the search with its newest posts, each with its board and age.
+[ "$(api -b "$work/cookies" "${page}api/searches")" = 200 ] || fail "the saved searches are refused"
+grep -q '"name":"京沪转让"' "$work/answer" || fail "the searches lack the search: $(cat "$work/answer")"
+grep -q '"posts":\[{[^]]*"board":"[^"]' "$work/answer" || fail "the search shows no post with its board"
+grep -q '"age":"[^"]' "$work/answer" || fail "the search's posts have no age"
 
 kill -TERM "$server"
 status=0
