@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// serve: the saved watches run as `watches run` runs them, with the web page
+// serve: the saved watches and searches run as `watches run` runs them, with the web page
 // and the JSON interface on serveAddress; --set-password and --new-token
 // set its logins.
 
@@ -16,6 +16,7 @@
 #include "cli/commands.h"
 #include "cli/history_keeping.h"
 #include "cli/output.h"
+#include "cli/watch_session.h"
 #include "core/atomic_file.h"
 #include "core/gbk.h"
 #include "core/quit_signals.h"
@@ -33,7 +34,7 @@ CommandSyntax syntax() {
   return {"serve",
           {{.name = "--set-password"}, {.name = "--new-token"}},
           {},
-          "runs the saved watches and serves their web page and JSON\n"
+          "runs the saved watches and searches and serves their web page and JSON\n"
           "interface on serveAddress until SIGTERM; --set-password asks for the\n"
           "page's password, --new-token prints a new token for scripts once"};
 }
@@ -113,9 +114,6 @@ void logSession(Engine& engine, SavedWatchList& list) {
   QObject::connect(&engine, &Engine::channelReported,
                    [](const ChannelReport& report) { printMessage(report.text().toStdString()); });
   QObject::connect(&engine, &Engine::alertFailed, [](const QString& message) { printMessage(message.toStdString()); });
-  QObject::connect(&engine, &Engine::newPosts, [](const QDateTime&, const QJsonArray& rows) {
-    printMessage(std::to_string(rows.size()) + " new resale posts");
-  });
   QObject::connect(&list, &SavedWatchList::failed, [](const QString&, const QString& detail) {
     printMessage("watch list: " + detail.toStdString());
   });
@@ -161,6 +159,10 @@ int cmdServe(Context& ctx) {
   SavedWatchList& list = engine.openSavedWatches(watchListPath(ctx.settings));
   if (!list.fault().isEmpty()) printMessage(list.fault().toStdString());
   logSession(engine, list);
+  // The saved searches of the same file, as `watches run` runs them.
+  openSearchesBeside(ctx, watchListPath(ctx.settings), [](const std::string& name, const QJsonObject& row) {
+    printMessage(gbkToUtf8(name) + ": new post: " + postLine(row));
+  });
 
   HomeServer server(engine, list, std::move(*logins));
   QObject::connect(&server, &HomeServer::logLine, [](const QString& line) { printMessage(line.toStdString()); });

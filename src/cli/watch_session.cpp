@@ -81,14 +81,22 @@ std::vector<std::pair<std::string, std::string>> postFields(const QJsonObject& r
 // their own turn; their new posts are printed as they are alerted, and
 // counted in `posts`.
 void runSavedSearches(Context& ctx, const QString& path, int& posts) {
+  openSearchesBeside(ctx, path, [&ctx, &posts](const std::string& name, const QJsonObject& row) {
+    printHit(ctx, ctx.clock.now(), &name, postFields(row), "search");
+    ++posts;
+  });
+}
+
+}  // namespace
+
+SavedSearchList& openSearchesBeside(Context& ctx, const QString& path,
+                                    std::function<void(const std::string& name, const QJsonObject& row)> told) {
   Engine& engine = *ctx.engine;
   SavedSearchList& searches = engine.openSavedSearches(path);
   QObject::connect(&searches, &SavedSearchList::postsFound,
-                   [&ctx, &engine, &posts](const std::string& name, const QJsonArray& rows) {
+                   [&engine, told = std::move(told)](const std::string& name, const QJsonArray& rows) {
                      if (engine.watchesEnding()) return;
-                     for (const QJsonValue& row : rows)
-                       printHit(ctx, ctx.clock.now(), &name, postFields(row.toObject()), "search");
-                     posts += static_cast<int>(rows.size());
+                     for (const QJsonValue& row : rows) told(name, row.toObject());
                    });
   QObject::connect(&searches, &SavedSearchList::failed,
                    [](const QString&, const QString& detail) { printMessage(detail.toStdString()); });
@@ -105,9 +113,15 @@ void runSavedSearches(Context& ctx, const QString& path, int& posts) {
   };
   QObject::connect(&searches, &SavedSearchList::changed, sayHolder);
   sayHolder();
+  return searches;
 }
 
-}  // namespace
+std::string postLine(const QJsonObject& row) {
+  std::string line;
+  for (const auto& [field, value] : postFields(row))
+    if (!value.empty()) line += (line.empty() ? "" : " ") + gbkToUtf8(value);
+  return line;
+}
 
 int runWatchSession(Context& ctx, const std::vector<SavedWatch>& watches, const WatchSessionForm& form) {
   Engine& engine = *ctx.engine;

@@ -19,7 +19,7 @@ namespace corvaly {
 
 struct StreamEvent {
   std::uint64_t id = 0;
-  std::string name;  // "hit", "pass", "posts", "channel", "watches"
+  std::string name;  // "hit", "pass", "posts", "searchPosts", "channel", "watches", "searches"
   nlohmann::json data;
 };
 

@@ -15,6 +15,7 @@
 #include "server/request_guard.h"
 #include "server/watch_json.h"
 #include "session/engine.h"
+#include "watch/saved_search_list.h"
 #include "watch/saved_watch_list.h"
 
 namespace corvaly {
@@ -66,6 +67,7 @@ HomeServer::HomeServer(Engine& engine, SavedWatchList& watches, LoginSecrets log
   });
   routeLogin();
   routeWatches();
+  routeSearches();
   routeStatus();
   routePage();
   listenToEngine();
@@ -191,6 +193,14 @@ void HomeServer::listenToEngine() {
   connect(&engine_, &Engine::channelReported, this, &HomeServer::rememberReport);
   connect(&watches_, &SavedWatchList::changed, this, [this] { events_.publish("watches", nlohmann::json::object()); });
   connect(&watches_, &SavedWatchList::failed, this, [this](const QString& message) { listFailure_ = message; });
+  if (SavedSearchList* searches = engine_.savedSearches()) {
+    connect(searches, &SavedSearchList::postsFound, this, [this](const std::string& name, const QJsonArray& rows) {
+      events_.publish("searchPosts",
+                      {{"search", gbkToUtf8(name)}, {"time", timeJson(engine_.clock().now())}, {"rows", jsonOf(rows)}});
+    });
+    connect(searches, &SavedSearchList::changed, this, [this] { events_.publish("searches", nlohmann::json::object()); });
+    connect(searches, &SavedSearchList::failed, this, [this](const QString& message) { searchFailure_ = message; });
+  }
 }
 
 void HomeServer::remember(const SeatWatchJob& job, const std::vector<SeatHit>& hits) {

@@ -37,6 +37,7 @@ struct Response;
 namespace corvaly {
 
 class Engine;
+class SavedSearchList;
 class SavedWatchList;
 struct ChannelReport;
 struct SeatHit;
@@ -46,7 +47,8 @@ class HomeServer : public QObject {
   Q_OBJECT
  public:
   // `engine` with its channels opened and `watches` its saved list; both
-  // must outlive the server.
+  // must outlive the server. The saved searches are those the engine has
+  // opened before, if any.
   HomeServer(Engine& engine, SavedWatchList& watches, LoginSecrets logins, LoginThrottleLimits throttle = {},
              QObject* parent = nullptr);
   ~HomeServer() override;  // stops
@@ -76,6 +78,7 @@ class HomeServer : public QObject {
   void route(const char* method, const char* path, Access access, Handler handler);
   void routeLogin();
   void routeWatches();
+  void routeSearches();
   void routeStatus();
   void routePage();
   // Milliseconds on the steady clock the sessions and the throttle count in.
@@ -90,6 +93,12 @@ class HomeServer : public QObject {
   void rememberReport(const ChannelReport& report);
 
   nlohmann::json watchList() const;  // engine thread
+  nlohmann::json searchList() const;  // engine thread
+  // Runs `change` on the engine's thread with the saved searches, unless
+  // they cannot be changed now, and answers with the status (first
+  // `okStatus`) and the body it sets.
+  void answerSearchChange(httplib::Response& response, int okStatus,
+                          const std::function<void(SavedSearchList&, int& status, nlohmann::json& answer)>& change);
   nlohmann::json chartOf(const std::string& gbkName) const;  // engine thread: the days and trains
   nlohmann::json channelList() const;  // engine thread
 
@@ -112,7 +121,8 @@ class HomeServer : public QObject {
   LoginThrottle throttle_;
 
   // Engine thread only.
-  QString listFailure_;  // why the list was last not written
+  QString listFailure_;    // why the list was last not written
+  QString searchFailure_;  // why the saved searches were last not written
   std::deque<nlohmann::json> recentHits_;
   std::map<QString, std::map<QString, nlohmann::json>> deliveries_;  // by watch, by channel
   std::map<QString, nlohmann::json> channelStates_;                   // by channel

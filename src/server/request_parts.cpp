@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/request_parts.h"
 
+#include "core/gbk.h"
+
 namespace corvaly {
 namespace {
 
@@ -64,6 +66,17 @@ std::optional<nlohmann::json> readJsonBody(std::string_view body, const RequestL
   nlohmann::json doc = nlohmann::json::parse(body.begin(), body.end(), depthCheck, false);
   if (tooDeep || doc.is_discarded() || !doc.is_object()) return std::nullopt;
   return doc;
+}
+
+std::optional<std::vector<std::string>> namesInBody(const nlohmann::json& body) {
+  const auto found = body.find("names");
+  if (found == body.end() || !found->is_array()) return std::nullopt;
+  std::vector<std::string> names;
+  for (const nlohmann::json& name : *found) {
+    if (!name.is_string()) return std::nullopt;
+    names.push_back(utf8ToGbk(name.get<std::string>()));
+  }
+  return names;
 }
 
 }  // namespace corvaly

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvaly {
 
@@ -29,5 +30,9 @@ std::optional<std::map<std::string, std::string>> readQueryString(std::string_vi
 // A body that is one JSON object, of valid UTF-8, within the limits; none
 // otherwise.
 std::optional<nlohmann::json> readJsonBody(std::string_view body, const RequestLimits& limits = {});
+
+// The texts of a body's "names" member, in GBK; none when it is not a list
+// of strings.
+std::optional<std::vector<std::string>> namesInBody(const nlohmann::json& body);
 
 }  // namespace corvaly

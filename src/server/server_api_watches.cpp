@@ -23,18 +23,6 @@ namespace {
 
 constexpr std::size_t kMostSuggestions = 20;
 
-// The names of a body's "names" member (GBK); none when it is not a list of strings.
-std::optional<std::vector<std::string>> namesIn(const nlohmann::json& body) {
-  const auto found = body.find("names");
-  if (found == body.end() || !found->is_array()) return std::nullopt;
-  std::vector<std::string> names;
-  for (const nlohmann::json& name : *found) {
-    if (!name.is_string()) return std::nullopt;
-    names.push_back(utf8ToGbk(name.get<std::string>()));
-  }
-  return names;
-}
-
 }  // namespace
 
 nlohmann::json HomeServer::watchList() const {
@@ -143,7 +131,7 @@ void HomeServer::routeWatches() {
             std::vector<std::string> names;
             if (change.named) {
               const std::optional<nlohmann::json> body = readJsonBody(request.body, limits_);
-              const std::optional<std::vector<std::string>> given = body ? namesIn(*body) : std::nullopt;
+              const std::optional<std::vector<std::string>> given = body ? namesInBody(*body) : std::nullopt;
               if (!given || given->empty())
                 return answerError(response, 400, "field", "请给出提醒的名称（names）", "names");
               names = *given;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The home server on 127.0.0.1 in front of a real engine and watch list:
 // who gets in, which changes are refused, the lock on guessed passwords,
-// the watch form's checks, the event stream, and that no answer carries a
+// the watch form's and the saved search form's checks, the event stream, and that no answer carries a
 // secret of the settings or the logins.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -10,11 +10,13 @@
 #include <QTemporaryDir>
 #include <future>
 
+#include "core/gbk.h"
 #include "core/settings.h"
 #include "notify/channel_config.h"
 #include "server/home_server.h"
 #include "session/engine.h"
 #include "support/qt_wait.h"
+#include "watch/saved_search_list.h"
 #include "watch/saved_watch_list.h"
 #include "watch/watch_store.h"
 
@@ -41,7 +43,8 @@ class HomeServerTest : public testing::Test {
     const QString ini = dir_.filePath(QStringLiteral("corvaly.ini"));
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("[General]\nhistoryFile=\nremainingTicketHost=127.0.0.1:9\n"
+    file.write(QByteArray("[General]\nhistoryFile=\nremainingTicketHost=127.0.0.1:9\nresaleHost58=127.0.0.1:9\n"
+                          "resaleLinkHost58=127.0.0.1:9\nresaleHostHuoche=127.0.0.1:9\nresaleHostHuochepiao=127.0.0.1:9\n"
                           "[notify.phone]\ntype=bark\nkey=") +
                kChannelKey + "\nserver=" + kChannelServer + "\n");
     file.close();
@@ -50,6 +53,7 @@ class HomeServerTest : public testing::Test {
     engine_ = std::make_unique<Engine>(settings_, Clock(QDateTime(QDate(2027, 1, 4), QTime(9, 0), QTimeZone(8 * 3600))));
     engine_->openChannels(readChannels(settings_));
     list_ = &engine_->openSavedWatches(watchListPath(settings_));
+    searches_ = &engine_->openSavedSearches(watchListPath(settings_));
     LoginSecrets logins = LoginSecrets::load(dir_.filePath(QStringLiteral("logins.json")));
     if (withPassword) {
       logins.setPassword(kPassword);
@@ -92,6 +96,10 @@ class HomeServerTest : public testing::Test {
     return json{{"name", name}, {"from", "北京"}, {"to", "上海"}, {"dates", "2027-01-10"}}.dump();
   }
 
+  std::string searchForm(const std::string& name = "京沪转让", const std::string& to = "上海") const {
+    return json{{"name", name}, {"from", "北京"}, {"to", to}, {"date", "2027-01-10"}, {"seat", "硬卧"}}.dump();
+  }
+
   QByteArray listFile() const {
     QFile file(watchListPath(settings_));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -101,6 +109,7 @@ class HomeServerTest : public testing::Test {
   Settings settings_;
   std::unique_ptr<Engine> engine_;
   SavedWatchList* list_ = nullptr;
+  SavedSearchList* searches_ = nullptr;
   std::unique_ptr<HomeServer> server_;
   std::string token_;
   std::string host_;
@@ -117,13 +126,16 @@ const Route kRoutes[] = {
     {"POST", "/api/watches/resume"}, {"POST", "/api/watches/remove"},   {"POST", "/api/watches/pause-all"},
     {"POST", "/api/watches/resume-all"}, {"GET", "/api/stations?q=bj"}, {"GET", "/api/chart?name=x"},
     {"GET", "/api/recent"},          {"GET", "/api/channels"},          {"POST", "/api/channels/test"},
-    {"GET", "/api/events"},          {"GET", "/api/no-such-route"},
+    {"GET", "/api/events"},          {"GET", "/api/no-such-route"},     {"GET", "/api/searches"},
+    {"POST", "/api/searches"},       {"POST", "/api/searches/pause"},   {"POST", "/api/searches/resume"},
+    {"POST", "/api/searches/remove"},
 };
 
 TEST_F(HomeServerTest, EveryJsonRouteWithoutASessionAnswers401AndChangesNothing) {
   start();
   logIn();  // a session exists, but the requests below do not carry it
   ASSERT_EQ(ask("POST", "/api/watches", addForm(), logIn()).status, 201);
+  ASSERT_EQ(ask("POST", "/api/searches", searchForm(), logIn()).status, 201);
   const QByteArray before = listFile();
   const httplib::Headers strangers[] = {
       {},
@@ -140,12 +152,14 @@ TEST_F(HomeServerTest, EveryJsonRouteWithoutASessionAnswers401AndChangesNothing)
     }
   EXPECT_EQ(listFile(), before);
   EXPECT_EQ(list_->watches().size(), 1u);
+  EXPECT_EQ(searches_->searches().size(), 1u);
 }
 
 TEST_F(HomeServerTest, AChangeNeedsTheCsrfTokenAndAnOwnOrAbsentOrigin) {
   start();
   httplib::Headers session = logIn();
   ASSERT_EQ(ask("POST", "/api/watches", addForm(), session).status, 201);
+  ASSERT_EQ(ask("POST", "/api/searches", searchForm("回家"), session).status, 201);
   const std::string pause = json{{"names", {"回家"}}}.dump();
   const QByteArray before = listFile();
   const std::string csrf = session.find("X-CSRF-Token")->second;
@@ -162,13 +176,17 @@ TEST_F(HomeServerTest, AChangeNeedsTheCsrfTokenAndAnOwnOrAbsentOrigin) {
       {{{"Cookie", cookie}, {"X-CSRF-Token", csrf}, {"Origin", "http://127.0.0.1:1"}}, "foreignOrigin"},
       {{{"Authorization", "Bearer " + token_}, {"Origin", "http://evil.example"}}, "foreignOrigin"},
   };
-  for (const Refused& attempt : refused) {
-    const Answer answer = ask("POST", "/api/watches/pause", pause, attempt.headers);
-    EXPECT_EQ(answer.status, 403);
-    EXPECT_EQ(answer.data()["error"]["code"], attempt.code);
-  }
+  for (const char* path : {"/api/watches/pause", "/api/searches/pause", "/api/searches"})
+    for (const Refused& attempt : refused) {
+      const std::string body = std::string_view(path) == "/api/searches" ? searchForm("又一个", "南京") : pause;
+      const Answer answer = ask("POST", path, body, attempt.headers);
+      EXPECT_EQ(answer.status, 403) << path;
+      EXPECT_EQ(answer.data()["error"]["code"], attempt.code) << path;
+    }
   EXPECT_EQ(listFile(), before);
   EXPECT_FALSE(list_->watches().front().paused);
+  EXPECT_FALSE(searches_->searches().front().paused);
+  EXPECT_EQ(searches_->searches().size(), 1u);
 
   // The page's own Origin with its token; a script's token, no Origin, no CSRF token.
   session.emplace("Origin", "http://" + host_);
@@ -237,6 +255,60 @@ TEST_F(HomeServerTest, AddAndEditCheckTheFormAsTheWatchEditorDoes) {
   EXPECT_TRUE(list_->watches().front().paused);
   edit["oldName"] = "没有";
   EXPECT_EQ(ask("POST", "/api/watches/edit", edit.dump(), session).status, 404);
+}
+
+TEST_F(HomeServerTest, SavedSearchesAreAddedWithTheChecksOfSearchesAddAndChangedAllOrNone) {
+  start();
+  const httplib::Headers session = logIn();
+  const Answer added = ask("POST", "/api/searches", searchForm(), session);
+  ASSERT_EQ(added.status, 201) << added.body;
+  EXPECT_EQ(added.data()["search"]["name"], "京沪转让");
+  EXPECT_EQ(added.data()["search"]["seat"], "硬卧");
+  struct Case {
+    json form;
+    const char* field;
+  };
+  const Case cases[] = {
+      {{{"from", "北京"}}, "to"},
+      {{{"to", "上海"}}, "from"},
+      {{{"train", "K1"}, {"date", "2027-01-03"}}, "date"},  // before the railway's today
+      {{{"train", "K1"}, {"date", "2027-1-9"}}, "date"},
+      {{{"train", "K1"}, {"seat", "头等舱"}}, "seat"},
+      {{{"train", 1}}, "train"},
+      {{{"train", "K1"}, {"name", "京沪转让"}}, "name"},
+      {{{"train", "K1"}, {"name", "两行\n名称"}}, "name"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = ask("POST", "/api/searches", c.form.dump(), session);
+    EXPECT_EQ(answer.status, 400) << c.form.dump();
+    EXPECT_EQ(answer.data()["error"]["field"], c.field) << c.form.dump() << answer.body;
+    EXPECT_FALSE(answer.data()["error"]["message"].get<std::string>().empty());
+  }
+  // The same query under another name would double the boards' requests.
+  EXPECT_EQ(ask("POST", "/api/searches", searchForm("再来一个"), session).data()["error"]["code"], "sameSearch");
+  EXPECT_EQ(searches_->searches().size(), 1u);
+
+  const Answer list = ask("GET", "/api/searches", "", session);
+  ASSERT_EQ(list.status, 200);
+  const json shown = list.data()["searches"][0];
+  EXPECT_EQ(shown["state"]["word"], "running");
+  EXPECT_TRUE(shown["posts"].is_array());
+
+  // Pause, resume and remove change every search named, or none when one is unknown.
+  ASSERT_EQ(ask("POST", "/api/searches", searchForm("南下", "南京"), session).status, 201);
+  const QByteArray before = listFile();
+  EXPECT_EQ(ask("POST", "/api/searches/pause", json{{"names", {"京沪转让", "没有"}}}.dump(), session).status, 404);
+  EXPECT_EQ(listFile(), before);
+  const Answer paused = ask("POST", "/api/searches/pause", json{{"names", {"京沪转让", "南下"}}}.dump(), session);
+  ASSERT_EQ(paused.status, 200);
+  EXPECT_EQ(paused.data()["searches"][1]["state"]["word"], "paused");
+  EXPECT_TRUE(searches_->searches()[0].paused && searches_->searches()[1].paused);
+  ASSERT_EQ(ask("POST", "/api/searches/resume", json{{"names", {"南下"}}}.dump(), session).status, 200);
+  EXPECT_FALSE(searches_->searches()[1].paused);
+  EXPECT_EQ(ask("POST", "/api/searches/remove", json{{"names", "南下"}}.dump(), session).status, 400);
+  ASSERT_EQ(ask("POST", "/api/searches/remove", json{{"names", {"南下"}}}.dump(), session).status, 200);
+  ASSERT_EQ(searches_->searches().size(), 1u);
+  EXPECT_EQ(gbkToUtf8(searches_->searches()[0].name), "京沪转让");
 }
 
 TEST_F(HomeServerTest, NoAnswerHoldsASecretOfTheSettingsOrTheLogins) {
@@ -329,6 +401,8 @@ TEST_F(HomeServerTest, TheEventStreamTellsAChangeOfTheListAndEndsWithTheServer) 
   ASSERT_TRUE(hears(": beat"));
   ask("POST", "/api/watches/pause", json{{"names", {"回家"}}}.dump(), session);
   EXPECT_TRUE(hears("event: watches"));
+  ask("POST", "/api/searches", searchForm(), session);
+  EXPECT_TRUE(hears("event: searches"));
   server_->stop();
   EXPECT_EQ(stream.wait_for(std::chrono::seconds(15)), std::future_status::ready);
 }

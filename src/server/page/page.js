@@ -5,6 +5,7 @@
 'use strict';
 
 const kSeatClasses = ['硬座', '软座', '硬卧', '软卧', '站票'];
+const kSearchSeats = ['全部', '软卧', '硬卧', '软座/一等座', '硬座/二等座', '站票'];
 const $ = (id) => document.getElementById(id);
 let csrfToken = '';
 let watches = [];
@@ -80,7 +81,7 @@ async function loggedIn(token) {
   $('mainView').hidden = false;
   $('logoutButton').hidden = false;
   listenToEvents();
-  await Promise.all([loadWatches(), loadRecent(), loadChannels()]);
+  await Promise.all([loadWatches(), loadSearches(), loadRecent(), loadChannels()]);
 }
 
 async function start() {
@@ -149,6 +150,14 @@ function stateText(state) {
   return text;
 }
 
+// A button's change of the thing named, by its route; the list is read again after it.
+function changeOf(name, reload) {
+  return (path) => async () => {
+    try { await api('POST', path, { names: [name] }); } catch (e) { showError(e); }
+    reload();
+  };
+}
+
 function watchItem(watch, index, readOnly) {
   const item = element('li');
   item.id = `watch-${index}`;
@@ -171,11 +180,7 @@ function watchItem(watch, index, readOnly) {
     facts.append(element('span', fact));
   }
   const buttons = element('div', undefined, 'watchButtons');
-  const names = { names: [watch.name] };
-  const change = (path) => async () => {
-    try { await api('POST', path, names); } catch (e) { showError(e); }
-    loadWatches();
-  };
+  const change = changeOf(watch.name, loadWatches);
   const pause = button(watch.paused ? '继续' : '暂停', `pauseWatch-${index}`,
     change(watch.paused ? '/api/watches/resume' : '/api/watches/pause'));
   const edit = button('修改', `editWatch-${index}`, () => openEditor(watch));
@@ -287,6 +292,106 @@ function attachSuggestions(box, list) {
 }
 attachSuggestions($('watchFrom'), $('watchFromSuggestions'));
 attachSuggestions($('watchTo'), $('watchToSuggestions'));
+
+// ---- the saved searches ----
+
+async function loadSearches() {
+  try {
+    drawSearches(await api('GET', '/api/searches'));
+  } catch (e) { showError(e); }
+}
+
+function drawSearches(list) {
+  const notes = [list.fault, list.runElsewhere].filter((n) => n);
+  $('searchNote').textContent = notes.join('\n');
+  $('searchNote').hidden = notes.length === 0;
+  $('searchListEmptyNote').hidden = list.searches.length > 0 || list.readOnly;
+  $('addSearchButton').disabled = list.readOnly;
+  $('searchList').replaceChildren(...list.searches.map((search, index) => searchItem(search, index, list.readOnly)));
+}
+
+function postItem(post) {
+  const item = element('li');
+  const what = `${post.train} ${post.from}-${post.to} ${post.seat} ${post.tickets ? `${post.tickets}张` : ''} ${post.date}`;
+  // Only a web address of the board is a link; it opens apart from this page.
+  if (/^https?:\/\//i.test(post.address)) {
+    const link = element('a', what);
+    link.href = post.address;
+    link.target = '_blank';
+    link.rel = 'noopener noreferrer';
+    item.append(link);
+  } else {
+    item.append(element('span', what));
+  }
+  item.append(element('span', `${post.board}　${post.age}`, 'postFacts'));
+  return item;
+}
+
+function searchItem(search, index, readOnly) {
+  const item = element('li');
+  item.id = `search-${index}`;
+  item.dataset.name = search.name;
+  const head = element('div', undefined, 'watchHead');
+  const route = search.from || search.to ? `${search.from}→${search.to}` : '';
+  head.append(element('span', `${search.name}　${[route, search.train].filter((t) => t).join(' ')}`, 'watchName'));
+  const state = element('span', search.state.text, `watchState ${search.state.word}`);
+  state.id = `searchState-${index}`;
+  head.append(state);
+  const facts = element('div', undefined, 'watchFacts');
+  for (const fact of [`日期：${search.date || '不限'}`, `席别：${search.seat}`,
+    `转让信息：${search.postCount === null ? '—' : `${search.postCount} 条`}`]) {
+    facts.append(element('span', fact));
+  }
+  const posts = element('ul', undefined, 'searchPosts');
+  posts.id = `searchPosts-${index}`;
+  posts.append(...search.posts.map(postItem));
+  const buttons = element('div', undefined, 'watchButtons');
+  const change = changeOf(search.name, loadSearches);
+  const pause = button(search.paused ? '继续' : '暂停', `pauseSearch-${index}`,
+    change(search.paused ? '/api/searches/resume' : '/api/searches/pause'));
+  const remove = button('删除', `removeSearch-${index}`, async () => {
+    if (!window.confirm(`删除已保存的搜索“${search.name}”吗？`)) return;
+    await change('/api/searches/remove')();
+  });
+  for (const b of [pause, remove]) b.disabled = readOnly;
+  buttons.append(pause, remove);
+  item.append(head, facts, posts, buttons);
+  return item;
+}
+
+for (const seat of kSearchSeats) {
+  const option = element('option', seat);
+  option.value = seat;
+  $('searchSeat').append(option);
+}
+
+const kSearchFields = ['Name', 'From', 'To', 'Train', 'Date'];
+
+$('addSearchButton').addEventListener('click', () => {
+  for (const field of kSearchFields) $(`search${field}`).value = '';
+  $('searchSeat').value = kSearchSeats[0];
+  $('searchFormError').textContent = '';
+  $('searchForm').hidden = false;
+  $('searchFrom').focus();
+});
+$('cancelSearchButton').addEventListener('click', () => { $('searchForm').hidden = true; });
+
+$('searchForm').addEventListener('submit', async (event) => {
+  event.preventDefault();
+  const form = { seat: $('searchSeat').value };
+  for (const field of kSearchFields) form[field.toLowerCase()] = $(`search${field}`).value.trim();
+  try {
+    await api('POST', '/api/searches', form);
+    $('searchForm').hidden = true;
+    loadSearches();
+  } catch (e) {
+    $('searchFormError').textContent = e.message;
+    const box = e.field && $(`search${e.field.charAt(0).toUpperCase()}${e.field.slice(1)}`);
+    if (box) box.focus();
+  }
+});
+attachSuggestions($('searchFrom'), $('searchFromSuggestions'));
+attachSuggestions($('searchTo'), $('searchToSuggestions'));
 
 // ---- the chart ----
 
@@ -400,6 +505,12 @@ function loadWatchesSoon() {
   reloadSoon = setTimeout(() => { reloadSoon = null; loadWatches(); }, 300);
 }
 
+let searchesSoon = null;
+function loadSearchesSoon() {
+  if (searchesSoon) return;
+  searchesSoon = setTimeout(() => { searchesSoon = null; loadSearches(); }, 300);
+}
+
 function listenToEvents() {
   if (events) events.close();
   events = new EventSource('/api/events');
@@ -413,6 +524,8 @@ function listenToEvents() {
   events.addEventListener('watches', loadWatchesSoon);
   events.addEventListener('channel', () => { loadChannels(); loadRecent(); loadWatchesSoon(); });
   events.addEventListener('posts', loadRecent);
+  events.addEventListener('searchPosts', loadSearchesSoon);
+  events.addEventListener('searches', loadSearchesSoon);
   events.addEventListener('error', () => {
     // The stream ends with the session: the page asks whether it still has one.
     api('GET', '/api/session').catch(() => {});
