@@ -14,8 +14,10 @@ CommandSyntax syntax() {
   return {"sale-date",
           {{.name = "--days", .kind = ValueKind::WholeNumber, .least = 1, .unit = "days", .value = "N"}},
           {{.name = "DATE", .kind = ValueKind::Date}},
-          "the day DATE goes on sale (railway time), N days ahead with the opening day counted (default "
-          "presaleDays), and the days left until then (0: on sale today or before)"};
+          "the day DATE goes on sale (railway time), N days\n"
+          "ahead with the opening day counted (default\n"
+          "presaleDays), and the days left until then (0: on\n"
+          "sale today or before)"};
 }
 
 }  // namespace

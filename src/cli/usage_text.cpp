@@ -102,9 +102,15 @@ std::string usageEntry(const Command& command) {
     writeEntry(out, "  ", synopsisOf(forms.front()), forms.front().about);
     return out.str();
   }
+  // Each subcommand once, however many forms it has.
+  std::vector<std::string> subcommands;
+  for (const CommandSyntax& form : forms) {
+    std::string name = form.name.substr(form.name.find(' ') + 1);
+    if (std::find(subcommands.begin(), subcommands.end(), name) == subcommands.end())
+      subcommands.push_back(std::move(name));
+  }
   std::string names;
-  for (const CommandSyntax& form : forms)
-    names += (names.empty() ? "" : "|") + form.name.substr(form.name.find(' ') + 1);
+  for (const std::string& name : subcommands) names += (names.empty() ? "" : "|") + name;
   writeEntry(out, "  ", {command.name, names, "..."}, command.about);
   for (const CommandSyntax& form : forms) writeEntry(out, "    ", synopsisOf(form), form.about);
   return out.str();

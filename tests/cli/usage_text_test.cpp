@@ -37,7 +37,8 @@ std::vector<CommandSyntax> longForms() {
 
 std::vector<CommandSyntax> keptForms() {
   return {{"kept list", {}, {}, "the kept ones"},
-          {"kept drop", {}, {{.name = "NAME", .count = WordCount::OneOrMore}}, "drops them"}};
+          {"kept drop", {}, {{.name = "NAME", .count = WordCount::OneOrMore}}, "drops them"},
+          {"kept drop", {}, {{.name = "--all"}}, "drops every one"}};
 }
 
 TEST(UsageText, ADeclaredCommandIsListedWithItsWordsAndOptions) {
@@ -54,11 +55,13 @@ TEST(UsageText, ALongSynopsisWrapsAndItsTextGoesBelow) {
             "      [--via STATION-IN-BETWEEN] [NAME]...   far trips\n");
 }
 
+// A subcommand of several forms is named once on the first line.
 TEST(UsageText, SubcommandsGetALineEach) {
   EXPECT_EQ(usageEntry({"kept", none, keptForms, "what is kept:"}),
             "  kept list|drop ...                     what is kept:\n"
             "    kept list                            the kept ones\n"
-            "    kept drop NAME...                    drops them\n");
+            "    kept drop NAME...                    drops them\n"
+            "    kept drop --all                      drops every one\n");
 }
 
 }  // namespace
