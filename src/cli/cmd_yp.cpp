@@ -71,13 +71,14 @@ int cmdYp(Context& ctx) {
     return refuseRemainingQuery(*problem);
   const std::string& address = std::get<PreparedRemainingQuery>(checked).address;
 
-  if (const SiteChoice site = chooseSite("remaining"); !site.problem.empty()) printMessage(site.problem);
+  const SiteChoice site = chooseSite("remaining");
+  if (!site.problem.empty()) printMessage(site.problem);
   HistoryKeeping history(ctx);
   const auto state = std::make_shared<RemainingQueryState>(std::make_shared<SharedState>());
   // The user's query goes at once; its pages still count against the site's budget.
   const RemainingQueryProgress progress =
       runRemainingQuery(ctx.settings.remainingTicketHost, state, address, ctx.settings.fetchLimits,
-                        ctx.scheduler->fetchAtOnce());
+                        ctx.scheduler->fetchAtOnce(), site.site);
   ctx.engine->recordQuery(args.from, args.to, args.date, state->rows, !progress.failed());
 
   {

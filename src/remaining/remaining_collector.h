@@ -28,17 +28,18 @@ class RemainingQueryCollector : public QObject, public RemainingReceiver {
 
 // Runs the query whose first page is `address` to its end on the calling
 // thread's event loop; the state then holds the rows it found. Its pages go
-// through `fetch`.
+// through `fetch` and are read by `site` (the description in effect unless given).
 inline RemainingQueryProgress runRemainingQuery(const std::string& hostName,
                                                 const RemainingQueryStatePtr& state,
                                                 const std::string& address, const FetchLimits& limits = {},
-                                                const PacedFetch& fetch = {}) {
+                                                const PacedFetch& fetch = {},
+                                                SiteDescriptionPtr site = chooseSite("remaining").site) {
   const unsigned queryId = beginRemainingQuery(*state);
   QEventLoop loop;
   RemainingQueryCollector collector(queryId, loop);
   const auto workers = std::make_shared<Leaving>();
   startRemainingQuery(RemainingQueryJob{hostName, state, queryId, RemainingTarget::of(&collector, workers),
-                                        limits, false, fetch},
+                                        limits, false, fetch, std::move(site)},
                       address);
   loop.exec();
   // Every worker has handed over; their threads end and are deleted here

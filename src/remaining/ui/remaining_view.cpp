@@ -122,14 +122,14 @@ void RemainingView::startQuery() {
   failureShown_ = false;
   queryButton->setEnabled(false);
   shell_.showStatus(utf8ToGbk(kRemainingBusyText));
-  RemainingQueryJob job{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits};
-  // The user's query goes at once; its pages still count against the site's budget.
-  job.fetch = shell_.fetchScheduler().fetchAtOnce();
   const SiteChoice site = chooseSite("remaining");
-  job.site = site.site;
   siteProblem_ = site.problem;
   showDroppedRowsNote();
-  startRemainingQuery(job, prepared.address);
+  // The user's query goes at once; its pages still count against the site's budget.
+  startRemainingQuery(
+      RemainingQueryJob{settings.remainingTicketHost, query_, queryId, target_, settings.fetchLimits, false,
+                        shell_.fetchScheduler().fetchAtOnce(), site.site},
+      prepared.address);
 }
 
 void RemainingView::pageFailed(const RemainingPageReport& report) {
